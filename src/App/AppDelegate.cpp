@@ -1,0 +1,112 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppContext.h"
+#include "App/FeatureManager.h"
+#include "App/LaunchSteps.h"
+#include "App/RetiredMenuBarHider.h"
+#include "Features/Clipboard/ClipboardFeature.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Platform/Platform.h"
+#include "Support/Localization.h"
+
+#include <QLoggingCategory>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcLaunch, "com.kelvorand.kuvo.control.launch")
+
+AppDelegate::AppDelegate(AppContext& context, LaunchSteps& steps, LaunchOptions options,
+                         std::function<void()> quit, QObject* parent)
+    : QObject(parent), context_(context), steps_(steps), options_(std::move(options)), quit_(std::move(quit)) {}
+
+AppDelegate::~AppDelegate() {
+    if (FeatureManager::shared() == features_.get()) FeatureManager::setShared(nullptr);
+}
+
+bool AppDelegate::hasArgument(const QString& argument) const { return options_.arguments.contains(argument); }
+
+void AppDelegate::applicationDidFinishLaunching() {
+    Defaults& defaults = context_.defaults;
+    if (handOverToRunningCopy()) return;
+
+    steps_.applyAppearance();
+    steps_.installNotificationPresenter();
+    RetiredMenuBarHider::cleanUp(defaults);
+
+    features_ = std::make_unique<FeatureManager>(context_);
+    FeatureManager::setShared(features_.get());
+    steps_.createStatusItem(*features_);
+    if (steps_.runSnapshotsIfRequested()) return;
+
+    steps_.startUpdater();
+    steps_.scheduleCacheCleaning();
+    startHeartbeatIfAsked();
+    steps_.applyPerformancePlacement();
+    features_->startEnabled();
+    steps_.startAlerts();
+    steps_.recordBatteryToday();
+    showWhatsNewIfUpdated();
+    askForAccessibilityIfNeeded();
+
+    if (defaults.value(Localization::reopenSettingsAfterRelaunch)) {
+        defaults.remove(QString::fromUtf8(Localization::reopenSettingsAfterRelaunch.key));
+        steps_.openSettings();
+    } else if (!defaults.value(didFinishOnboarding)) {
+        // Stored before the flow shows, so quitting during it does not bring it back.
+        defaults.setValue(didFinishOnboarding, true);
+        steps_.showWelcome([this] { steps_.openSettings(); });
+    }
+}
+
+bool AppDelegate::handOverToRunningCopy() {
+    SingleInstance& instance = *context_.platform.singleInstance;
+    if (!instance.isAvailable()) return false;
+    if (hasArgument(QStringLiteral("--snapshots")) || hasArgument(QStringLiteral("--settings-snapshots")))
+        return false;
+    // After a language change the old copy may still be quitting (it waits for clipboard writes); handing
+    // over to it would leave no copy running.
+    if (context_.defaults.value(Localization::reopenSettingsAfterRelaunch) && instance.otherCopyRunning())
+        instance.waitUntilReleased(relaunchReleaseBound);
+    if (!instance.otherCopyRunning() && instance.claim()) {
+        connect(&instance, &SingleInstance::reopenRequested, this, &AppDelegate::applicationShouldHandleReopen);
+        return false;
+    }
+    qCInfo(lcLaunch) << "otra copia ya está en marcha; se le pide reabrir";
+    handedOver_ = true;
+    handOver_ = std::make_unique<HandOver>(instance, *context_.platform.scheduler);
+    handOver_->reopen(handOverTimeout, quit_);
+    return true;
+}
+
+void AppDelegate::applicationShouldHandleReopen() { steps_.openSettings(); }
+
+void AppDelegate::applicationWillTerminate() {
+    if (handedOver_ || !features_) return;
+    features_->keepAwake().deactivate(KeepAwakeEndReason::appQuit);
+    features_->clipboard().finishWrites(2.0);
+}
+
+void AppDelegate::startHeartbeatIfAsked() {
+    if (!options_.heartbeat) return;
+    heartbeat_ = std::make_unique<Heartbeat>(*context_.platform.clock, *context_.platform.scheduler);
+    heartbeat_->start();
+}
+
+void AppDelegate::showWhatsNewIfUpdated() {
+    Defaults& defaults = context_.defaults;
+    const auto stored = defaults.string(QString::fromUtf8(lastVersionSeen.key));
+    if (stored && !stored->isEmpty() && *stored != options_.version)
+        whatsNew_ = context_.platform.scheduler->after(whatsNewDelay, [this] { steps_.showWhatsNew(); });
+    defaults.setValue(lastVersionSeen, options_.version);
+}
+
+void AppDelegate::askForAccessibilityIfNeeded() {
+    for (BaseFeature* feature : features_->all()) {
+        if (!feature->isEnabled() || !feature->needsAccessibility()) continue;
+        Permissions& permissions = *context_.platform.permissions;
+        if (!permissions.accessibilityGranted()) permissions.requestAccessibility();
+        return;
+    }
+}
+
+} // namespace kuvo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "App/HandOver.h"
+#include "App/Heartbeat.h"
+#include "Support/Defaults.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace kuvo {
+
+struct AppContext;
+class FeatureManager;
+class LaunchSteps;
+
+// What the process was started with.
+struct LaunchOptions {
+    QStringList arguments;
+    bool heartbeat = false; // VEZAZEZUDOD_HEARTBEAT present
+    QString version;        // the running version, compared with the last one seen
+};
+
+// The application's start-up, reopen and quit. Runs on the main thread.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    inline static const Setting<QString> lastVersionSeen{"app.lastVersionSeen", {}};
+    inline static const Setting<bool> didFinishOnboarding{"didFinishOnboarding", false};
+
+    static constexpr std::chrono::milliseconds handOverTimeout{3000};
+    static constexpr std::chrono::milliseconds relaunchReleaseBound{5000};
+    static constexpr std::chrono::milliseconds whatsNewDelay{1200};
+
+    AppDelegate(AppContext& context, LaunchSteps& steps, LaunchOptions options, std::function<void()> quit,
+                QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence; call once the event loop runs.
+    void applicationDidFinishLaunching();
+    // A second launch, or any other reopen request, opens the settings window.
+    void applicationShouldHandleReopen();
+    // Quit work: ends a keep-awake session and gives the clipboard store time to finish writing.
+    void applicationWillTerminate();
+
+    bool handedOver() const { return handedOver_; }
+    FeatureManager* features() const { return features_.get(); }
+
+private:
+    bool handOverToRunningCopy();
+    void startHeartbeatIfAsked();
+    void showWhatsNewIfUpdated();
+    void askForAccessibilityIfNeeded();
+    bool hasArgument(const QString& argument) const;
+
+    AppContext& context_;
+    LaunchSteps& steps_;
+    const LaunchOptions options_;
+    std::function<void()> quit_;
+    bool handedOver_ = false;
+    std::unique_ptr<HandOver> handOver_;
+    std::unique_ptr<FeatureManager> features_;
+    std::unique_ptr<Heartbeat> heartbeat_;
+    ScheduledHandle whatsNew_;
+};
+
+} // namespace kuvo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "App/LaunchSteps.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace kuvo {
+
+struct AppContext;
+class StatusItemController;
+
+// The launch steps of the running application. Steps whose subsystem is not built yet log what they
+// would do, so the launch order is already the final one.
+class ApplicationLaunchSteps : public LaunchSteps {
+public:
+    ApplicationLaunchSteps(AppContext& context, QStringList arguments);
+    ~ApplicationLaunchSteps() override;
+
+    void applyAppearance() override;
+    void installNotificationPresenter() override;
+    void createStatusItem(FeatureManager& features) override;
+    bool runSnapshotsIfRequested() override;
+    void startUpdater() override;
+    void scheduleCacheCleaning() override;
+    void applyPerformancePlacement() override;
+    void startAlerts() override;
+    void recordBatteryToday() override;
+    void showWhatsNew() override;
+    void openSettings() override;
+    void showWelcome(std::function<void()> onFinish) override;
+
+private:
+    AppContext& context_;
+    const QStringList arguments_;
+    std::unique_ptr<StatusItemController> statusItem_;
+};
+
+} // namespace kuvo

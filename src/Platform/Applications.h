@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace kuvo {
+
+// An installed application. Its identifier is its desktop-entry id ("org.gnome.Calculator").
+struct ApplicationEntry {
+    QString id;
+    QString name;
+    QString iconName;
+    QString path; // the desktop file
+};
+
+// Installed applications and launching them.
+class Applications {
+public:
+    virtual ~Applications() = default;
+    // Every visible installed application, each id once (the first data dir wins), sorted by name.
+    virtual std::vector<ApplicationEntry> installed() const = 0;
+    virtual std::optional<ApplicationEntry> entry(const QString& id) const = 0;
+    // Starts the application without a shell. False when it has no entry or could not be started.
+    virtual bool launch(const QString& id) = 0;
+};
+
+} // namespace kuvo

@@ -1,0 +1,29 @@
+#include "Platform/Linux/LinuxPlatform.h"
+
+#include "Platform/Linux/DBusSingleInstance.h"
+#include "Platform/Linux/EwmhWindows.h"
+#include "Platform/Linux/QtDisplays.h"
+#include "Platform/Linux/QtScheduler.h"
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/TerminationSignals.h"
+#include "Platform/Linux/X11Permissions.h"
+#include "Platform/Linux/XcbHotKeys.h"
+#include "Platform/Linux/XdgApplications.h"
+
+namespace kuvo {
+
+std::unique_ptr<Platform> makeLinuxPlatform() {
+    quitOnTerminationSignals();
+    auto platform = std::make_unique<Platform>();
+    platform->clock = std::make_unique<SystemClock>();
+    platform->scheduler = std::make_unique<QtScheduler>();
+    platform->displays = std::make_unique<QtDisplays>();
+    platform->hotKeys = std::make_unique<XcbHotKeys>();
+    platform->singleInstance = std::make_unique<DBusSingleInstance>();
+    platform->permissions = std::make_unique<X11Permissions>();
+    platform->applications = std::make_unique<XdgApplications>();
+    platform->windows = std::make_unique<EwmhWindows>();
+    return platform;
+}
+
+} // namespace kuvo

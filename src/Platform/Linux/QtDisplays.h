@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Displays.h"
+
+namespace kuvo {
+
+// Screens from QScreen, converted to bottom-left coordinates about the primary screen.
+class QtDisplays : public Displays {
+    Q_OBJECT
+public:
+    explicit QtDisplays(QObject* parent = nullptr);
+    std::vector<DisplayInfo> screens() const override;
+
+private:
+    void watch();
+};
+
+} // namespace kuvo

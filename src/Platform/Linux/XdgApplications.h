@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Applications.h"
+
+#include <QStringList>
+
+namespace kuvo {
+
+// Installed applications from the desktop entries of the XDG data folders. The folders are read at each
+// call, so an application installed while we run shows up without a restart.
+class XdgApplications final : public Applications {
+public:
+    // `applicationFolders` in precedence order; `locale` picks localised names ("pt_BR").
+    explicit XdgApplications(QStringList applicationFolders = defaultFolders(),
+                             QString locale = defaultLocale());
+
+    // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share)
+    // with "/applications"; relative entries are ignored.
+    static QStringList defaultFolders();
+    // The message locale of the environment (LC_ALL, LC_MESSAGES, LANG).
+    static QString defaultLocale();
+
+    std::vector<ApplicationEntry> installed() const override;
+    std::optional<ApplicationEntry> entry(const QString& id) const override;
+    bool launch(const QString& id) override;
+
+private:
+    QStringList folders_;
+    QString locale_;
+};
+
+} // namespace kuvo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Applications.h"
+#include "Platform/Clock.h"
+#include "Platform/Displays.h"
+#include "Platform/HotKeys.h"
+#include "Platform/Permissions.h"
+#include "Platform/Scheduler.h"
+#include "Platform/SingleInstance.h"
+#include "Platform/Windows.h"
+
+#include <memory>
+
+namespace kuvo {
+
+// The platform services, built once by the entry point (or by a test from fakes) and handed to the
+// application. Each field is always set; a backend whose service is missing reports itself unavailable.
+struct Platform {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<Displays> displays;
+    std::unique_ptr<HotKeys> hotKeys;
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<Permissions> permissions;
+    std::unique_ptr<Applications> applications;
+    std::unique_ptr<Windows> windows;
+};
+
+} // namespace kuvo

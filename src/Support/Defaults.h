@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace kuvo {
+
+// A setting declared once beside its owner: key, coded default and, for numbers, bounds.
+template <class T>
+struct Setting {
+    const char* key;
+    T fallback;
+    std::optional<T> minimum{};
+    std::optional<T> maximum{};
+};
+
+// User defaults: typed values under flat dotted keys, one JSON file per suite. A key that is absent reads
+// as its registered default, then as the coded default. Every change is written through at once,
+// atomically; a file that does not parse is set aside under a time-stamped name, never overwritten.
+// Used on the main thread.
+class Defaults : public QObject {
+    Q_OBJECT
+public:
+    using Json = nlohmann::json;
+
+    // Backed by `filePath`, or kept in memory only when it is empty.
+    explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
+
+    // The application's standard defaults. The composition root (or a test) sets what it returns.
+    static Defaults& standard();
+    static void setStandard(Defaults* defaults);
+    // The standard suite's file under the user's config folder.
+    static QString standardFilePath();
+
+    const QString& filePath() const { return path_; }
+
+    // Whether a value is stored (registered defaults do not count).
+    bool contains(const QString& key) const;
+    // The stored value, else the registered default.
+    std::optional<Json> object(const QString& key) const;
+    // Typed reads. Booleans and numbers convert into each other and from their texts ("YES", "1",
+    // "true"); anything else gives no value.
+    std::optional<bool> boolean(const QString& key) const;
+    std::optional<qint64> integer(const QString& key) const;
+    std::optional<double> number(const QString& key) const;
+    std::optional<QString> string(const QString& key) const;
+
+    void set(const QString& key, Json value);
+    void remove(const QString& key);
+    void registerDefaults(const std::map<QString, Json>& values);
+
+    template <class T>
+    T value(const Setting<T>& setting) const;
+    template <class T>
+    void setValue(const Setting<T>& setting, const T& value);
+
+Q_SIGNALS:
+    void changed(const QString& key);
+
+private:
+    template <class Convert>
+    auto read(const QString& key, Convert convert) const -> decltype(convert(Json()));
+    void load();
+    void save() const;
+
+    QString path_;
+    bool writable_ = true; // false while an unreadable file could not be set aside
+    Json stored_ = Json::object();
+    Json registered_ = Json::object();
+};
+
+template <class T>
+T Defaults::value(const Setting<T>& setting) const {
+    const QString key = QString::fromUtf8(setting.key);
+    std::optional<T> read;
+    if constexpr (std::is_same_v<T, bool>) read = boolean(key);
+    else if constexpr (std::is_integral_v<T>) {
+        if (auto v = integer(key)) read = static_cast<T>(*v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (auto v = number(key)) read = static_cast<T>(*v);
+    } else read = string(key);
+    T result = read.value_or(setting.fallback);
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if (setting.minimum && result < *setting.minimum) result = *setting.minimum;
+        if (setting.maximum && result > *setting.maximum) result = *setting.maximum;
+    }
+    return result;
+}
+
+template <class T>
+void Defaults::setValue(const Setting<T>& setting, const T& value) {
+    if constexpr (std::is_same_v<T, QString>) set(QString::fromUtf8(setting.key), value.toStdString());
+    else set(QString::fromUtf8(setting.key), value);
+}
+
+} // namespace kuvo

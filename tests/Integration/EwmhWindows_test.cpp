@@ -1,0 +1,174 @@
+#include "Platform/Geometry.h"
+#include "Platform/Linux/EwmhWindows.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kuvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the event loop until `done` holds or the bound passes.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s) {
+    const QDeadlineTimer deadline(bound);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done() || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(5);
+    if (!done()) loop.exec();
+    return done();
+}
+
+// What the X server itself says, read by other programs than the one under test.
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct ServerView {
+    QRect client; // root coordinates, top-left origin
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+ServerView serverView(WindowId id) {
+    const QString hex = QStringLiteral("0x%1").arg(id, 0, 16);
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex});
+    auto number = [&info](const char* label) {
+        const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    ServerView view;
+    view.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                        number("Height"));
+    const QString extents =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    if (match.hasMatch()) {
+        view.left = match.captured(1).toInt();
+        view.right = match.captured(2).toInt();
+        view.top = match.captured(3).toInt();
+        view.bottom = match.captured(4).toInt();
+    }
+    return view;
+}
+
+double primaryHeight() {
+    return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+// A top-level window of this process, shown and managed by the window manager.
+std::unique_ptr<QWidget> showWindow(EwmhWindows& windows, const QString& title, QRect geometry) {
+    auto widget = std::make_unique<QWidget>();
+    widget->setWindowTitle(title);
+    widget->setGeometry(geometry);
+    widget->show();
+    const auto id = static_cast<WindowId>(widget->winId());
+    const bool listed = waitUntil([&] {
+        for (const WindowInfo& each : windows.windows())
+            if (each.id == id && each.title == title) return true;
+        return false;
+    });
+    EXPECT_TRUE(listed) << "the window manager never listed " << title.toStdString();
+    return widget;
+}
+
+class EwmhWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the virtual desktop";
+        ASSERT_TRUE(windows.isAvailable());
+    }
+    EwmhWindows windows;
+};
+
+TEST_F(EwmhWindowsTest, ListsOurWindowWithItsPidTitleAndFrame) {
+    const QString title = QStringLiteral("Janela de teste — ação %1").arg(QCoreApplication::applicationPid());
+    const auto widget = showWindow(windows, title, QRect(200, 150, 320, 200));
+    const auto id = static_cast<WindowId>(widget->winId());
+
+    const auto info = windows.window(id);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, title);
+    EXPECT_EQ(info->pid, QCoreApplication::applicationPid());
+    EXPECT_FALSE(info->minimized);
+    // The frame is the client area plus the decorations, flipped to bottom-left coordinates.
+    ASSERT_TRUE(waitUntil([&] { return serverView(id).top > 0; })) << "openbox draws a title bar";
+    const ServerView server = serverView(id);
+    const QRectF expected(server.client.x() - server.left, server.client.y() - server.top,
+                          server.client.width() + server.left + server.right,
+                          server.client.height() + server.top + server.bottom);
+    EXPECT_EQ(windows.window(id)->frame, flipRect(expected, primaryHeight()));
+}
+
+TEST_F(EwmhWindowsTest, SetFrameMovesAndResizesTheWholeFrame) {
+    const auto widget = showWindow(windows, QStringLiteral("kuvo frame test"), QRect(40, 40, 300, 200));
+    const auto id = static_cast<WindowId>(widget->winId());
+    ASSERT_TRUE(waitUntil([&] { return serverView(id).top > 0; }));
+
+    const QRectF target(100, 150, 500, 300); // bottom-left coordinates, decorations included
+    ASSERT_TRUE(windows.setFrame(id, target));
+    EXPECT_TRUE(waitUntil([&] { return windows.window(id)->frame == target; }))
+        << "frame now " << windows.window(id)->frame.x() << "," << windows.window(id)->frame.y() << " "
+        << windows.window(id)->frame.width() << "x" << windows.window(id)->frame.height();
+
+    const ServerView server = serverView(id);
+    const QRectF topLeft = flipRect(target, primaryHeight());
+    EXPECT_EQ(server.client, QRect(int(topLeft.x()) + server.left, int(topLeft.y()) + server.top,
+                                   int(target.width()) - server.left - server.right,
+                                   int(target.height()) - server.top - server.bottom));
+}
+
+TEST_F(EwmhWindowsTest, ActivateRaisesAndFocusesAndMinimizedShows) {
+    const auto first = showWindow(windows, QStringLiteral("kuvo first"), QRect(60, 60, 240, 160));
+    const auto second = showWindow(windows, QStringLiteral("kuvo second"), QRect(120, 120, 240, 160));
+    const auto firstId = static_cast<WindowId>(first->winId());
+    const auto secondId = static_cast<WindowId>(second->winId());
+
+    ASSERT_TRUE(windows.activate(secondId));
+    ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == secondId; }));
+    ASSERT_TRUE(windows.activate(firstId));
+    EXPECT_TRUE(waitUntil([&] { return windows.activeWindow() == firstId; }));
+    // Bottom of the stack first: the activated window is now above the other.
+    auto indexOf = [&](WindowId id) {
+        const auto all = windows.windows();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].id == id) return int(i);
+        return -1;
+    };
+    EXPECT_GT(indexOf(firstId), indexOf(secondId));
+
+    first->showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return windows.window(firstId) && windows.window(firstId)->minimized; }));
+    // Activating a minimized window brings it back.
+    ASSERT_TRUE(windows.activate(firstId));
+    EXPECT_TRUE(waitUntil([&] { return windows.window(firstId) && !windows.window(firstId)->minimized; }));
+}
+
+TEST_F(EwmhWindowsTest, AGoneWindowIsNoLongerThere) {
+    auto widget = showWindow(windows, QStringLiteral("kuvo gone"), QRect(80, 80, 200, 120));
+    const auto id = static_cast<WindowId>(widget->winId());
+    widget.reset();
+    ASSERT_TRUE(waitUntil([&] { return !windows.window(id); }));
+    EXPECT_FALSE(windows.setFrame(id, QRectF(0, 0, 100, 100)));
+    EXPECT_FALSE(windows.activate(id));
+    for (const WindowInfo& each : windows.windows())
+        EXPECT_NE(each.id, id);
+}
+
+} // namespace

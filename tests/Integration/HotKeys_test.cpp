@@ -1,0 +1,184 @@
+#include "Platform/Linux/XcbHotKeys.h"
+#include "Support/Defaults.h"
+#include "Support/HotKeyCenter.h"
+#include "Support/ShortcutStore.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+using namespace kuvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t superShift = Shortcut::command | Shortcut::shift;
+
+// Runs the event loop until `done` holds or the bound passes.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s) {
+    const QDeadlineTimer deadline(bound);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done() || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(5);
+    if (!done()) loop.exec();
+    return done();
+}
+
+bool xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Another X client holding a combination, as another application would.
+constexpr std::uint16_t superShiftMask = XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT;
+constexpr std::uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                          XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+
+class OtherClient {
+public:
+    OtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(connection_); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    // Grabs keysym with Super+Shift and the given lock modifiers; true when the server granted it.
+    bool grab(xcb_keysym_t keysym, std::uint16_t locks = 0) {
+        keycode_ = keycodeOf(keysym);
+        const auto cookie = xcb_grab_key_checked(connection_, 1, root_, superShiftMask | locks, keycode_,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+        std::free(error);
+        return error == nullptr;
+    }
+    void ungrabAll() {
+        xcb_ungrab_key(connection_, keycode_, root_, XCB_MOD_MASK_ANY);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); // sync
+    }
+
+private:
+    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) const {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        return code;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = XCB_NONE;
+    xcb_keycode_t keycode_ = 0;
+};
+
+class HotKeysDesktop : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        keys = std::make_unique<XcbHotKeys>();
+        ASSERT_TRUE(keys->isConnected());
+        center = std::make_unique<HotKeyCenter>(*keys, store);
+    }
+
+    Defaults defaults;
+    ShortcutStore store{defaults};
+    std::unique_ptr<XcbHotKeys> keys;
+    std::unique_ptr<HotKeyCenter> center;
+};
+
+TEST_F(HotKeysDesktop, PressAndReleaseReachTheActions) {
+    const ShortcutBinding paste{QStringLiteral("test.paste"), 9001, {}, {9, superShift}}; // ⇧⌘V
+    int presses = 0;
+    int releases = 0;
+    center->bind(
+        paste, [&] { ++presses; }, [&] { ++releases; });
+    ASSERT_TRUE(store.unavailable().isEmpty());
+
+    ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("super+shift+v")}));
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
+    EXPECT_EQ(releases, 0);
+    // Modifiers let go before the key: the release still belongs to the slot.
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("super"), QStringLiteral("shift")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("v")}));
+    ASSERT_TRUE(waitUntil([&] { return releases == 1; }));
+
+    // Caps Lock on changes nothing.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Caps_Lock"), QStringLiteral("super+shift+v"),
+                         QStringLiteral("Caps_Lock")}));
+    ASSERT_TRUE(waitUntil([&] { return presses == 2 && releases == 2; }));
+}
+
+TEST_F(HotKeysDesktop, ChangedShortcutMovesTheGrabAtOnce) {
+    const ShortcutBinding slot{QStringLiteral("test.slot"), 9002, {}, {9, superShift}};         // ⇧⌘V
+    const ShortcutBinding sentinel{QStringLiteral("test.sentinel"), 9003, {}, {7, superShift}}; // ⇧⌘X
+    int presses = 0;
+    bool sentinelPressed = false;
+    center->bind(slot, [&] { ++presses; });
+    center->bind(sentinel, [&] { sentinelPressed = true; });
+
+    store.set(Shortcut{8, superShift}, slot); // ⇧⌘C
+    // Events arrive in order: once the sentinel is in, an old grab would have shown too.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v"),
+                         QStringLiteral("super+shift+c"), QStringLiteral("super+shift+x")}));
+    ASSERT_TRUE(waitUntil([&] { return sentinelPressed; }));
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(HotKeysDesktop, CombinationHeldByAnotherClientIsUnavailableUntilItLetsGo) {
+    OtherClient other;
+    ASSERT_TRUE(other.grab(0x7a /* XK_z */));
+    const ShortcutBinding slot{QStringLiteral("test.taken"), 9004, {}, {6, superShift}}; // ⇧⌘Z
+    int presses = 0;
+    center->bind(slot, [&] { ++presses; });
+    EXPECT_TRUE(store.unavailable().contains(slot.key));
+    // What was grabbed before the refusal was let go again.
+    for (const std::uint16_t locks : lockVariants)
+        if (locks != 0) {
+            EXPECT_TRUE(other.grab(0x7a, locks)) << locks;
+        }
+
+    other.ungrabAll();
+    store.reset(slot); // registers again
+    EXPECT_FALSE(store.unavailable().contains(slot.key));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+z")}));
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
+}
+
+TEST_F(HotKeysDesktop, StoppedSlotLetsTheCombinationGo) {
+    const ShortcutBinding slot{QStringLiteral("test.stopped"), 9005, {}, {5, superShift}}; // ⇧⌘G
+    center->bind(slot, [] {});
+    OtherClient other;
+    for (const std::uint16_t locks : lockVariants)
+        EXPECT_FALSE(other.grab(0x67 /* XK_g */, locks)) << locks;
+    center->unbind(slot);
+    for (const std::uint16_t locks : lockVariants)
+        EXPECT_TRUE(other.grab(0x67 /* XK_g */, locks)) << locks;
+}
+
+TEST(HotKeysWithoutDisplay, EveryRegistrationIsRefused) {
+    XcbHotKeys keys(":999"); // no server there
+    EXPECT_FALSE(keys.isConnected());
+    EXPECT_FALSE(keys.registerHotKey(1, 9, superShift));
+    keys.unregisterHotKey(1);
+
+    Defaults defaults;
+    ShortcutStore store(defaults);
+    HotKeyCenter center(keys, store);
+    const ShortcutBinding slot{QStringLiteral("test.none"), 9006, {}, {9, superShift}};
+    center.bind(slot, [] {});
+    EXPECT_TRUE(store.unavailable().contains(slot.key));
+}
+
+} // namespace

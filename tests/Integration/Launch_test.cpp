@@ -1,0 +1,47 @@
+// The real program on the virtual desktop: its tray item is embedded in the panel's tray, and a second
+// launch hands over to it and quits within the hand-over time.
+
+#include "Integration/DesktopSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Launch, TrayItemIsEmbeddedAndASecondLaunchHandsOverToTheFirst) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    const auto environment = desktop::isolatedEnvironment(home.path());
+
+    desktop::AppProcess first({}, environment);
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s)) << "no tray item";
+
+    desktop::AppProcess second({}, environment);
+    // The hand-over gives the running copy 3 s to answer; the bound leaves room for a loaded machine.
+    EXPECT_EQ(second.waitForExit(10s), 0);
+    EXPECT_TRUE(first.waitForLog(QRegularExpression(QStringLiteral("reabrir")), 10s)) << "Reopen not received";
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_FALSE(desktop::isEmbeddedIn(second.pid()));
+
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+TEST(Launch, SnapshotRunNeverHandsOver) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    const auto environment = desktop::isolatedEnvironment(home.path());
+    desktop::AppProcess first({}, environment);
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s));
+
+    desktop::AppProcess snapshots({QStringLiteral("--settings-snapshots"), home.filePath(QStringLiteral("shots"))},
+                                  environment);
+    EXPECT_EQ(snapshots.waitForExit(10s), 0);
+    EXPECT_FALSE(first.log().contains(QStringLiteral("reabrir")));
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+} // namespace
+} // namespace kuvo
