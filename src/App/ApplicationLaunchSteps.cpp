@@ -1,6 +1,15 @@
 #include "App/ApplicationLaunchSteps.h"
 
+#include "App/AppContext.h"
+#include "App/FeatureManager.h"
+#include "App/SettingsWindowController.h"
+#include "App/Snapshots.h"
 #include "App/StatusItemController.h"
+#include "App/UpdaterController.h"
+#include "KuvoKit/KuvoAppearance.h"
+#include "Platform/Platform.h"
+#include "Support/Defaults.h"
+#include "Support/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,30 +23,35 @@ Q_LOGGING_CATEGORY(lcSteps, "com.kelvorand.kuvo.control.launch")
 ApplicationLaunchSteps::ApplicationLaunchSteps(AppContext& context, QStringList arguments)
     : context_(context), arguments_(std::move(arguments)) {}
 
-ApplicationLaunchSteps::~ApplicationLaunchSteps() = default;
+ApplicationLaunchSteps::~ApplicationLaunchSteps() {
+    statusItem_.reset();
+    if (notifier_ && Notifier::shared() == notifier_.get()) Notifier::setShared(nullptr);
+}
 
-void ApplicationLaunchSteps::applyAppearance() {}
+void ApplicationLaunchSteps::applyAppearance() { KuvoAppearances::applyStored(context_.defaults); }
 
-void ApplicationLaunchSteps::installNotificationPresenter() {}
+void ApplicationLaunchSteps::installNotificationPresenter() {
+    // The desktop shows banners itself, also while we are in front; what is left is the shared notifier.
+    if (Notifier::shared() != nullptr) return;
+    notifier_ = std::make_unique<Notifier>(*context_.platform.notifications);
+    Notifier::setShared(notifier_.get());
+}
 
 void ApplicationLaunchSteps::createStatusItem(FeatureManager& features) {
     statusItem_ = std::make_unique<StatusItemController>(context_, features);
 }
 
 bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
-    for (const QString& option : {QStringLiteral("--settings-snapshots"), QStringLiteral("--snapshots")}) {
-        const auto at = arguments_.indexOf(option);
-        if (at < 0 || at + 1 >= arguments_.size()) continue;
-        const QString folder = arguments_.at(at + 1);
-        QDir().mkpath(folder);
-        qCWarning(lcSteps).noquote() << "Kuvo Control: no hay nada que dibujar todavía en" << folder;
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        return true;
-    }
-    return false;
+    FeatureManager* features = FeatureManager::shared();
+    if (!features) return false;
+    return Snapshots::runIfRequested(arguments_, *features, context_.defaults, [] { QCoreApplication::quit(); });
 }
 
-void ApplicationLaunchSteps::startUpdater() {}
+void ApplicationLaunchSteps::startUpdater() {
+    // Without a feed address built in, nothing about updates runs.
+    UpdaterController* updater = UpdaterController::shared();
+    if (updater != nullptr && updater->isConfigured() && updater->automaticChecks()) updater->checkNow();
+}
 
 void ApplicationLaunchSteps::scheduleCacheCleaning() {}
 
@@ -49,7 +63,7 @@ void ApplicationLaunchSteps::recordBatteryToday() {}
 
 void ApplicationLaunchSteps::showWhatsNew() {}
 
-void ApplicationLaunchSteps::openSettings() { qCInfo(lcSteps) << "reabrir: ventana de ajustes pedida"; }
+void ApplicationLaunchSteps::openSettings() { SettingsWindowController::shared().show(); }
 
 void ApplicationLaunchSteps::showWelcome(std::function<void()>) {}
 

@@ -8,6 +8,7 @@
 namespace kuvo {
 
 struct AppContext;
+class Notifier;
 class StatusItemController;
 
 // The launch steps of the running application. Steps whose subsystem is not built yet log what they
@@ -33,6 +34,7 @@ public:
 private:
     AppContext& context_;
     const QStringList arguments_;
+    std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<StatusItemController> statusItem_;
 };
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Platform/Applications.h"
+#include "Platform/AudioSystem.h"
 #include "Platform/Clock.h"
 #include "Platform/Displays.h"
 #include "Platform/HotKeys.h"
+#include "Platform/Notifications.h"
 #include "Platform/Permissions.h"
 #include "Platform/Scheduler.h"
+#include "Platform/SecretStore.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/Updates.h"
 #include "Platform/Windows.h"
 
 #include <memory>
@@ -24,6 +28,10 @@ struct Platform {
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<Applications> applications;
     std::unique_ptr<Windows> windows;
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<Notifications> notifications;
+    std::unique_ptr<Updates> updates;
+    std::unique_ptr<SecretStore> secrets;
 };
 
 } // namespace kuvo

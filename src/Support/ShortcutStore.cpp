@@ -25,6 +25,10 @@ void ShortcutStore::setShared(ShortcutStore* store) {
     sharedStore = store;
 }
 
+bool ShortcutStore::hasOverride(const ShortcutBinding& binding) const {
+    return defaults_.string(settingsKey(binding.key)).has_value();
+}
+
 QString ShortcutStore::settingsKey(const QString& key) {
     return QStringLiteral("shortcut.") + key;
 }

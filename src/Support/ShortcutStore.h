@@ -39,6 +39,8 @@ public:
     void set(std::optional<Shortcut> shortcut, const ShortcutBinding& binding);
     // Drops the override so the default is in force, and registers the slot again.
     void reset(const ShortcutBinding& binding);
+    // Whether an override is stored, the empty one that removes the shortcut included.
+    bool hasOverride(const ShortcutBinding& binding) const;
     // Another slot of the program with the same shortcut in force.
     std::optional<ShortcutBinding> conflict(const ShortcutBinding& binding) const;
 

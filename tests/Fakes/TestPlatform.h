@@ -2,12 +2,16 @@
 
 #include "App/AppContext.h"
 #include "Fakes/FakeApplications.h"
+#include "Fakes/FakeAudioSystem.h"
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeHotKeys.h"
+#include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePermissions.h"
 #include "Fakes/FakeScheduler.h"
+#include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
+#include "Fakes/FakeUpdates.h"
 #include "Fakes/FakeWindows.h"
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
@@ -35,6 +39,10 @@ struct TestPlatform {
     FakePermissions* permissions = nullptr;
     FakeApplications* applications = nullptr;
     FakeWindows* windows = nullptr;
+    FakeAudioSystem* audio = nullptr;
+    FakeNotifications* notifications = nullptr;
+    FakeUpdates* updates = nullptr;
+    FakeSecretStore* secrets = nullptr;
     Platform platform = build();
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
@@ -55,6 +63,10 @@ private:
         result.permissions = own(permissions);
         result.applications = own(applications);
         result.windows = own(windows);
+        result.audio = own(audio);
+        result.notifications = own(notifications);
+        result.updates = own(updates);
+        result.secrets = own(secrets);
         return result;
     }
 };

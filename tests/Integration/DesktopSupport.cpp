@@ -87,7 +87,9 @@ AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& 
     process_->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process_.get(), &QProcess::readyRead, [this] { collect(); });
     process_->start(executable(), arguments);
-    if (!process_->waitForStarted())
+    if (process_->waitForStarted())
+        pid_ = process_->processId();
+    else
         ADD_FAILURE() << "could not start " << executable().toStdString() << ": "
                       << process_->errorString().toStdString();
 }
@@ -101,8 +103,8 @@ AppProcess::~AppProcess() {
             return;
         }
     if (::testing::Test::HasFailure() && !log_.isEmpty())
-        std::fprintf(stderr, "---- VezaZezudod (pid %lld) said:\n%s---- end\n",
-                     static_cast<long long>(process_->processId()), log_.constData());
+        std::fprintf(stderr, "---- VezaZezudod (pid %lld) said:\n%s---- end\n", static_cast<long long>(pid_),
+                     log_.constData());
 }
 
 QString AppProcess::executable() {

@@ -64,6 +64,7 @@ public:
     static QString executable();
 
     bool isRunning() const;
+    // Its process id, also after it has ended (0 when it never started).
     qint64 pid() const;
     // Everything it has written to standard error (and standard output) so far.
     QString log() const;
@@ -79,6 +80,7 @@ private:
     void collect();
 
     std::unique_ptr<QProcess> process_;
+    qint64 pid_ = 0;
     QByteArray log_;
 };
 

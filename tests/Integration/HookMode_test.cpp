@@ -103,7 +103,7 @@ Traced runTraced(const std::vector<std::string>& arguments, std::chrono::seconds
         dup2(devNull, STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
         raise(SIGSTOP);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
@@ -129,7 +129,10 @@ Traced runTraced(const std::vector<std::string>& arguments, std::chrono::seconds
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
     ptrace(PTRACE_CONT, pid, nullptr, nullptr);
     for (;;) {
-        if (waitpid(pid, &status, 0) < 0) break;
+        if (waitpid(pid, &status, 0) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
         if (WIFEXITED(status) || WIFSIGNALED(status)) break;
         if (!WIFSTOPPED(status)) continue;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
@@ -164,7 +167,7 @@ TEST(HookMode, ExitsSilentlyWithoutLoadingTheDesktopStack) {
     const std::string executable = desktop::AppProcess::executable().toStdString();
     const Traced traced = runTraced({executable, "--agent-hook"});
 
-    ASSERT_TRUE(traced.exitStopSeen) << "the process never reached its exit";
+    ASSERT_TRUE(traced.exitStopSeen) << "not traced to its exit; wait status " << traced.status;
     EXPECT_TRUE(WIFEXITED(traced.status) && WEXITSTATUS(traced.status) == 0)
         << "wait status " << traced.status;
     EXPECT_EQ(traced.out, "");

@@ -11,6 +11,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Whether the process shows a top-level window whose title starts with the program's name.
+bool showsSettings(qint64 pid) {
+    const auto listed = desktop::run(QStringLiteral("wmctrl"), {QStringLiteral("-lp")});
+    for (const QString& line : QString::fromUtf8(listed.out).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() >= 5 && fields[2].toLongLong() == pid &&
+            fields.mid(4).join(u' ').startsWith(QStringLiteral("Kuvo Control")))
+            return true;
+    }
+    return false;
+}
+
 TEST(Launch, TrayItemIsEmbeddedAndASecondLaunchHandsOverToTheFirst) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
@@ -22,7 +34,7 @@ TEST(Launch, TrayItemIsEmbeddedAndASecondLaunchHandsOverToTheFirst) {
     desktop::AppProcess second({}, environment);
     // The hand-over gives the running copy 3 s to answer; the bound leaves room for a loaded machine.
     EXPECT_EQ(second.waitForExit(10s), 0);
-    EXPECT_TRUE(first.waitForLog(QRegularExpression(QStringLiteral("reabrir")), 10s)) << "Reopen not received";
+    EXPECT_TRUE(desktop::waitUntil([&] { return showsSettings(first.pid()); }, 10s)) << "Reopen not received";
     EXPECT_TRUE(first.isRunning());
     EXPECT_FALSE(desktop::isEmbeddedIn(second.pid()));
 
@@ -38,8 +50,9 @@ TEST(Launch, SnapshotRunNeverHandsOver) {
 
     desktop::AppProcess snapshots({QStringLiteral("--settings-snapshots"), home.filePath(QStringLiteral("shots"))},
                                   environment);
-    EXPECT_EQ(snapshots.waitForExit(10s), 0);
-    EXPECT_FALSE(first.log().contains(QStringLiteral("reabrir")));
+    // It draws every page before it quits, which takes a while under the sanitizers.
+    EXPECT_EQ(snapshots.waitForExit(90s), 0);
+    EXPECT_FALSE(showsSettings(first.pid()));
     EXPECT_EQ(first.terminate(), 0);
 }
 

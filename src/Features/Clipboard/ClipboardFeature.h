@@ -1,28 +1,109 @@
 #pragma once
 
 #include "App/BaseFeature.h"
+#include "Features/Clipboard/ClipItem.h"
+#include "Features/Clipboard/ClipboardStore.h"
+#include "Platform/Scheduler.h"
+
+#include <QSet>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace kuvo {
 
 struct AppContext;
 
-// The "clipboard" module. Its work arrives with its own feature; until then starting and stopping it change
-// nothing but its switch.
+// The "clipboard" module: owner of the history list, its settings and its hand-off to the store. The
+// saved history is loaded from creation on; every change of the list schedules a debounced save.
 class ClipboardFeature : public BaseFeature {
     Q_OBJECT
 public:
+    // With the default store in the user's data folder and the platform's keychain.
     explicit ClipboardFeature(AppContext& context, QObject* parent = nullptr);
+    ClipboardFeature(AppContext& context, std::unique_ptr<ClipboardStore> store, QObject* parent = nullptr);
+    ~ClipboardFeature() override;
+
+    static constexpr std::chrono::milliseconds saveDelay{1000};
+
+    const std::vector<ClipItem>& items() const { return items_; }
+    void setItems(std::vector<ClipItem> items);
+    // A new entry at the top of the unpinned group, then trimmed.
+    void insert(ClipItem item);
+    void togglePin(const ClipItem& item);
+    void remove(const ClipItem& item);
+    void clear();
+
+    int maxItems() const { return maxItems_; }
+    void setMaxItems(int maxItems);
+    bool persist() const { return persist_; }
+    void setPersist(bool persist);
+    bool cleanURLs() const { return cleanURLs_; }
+    void setCleanURLs(bool clean);
+    bool plainPasteEnabled() const { return plainPasteEnabled_; }
+    void setPlainPasteEnabled(bool enabled);
+    const QStringList& excludedApps() const { return excludedApps_; }
+    void setExcludedApps(QStringList apps);
+    bool ignoreKnownPasswordManagers() const { return ignoreManagers_; }
+    void setIgnoreKnownPasswordManagers(bool ignore);
+    const QSet<QString>& exclusions() const { return exclusions_; }
+    bool excludeApp(const QString& bundleID);
+    void stopExcluding(const QString& bundleID);
+
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
+    bool hasUnreadableHistory() const { return hasUnreadableHistory_; }
+    void setHasUnreadableHistory(bool value);
+    // The keychain could not give a key: the history is kept in memory only and nothing is written.
+    bool historyMemoryOnly() const { return store_->memoryOnly(); }
+    ClipboardStore& store() { return *store_; }
 
     // Saves what is pending and waits at most `timeout` seconds for the store to finish writing.
     void finishWrites(double timeout);
-    bool paused() const { return paused_; }
-    void setPaused(bool paused);
+
+    struct Merged {
+        std::vector<ClipItem> items;
+        std::vector<ClipItem> copiedMeanwhile;
+    };
+    static Merged merge(const std::vector<ClipItem>& loaded, const std::vector<ClipItem>& current);
+    // Pinned entries first, each group newest first, stable.
+    static std::vector<ClipItem> sorted(std::vector<ClipItem> items);
+    static std::vector<ClipItem> trimmed(std::vector<ClipItem> items, int maxItems);
 
 Q_SIGNALS:
+    void itemsChanged();
     void pausedChanged(bool paused);
+    void hasUnreadableHistoryChanged(bool value);
+    void historyMemoryOnlyChanged(bool memoryOnly);
+    void settingsChanged();
 
 private:
+    void assign(std::vector<ClipItem> items);
+    void trim();
+    void rebuildExclusions();
+    void scheduleSave();
+    void saveNow();
+    void load();
+    void loaded(std::vector<ClipItem> entries);
+    ClipboardStore::Snapshot snapshot() const;
+
+    AppContext& context_;
+    std::unique_ptr<ClipboardStore> store_;
+    std::vector<ClipItem> items_;
+    int maxItems_;
+    bool persist_;
+    bool cleanURLs_;
+    bool plainPasteEnabled_;
+    QStringList excludedApps_;
+    bool ignoreManagers_;
+    QSet<QString> exclusions_;
     bool paused_ = false;
+    ScheduledHandle saveWork_;
+    bool diskMayHavePins_ = false;
+    bool didLoad_ = false;
+    bool saveAfterLoad_ = false;
+    bool clearedBeforeLoad_ = false;
+    bool hasUnreadableHistory_ = false;
 };
 
 } // namespace kuvo

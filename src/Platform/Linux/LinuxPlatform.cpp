@@ -1,7 +1,11 @@
 #include "Platform/Linux/LinuxPlatform.h"
 
+#include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Platform/Linux/EwmhWindows.h"
+#include "Platform/Linux/FeedFileUpdates.h"
+#include "Platform/Linux/LibsecretStore.h"
+#include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/QtScheduler.h"
 #include "Platform/Linux/SystemClock.h"
@@ -23,6 +27,10 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->permissions = std::make_unique<X11Permissions>();
     platform->applications = std::make_unique<XdgApplications>();
     platform->windows = std::make_unique<EwmhWindows>();
+    platform->audio = std::make_unique<PulseAudioSystem>();
+    platform->notifications = std::make_unique<DBusNotifications>();
+    platform->updates = std::make_unique<FeedFileUpdates>();
+    platform->secrets = std::make_unique<LibsecretStore>();
     return platform;
 }
 

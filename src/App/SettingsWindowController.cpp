@@ -1,0 +1,109 @@
+#include "App/SettingsWindowController.h"
+
+#include "App/FeatureManager.h"
+#include "KuvoKit/KuvoLanguage.h"
+#include "Support/ClosableWindow.h"
+#include "Support/Defaults.h"
+#include "Support/Localization.h"
+#include "Support/PermissionsMonitor.h"
+#include "UI/LoginItem.h"
+#include "UI/SettingsNavigation.h"
+#include "UI/SettingsView.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kuvo {
+
+SettingsWindowController::SettingsWindowController(FeatureManager& manager, Defaults& defaults,
+                                                   SettingsNavigation& navigation,
+                                                   PermissionsMonitor* permissions, LoginItem* loginItem,
+                                                   QObject* parent)
+    : QObject(parent), manager_(manager), defaults_(defaults), navigation_(navigation),
+      permissions_(permissions), loginItem_(loginItem), window_(std::make_unique<ClosableWindow>()) {
+    window_->setWindowTitle(QStringLiteral("Kuvo Control"));
+    window_->resize(width, height);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    window_->installEventFilter(this);
+    if (permissions_) {
+        const auto rebuild = [this] {
+            if (content_) content_->rebuildDetail();
+        };
+        connect(permissions_, &PermissionsMonitor::accessibilityGrantedChanged, this, rebuild);
+        connect(permissions_, &PermissionsMonitor::screenRecordingGrantedChanged, this, rebuild);
+    }
+}
+
+SettingsWindowController::~SettingsWindowController() {
+    window_->removeEventFilter(this);
+}
+
+SettingsWindowController& SettingsWindowController::shared() {
+    static AutostartLoginItem loginItem;
+    static SettingsWindowController controller(*FeatureManager::shared(), Defaults::standard(),
+                                               SettingsNavigation::shared(), PermissionsMonitor::shared(),
+                                               &loginItem);
+    return controller;
+}
+
+SettingsPageContext SettingsWindowController::makeContext() const {
+    SettingsPageContext context{manager_, defaults_, navigation_};
+    context.language = KuvoLanguages::fromApp(Localization::current());
+    context.accessibilityGranted = permissions_ ? permissions_->accessibilityGranted() : true;
+    context.screenRecordingGranted = permissions_ ? permissions_->screenRecordingGranted() : true;
+    context.loginItem = loginItem_;
+    QPointer<PermissionsMonitor> permissions = permissions_;
+    context.grantAccessibility = [permissions] {
+        if (permissions) permissions->openAccessibilitySettings();
+    };
+    context.grantScreenRecording = [permissions] {
+        if (permissions) permissions->openScreenRecordingSettings();
+    };
+    context.reviewIntroduction = reviewIntroduction_;
+    return context;
+}
+
+void SettingsWindowController::show(std::optional<SettingsPage> page) {
+    if (page) navigation_.setPage(*page);
+    if (permissions_) permissions_->startWatching();
+    if (!window_->isVisible()) {
+        installContent();
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), QSize(width, height));
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->move(frame.topLeft());
+        }
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void SettingsWindowController::installContent() {
+    delete content_;
+    content_ = new SettingsView(
+        navigation_, [this] { return makeContext(); }, window_.get());
+    window_->layout()->addWidget(content_);
+    connect(content_, &SettingsView::titleChanged, window_.get(), [this](const QString& title) {
+        window_->setWindowTitle(QStringLiteral("Kuvo Control — ") + title);
+    });
+    content_->rebuildDetail();
+}
+
+bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() && event->type() == QEvent::Close) windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsWindowController::windowWillClose() {
+    if (permissions_) permissions_->stopWatching();
+    // Page views release what they hold (watches included) when they go; nothing is given up twice.
+    delete content_;
+    content_ = nullptr;
+}
+
+} // namespace kuvo

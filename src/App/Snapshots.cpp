@@ -1,0 +1,185 @@
+#include "App/Snapshots.h"
+
+#include "App/FeatureManager.h"
+#include "KuvoKit/KuvoAppearance.h"
+#include "KuvoKit/KuvoLanguage.h"
+#include "Support/Defaults.h"
+#include "Support/Localization.h"
+#include "UI/SettingsNavigation.h"
+#include "UI/SettingsPageFactory.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcSnapshots, "com.kelvorand.kuvo.control.snapshots")
+
+namespace {
+
+struct PageEntry {
+    const char* name;
+    std::optional<SettingsPage> page;
+};
+
+// The pictures in their order; the welcome steps come with the welcome flow.
+const std::vector<PageEntry>& pageTable() {
+    static const std::vector<PageEntry> pages{
+        {"home", SettingsPage::home},
+        {"keepawake", SettingsPage::keepAwake},
+        {"switcher", SettingsPage::switcher},
+        {"notch", SettingsPage::notch},
+        {"snapping", SettingsPage::snapping},
+        {"clipboard", SettingsPage::clipboard},
+        {"tools", SettingsPage::tools},
+        {"sound", SettingsPage::sound},
+        {"performance", SettingsPage::performance},
+        {"commandbar", SettingsPage::commandBar},
+        {"about", SettingsPage::about},
+    };
+    return pages;
+}
+
+bool inDarkSet(const QString& name) {
+    static const QStringList dark{QStringLiteral("home"), QStringLiteral("notch"), QStringLiteral("about"),
+                                  QStringLiteral("welcome-intro")};
+    return dark.contains(name);
+}
+
+std::optional<SettingsPage> pageNamed(const QString& name) {
+    for (const PageEntry& entry : pageTable())
+        if (name == QLatin1String(entry.name)) return entry.page;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString Snapshots::Job::fileName() const {
+    return QStringLiteral("settings-") + pageName +
+           (dark ? QStringLiteral("-escuro.png") : QStringLiteral("-claro.png"));
+}
+
+std::optional<Snapshots::Request> Snapshots::request(const QStringList& arguments) {
+    for (const auto& [option, run] : {std::pair{QStringLiteral("--settings-snapshots"), Run::settings},
+                                      std::pair{QStringLiteral("--snapshots"), Run::notch}}) {
+        const qsizetype at = arguments.indexOf(option);
+        if (at >= 0 && at + 1 < arguments.size()) return Request{run, arguments.at(at + 1)};
+    }
+    return std::nullopt;
+}
+
+std::vector<Snapshots::Job> Snapshots::settingsJobs() {
+    std::vector<Job> jobs;
+    for (const PageEntry& entry : pageTable())
+        jobs.push_back({QString::fromLatin1(entry.name), false});
+    for (const PageEntry& entry : pageTable())
+        if (inDarkSet(QString::fromLatin1(entry.name)))
+            jobs.push_back({QString::fromLatin1(entry.name), true});
+    return jobs;
+}
+
+QWidget* Snapshots::buildCanvas(const Job& job, FeatureManager& manager, Defaults& defaults,
+                                SettingsNavigation& navigation) {
+    const auto page = pageNamed(job.pageName);
+    if (!page) return nullptr;
+    SettingsPageContext context{manager, defaults, navigation};
+    context.language = KuvoLanguages::fromApp(Localization::current());
+    context.drawEnabled = true;
+    context.accessibilityGranted = true;
+    context.screenRecordingGranted = *page != SettingsPage::switcher;
+    if (*page == SettingsPage::switcher) context.accessibilityGranted = false;
+
+    auto* canvas = new QWidget;
+    canvas->setAttribute(Qt::WA_DontShowOnScreen);
+    canvas->setPalette(KuvoAppearances::palette(job.dark));
+    canvas->setAutoFillBackground(true);
+    canvas->setFixedSize(canvasWidth, canvasHeight);
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SettingsPageFactory::build(*page, context));
+    return canvas;
+}
+
+std::optional<QSize> Snapshots::save(QWidget& view, const QString& path, std::FILE* out) {
+    if (!view.isVisible()) view.show();
+    view.ensurePolished();
+    if (view.layout()) view.layout()->activate();
+    const QImage image = view.grab().toImage();
+    if (image.isNull()) return std::nullopt;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return std::nullopt;
+    }
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
+    if (!written)
+        std::fprintf(stderr, "warning: could not write %s: %s\n", qPrintable(QDir::toNativeSeparators(path)),
+                     qPrintable(file.errorString()));
+    const QString line = QStringLiteral("📸 %1 %2×%3\n")
+                             .arg(QFileInfo(path).fileName())
+                             .arg(image.width())
+                             .arg(image.height());
+    std::fputs(line.toUtf8().constData(), out);
+    std::fflush(out);
+    return image.size();
+}
+
+bool Snapshots::runIfRequested(const QStringList& arguments, FeatureManager& manager, Defaults& defaults,
+                               std::function<void()> finished) {
+    const auto asked = request(arguments);
+    if (!asked) return false;
+    const QString folder = QDir(asked->folder).absolutePath();
+    QDir().mkpath(folder);
+    if (asked->run == Run::notch) {
+        qCWarning(lcSnapshots).noquote() << "instantáneas del notch todavía sin dibujar en" << folder;
+        QTimer::singleShot(400, [finished] { finished(); });
+        return true;
+    }
+    struct RunState {
+        std::vector<Job> jobs = settingsJobs();
+        // A navigation over scratch defaults, so the pictures never store a page.
+        Defaults scratch;
+        SettingsNavigation navigation{&scratch};
+    };
+    auto state = std::make_shared<RunState>();
+    auto step = std::make_shared<std::function<void()>>();
+    // The pending timer holds the step; the step itself only refers to it weakly.
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    *step = [state, weakStep, folder, &manager, &defaults, finished] {
+        const auto self = weakStep.lock();
+        if (!self) return;
+        if (state->jobs.empty()) {
+            finished();
+            return;
+        }
+        const Job job = state->jobs.front();
+        state->jobs.erase(state->jobs.begin());
+        QWidget* canvas = buildCanvas(job, manager, defaults, state->navigation);
+        if (!canvas) {
+            QTimer::singleShot(0, [self] { (*self)(); });
+            return;
+        }
+        canvas->show();
+        QTimer::singleShot(800, [canvas, job, folder, self] {
+            save(*canvas, QDir(folder).filePath(job.fileName()));
+            delete canvas;
+            (*self)();
+        });
+    };
+    QTimer::singleShot(400, [step] { (*step)(); });
+    return true;
+}
+
+} // namespace kuvo

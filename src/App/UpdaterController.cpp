@@ -1,0 +1,135 @@
+#include "App/UpdaterController.h"
+
+#include "App/UpdateCheckText.h"
+#include "Platform/Clock.h"
+#include "Platform/Updates.h"
+#include "Support/Defaults.h"
+#include "Support/Localization.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVersionNumber>
+#include <QXmlStreamReader>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcUpdates, "com.kelvorand.kuvo.control.updates")
+
+namespace {
+
+UpdaterController* sharedController = nullptr;
+
+QDateTime toDateTime(std::chrono::system_clock::time_point time) {
+    return QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
+}
+
+} // namespace
+
+UpdaterController::UpdaterController(Updates& updates, Clock& clock, Defaults& defaults, QString feedAddress,
+                                     QString currentVersion, QObject* parent)
+    : QObject(parent), updates_(updates), clock_(clock), defaults_(defaults), feed_(std::move(feedAddress)),
+      current_(std::move(currentVersion)) {}
+
+UpdaterController* UpdaterController::shared() {
+    return sharedController;
+}
+
+void UpdaterController::setShared(UpdaterController* controller) {
+    sharedController = controller;
+}
+
+QString UpdaterController::builtInFeed() {
+    return QStringLiteral(KUVO_UPDATE_FEED).trimmed();
+}
+
+bool UpdaterController::automaticChecks() const {
+    return defaults_.boolean(QString::fromUtf8(automaticChecksKey)).value_or(true);
+}
+
+void UpdaterController::setAutomaticChecks(bool on) {
+    defaults_.set(QString::fromUtf8(automaticChecksKey), on);
+}
+
+std::optional<QDateTime> UpdaterController::lastCheck() const {
+    const auto stored = defaults_.number(QString::fromUtf8(lastCheckKey));
+    if (!stored) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(*stored * 1000));
+}
+
+QString UpdaterController::lastCheckText() const {
+    const AppLanguage language = Localization::current();
+    return UpdateCheckText::lastCheck(lastCheck(), toDateTime(clock_.now()), language == AppLanguage::spanish,
+                                      language == AppLanguage::portuguese);
+}
+
+void UpdaterController::checkNow() {
+    if (!isConfigured()) return;
+    QPointer<UpdaterController> self(this);
+    updates_.fetch(feed_, [self](std::optional<QByteArray> feed) {
+        if (self) self->finish(feed);
+    });
+}
+
+void UpdaterController::finish(const std::optional<QByteArray>& feed) {
+    if (!feed) {
+        qCWarning(lcUpdates) << "no se pudo leer el feed de actualizaciones";
+        return;
+    }
+    defaults_.set(QString::fromUtf8(lastCheckKey),
+                  double(toDateTime(clock_.now()).toMSecsSinceEpoch()) / 1000.0);
+    const auto newest = newestIn(*feed);
+    std::optional<QString> version;
+    if (newest && isNewer(newest->version, current_)) {
+        version = newest->version;
+        notes_ = newest->releaseNotes;
+    } else {
+        notes_.reset();
+    }
+    if (version == available_) return;
+    available_ = version;
+    Q_EMIT availableVersionChanged(available_);
+}
+
+std::optional<UpdaterController::Release> UpdaterController::newestIn(const QByteArray& appcast) {
+    QXmlStreamReader xml(appcast);
+    std::optional<Release> newest;
+    Release item;
+    bool inItem = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isStartElement()) {
+            if (name == u"item") {
+                inItem = true;
+                item = {};
+            } else if (inItem && name == u"enclosure") {
+                const auto attributes = xml.attributes();
+                for (const auto& attribute : attributes) {
+                    if (attribute.name() == u"shortVersionString")
+                        item.version = attribute.value().toString();
+                    else if (attribute.name() == u"version" && item.version.isEmpty())
+                        item.version = attribute.value().toString();
+                }
+            } else if (inItem && (name == u"shortVersionString" || name == u"version")) {
+                const QString text = xml.readElementText().trimmed();
+                if (name == u"shortVersionString" || item.version.isEmpty()) item.version = text;
+            } else if (inItem && (name == u"releaseNotesLink" || name == u"link")) {
+                const QString text = xml.readElementText().trimmed();
+                if (name == u"releaseNotesLink" || item.releaseNotes.isEmpty()) item.releaseNotes = text;
+            }
+        } else if (xml.isEndElement() && name == u"item") {
+            inItem = false;
+            if (!item.version.isEmpty() && (!newest || isNewer(item.version, newest->version))) newest = item;
+        }
+    }
+    if (xml.hasError()) return std::nullopt;
+    return newest;
+}
+
+bool UpdaterController::isNewer(const QString& candidate, const QString& current) {
+    return QVersionNumber::compare(QVersionNumber::fromString(candidate),
+                                   QVersionNumber::fromString(current)) > 0;
+}
+
+} // namespace kuvo

@@ -1,0 +1,49 @@
+#include "Features/Clipboard/ClipItem.h"
+
+#include "Support/Text.h"
+
+#include <QFileInfo>
+
+namespace kuvo {
+namespace {
+constexpr double referenceEpoch = 978307200.0; // 2001-01-01T00:00:00Z in Unix seconds
+}
+
+QString ClipItem::text() const {
+    if (const QString* text = textContent()) return *text;
+    if (const QImage* image = imageContent()) {
+        const double ratio = image->devicePixelRatio() > 0 ? image->devicePixelRatio() : 1.0;
+        const auto width = static_cast<qint64>(image->width() / ratio);
+        const auto height = static_cast<qint64>(image->height() / ratio);
+        return T("Image · %@ × %@", QString::number(width), QString::number(height));
+    }
+    QStringList names;
+    for (const QUrl& url : *filesContent()) names.append(QFileInfo(url.path()).fileName());
+    return names.join(QStringLiteral(", "));
+}
+
+bool ClipItem::sameContent(const Content& a, const Content& b) {
+    if (const auto* left = std::get_if<QString>(&a)) {
+        const auto* right = std::get_if<QString>(&b);
+        return right && left->normalized(QString::NormalizationForm_C) == right->normalized(QString::NormalizationForm_C);
+    }
+    if (const auto* left = std::get_if<QList<QUrl>>(&a)) {
+        const auto* right = std::get_if<QList<QUrl>>(&b);
+        return right && *left == *right;
+    }
+    return false;
+}
+
+QString ClipItem::idText() const { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+double referenceSeconds(ClipItem::Time time) {
+    const auto since = std::chrono::duration<double>(time.time_since_epoch()).count();
+    return since - referenceEpoch;
+}
+
+ClipItem::Time fromReferenceSeconds(double seconds) {
+    const auto unix = std::chrono::duration<double>(seconds + referenceEpoch);
+    return ClipItem::Time(std::chrono::duration_cast<ClipItem::Time::duration>(unix));
+}
+
+} // namespace kuvo

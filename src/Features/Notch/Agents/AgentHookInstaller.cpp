@@ -1,0 +1,343 @@
+#include "Features/Notch/Agents/AgentHookInstaller.h"
+
+#include "Features/Notch/Agents/Core/AgentPaths.h"
+#include "Features/Notch/Agents/SettingsLock.h"
+#include "Support/Text.h"
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kuvo::AgentHookInstaller {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 6> statusEvents = {"SessionStart", "UserPromptSubmit", "PreToolUse",
+                                                     "Notification", "Stop",             "SessionEnd"};
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Raw bytes, or nothing on any error.
+std::optional<std::string> rawBytes(const std::string& path) {
+    std::optional<Failure> ignored;
+    return readData(path, ignored);
+}
+
+// A private write: an exclusive owner-only temporary beside the target, flushed to disk, then renamed
+// over the target in one step. The target is never removed first.
+std::error_code writePrivately(const std::string& bytes, const std::string& target) {
+    const std::string temporary = folderOf(target) + "/." + nameOf(target) + "." + AgentPaths::newUUID() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return lastError();
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    const bool synced = written == bytes.size() && ::fsync(fd) == 0;
+    const auto error = synced ? std::error_code() : (errno ? lastError() : std::make_error_code(std::errc::io_error));
+    ::close(fd);
+    if (!synced) {
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const auto renameError = lastError();
+        ::unlink(temporary.c_str());
+        return renameError;
+    }
+    return {};
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The copy from before the first edit is written once; the last three versions rotate. The newest copy is
+// made complete before any older one moves, so a failed write loses no backup.
+std::error_code backUp(const std::optional<std::string>& bytes, const std::string& next) {
+    if (!bytes) return {};
+    const std::string first = backupPath(next, std::nullopt);
+    if (!fileExists(first)) writePrivately(*bytes, first);
+    const std::string staged = backupPath(next, 1) + ".new";
+    if (const auto error = writePrivately(*bytes, staged)) {
+        ::unlink(staged.c_str());
+        return error;
+    }
+    if (fileExists(backupPath(next, 2))) ::rename(backupPath(next, 2).c_str(), backupPath(next, 3).c_str());
+    if (fileExists(backupPath(next, 1))) ::rename(backupPath(next, 1).c_str(), backupPath(next, 2).c_str());
+    if (::rename(staged.c_str(), backupPath(next, 1).c_str()) != 0) {
+        const auto error = lastError();
+        ::unlink(staged.c_str());
+        return error;
+    }
+    return {};
+}
+
+bool isOwnEntry(const nlohmann::json& entry) {
+    if (!entry.is_object()) return false;
+    const auto command = entry.find("command");
+    const auto args = entry.find("args");
+    if (command == entry.end() || !command->is_string() || args == entry.end() || !args->is_array()) return false;
+    if (!command->get<std::string>().ends_with(std::string("/") + executableName)) return false;
+    bool hook = false;
+    for (const auto& arg : *args) {
+        if (!arg.is_string()) return false;
+        hook = hook || arg.get<std::string>() == hookArgument;
+    }
+    return hook;
+}
+
+template <typename Predicate>
+bool anyEntry(const Settings& settings, Predicate predicate) {
+    const auto hooks = settings.find("hooks");
+    if (hooks == settings.end() || !hooks->is_object()) return false;
+    for (const auto& [event, groups] : hooks->items()) {
+        if (!groups.is_array()) continue;
+        for (const auto& group : groups) {
+            if (!group.is_object()) continue;
+            const auto entries = group.find("hooks");
+            if (entries == group.end() || !entries->is_array()) continue;
+            for (const auto& entry : *entries)
+                if (isOwnEntry(entry) && predicate(entry)) return true;
+        }
+    }
+    return false;
+}
+
+nlohmann::json hookEntry(const std::string& executable, bool permission) {
+    nlohmann::json entry = {{"type", "command"}, {"command", executable}, {"args", {hookArgument}}};
+    if (permission) {
+        entry["timeout"] = 600;
+    } else {
+        entry["async"] = true;
+        entry["timeout"] = 10;
+    }
+    return entry;
+}
+
+void add(nlohmann::json& hooks, const char* event, bool matcher, const nlohmann::json& entry) {
+    nlohmann::json group = {{"hooks", nlohmann::json::array({entry})}};
+    if (matcher) group["matcher"] = "*";
+    auto& groups = hooks[event];
+    // Whatever other programs keep in the list stays, in front of ours.
+    if (!groups.is_array()) groups = nlohmann::json::array();
+    groups.push_back(std::move(group));
+}
+
+} // namespace
+
+std::string settingsPath() { return AgentPaths::home() + "/.claude/settings.json"; }
+
+std::optional<std::string> currentExecutable() {
+    std::array<char, 4096> buffer{};
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::nullopt;
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+std::optional<std::string> readData(const std::string& path, std::optional<Failure>& failure) {
+    failure.reset();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            failure = Failure::unreadable;
+            return std::nullopt;
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) failure = Failure::brokenLink;
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            ::close(fd);
+            failure = Failure::unreadable;
+            return std::nullopt;
+        }
+        if (count == 0) break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+Result updateSettings(const std::string& path, double lockTimeout, const std::function<void()>& afterRead,
+                      const std::function<Settings(const Settings&)>& transform) {
+    std::optional<Failure> failure;
+    readData(path, failure);
+    if (failure) return Error{failure, {}};
+    std::error_code error;
+    const std::string target = fs::weakly_canonical(path, error).string();
+    if (error) return Error{std::nullopt, error};
+    fs::create_directories(folderOf(path), error);
+    if (error) return Error{std::nullopt, error};
+    fs::create_directories(folderOf(target), error);
+    if (error) return Error{std::nullopt, error};
+
+    auto lock = SettingsLock::take(folderOf(path) + "/settings.json.kuvo-control.lock", lockTimeout);
+    if (!lock) return Error{Failure::busy, {}};
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto bytes = readData(target, failure);
+        if (failure) return Error{failure, {}};
+        Settings settings = Settings::object();
+        if (bytes && !bytes->empty()) {
+            settings = Settings::parse(*bytes, nullptr, false);
+            if (!settings.is_object()) return Error{Failure::unreadable, {}};
+        }
+        std::string text;
+        try {
+            text = transform(settings).dump(2);
+        } catch (const nlohmann::json::exception&) {
+            return Error{std::nullopt, std::make_error_code(std::errc::invalid_argument)};
+        }
+        if (bytes && text == *bytes) return std::nullopt;
+        if (afterRead) afterRead();
+        if (rawBytes(target) != bytes) continue;
+
+        if (const auto backupError = backUp(bytes, path)) return Error{std::nullopt, backupError};
+        struct stat info {};
+        const bool noted = ::stat(target.c_str(), &info) == 0;
+        if (const auto writeError = writePrivately(text, target)) return Error{std::nullopt, writeError};
+        if (noted) ::chmod(target.c_str(), info.st_mode & 07777);
+        return std::nullopt;
+    }
+    return Error{Failure::changing, {}};
+}
+
+Settings removing(const Settings& settings) {
+    const auto hooksIt = settings.find("hooks");
+    if (hooksIt == settings.end() || !hooksIt->is_object()) return settings;
+    Settings result = settings;
+    Settings hooks = *hooksIt;
+    for (auto& [event, groups] : hooksIt->items()) {
+        if (!groups.is_array()) continue;
+        nlohmann::json kept = nlohmann::json::array();
+        for (const auto& group : groups) {
+            const auto entries = group.is_object() ? group.find("hooks") : group.end();
+            if (!group.is_object() || entries == group.end() || !entries->is_array()) {
+                kept.push_back(group);
+                continue;
+            }
+            nlohmann::json remaining = nlohmann::json::array();
+            for (const auto& entry : *entries)
+                if (!isOwnEntry(entry)) remaining.push_back(entry);
+            if (remaining.size() == entries->size()) {
+                kept.push_back(group);
+            } else if (!remaining.empty()) {
+                nlohmann::json changed = group;
+                changed["hooks"] = std::move(remaining);
+                kept.push_back(std::move(changed));
+            }
+        }
+        if (kept.empty())
+            hooks.erase(event);
+        else
+            hooks[event] = std::move(kept);
+    }
+    if (hooks.empty())
+        result.erase("hooks");
+    else
+        result["hooks"] = std::move(hooks);
+    return result;
+}
+
+Settings installing(const Settings& settings, const std::string& executable, bool approvals) {
+    Settings result = removing(settings);
+    nlohmann::json hooks = result.contains("hooks") && result["hooks"].is_object() ? result["hooks"] : Settings::object();
+    for (const char* event : statusEvents)
+        add(hooks, event, std::string_view(event) == "PreToolUse", hookEntry(executable, false));
+    if (approvals) add(hooks, "PermissionRequest", true, hookEntry(executable, true));
+    result["hooks"] = std::move(hooks);
+    return result;
+}
+
+bool hasOwnEntries(const Settings& settings) {
+    return anyEntry(settings, [](const nlohmann::json&) { return true; });
+}
+
+bool isInstalled(const Settings& settings, const std::string& executable) {
+    return anyEntry(settings, [&](const nlohmann::json& entry) { return entry["command"] == executable; });
+}
+
+ConnectionState readConnectionState(const std::string& path, const std::optional<std::string>& executable) {
+    std::optional<Failure> failure;
+    const auto bytes = readData(path, failure);
+    if (failure) return {};
+    const Settings settings =
+        bytes && !bytes->empty() ? Settings::parse(*bytes, nullptr, false) : Settings(Settings::object());
+    if (!settings.is_object()) return {};
+    const bool installed = executable && isInstalled(settings, *executable);
+    return {installed, !installed && hasOwnEntries(settings)};
+}
+
+bool connectionState(const std::string& path) { return readConnectionState(path, currentExecutable()).installed; }
+
+std::optional<QString> locationProblem(const std::string& executable) {
+    const std::string path = fs::path(executable).lexically_normal().string();
+    if (path.starts_with("/Volumes/"))
+        return T("Kuvo Control is running from the install disk. Move it to Applications and open it from there to "
+                 "connect.");
+    if (path.find("/AppTranslocation/") != std::string::npos)
+        return T("macOS is running a temporary copy of Kuvo Control. Move it to Applications and open it again to "
+                 "connect.");
+    // Anyone could put another program at such a path, and it would then run in every agent session.
+    bool shared = false;
+    for (const char* prefix : {"/tmp/", "/var/tmp/", "/dev/shm/"}) shared = shared || path.starts_with(prefix);
+    shared = shared || path.find("/.mount_") != std::string::npos;
+    struct stat info {};
+    if (!shared && ::stat(folderOf(path).c_str(), &info) == 0) shared = (info.st_mode & S_IWOTH) != 0;
+    if (shared)
+        return T("Kuvo Control is running from a temporary or shared folder. Move it to a folder of your own and open "
+                 "it from there to connect.");
+    return std::nullopt;
+}
+
+std::string backupPath(const std::string& next, std::optional<int> generation) {
+    std::string path = folderOf(next) + "/settings.json.kuvo-control.bak";
+    if (generation) path += "." + std::to_string(*generation);
+    return path;
+}
+
+QString message(const Error& error) {
+    if (error.failure) {
+        switch (*error.failure) {
+        case Failure::busy:
+            return T("Another copy of Kuvo Control is writing to ~/.claude/settings.json. Try again.");
+        case Failure::changing:
+            return T("~/.claude/settings.json changed while saving. It was left untouched; try again.");
+        case Failure::brokenLink:
+            return T("~/.claude/settings.json is a link to a file that doesn't exist. It was left untouched.");
+        case Failure::unreadable:
+            return T("Couldn't read ~/.claude/settings.json (no permission, or it isn't valid JSON). It was left "
+                     "untouched.");
+        }
+    }
+    return QString::fromStdString(error.system.message());
+}
+
+} // namespace kuvo::AgentHookInstaller

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace kuvo {
+
+// Edits the agent tool's settings file so that it runs this executable as its hook: a locked read,
+// transform and verified write, with rotating backups; every failure leaves the file as it was.
+namespace AgentHookInstaller {
+
+enum class Failure { unreadable, busy, changing, brokenLink };
+
+// The outcome of an update: nothing on success, else an installer failure or a system error.
+struct Error {
+    std::optional<Failure> failure;
+    std::error_code system;
+};
+using Result = std::optional<Error>;
+
+using Settings = nlohmann::json; // keys sorted, as the file is written
+
+inline constexpr const char* executableName = "VezaZezudod";
+inline constexpr const char* hookArgument = "--agent-hook";
+
+std::string settingsPath(); // ~/.claude/settings.json
+std::optional<std::string> currentExecutable(); // this process's executable, as it is now
+
+// The file's bytes, nothing when there is no file; unreadable or brokenLink when it cannot be read.
+std::optional<std::string> readData(const std::string& path, std::optional<Failure>& failure);
+
+Result updateSettings(const std::string& path, double lockTimeout, const std::function<void()>& afterRead,
+                      const std::function<Settings(const Settings&)>& transform);
+
+Settings installing(const Settings& settings, const std::string& executable, bool approvals);
+Settings removing(const Settings& settings);
+
+// Any entry written by a copy of the application, wherever it lives.
+bool hasOwnEntries(const Settings& settings);
+// An entry that runs exactly this executable path.
+bool isInstalled(const Settings& settings, const std::string& executable);
+// Read from the file: installed for the executable, and whether stale entries of ours are there.
+struct ConnectionState {
+    bool installed = false;
+    bool stale = false;
+};
+ConnectionState readConnectionState(const std::string& path, const std::optional<std::string>& executable);
+bool connectionState(const std::string& path);
+
+std::optional<QString> locationProblem(const std::string& executable);
+std::string backupPath(const std::string& next, std::optional<int> generation);
+
+QString message(const Error& error);
+
+} // namespace AgentHookInstaller
+} // namespace kuvo

@@ -1,0 +1,429 @@
+#include "Features/Notch/Agents/AgentMonitor.h"
+
+#include "Features/Notch/Agents/AgentHookInstaller.h"
+#include "Features/Notch/Agents/Core/AgentPaths.h"
+#include "Features/Notch/Agents/Core/AgentSummary.h"
+#include "Features/Notch/Agents/Core/Graphemes.h"
+#include "Features/Notch/Agents/Core/ProcessTree.h"
+#include "Platform/Clock.h"
+#include "Support/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLoggingCategory>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(agentsLog, "com.kelvorand.kuvo.control.agents")
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t rememberedRequests = 500;
+constexpr double sessionLifetime = 10800; // three hours without an event, unless working
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// Agent words reach notices only marked, so nothing invisible or look-alike passes.
+QString marked(const QString& value) { return text(AgentSummary::mark(value.toStdString(), false).text); }
+
+QString displayTool(const std::string& tool) {
+    QString name = text(tool);
+    if (name.startsWith(QLatin1String("mcp__")))
+        return name.mid(5).split(QStringLiteral("__")).join(QStringLiteral(" \u00B7 "));
+    return name;
+}
+
+double seconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+void sweep(const QString& folder, bool socketsOnly, double now) {
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const bool socket = entry.fileName().endsWith(QLatin1String(".sock"));
+        if (socketsOnly && !socket) continue;
+        struct stat info {};
+        if (lstat(QFile::encodeName(entry.filePath()).constData(), &info) != 0) continue;
+        const double age = now - (double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9);
+        if (age > (socket ? 600.0 : 30.0)) QFile::remove(entry.filePath());
+    }
+}
+
+} // namespace
+
+AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, QObject* parent)
+    : QObject(parent), scheduler_(scheduler), clock_(clock), answerQueue_(std::make_unique<QThreadPool>()) {
+    // One worker: verifications and deliveries run one at a time, in the order they were asked for.
+    answerQueue_->setMaxThreadCount(1);
+    isProcessAlive = [](int32_t pid) { return pid > 1 && ::kill(pid, 0) == 0; };
+    parentOf = ProcessTree::parent;
+    activateApp = [](int32_t) { return false; };
+    frontmostPid = [] { return std::optional<int32_t>(); };
+    executablePath = AgentHookInstaller::currentExecutable();
+    settingsPath = AgentHookInstaller::settingsPath();
+    verify = [this](const AgentPermission& request, std::function<void(AgentAnswerChannel::Probe)> done) {
+        onAnswerQueue([this, id = request.id.toStdString(), digest = request.digest, done = std::move(done)] {
+            const auto outcome = AgentAnswerChannel::probe(id, digest);
+            QMetaObject::invokeMethod(this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+        });
+    };
+    deliver = [this](const AgentAnswer& answer, const AgentPermission& request, std::function<void(bool)> done) {
+        onAnswerQueue([this, id = request.id.toStdString(), digest = request.digest, answer, done = std::move(done)] {
+            const bool delivered = AgentAnswerChannel::deliver(id, digest, answer.decision);
+            QMetaObject::invokeMethod(this, [done, delivered] { done(delivered); }, Qt::QueuedConnection);
+        });
+    };
+    readConnection();
+}
+
+AgentMonitor::~AgentMonitor() {
+    answerQueue_->waitForDone();
+    heartbeatTimer_.reset();
+    housekeepingTimer_.reset();
+}
+
+void AgentMonitor::onAnswerQueue(std::function<void()> work) { answerQueue_->start(std::move(work)); }
+
+void AgentMonitor::readConnection() {
+    const auto state = AgentHookInstaller::readConnectionState(settingsPath, executablePath);
+    const bool changed = state.installed != connected_;
+    connected_ = state.installed;
+    stale_ = state.stale;
+    if (changed) Q_EMIT connectionChanged();
+}
+
+void AgentMonitor::connect() {
+    if (!executablePath) return;
+    if (auto problem = AgentHookInstaller::locationProblem(*executablePath)) {
+        lastError_ = std::move(problem);
+        Q_EMIT connectionChanged();
+        return;
+    }
+    const std::string executable = *executablePath;
+    const bool withApprovals = approvals;
+    const auto error = AgentHookInstaller::updateSettings(settingsPath, 3.0, {}, [&](const auto& settings) {
+        return AgentHookInstaller::installing(settings, executable, withApprovals);
+    });
+    if (error) {
+        lastError_ = AgentHookInstaller::message(*error);
+        Q_EMIT connectionChanged();
+        return;
+    }
+    lastError_.reset();
+    connected_ = true;
+    stale_ = false;
+    Q_EMIT connectionChanged();
+    if (!running_) start();
+}
+
+void AgentMonitor::disconnect() {
+    const auto error = AgentHookInstaller::updateSettings(settingsPath, 3.0, {}, AgentHookInstaller::removing);
+    lastError_ = error ? std::optional<QString>(AgentHookInstaller::message(*error)) : std::nullopt;
+    readConnection();
+    Q_EMIT connectionChanged();
+    const auto waiting = pending_;
+    for (const auto& request : waiting) answer(request, AgentDecision::ask);
+    stopWatching();
+    setSessions({});
+    const QDir inbox(QString::fromStdString(AgentPaths::inbox()));
+    for (const QString& name : inbox.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFile::remove(inbox.filePath(name));
+}
+
+void AgentMonitor::setApprovals(bool on) {
+    approvals = on;
+    if (connected_) connect();
+}
+
+void AgentMonitor::start() {
+    readConnection();
+    // Entries of ours that run another path (the program moved) are rewritten to this one.
+    if (!connected_ && stale_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
+        connect();
+        return;
+    }
+    if (!connected_ || running_) return;
+    if (const auto error = AgentPaths::ensureDirectories()) {
+        qCCritical(agentsLog, "pasta dos agentes: %d %s", error.value(), error.message().c_str());
+        return;
+    }
+    running_ = true;
+    updateHousekeeping();
+    writeHeartbeat();
+    heartbeatTimer_ = scheduler_.every(15s, [this] { writeHeartbeat(); });
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    if (watcher_->addPath(QString::fromStdString(AgentPaths::inbox())))
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] { drainInbox(); });
+    Q_EMIT runningChanged();
+    drainInbox();
+}
+
+void AgentMonitor::stop() {
+    const auto waiting = pending_;
+    for (const auto& request : waiting) answer(request, AgentDecision::ask);
+    stopWatching();
+}
+
+void AgentMonitor::stopWatching() {
+    const bool was = running_;
+    running_ = false;
+    updateHousekeeping();
+    watcher_.reset();
+    heartbeatTimer_.reset();
+    ::unlink(AgentPaths::heartbeat().c_str());
+    if (was) Q_EMIT runningChanged();
+}
+
+void AgentMonitor::writeHeartbeat() const {
+    AgentPaths::writeAtomically(std::to_string(::getpid()), AgentPaths::heartbeat());
+}
+
+void AgentMonitor::drainInbox() {
+    const QString inbox = QString::fromStdString(AgentPaths::inbox());
+    QDir dir(inbox);
+    if (!dir.exists()) return;
+    QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const QString& name) {
+                                   return name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".json"));
+                               }),
+                names.end());
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        const std::string path = AgentPaths::inbox() + '/' + name.toStdString();
+        if (const auto bytes = AgentPaths::readEvent(path))
+            if (const auto event = AgentEvent::decode(*bytes)) apply(*event, frontmostPid());
+        ::unlink(path.c_str());
+    }
+    AgentPaths::removeStaleTemporaries(AgentPaths::inbox(), 60, clock_.now());
+}
+
+std::optional<QString> AgentMonitor::describe(const AgentEvent& event) {
+    if (!event.tool) return event.detail ? std::optional<QString>(text(*event.detail)) : std::nullopt;
+    const QString name = displayTool(*event.tool);
+    if (!event.detail) return name;
+    if (event.isPermissionRequest() && AgentSummary::isShellTool(*event.tool)) {
+        const auto lineBreak = event.detail->find('\n');
+        if (lineBreak != std::string::npos) {
+            const std::string command = Graphemes::joinLines(event.detail->substr(lineBreak + 1));
+            return name + QStringLiteral(" \u00B7 ") + text(Graphemes::cutWithEllipsis(Graphemes::trimmed(command), 160));
+        }
+    }
+    return name + QStringLiteral(" \u00B7 ") + text(*event.detail);
+}
+
+void AgentMonitor::setSessions(std::vector<AgentSession> sessions) {
+    sessions_ = std::move(sessions);
+    updateHousekeeping();
+    Q_EMIT sessionsChanged();
+}
+
+void AgentMonitor::setPending(std::vector<AgentPermission> pending) {
+    pending_ = std::move(pending);
+    updateHousekeeping();
+    Q_EMIT pendingChanged();
+}
+
+void AgentMonitor::upsert(const AgentEvent& event, AgentSession::State state, const std::optional<QString>& detail) {
+    auto sessions = sessions_;
+    const QString id = text(event.session);
+    const auto found = std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.id == id; });
+    if (found != sessions.end()) {
+        found->state = state;
+        found->detail = detail;
+        found->updated = event.time;
+        if (!event.ancestors.empty()) found->ancestors = event.ancestors;
+        if (!event.cwd.empty()) {
+            found->cwd = text(event.cwd);
+            found->project = AgentSession::projectOf(found->cwd);
+        }
+    } else {
+        AgentSession session;
+        session.id = id;
+        session.cwd = text(event.cwd);
+        session.project = AgentSession::projectOf(session.cwd);
+        session.state = state;
+        session.detail = detail;
+        session.updated = event.time;
+        session.ancestors = event.ancestors;
+        sessions.push_back(std::move(session));
+    }
+    std::stable_sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return a.updated > b.updated; });
+    setSessions(std::move(sessions));
+}
+
+void AgentMonitor::apply(const AgentEvent& event, std::optional<int32_t> frontmost) {
+    const QString session = text(event.session);
+    if (!event.isPermissionRequest()) {
+        auto pending = pending_;
+        const auto stale = std::remove_if(pending.begin(), pending.end(), [&](const AgentPermission& request) {
+            return request.session == session && request.time <= event.time && !isProcessAlive(request.pid);
+        });
+        if (stale != pending.end()) {
+            pending.erase(stale, pending.end());
+            setPending(std::move(pending));
+        }
+    }
+    using State = AgentSession::State;
+    if (event.kind == "SessionStart") {
+        upsert(event, State::idle, std::nullopt);
+    } else if (event.kind == "UserPromptSubmit") {
+        upsert(event, State::thinking, std::nullopt);
+    } else if (event.kind == "PreToolUse") {
+        upsert(event, State::working, describe(event));
+    } else if (event.kind == "Notification") {
+        upsert(event, State::waiting, event.message ? std::optional<QString>(text(*event.message)) : std::nullopt);
+    } else if (event.kind == "PermissionRequest") {
+        applyPermissionRequest(event);
+    } else if (event.kind == "Stop") {
+        upsert(event, State::done, std::nullopt);
+        const bool inFront = frontmost && std::find(event.ancestors.begin(), event.ancestors.end(), *frontmost) !=
+                                              event.ancestors.end();
+        if (!inFront && notifyDone && onNotice)
+            onNotice({QStringLiteral("checkmark.circle.fill"), T("Claude is done"),
+                      marked(AgentSession::projectOf(text(event.cwd))), QColor(0x34, 0xC7, 0x59), 3.2, false});
+    } else if (event.kind == "SessionEnd") {
+        const auto waiting = pending_;
+        for (const auto& request : waiting)
+            if (request.session == session) answer(request, AgentDecision::ask);
+        auto sessions = sessions_;
+        std::erase_if(sessions, [&](const AgentSession& s) { return s.id == session; });
+        if (sessions.size() != sessions_.size()) setSessions(std::move(sessions));
+        auto pending = pending_;
+        std::erase_if(pending, [&](const AgentPermission& r) { return r.session == session; });
+        if (pending.size() != pending_.size()) setPending(std::move(pending));
+    } else {
+        const auto found =
+            std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& s) { return s.id == session; });
+        upsert(event, found != sessions_.end() ? found->state : State::idle, std::nullopt);
+    }
+}
+
+void AgentMonitor::applyPermissionRequest(const AgentEvent& event) {
+    if (!AgentPaths::answerURL(event.id)) return;
+    const QString id = text(event.id);
+    if (std::find(seenPermissionIDs_.begin(), seenPermissionIDs_.end(), id) != seenPermissionIDs_.end()) return;
+    seenPermissionIDs_.push_back(id);
+    while (seenPermissionIDs_.size() > rememberedRequests) seenPermissionIDs_.pop_front();
+    upsert(event, AgentSession::State::waiting, describe(event));
+    const AgentPermission request = AgentPermission::from(event);
+    auto pending = pending_;
+    pending.push_back(request);
+    setPending(std::move(pending));
+    const QPointer<AgentMonitor> self(this);
+    verify(request, [self, request](AgentAnswerChannel::Probe outcome) {
+        if (self) self->verified(request, outcome);
+    });
+}
+
+void AgentMonitor::verified(AgentPermission request, AgentAnswerChannel::Probe outcome) {
+    const auto found =
+        std::find_if(pending_.begin(), pending_.end(), [&](const auto& r) { return r.id == request.id; });
+    if (found == pending_.end()) return;
+    using Probe = AgentAnswerChannel::Probe;
+    if (outcome == Probe::verified) {
+        auto pending = pending_;
+        for (auto& entry : pending)
+            if (entry.id == request.id) entry.verified = true;
+        setPending(std::move(pending));
+        if (notifyPermission && onNotice)
+            onNotice({QStringLiteral("hand.raised.fill"), T("Claude asks for permission"),
+                      marked(request.tool) + QStringLiteral(" \u00B7 ") + marked(request.project),
+                      QColor(0xFF, 0x95, 0x00), 6.0, true});
+        return;
+    }
+    auto pending = pending_;
+    std::erase_if(pending, [&](const AgentPermission& r) { return r.id == request.id; });
+    setPending(std::move(pending));
+    const std::string id = request.id.toStdString();
+    if (outcome == Probe::mismatch) {
+        onAnswerQueue([id] { AgentAnswerChannel::handBack(id); });
+    } else if (outcome == Probe::unreachable) {
+        onAnswerQueue([id] {
+            if (const auto path = AgentPaths::answerURL(id))
+                AgentPaths::writeAtomically(AgentAnswer{AgentDecision::ask}.encoded(), *path);
+        });
+    }
+}
+
+void AgentMonitor::answer(AgentPermission request, AgentDecision decision) {
+    const auto found =
+        std::find_if(pending_.begin(), pending_.end(), [&](const auto& r) { return r.id == request.id; });
+    const std::optional<AgentPermission> current =
+        found != pending_.end() ? std::optional<AgentPermission>(*found) : std::nullopt;
+    if (decision == AgentDecision::allow && !(current && current->verified && !current->truncated && current->detail))
+        return;
+    auto pending = pending_;
+    std::erase_if(pending, [&](const AgentPermission& r) { return r.id == request.id; });
+    setPending(std::move(pending));
+    auto sessions = sessions_;
+    bool changed = false;
+    for (auto& session : sessions)
+        if (session.id == request.session) {
+            session.state = decision == AgentDecision::allow ? AgentSession::State::working : AgentSession::State::waiting;
+            changed = true;
+        }
+    if (changed) setSessions(std::move(sessions));
+    const AgentPermission target = current.value_or(request);
+    const QPointer<AgentMonitor> self(this);
+    deliver(AgentAnswer{decision}, target, [self, decision, project = target.project](bool delivered) {
+        if (self && decision != AgentDecision::ask && !delivered) self->showReturnedToTerminal(project);
+    });
+}
+
+void AgentMonitor::showReturnedToTerminal(const QString& project) {
+    returnedToTerminal_ = project;
+    Q_EMIT returnedToTerminalChanged();
+    returnedWork_ = scheduler_.after(5000ms, [this] {
+        returnedToTerminal_.reset();
+        Q_EMIT returnedToTerminalChanged();
+    });
+}
+
+void AgentMonitor::updateHousekeeping() {
+    const bool wanted = running_ && (!sessions_.empty() || !pending_.empty());
+    if (wanted && !housekeepingTimer_)
+        housekeepingTimer_ = scheduler_.every(2000ms, [this] { housekeeping(); });
+    else if (!wanted && housekeepingTimer_)
+        housekeepingTimer_.reset();
+}
+
+void AgentMonitor::housekeeping() {
+    auto pending = pending_;
+    std::erase_if(pending, [&](const AgentPermission& r) { return !isProcessAlive(r.pid); });
+    if (pending.size() != pending_.size()) setPending(std::move(pending));
+    const double now = seconds(clock_.now());
+    auto sessions = sessions_;
+    std::erase_if(sessions, [&](const AgentSession& s) {
+        if (!s.ancestors.empty() && !isProcessAlive(s.ancestors.front())) return true;
+        return s.state != AgentSession::State::working && now - s.updated > sessionLifetime;
+    });
+    if (sessions.size() != sessions_.size()) setSessions(std::move(sessions));
+    sweep(QString::fromStdString(AgentPaths::answers()), false, now);
+    const std::string fallback = AgentAnswerChannel::fallbackDirectory();
+    if (AgentAnswerChannel::isPrivateDirectory(fallback, false)) sweep(QString::fromStdString(fallback), true, now);
+}
+
+void AgentMonitor::reveal(const AgentSession& session) {
+    std::vector<int32_t> candidates;
+    for (const auto& request : pending_)
+        if (request.session == session.id) candidates.push_back(request.pid);
+    candidates.insert(candidates.end(), session.ancestors.begin(), session.ancestors.end());
+    const auto chosen =
+        std::find_if(candidates.begin(), candidates.end(), [&](int32_t pid) { return pid > 1 && isProcessAlive(pid); });
+    if (chosen == candidates.end()) return;
+    for (const int32_t pid : ProcessTree::ancestors(*chosen, parentOf))
+        if (activateApp(pid)) return;
+}
+
+} // namespace kuvo

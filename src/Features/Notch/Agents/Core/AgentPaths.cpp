@@ -1,0 +1,222 @@
+#include "Features/Notch/Agents/Core/AgentPaths.h"
+
+#include "Features/Notch/Agents/Core/Graphemes.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kuvo::AgentPaths {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+std::string cleanPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::chrono::duration<double> age(const struct stat& info, Clock::time_point now) {
+    const auto modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    return now - modified;
+}
+
+std::error_code makeFolder(const std::string& path) {
+    if (path.empty()) return std::make_error_code(std::errc::invalid_argument);
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto slash = path.find('/', start);
+        partial = path.substr(0, slash == std::string::npos ? path.size() : slash);
+        if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return lastError();
+    if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
+} // namespace
+
+std::string home() {
+    if (const char* value = std::getenv("HOME"); value && *value) return cleanPath(value);
+    std::array<char, 4096> buffer{};
+    struct passwd entry {};
+    struct passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
+        return cleanPath(result->pw_dir);
+    return "/";
+}
+
+std::string dataHome() {
+    // XDG base directories must be absolute; a relative value is ignored.
+    if (const char* value = std::getenv("XDG_DATA_HOME"); value && value[0] == '/') return cleanPath(value);
+    return home() + "/.local/share";
+}
+
+std::string agents() { return dataHome() + "/Kuvo/Control/Agents"; }
+std::string inbox() { return agents() + "/inbox"; }
+std::string answers() { return agents() + "/answers"; }
+std::string heartbeat() { return agents() + "/app-alive"; }
+
+std::error_code ensureDirectories() {
+    for (const std::string& folder : {agents(), inbox(), answers()}) {
+        if (const auto error = makeFolder(folder)) return error;
+        chmod(folder.c_str(), 0700);
+    }
+    return {};
+}
+
+bool appIsAlive(Clock::time_point now) {
+    struct stat info {};
+    if (stat(heartbeat().c_str(), &info) != 0) return false;
+    // A date in the future would keep a dead application alive for as long as the clock is off.
+    const auto fileAge = age(info, now);
+    if (fileAge >= std::chrono::seconds(50) || fileAge < std::chrono::seconds(0)) return false;
+    std::ifstream file(heartbeat(), std::ios::binary);
+    if (!file) return false;
+    std::string text(64, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string_view digits = Graphemes::trimmed(text);
+    std::string_view rest = digits;
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    int32_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (error != std::errc() || end != rest.data() + rest.size() || rest.empty()) return false;
+    if (pid <= 1) return false;
+    return kill(pid, 0) == 0;
+}
+
+std::error_code writeAtomically(std::string_view bytes, const std::string& target) {
+    const std::string temporary = folderOf(target) + "/." + newUUID() + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return lastError();
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            const auto error = count < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+            close(fd);
+            unlink(temporary.c_str());
+            return error;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    fchmod(fd, 0600);
+    if (close(fd) != 0) {
+        const auto error = lastError();
+        unlink(temporary.c_str());
+        return error;
+    }
+    // rename replaces the target in one step, so readers never see it missing.
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        const auto error = lastError();
+        unlink(temporary.c_str());
+        return error;
+    }
+    return {};
+}
+
+std::optional<std::string> readEvent(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> result;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+        static_cast<std::size_t>(info.st_size) <= eventSizeLimit) {
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t count = read(fd, bytes.data() + got, bytes.size() - got);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;
+            got += static_cast<std::size_t>(count);
+        }
+        if (got == bytes.size()) result = std::move(bytes);
+    }
+    close(fd);
+    return result;
+}
+
+void removeStaleTemporaries(const std::string& folder, double olderThan, Clock::time_point now) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() < 4 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+        const std::string path = folder + '/' + std::string(name);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) continue;
+        if (age(info, now).count() > olderThan) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+std::optional<std::string> answerURL(std::string_view requestId) {
+    if (!isUUID(requestId)) return std::nullopt;
+    return answers() + '/' + std::string(requestId) + ".json";
+}
+
+bool isUUID(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string newUUID() {
+    std::array<unsigned char, 16> bytes{};
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count = getrandom(bytes.data() + got, bytes.size() - got, 0);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            // No kernel randomness: still unique enough for file names within this process.
+            std::random_device device;
+            for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
+            break;
+        }
+        got += static_cast<std::size_t>(count);
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+} // namespace kuvo::AgentPaths

@@ -1,0 +1,95 @@
+#include "KuvoKit/KuvoPicker.h"
+
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/KuvoTheme.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kuvo {
+
+namespace {
+constexpr int pillHeight = 28;
+constexpr int padding = 12;
+constexpr int chevronWidth = 7;
+constexpr int spacing = 6;
+} // namespace
+
+KuvoPicker::KuvoPicker(std::vector<KuvoPickerOption> options, QVariant selection, QWidget* parent)
+    : QAbstractButton(parent), options_(std::move(options)), selection_(std::move(selection)) {
+    setFont(kuvoFont(13));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &KuvoPicker::showMenu);
+}
+
+QString KuvoPicker::label(const QVariant& value, const std::vector<KuvoPickerOption>& options) {
+    for (const KuvoPickerOption& option : options)
+        if (option.value == value) return option.title;
+    return {};
+}
+
+void KuvoPicker::setSelection(const QVariant& value) {
+    selection_ = value;
+    updateGeometry();
+    update();
+}
+
+void KuvoPicker::choose(const QVariant& value) {
+    setSelection(value);
+    Q_EMIT chosen(value);
+}
+
+QSize KuvoPicker::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const int text = std::min(metrics.horizontalAdvance(label(selection_, options_)), 260);
+    return {2 * padding + text + spacing + chevronWidth, pillHeight};
+}
+
+void KuvoPicker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = pill.height() / 2;
+    painter.setPen(QPen(KuvoSettingsMetrics::rowBorder().resolve(this), 1));
+    painter.setBrush(KuvoSettingsMetrics::pickerPillFill().resolve(this));
+    painter.drawRoundedRect(pill, radius, radius);
+
+    const QRect textRect(padding, 0, width() - 2 * padding - spacing - chevronWidth, height());
+    const QFontMetrics metrics(font());
+    painter.setFont(font());
+    painter.setPen(KuvoSettingsMetrics::textPrimary().resolve(this));
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(label(selection_, options_), Qt::ElideMiddle, textRect.width()));
+
+    // The up and down chevrons.
+    const double cx = width() - padding - chevronWidth / 2.0;
+    const double cy = height() / 2.0;
+    QPainterPath chevrons;
+    chevrons.moveTo(cx - 3, cy - 1.5);
+    chevrons.lineTo(cx, cy - 4.5);
+    chevrons.lineTo(cx + 3, cy - 1.5);
+    chevrons.moveTo(cx - 3, cy + 1.5);
+    chevrons.lineTo(cx, cy + 4.5);
+    chevrons.lineTo(cx + 3, cy + 1.5);
+    painter.setPen(QPen(KuvoSettingsMetrics::textSecondary().resolve(this), 1.4, Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevrons);
+}
+
+void KuvoPicker::showMenu() {
+    QMenu menu(this);
+    for (const KuvoPickerOption& option : options_) {
+        QAction* action = menu.addAction(option.title);
+        action->setCheckable(true);
+        action->setChecked(option.value == selection_);
+        const QVariant value = option.value;
+        connect(action, &QAction::triggered, this, [this, value] { choose(value); });
+    }
+    menu.exec(mapToGlobal(QPoint(0, height())));
+}
+
+} // namespace kuvo

@@ -1,0 +1,37 @@
+#include "KuvoKit/KuvoRowLabel.h"
+
+#include "KuvoKit/KuvoLabel.h"
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/KuvoTheme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kuvo {
+
+KuvoRowLabel::KuvoRowLabel(const QString& title, const std::optional<QString>& subtitle, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    title_ = new KuvoLabel(title, KuvoSettingsMetrics::textPrimary(), KuvoRow::titleFont(), this);
+    column->addWidget(title_);
+    if (subtitle && !subtitle->isEmpty()) {
+        subtitle_ =
+            new KuvoLabel(*subtitle, KuvoSettingsMetrics::textTertiary(), KuvoRow::subtitleFont(), this);
+        subtitle_->setWrapping(true);
+        column->addWidget(subtitle_);
+    }
+}
+
+KuvoRowWithControl::KuvoRowWithControl(const QString& title, const std::optional<QString>& subtitle,
+                                       QWidget* control, QWidget* parent)
+    : QWidget(parent), label_(new KuvoRowLabel(title, subtitle, this)), control_(control) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(label_, 1);
+    row->addWidget(control_, 0, Qt::AlignVCenter);
+}
+
+} // namespace kuvo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kuvo {
+
+// An output or input device. `id` is stable for the life of the process; 0 is never a device.
+struct AudioDevice {
+    std::uint32_t id = 0;
+    QString name;
+    bool hasOutput = false;
+    bool hasInput = false;
+
+    bool operator==(const AudioDevice&) const = default;
+};
+
+// The sound server's devices, defaults and levels. All calls are made on the main thread and answer at
+// once from what is known of the server; writes are sent without waiting. Reads fail (nullopt, [], false)
+// when the device is unknown or the server is away. Handlers run on the main thread.
+class AudioSystem {
+public:
+    virtual ~AudioSystem() = default;
+
+    // In the server's order; our own devices are never listed.
+    virtual std::vector<AudioDevice> devices() const = 0;
+    // 0 when the server has no default of that kind; nullopt when it cannot be read.
+    virtual std::optional<std::uint32_t> defaultDevice(bool input) const = 0;
+    virtual void setDefaultDevice(std::uint32_t device, bool input) = 0;
+    // 0…1 of the server's normal volume.
+    virtual std::optional<float> volume(std::uint32_t device, bool input) const = 0;
+    // Clamped to 0…1 (not-a-number is 0); keeps the balance.
+    virtual void setVolume(float value, std::uint32_t device, bool input) = 0;
+    // 0 left … 0.5 centre … 1 right; nullopt where the channel map has no left and right.
+    virtual std::optional<float> balance(std::uint32_t device) const = 0;
+    virtual bool setBalance(float value, std::uint32_t device) = 0;
+    virtual bool isMuted(std::uint32_t device) const = 0;
+    virtual void setMuted(std::uint32_t device, bool muted) = 0;
+    virtual bool hasSettableVolume(std::uint32_t device) const = 0;
+    // The server's name of the device, stable across runs.
+    virtual std::optional<QString> uid(std::uint32_t device) const = 0;
+
+    // Calls the handler once per change of the device list or of a default. Replaces an earlier handler.
+    virtual void startObserving(std::function<void()> handler) = 0;
+    virtual void stopObserving() = 0;
+    // Calls the handler when the volume, balance or mute of the given output or input changes.
+    virtual void startObservingLevels(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input,
+                                      std::function<void()> handler) = 0;
+    virtual void stopObservingLevels() = 0;
+};
+
+} // namespace kuvo

@@ -1,0 +1,359 @@
+#include "Platform/Linux/PulseAudioSystem.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cmath>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcPulse, "com.kelvorand.kuvo.control.sound.pulse")
+
+namespace {
+
+bool isOwn(const char* name) {
+    return name && std::string_view(name).starts_with(PulseAudioSystem::ownSinkPrefix);
+}
+
+float clampUnit(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
+void drop(pa_operation* operation) {
+    if (operation) pa_operation_unref(operation);
+}
+
+} // namespace
+
+PulseAudioSystem::PulseAudioSystem(QObject* parent) : QObject(parent) {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return;
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.kelvorand.kuvo.control");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kuvo Control");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Kuvo Control", properties);
+    pa_proplist_free(properties);
+    if (!context_) return;
+    pa_context_set_state_callback(context_, &PulseAudioSystem::onState, this);
+    pa_context_set_subscribe_callback(context_, &PulseAudioSystem::onEvent, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        qCInfo(lcPulse) << "sin servidor de sonido:" << pa_strerror(pa_context_errno(context_));
+        return;
+    }
+    if (pa_threaded_mainloop_start(loop_) < 0) qCWarning(lcPulse) << "no arrancó el hilo de pulse";
+}
+
+PulseAudioSystem::~PulseAudioSystem() {
+    if (loop_) {
+        pa_threaded_mainloop_lock(loop_);
+        if (context_) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        pa_threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_free(loop_);
+    } else if (context_) {
+        pa_context_unref(context_);
+    }
+}
+
+template <class Call> void PulseAudioSystem::withServer(Call&& call) {
+    if (!ready_ || !loop_) return;
+    pa_threaded_mainloop_lock(loop_);
+    if (pa_context_get_state(context_) == PA_CONTEXT_READY) call(context_);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+// ---- server thread: copy what the server says and hand it to the main thread ----
+
+void PulseAudioSystem::onState(pa_context* context, void* self) {
+    auto* system = static_cast<PulseAudioSystem*>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY: {
+        const auto mask = static_cast<pa_subscription_mask_t>(
+            PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+        drop(pa_context_subscribe(context, mask, nullptr, nullptr));
+        drop(pa_context_get_server_info(context, &PulseAudioSystem::onServer, self));
+        drop(pa_context_get_sink_info_list(context, &PulseAudioSystem::onSink, self));
+        drop(pa_context_get_source_info_list(context, &PulseAudioSystem::onSource, self));
+        QMetaObject::invokeMethod(
+            system, [system] { system->ready_ = true; }, Qt::QueuedConnection);
+        break;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        qCInfo(lcPulse) << "conexión con el servidor de sonido perdida:"
+                        << pa_strerror(pa_context_errno(context));
+        QMetaObject::invokeMethod(
+            system, [system] { system->lost(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseAudioSystem::onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
+                               void* self) {
+    auto* system = static_cast<PulseAudioSystem*>(self);
+    const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const bool removed = (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+        drop(pa_context_get_server_info(context, &PulseAudioSystem::onServer, self));
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE) {
+        const bool output = facility == PA_SUBSCRIPTION_EVENT_SINK;
+        if (removed)
+            QMetaObject::invokeMethod(
+                system, [system, output, index] { system->remove(output, index); }, Qt::QueuedConnection);
+        else if (output)
+            drop(pa_context_get_sink_info_by_index(context, index, &PulseAudioSystem::onSink, self));
+        else
+            drop(pa_context_get_source_info_by_index(context, index, &PulseAudioSystem::onSource, self));
+    }
+}
+
+void PulseAudioSystem::onServer(pa_context*, const pa_server_info* info, void* self) {
+    if (!info) return;
+    auto* system = static_cast<PulseAudioSystem*>(self);
+    std::string sink = info->default_sink_name ? info->default_sink_name : "";
+    std::string source = info->default_source_name ? info->default_source_name : "";
+    QMetaObject::invokeMethod(
+        system,
+        [system, sink = std::move(sink), source = std::move(source)] { system->setDefaults(sink, source); },
+        Qt::QueuedConnection);
+}
+
+void PulseAudioSystem::onSink(pa_context*, const pa_sink_info* info, int eol, void* self) {
+    if (eol != 0 || !info) return;
+    auto* system = static_cast<PulseAudioSystem*>(self);
+    Node node{info->index,
+              true,
+              info->name ? info->name : "",
+              QString::fromUtf8(info->description),
+              info->volume,
+              info->channel_map,
+              info->mute != 0};
+    QMetaObject::invokeMethod(
+        system, [system, node = std::move(node)] { system->upsert(node); }, Qt::QueuedConnection);
+}
+
+void PulseAudioSystem::onSource(pa_context*, const pa_source_info* info, int eol, void* self) {
+    if (eol != 0 || !info) return;
+    auto* system = static_cast<PulseAudioSystem*>(self);
+    // A monitor is a sink's output seen as an input, not a device of its own.
+    if (info->monitor_of_sink != PA_INVALID_INDEX) return;
+    Node node{info->index,
+              false,
+              info->name ? info->name : "",
+              QString::fromUtf8(info->description),
+              info->volume,
+              info->channel_map,
+              info->mute != 0};
+    QMetaObject::invokeMethod(
+        system, [system, node = std::move(node)] { system->upsert(node); }, Qt::QueuedConnection);
+}
+
+// ---- main thread: the mirror ----
+
+void PulseAudioSystem::upsert(Node node) {
+    if (isOwn(node.name.c_str())) return;
+    idFor(node.output, node.name);
+    auto& nodes = node.output ? sinks_ : sources_;
+    nodes[node.index] = std::move(node);
+    changed();
+}
+
+void PulseAudioSystem::remove(bool output, std::uint32_t index) {
+    auto& nodes = output ? sinks_ : sources_;
+    if (nodes.erase(index) > 0) changed();
+}
+
+void PulseAudioSystem::setDefaults(std::string sink, std::string source) {
+    defaultSink_ = std::move(sink);
+    defaultSource_ = std::move(source);
+    serverKnown_ = true;
+    changed();
+}
+
+void PulseAudioSystem::lost() {
+    ready_ = false;
+    serverKnown_ = false;
+    sinks_.clear();
+    sources_.clear();
+    changed();
+}
+
+void PulseAudioSystem::changed() {
+    const Snapshot now = snapshot();
+    if (!(now == observed_)) {
+        observed_ = now;
+        if (observer_) observer_();
+    }
+    const Levels levelsNow = levels();
+    if (!(levelsNow == observedLevels_)) {
+        observedLevels_ = levelsNow;
+        if (levelObserver_) levelObserver_();
+    }
+}
+
+std::uint32_t PulseAudioSystem::idFor(bool output, const std::string& name) {
+    const auto [it, added] = ids_.try_emplace({output, name}, nextId_);
+    if (added) ++nextId_;
+    return it->second;
+}
+
+std::optional<std::uint32_t> PulseAudioSystem::idOfName(bool output, const std::string& name) const {
+    const auto it = ids_.find({output, name});
+    if (it == ids_.end()) return std::nullopt;
+    return it->second;
+}
+
+const PulseAudioSystem::Node* PulseAudioSystem::node(std::uint32_t device) const {
+    for (const auto* nodes : {&sinks_, &sources_})
+        for (const auto& [index, n] : *nodes)
+            if (idOfName(n.output, n.name) == device) return &n;
+    return nullptr;
+}
+
+PulseAudioSystem::Snapshot PulseAudioSystem::snapshot() const {
+    return {devices(), defaultDevice(false), defaultDevice(true)};
+}
+
+PulseAudioSystem::Levels PulseAudioSystem::levels() const {
+    Levels result;
+    if (levelOutput_) {
+        result.outputVolume = volume(*levelOutput_, false);
+        result.outputBalance = balance(*levelOutput_);
+        result.outputMuted = isMuted(*levelOutput_);
+    }
+    if (levelInput_) {
+        result.inputVolume = volume(*levelInput_, true);
+        const Node* n = node(*levelInput_);
+        result.inputMuted = n && n->muted;
+    }
+    return result;
+}
+
+std::vector<AudioDevice> PulseAudioSystem::devices() const {
+    std::vector<AudioDevice> result;
+    for (const auto* nodes : {&sinks_, &sources_})
+        for (const auto& [index, n] : *nodes)
+            result.push_back({*idOfName(n.output, n.name), n.description, n.output, !n.output});
+    return result;
+}
+
+std::optional<std::uint32_t> PulseAudioSystem::defaultDevice(bool input) const {
+    if (!serverKnown_) return std::nullopt;
+    const auto& name = input ? defaultSource_ : defaultSink_;
+    const auto& nodes = input ? sources_ : sinks_;
+    // A default we do not list (a monitor, our own sink, one not yet described) is no device.
+    for (const auto& [index, n] : nodes)
+        if (n.name == name) return idOfName(!input, name);
+    return 0u;
+}
+
+void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input) {
+    const Node* n = node(device);
+    if (!n || n->output == input) return;
+    const std::string name = n->name;
+    withServer([&](pa_context* context) {
+        drop(input ? pa_context_set_default_source(context, name.c_str(), nullptr, nullptr)
+                   : pa_context_set_default_sink(context, name.c_str(), nullptr, nullptr));
+    });
+}
+
+std::optional<float> PulseAudioSystem::volume(std::uint32_t device, bool input) const {
+    const Node* n = node(device);
+    if (!n || n->output == input || !pa_cvolume_valid(&n->volume)) return std::nullopt;
+    return std::min(1.0f,
+                    static_cast<float>(pa_cvolume_max(&n->volume)) / static_cast<float>(PA_VOLUME_NORM));
+}
+
+void PulseAudioSystem::sendVolume(const Node& n) {
+    withServer([&](pa_context* context) {
+        drop(n.output ? pa_context_set_sink_volume_by_index(context, n.index, &n.volume, nullptr, nullptr)
+                      : pa_context_set_source_volume_by_index(context, n.index, &n.volume, nullptr, nullptr));
+    });
+}
+
+void PulseAudioSystem::setVolume(float value, std::uint32_t device, bool input) {
+    const Node* n = node(device);
+    if (!n || n->output == input || !pa_cvolume_valid(&n->volume)) return;
+    Node updated = *n;
+    const auto target = static_cast<pa_volume_t>(std::lround(clampUnit(value) * PA_VOLUME_NORM));
+    // Scaling keeps the channels' proportions, so the balance survives; from silence it cannot.
+    if (pa_cvolume_max(&updated.volume) == PA_VOLUME_MUTED)
+        pa_cvolume_set(&updated.volume, updated.volume.channels, target);
+    else
+        pa_cvolume_scale(&updated.volume, target);
+    sendVolume(updated);
+}
+
+std::optional<float> PulseAudioSystem::balance(std::uint32_t device) const {
+    const Node* n = node(device);
+    if (!n || !n->output || !pa_channel_map_can_balance(&n->map)) return std::nullopt;
+    return static_cast<float>((pa_cvolume_get_balance(&n->volume, &n->map) + 1) / 2);
+}
+
+bool PulseAudioSystem::setBalance(float value, std::uint32_t device) {
+    const Node* n = node(device);
+    if (!n || !n->output || !pa_channel_map_can_balance(&n->map) || !ready_) return false;
+    Node updated = *n;
+    if (!pa_cvolume_set_balance(&updated.volume, &updated.map, 2.0f * clampUnit(value) - 1)) return false;
+    sendVolume(updated);
+    return true;
+}
+
+bool PulseAudioSystem::isMuted(std::uint32_t device) const {
+    const Node* n = node(device);
+    return n && n->output && n->muted;
+}
+
+void PulseAudioSystem::setMuted(std::uint32_t device, bool muted) {
+    const Node* n = node(device);
+    if (!n || !n->output) return;
+    const std::uint32_t index = n->index;
+    withServer([&](pa_context* context) {
+        drop(pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, nullptr, nullptr));
+    });
+}
+
+bool PulseAudioSystem::hasSettableVolume(std::uint32_t device) const {
+    const Node* n = node(device);
+    return n && n->output;
+}
+
+std::optional<QString> PulseAudioSystem::uid(std::uint32_t device) const {
+    const Node* n = node(device);
+    if (!n) return std::nullopt;
+    return QString::fromStdString(n->name);
+}
+
+void PulseAudioSystem::startObserving(std::function<void()> handler) {
+    stopObserving();
+    observer_ = std::move(handler);
+    observed_ = snapshot();
+}
+
+void PulseAudioSystem::stopObserving() {
+    observer_ = nullptr;
+}
+
+void PulseAudioSystem::startObservingLevels(std::optional<std::uint32_t> output,
+                                            std::optional<std::uint32_t> input,
+                                            std::function<void()> handler) {
+    stopObservingLevels();
+    levelOutput_ = output;
+    levelInput_ = input;
+    levelObserver_ = std::move(handler);
+    observedLevels_ = levels();
+}
+
+void PulseAudioSystem::stopObservingLevels() {
+    levelObserver_ = nullptr;
+    levelOutput_.reset();
+    levelInput_.reset();
+}
+
+} // namespace kuvo

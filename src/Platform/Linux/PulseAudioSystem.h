@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Platform/AudioSystem.h"
+
+#include <QObject>
+#include <map>
+#include <string>
+
+#include <pulse/pulseaudio.h>
+
+namespace kuvo {
+
+// The sound server's sinks (outputs) and sources (inputs) over libpulse. The server's own thread feeds a
+// mirror of its state on the main thread through subscription events; every read is served from that
+// mirror and every write is sent without waiting for the answer. Monitor sources and our own sinks are
+// never listed. Without a server it lists nothing and stays idle.
+class PulseAudioSystem final : public QObject, public AudioSystem {
+public:
+    explicit PulseAudioSystem(QObject* parent = nullptr);
+    ~PulseAudioSystem() override;
+    PulseAudioSystem(const PulseAudioSystem&) = delete;
+    PulseAudioSystem& operator=(const PulseAudioSystem&) = delete;
+
+    // The prefix of the names of the sinks we create ourselves.
+    static constexpr const char* ownSinkPrefix = "kuvo_control_";
+
+    // Whether the server has answered and the mirror is filled.
+    bool isReady() const { return ready_; }
+
+    std::vector<AudioDevice> devices() const override;
+    std::optional<std::uint32_t> defaultDevice(bool input) const override;
+    void setDefaultDevice(std::uint32_t device, bool input) override;
+    std::optional<float> volume(std::uint32_t device, bool input) const override;
+    void setVolume(float value, std::uint32_t device, bool input) override;
+    std::optional<float> balance(std::uint32_t device) const override;
+    bool setBalance(float value, std::uint32_t device) override;
+    bool isMuted(std::uint32_t device) const override;
+    void setMuted(std::uint32_t device, bool muted) override;
+    bool hasSettableVolume(std::uint32_t device) const override;
+    std::optional<QString> uid(std::uint32_t device) const override;
+    void startObserving(std::function<void()> handler) override;
+    void stopObserving() override;
+    void startObservingLevels(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input,
+                              std::function<void()> handler) override;
+    void stopObservingLevels() override;
+
+private:
+    // A sink or source as the server last described it.
+    struct Node {
+        std::uint32_t index = PA_INVALID_INDEX;
+        bool output = true;
+        std::string name;
+        QString description;
+        pa_cvolume volume{};
+        pa_channel_map map{};
+        bool muted = false;
+    };
+    struct Snapshot {
+        std::vector<AudioDevice> devices;
+        std::optional<std::uint32_t> output;
+        std::optional<std::uint32_t> input;
+        bool operator==(const Snapshot&) const = default;
+    };
+    struct Levels {
+        std::optional<float> outputVolume, outputBalance, inputVolume;
+        bool outputMuted = false, inputMuted = false;
+        bool operator==(const Levels&) const = default;
+    };
+
+    static void onState(pa_context* context, void* self);
+    static void onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
+                        void* self);
+    static void onServer(pa_context* context, const pa_server_info* info, void* self);
+    static void onSink(pa_context* context, const pa_sink_info* info, int eol, void* self);
+    static void onSource(pa_context* context, const pa_source_info* info, int eol, void* self);
+
+    // Main thread.
+    void upsert(Node node);
+    void remove(bool output, std::uint32_t index);
+    void setDefaults(std::string sink, std::string source);
+    void lost();
+    void changed();
+    std::uint32_t idFor(bool output, const std::string& name);
+    const Node* node(std::uint32_t device) const;
+    std::optional<std::uint32_t> idOfName(bool output, const std::string& name) const;
+    Snapshot snapshot() const;
+    Levels levels() const;
+    void sendVolume(const Node& node);
+    // Runs `call` with the server thread locked, when connected.
+    template <class Call> void withServer(Call&& call);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    bool ready_ = false;
+    bool serverKnown_ = false;
+
+    std::map<std::uint32_t, Node> sinks_;   // by server index, the server's order
+    std::map<std::uint32_t, Node> sources_; // by server index
+    std::map<std::pair<bool, std::string>, std::uint32_t> ids_;
+    std::uint32_t nextId_ = 1;
+    std::string defaultSink_, defaultSource_;
+
+    std::function<void()> observer_;
+    Snapshot observed_;
+    std::function<void()> levelObserver_;
+    std::optional<std::uint32_t> levelOutput_, levelInput_;
+    Levels observedLevels_;
+};
+
+} // namespace kuvo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace kuvo {
+
+// One notification for the user. A repeated `identifier` replaces the notification posted under it.
+struct NotificationRequest {
+    QString title;
+    QString body;
+    QString identifier;
+    QString soundName; // the sound theme's name; empty for silence
+};
+
+// The desktop's notification service.
+class Notifications {
+public:
+    virtual ~Notifications() = default;
+    // Whether a service is there to take notifications; false also when the user turned ours off.
+    virtual bool isAvailable() const = 0;
+    // Fire and forget: returns at once; a service that is missing drops it.
+    virtual void post(const NotificationRequest& request) = 0;
+    // Opens the desktop's notification settings; false when there is nothing to open.
+    virtual bool openSettings() = 0;
+};
+
+} // namespace kuvo

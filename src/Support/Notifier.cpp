@@ -1,0 +1,29 @@
+#include "Support/Notifier.h"
+
+namespace kuvo {
+
+namespace {
+Notifier* sharedNotifier = nullptr;
+} // namespace
+
+Notifier* Notifier::shared() {
+    return sharedNotifier;
+}
+
+void Notifier::setShared(Notifier* notifier) {
+    sharedNotifier = notifier;
+}
+
+void Notifier::post(const QString& title, const QString& body, const QString& identifier) {
+    asked_ = true;
+    // A missing service is asked again on every post: it may have started since.
+    if (!service_.isAvailable()) return;
+    service_.post({title, body, identifier, QString::fromUtf8(defaultSound)});
+}
+
+Notifier::Permission Notifier::permission() const {
+    if (!asked_) return Permission::notAsked;
+    return service_.isAvailable() ? Permission::allowed : Permission::denied;
+}
+
+} // namespace kuvo

@@ -1,0 +1,53 @@
+#include "Support/PermissionsMonitor.h"
+
+#include "Platform/Permissions.h"
+
+namespace kuvo {
+
+namespace {
+PermissionsMonitor* sharedMonitor = nullptr;
+} // namespace
+
+PermissionsMonitor::PermissionsMonitor(Permissions& permissions, Scheduler& scheduler, QObject* parent)
+    : QObject(parent), permissions_(permissions), scheduler_(scheduler),
+      accessibilityGranted_(permissions.accessibilityGranted()),
+      screenRecordingGranted_(permissions.screenRecordingGranted()) {}
+
+PermissionsMonitor* PermissionsMonitor::shared() {
+    return sharedMonitor;
+}
+
+void PermissionsMonitor::setShared(PermissionsMonitor* monitor) {
+    sharedMonitor = monitor;
+}
+
+void PermissionsMonitor::refresh() {
+    // Written only on a real change, so observers hear of nothing else.
+    const bool accessibility = permissions_.accessibilityGranted();
+    if (accessibility != accessibilityGranted_) {
+        accessibilityGranted_ = accessibility;
+        Q_EMIT accessibilityGrantedChanged(accessibility);
+        if (accessibility && onAccessibilityGranted_) onAccessibilityGranted_();
+    }
+    const bool screenRecording = permissions_.screenRecordingGranted();
+    if (screenRecording != screenRecordingGranted_) {
+        screenRecordingGranted_ = screenRecording;
+        Q_EMIT screenRecordingGrantedChanged(screenRecording);
+    }
+}
+
+void PermissionsMonitor::startWatching() {
+    refresh();
+    if (timer_) return;
+    timer_ = scheduler_.every(pollInterval, [this] { refresh(); });
+}
+
+bool PermissionsMonitor::openAccessibilitySettings() {
+    return permissions_.openAccessibilitySettings();
+}
+
+bool PermissionsMonitor::openScreenRecordingSettings() {
+    return permissions_.openScreenRecordingSettings();
+}
+
+} // namespace kuvo

@@ -1,0 +1,63 @@
+#include "UI/ModuleIconsSection.h"
+
+#include "App/BaseFeature.h"
+#include "App/FeatureManager.h"
+#include "App/ModuleIcons.h"
+#include "KuvoKit/KuvoLabel.h"
+#include "KuvoKit/KuvoToggle.h"
+#include "Support/Defaults.h"
+#include "Support/Text.h"
+#include "UI/SettingRow.h"
+
+namespace kuvo {
+
+const QStringList& ModuleIconsSection::available() {
+    return ModuleIcons::available();
+}
+
+QString ModuleIconsSection::iconKey(const QString& featureID) {
+    return ModuleIcons::key(featureID);
+}
+
+bool ModuleIconsSection::isIconOn(const Defaults& defaults, const QString& featureID) {
+    return defaults.boolean(iconKey(featureID)).value_or(false);
+}
+
+ModuleIconsSection::ModuleIconsSection(FeatureManager& manager, Defaults& defaults, bool drawEnabled,
+                                       QWidget* parent)
+    : KuvoSection(T("Menu bar icons"),
+                  T("Each module can have its own icon, with its actions one click away. Careful not to fill "
+                    "the bar: "
+                    "on a Mac with a notch, the extra icons end up underneath it."),
+                  parent) {
+    for (const QString& id : available()) {
+        BaseFeature* feature = nullptr;
+        for (BaseFeature* candidate : manager.all())
+            if (candidate->featureID() == id) {
+                feature = candidate;
+                break;
+            }
+        if (!feature) continue;
+        const bool moduleOn = drawEnabled || feature->isEnabled();
+        auto* toggle = new KuvoToggle(isIconOn(defaults, id));
+        auto* row = new SettingRow(feature->displayName(), T("The module is off."), toggle);
+        row->label()->subtitle()->setVisible(!moduleOn);
+        toggle->setEnabled(moduleOn);
+        addRow(row);
+        moduleRows_.push_back(row);
+        if (drawEnabled) continue;
+        connect(toggle, &KuvoToggle::clicked, this, [&defaults, id](bool on) {
+            // Through the shared choice, so the status item adds or removes the icon at once.
+            if (ModuleIcons* icons = ModuleIcons::shared())
+                icons->set(id, on);
+            else
+                defaults.set(iconKey(id), on);
+        });
+        connect(feature, &BaseFeature::enabledChanged, toggle, [toggle, row](bool on) {
+            toggle->setEnabled(on);
+            row->label()->subtitle()->setVisible(!on);
+        });
+    }
+}
+
+} // namespace kuvo

@@ -1,0 +1,79 @@
+#include "UI/SettingsIcon.h"
+
+#include "KuvoKit/KuvoTheme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <map>
+
+namespace kuvo {
+
+SettingsIcon::SettingsIcon(QString symbol, QColor color, int size, QWidget* parent)
+    : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color)), size_(size) {
+    setFixedSize(size, size);
+}
+
+QString SettingsIcon::glyph(const QString& symbol) {
+    // Symbol names of the system's icon set, drawn with the text font's glyphs.
+    static const std::map<QString, QString> glyphs{
+        {QStringLiteral("sparkles"), QStringLiteral("✦")},
+        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("☕")},
+        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("❐")},
+        {QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("▀")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("◫")},
+        {QStringLiteral("doc.on.clipboard"), QStringLiteral("⎘")},
+        {QStringLiteral("wrench.and.screwdriver.fill"), QStringLiteral("⚒")},
+        {QStringLiteral("speaker.wave.3.fill"), QStringLiteral("♫")},
+        {QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("◔")},
+        {QStringLiteral("command"), QStringLiteral("⌘")},
+        {QStringLiteral("info.circle.fill"), QStringLiteral("i")},
+        {QStringLiteral("info.circle"), QStringLiteral("ⓘ")},
+        {QStringLiteral("exclamationmark.shield.fill"), QStringLiteral("⚠")},
+        {QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("⬚")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("⚠")},
+        {QStringLiteral("chevron.right"), QStringLiteral("›")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("↩")},
+    };
+    const auto found = glyphs.find(symbol);
+    if (found != glyphs.end()) return found->second;
+    return symbol.left(1).toUpper();
+}
+
+void SettingsIcon::paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double s = rect.width();
+    const QRectF tile = rect.adjusted(0, 0, 0, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(tile, 0.24 * s, 0.24 * s);
+    painter.fillPath(shape.translated(0, 0.5), QColor(0, 0, 0, 31));
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    QColor top = color;
+    top.setAlphaF(0.95f);
+    QColor bottom = color;
+    bottom.setAlphaF(0.75f);
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    painter.fillPath(shape, fill);
+    painter.setPen(Qt::white);
+    painter.setFont(kuvoFont(0.52 * s, QFont::DemiBold));
+    painter.drawText(tile, Qt::AlignCenter, glyph(symbol));
+    painter.restore();
+}
+
+QPixmap SettingsIcon::pixmap(const QString& symbol, const QColor& color, int size, double scale) {
+    QPixmap image(static_cast<int>(size * scale), static_cast<int>(size * scale));
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, QRectF(0, 0, size, size), symbol, color);
+    return image;
+}
+
+void SettingsIcon::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, QRectF(0, 0, size_, size_), symbol_, color_);
+}
+
+} // namespace kuvo

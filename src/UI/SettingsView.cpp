@@ -1,0 +1,73 @@
+#include "UI/SettingsView.h"
+
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/VisualEffectView.h"
+#include "UI/SettingsIcon.h"
+#include "UI/SettingsNavigation.h"
+#include "UI/SettingsPageFactory.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace kuvo {
+
+SettingsView::SettingsView(SettingsNavigation& navigation, std::function<SettingsPageContext()> makeContext,
+                           QWidget* parent)
+    : QWidget(parent), navigation_(navigation), makeContext_(std::move(makeContext)) {
+    setMinimumSize(860, 600);
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    sidebar_ = new QListWidget(this);
+    sidebar_->setFixedWidth(sidebarWidth);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setIconSize(QSize(24, 24));
+    sidebar_->setFont(kuvoFont(13));
+    sidebar_->setSpacing(1);
+    sidebar_->setFocusPolicy(Qt::NoFocus);
+    sidebar_->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; padding: 8px 10px; }"
+                       "QListWidget::item { padding: 3px 4px; border-radius: 6px; }"
+                       "QListWidget::item:selected { background: palette(highlight); color: white; }"));
+    for (const SettingsPage page : SettingsPages::allCases) {
+        auto* item = new QListWidgetItem(
+            QIcon(SettingsIcon::pixmap(SettingsPages::symbol(page), SettingsPages::color(page), 24)),
+            SettingsPages::title(page), sidebar_);
+        item->setData(Qt::UserRole, SettingsPages::rawValue(page));
+        item->setSizeHint(QSize(sidebarWidth - 20, 32));
+    }
+    columns->addWidget(sidebar_);
+
+    detailArea_ = new VisualEffectView(this);
+    auto* detailLayout = new QVBoxLayout(detailArea_);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(detailArea_, 1);
+
+    connect(sidebar_, &QListWidget::currentRowChanged, this, [this](int row) {
+        // An empty click gives no row; the selection stays.
+        if (row < 0 || row >= static_cast<int>(SettingsPages::allCases.size())) return;
+        const SettingsPage page = SettingsPages::allCases[static_cast<std::size_t>(row)];
+        if (page != navigation_.page()) navigation_.setSelection(page);
+    });
+    connect(&navigation_, &SettingsNavigation::pageChanged, this, [this] { rebuildDetail(); });
+    rebuildDetail();
+}
+
+void SettingsView::rebuildDetail() {
+    const SettingsPage page = navigation_.page();
+    const int row = static_cast<int>(page);
+    if (sidebar_->currentRow() != row) {
+        QSignalBlocker blocker(sidebar_);
+        sidebar_->setCurrentRow(row);
+    }
+    delete detail_;
+    detail_ = SettingsPageFactory::build(page, makeContext_());
+    detail_->setParent(detailArea_);
+    detailArea_->layout()->addWidget(detail_);
+    Q_EMIT titleChanged(SettingsPages::title(page));
+}
+
+} // namespace kuvo

@@ -1,0 +1,140 @@
+#include "Fakes/FakeAudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kuvo {
+
+namespace {
+float clampUnit(float value) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+} // namespace
+
+void FakeAudioSystem::add(Device device) {
+    devices_.push_back(std::move(device));
+    listChanged();
+}
+
+void FakeAudioSystem::removeDevice(std::uint32_t id) {
+    std::erase_if(devices_, [id](const Device& d) { return d.device.id == id; });
+    listChanged();
+}
+
+void FakeAudioSystem::setDefaults(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input) {
+    defaultOutput_ = output;
+    defaultInput_ = input;
+    listChanged();
+}
+
+void FakeAudioSystem::changeFromOutside(std::uint32_t id, const std::function<void(Device&)>& edit) {
+    if (auto* d = find(id)) edit(*d);
+    levelsChanged(id);
+}
+
+FakeAudioSystem::Device* FakeAudioSystem::find(std::uint32_t id) {
+    const auto it = std::ranges::find_if(devices_, [id](const Device& d) { return d.device.id == id; });
+    return it == devices_.end() ? nullptr : &*it;
+}
+
+const FakeAudioSystem::Device* FakeAudioSystem::find(std::uint32_t id) const {
+    return const_cast<FakeAudioSystem*>(this)->find(id);
+}
+
+void FakeAudioSystem::listChanged() {
+    if (observer_) observer_();
+}
+
+void FakeAudioSystem::levelsChanged(std::uint32_t id) {
+    if (levelObserver_ && (levelOutput_ == id || levelInput_ == id)) levelObserver_();
+}
+
+std::vector<AudioDevice> FakeAudioSystem::devices() const {
+    std::vector<AudioDevice> result;
+    for (const auto& d : devices_)
+        result.push_back(d.device);
+    return result;
+}
+
+std::optional<std::uint32_t> FakeAudioSystem::defaultDevice(bool input) const {
+    return input ? defaultInput_ : defaultOutput_;
+}
+
+void FakeAudioSystem::setDefaultDevice(std::uint32_t device, bool input) {
+    const auto* d = find(device);
+    if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return;
+    (input ? defaultInput_ : defaultOutput_) = device;
+    listChanged();
+}
+
+std::optional<float> FakeAudioSystem::volume(std::uint32_t device, bool input) const {
+    const auto* d = find(device);
+    if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return std::nullopt;
+    return input ? d->inputVolume : d->outputVolume;
+}
+
+void FakeAudioSystem::setVolume(float value, std::uint32_t device, bool input) {
+    auto* d = find(device);
+    if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return;
+    (input ? d->inputVolume : d->outputVolume) = clampUnit(value);
+    levelsChanged(device);
+}
+
+std::optional<float> FakeAudioSystem::balance(std::uint32_t device) const {
+    const auto* d = find(device);
+    return d && d->device.hasOutput ? d->balance : std::nullopt;
+}
+
+bool FakeAudioSystem::setBalance(float value, std::uint32_t device) {
+    auto* d = find(device);
+    if (!d || !d->device.hasOutput || !d->balance) return false;
+    d->balance = clampUnit(value);
+    levelsChanged(device);
+    return true;
+}
+
+bool FakeAudioSystem::isMuted(std::uint32_t device) const {
+    const auto* d = find(device);
+    return d && d->device.hasOutput && d->muted;
+}
+
+void FakeAudioSystem::setMuted(std::uint32_t device, bool muted) {
+    auto* d = find(device);
+    if (!d || !d->device.hasOutput) return;
+    d->muted = muted;
+    levelsChanged(device);
+}
+
+bool FakeAudioSystem::hasSettableVolume(std::uint32_t device) const {
+    const auto* d = find(device);
+    return d && d->device.hasOutput;
+}
+
+std::optional<QString> FakeAudioSystem::uid(std::uint32_t device) const {
+    const auto* d = find(device);
+    if (!d) return std::nullopt;
+    return d->uid;
+}
+
+void FakeAudioSystem::startObserving(std::function<void()> handler) {
+    observer_ = std::move(handler);
+}
+void FakeAudioSystem::stopObserving() {
+    observer_ = nullptr;
+}
+
+void FakeAudioSystem::startObservingLevels(std::optional<std::uint32_t> output,
+                                           std::optional<std::uint32_t> input,
+                                           std::function<void()> handler) {
+    levelOutput_ = output;
+    levelInput_ = input;
+    levelObserver_ = std::move(handler);
+}
+
+void FakeAudioSystem::stopObservingLevels() {
+    levelObserver_ = nullptr;
+    levelOutput_.reset();
+    levelInput_.reset();
+}
+
+} // namespace kuvo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/Notifications.h"
+
+#include <vector>
+
+namespace kuvo {
+
+// Records what was posted; the test decides whether a service is there.
+class FakeNotifications : public Notifications {
+public:
+    bool available = true;
+    std::vector<NotificationRequest> posted;
+    int settingsOpened = 0;
+
+    bool isAvailable() const override { return available; }
+    void post(const NotificationRequest& request) override { posted.push_back(request); }
+    bool openSettings() override { return ++settingsOpened, false; }
+};
+
+} // namespace kuvo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/SecretStore.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace kuvo {
+
+// An in-memory keychain. A test can make it fail every call, or answer reads with other bytes than were
+// written; it counts the calls it gets. Safe to call from the store's worker thread.
+class FakeSecretStore : public SecretStore {
+public:
+    std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) override;
+    std::optional<SecretFailure> write(const SecretItem& item, const QByteArray& secret) override;
+
+    void put(const SecretItem& item, const QByteArray& secret);
+    void erase(const SecretItem& item);
+    std::optional<QByteArray> stored(const SecretItem& item) const;
+
+    std::atomic<bool> failing{false};
+    std::atomic<bool> readBackDiffers{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> writes{0};
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::pair<QString, QString>, QByteArray> items_;
+};
+
+} // namespace kuvo

@@ -1,0 +1,324 @@
+#include "Features/Notch/Agents/AgentTestHome.h"
+
+#include "Features/Notch/Agents/AgentHookInstaller.h"
+#include "Features/Notch/Agents/AgentMonitor.h"
+#include "Features/Notch/Agents/Core/AgentPaths.h"
+#include "Fakes/FakeClock.h"
+#include "Fakes/FakeScheduler.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+using State = AgentSession::State;
+using Probe = AgentAnswerChannel::Probe;
+
+double seconds(std::chrono::system_clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+class AgentMonitorTest : public ::testing::Test {
+protected:
+    AgentMonitorTest() : scheduler_(&clock_) {
+        mkdir((home_.path() + "/app").c_str(), 0755);
+        monitor_ = std::make_unique<AgentMonitor>(scheduler_, clock_);
+        // The temporary HOME lies under /tmp, where connecting is refused.
+        monitor_->executablePath = "/opt/kuvo-test/VezaZezudod";
+        monitor_->settingsPath = home_.path() + "/.claude/settings.json";
+        monitor_->isProcessAlive = [this](int32_t pid) { return alive_.count(pid) > 0; };
+        monitor_->verify = [this](const AgentPermission& request, std::function<void(Probe)> done) {
+            verifications_.push_back(request.id);
+            verifyDone_ = std::move(done);
+        };
+        monitor_->deliver = [this](const AgentAnswer& answer, const AgentPermission& request,
+                                   std::function<void(bool)> done) {
+            delivered_.emplace_back(request.id, answer.decision);
+            done(deliverSucceeds_);
+        };
+        monitor_->onNotice = [this](const AgentNotice& notice) { notices_.push_back(notice); };
+    }
+
+    AgentEvent event(const std::string& kind, const std::string& session = "s1", double offset = 0) {
+        AgentEvent e;
+        e.id = AgentPaths::newUUID();
+        e.kind = kind;
+        e.session = session;
+        e.cwd = "/work/project";
+        e.pid = 500;
+        e.ancestors = {400, 300};
+        e.time = seconds(clock_.now()) + offset;
+        return e;
+    }
+
+    AgentEvent request(const std::string& session = "s1") {
+        AgentEvent e = event("PermissionRequest", session);
+        e.tool = "Bash";
+        e.detail = "{}\nls";
+        return e;
+    }
+
+    void connectAndStart() {
+        monitor_->connect();
+        ASSERT_TRUE(monitor_->isConnected());
+        ASSERT_TRUE(monitor_->isRunning());
+    }
+
+    AgentTestHome home_;
+    FakeClock clock_;
+    FakeScheduler scheduler_;
+    std::unique_ptr<AgentMonitor> monitor_;
+    std::set<int32_t> alive_{500, 400, 300};
+    std::vector<QString> verifications_;
+    std::function<void(Probe)> verifyDone_;
+    std::vector<std::pair<QString, AgentDecision>> delivered_;
+    bool deliverSucceeds_ = true;
+    std::vector<AgentNotice> notices_;
+};
+
+TEST_F(AgentMonitorTest, RunsOnlyWhileConnectedAndKeepsTheLivenessFile) {
+    monitor_->start();
+    EXPECT_FALSE(monitor_->isRunning());
+    connectAndStart();
+    EXPECT_TRUE(AgentPaths::appIsAlive(std::chrono::system_clock::now()));
+    monitor_->stop();
+    EXPECT_FALSE(monitor_->isRunning());
+    EXPECT_FALSE(AgentPaths::appIsAlive(std::chrono::system_clock::now()));
+}
+
+TEST_F(AgentMonitorTest, SessionStatesFollowTheEventKinds) {
+    struct Step {
+        const char* kind;
+        State state;
+    };
+    const std::vector<Step> steps = {{"SessionStart", State::idle},   {"UserPromptSubmit", State::thinking},
+                                     {"PreToolUse", State::working},  {"Notification", State::waiting},
+                                     {"SubagentStop", State::waiting}, {"Stop", State::done}};
+    for (const auto& step : steps) {
+        monitor_->apply(event(step.kind), std::nullopt);
+        ASSERT_EQ(monitor_->sessions().size(), 1u);
+        EXPECT_EQ(monitor_->sessions()[0].state, step.state) << step.kind;
+    }
+    monitor_->apply(event("Whatever", "s2", 1), std::nullopt);
+    EXPECT_EQ(monitor_->sessions()[0].id, "s2");
+    EXPECT_EQ(monitor_->sessions()[0].state, State::idle);
+    monitor_->apply(event("SessionEnd"), std::nullopt);
+    ASSERT_EQ(monitor_->sessions().size(), 1u);
+    EXPECT_EQ(monitor_->sessions()[0].id, "s2");
+}
+
+TEST_F(AgentMonitorTest, SessionsKeepOldAncestorsAndFolderAndSortNewestFirst) {
+    monitor_->apply(event("SessionStart", "a", 0), std::nullopt);
+    AgentEvent later = event("PreToolUse", "b", 5);
+    later.tool = "mcp__github__create_issue";
+    later.detail = "bug";
+    monitor_->apply(later, std::nullopt);
+    AgentEvent bare = event("UserPromptSubmit", "a", 1);
+    bare.cwd.clear();
+    bare.ancestors.clear();
+    monitor_->apply(bare, std::nullopt);
+    const auto& sessions = monitor_->sessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions[0].id, "b");
+    EXPECT_EQ(sessions[0].detail, QStringLiteral("github \u00B7 create_issue \u00B7 bug"));
+    EXPECT_EQ(sessions[1].project, "project");
+    EXPECT_EQ(sessions[1].ancestors, (std::vector<int32_t>{400, 300}));
+}
+
+TEST_F(AgentMonitorTest, TheDoneNoticeIsMarkedAndSkippedWhenTheTerminalIsInFront) {
+    monitor_->apply(event("Stop"), 400);
+    EXPECT_TRUE(notices_.empty());
+    AgentEvent hidden = event("Stop");
+    hidden.cwd = "/w/pro\u200Bject";
+    monitor_->apply(hidden, 999);
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].title, "Claude is done");
+    EXPECT_EQ(notices_[0].subtitle, QStringLiteral("pro\u27E6U+200B\u27E7ject"));
+    EXPECT_FALSE(notices_[0].isPermission);
+    monitor_->notifyDone = false;
+    monitor_->apply(event("Stop"), std::nullopt);
+    EXPECT_EQ(notices_.size(), 1u);
+}
+
+TEST_F(AgentMonitorTest, ARequestIsVerifiedOnceAndOnlyAVerifiedCompleteOneCanBeAllowed) {
+    AgentEvent notUuid = request();
+    notUuid.id = "nope";
+    monitor_->apply(notUuid, std::nullopt);
+    EXPECT_TRUE(monitor_->pending().empty());
+    EXPECT_TRUE(monitor_->sessions().empty());
+
+    const AgentEvent e = request();
+    monitor_->apply(e, std::nullopt);
+    monitor_->apply(e, std::nullopt);
+    ASSERT_EQ(monitor_->pending().size(), 1u);
+    EXPECT_EQ(verifications_.size(), 1u);
+    EXPECT_EQ(monitor_->sessions()[0].state, State::waiting);
+    EXPECT_EQ(monitor_->sessions()[0].detail, "Bash \u00B7 ls");
+    EXPECT_EQ(monitor_->pending()[0].digest, e.digest());
+
+    monitor_->answer(monitor_->pending()[0], AgentDecision::allow); // not verified yet
+    EXPECT_TRUE(delivered_.empty());
+    verifyDone_(Probe::verified);
+    ASSERT_TRUE(monitor_->pending()[0].verified);
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].subtitle, "Bash \u00B7 project");
+    EXPECT_TRUE(notices_[0].isPermission);
+    monitor_->answer(monitor_->pending()[0], AgentDecision::allow);
+    ASSERT_EQ(delivered_.size(), 1u);
+    EXPECT_EQ(delivered_[0].second, AgentDecision::allow);
+    EXPECT_TRUE(monitor_->pending().empty());
+    EXPECT_EQ(monitor_->sessions()[0].state, State::working);
+}
+
+TEST_F(AgentMonitorTest, TruncatedOrDetailLessRequestsCanOnlyBeDenied) {
+    AgentEvent cut = request();
+    cut.truncated = true;
+    monitor_->apply(cut, std::nullopt);
+    verifyDone_(Probe::verified);
+    monitor_->answer(monitor_->pending()[0], AgentDecision::allow);
+    EXPECT_TRUE(delivered_.empty());
+    monitor_->answer(monitor_->pending()[0], AgentDecision::deny);
+    ASSERT_EQ(delivered_.size(), 1u);
+    EXPECT_EQ(delivered_[0].second, AgentDecision::deny);
+    EXPECT_EQ(monitor_->sessions()[0].state, State::waiting);
+}
+
+TEST_F(AgentMonitorTest, FailedProbesDropTheRequestWithoutANotice) {
+    for (const Probe outcome : {Probe::mismatch, Probe::untrusted, Probe::unreachable}) {
+        monitor_->apply(request(), std::nullopt);
+        verifyDone_(outcome);
+        EXPECT_TRUE(monitor_->pending().empty());
+    }
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(AgentMonitorTest, AFailedDeliveryShowsTheBannerForFiveSeconds) {
+    deliverSucceeds_ = false;
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_(Probe::verified);
+    monitor_->answer(monitor_->pending()[0], AgentDecision::ask);
+    EXPECT_FALSE(monitor_->returnedToTerminal());
+    monitor_->apply(request(), std::nullopt);
+    monitor_->answer(monitor_->pending()[0], AgentDecision::deny);
+    EXPECT_EQ(monitor_->returnedToTerminal(), "project");
+    scheduler_.advance(4999ms);
+    EXPECT_TRUE(monitor_->returnedToTerminal());
+    scheduler_.advance(1ms);
+    EXPECT_FALSE(monitor_->returnedToTerminal());
+}
+
+TEST_F(AgentMonitorTest, SessionEndAnswersItsRequestsWithAsk) {
+    monitor_->apply(request(), std::nullopt);
+    monitor_->apply(request(), std::nullopt);
+    monitor_->apply(request("other"), std::nullopt);
+    monitor_->apply(event("SessionEnd"), std::nullopt);
+    ASSERT_EQ(delivered_.size(), 2u);
+    EXPECT_EQ(delivered_[0].second, AgentDecision::ask);
+    EXPECT_EQ(delivered_[1].second, AgentDecision::ask);
+    ASSERT_EQ(monitor_->pending().size(), 1u);
+    EXPECT_EQ(monitor_->pending()[0].session, "other");
+}
+
+TEST_F(AgentMonitorTest, HousekeepingDropsDeadHooksAndOldSessions) {
+    connectAndStart();
+    monitor_->apply(request(), std::nullopt);
+    AgentEvent working = event("PreToolUse", "w");
+    working.ancestors.clear();
+    monitor_->apply(working, std::nullopt);
+    AgentEvent done = event("Stop", "d");
+    done.ancestors.clear();
+    monitor_->apply(done, std::nullopt);
+    alive_.erase(500);
+    scheduler_.advance(2000ms);
+    EXPECT_TRUE(monitor_->pending().empty());
+    EXPECT_EQ(monitor_->sessions().size(), 3u);
+    scheduler_.advance(std::chrono::hours(3));
+    std::set<QString> left;
+    for (const auto& s : monitor_->sessions()) left.insert(s.id);
+    EXPECT_EQ(left, (std::set<QString>{"w"}));
+    alive_.erase(400);
+    monitor_->apply(event("PreToolUse"), std::nullopt);
+    scheduler_.advance(2000ms);
+    EXPECT_EQ(monitor_->sessions().size(), 1u);
+}
+
+TEST_F(AgentMonitorTest, TheInboxIsDrainedInNameOrderAndEmptied) {
+    connectAndStart();
+    ASSERT_FALSE(AgentPaths::ensureDirectories());
+    AgentEvent first = event("SessionStart", "s", 0);
+    AgentEvent second = event("PreToolUse", "s", 1);
+    const std::string inbox = AgentPaths::inbox() + '/';
+    ASSERT_FALSE(AgentPaths::writeAtomically(*second.encoded(), inbox + second.fileName()));
+    ASSERT_FALSE(AgentPaths::writeAtomically(*first.encoded(), inbox + first.fileName()));
+    std::ofstream(inbox + "broken.json") << "{";
+    std::ofstream(inbox + ".hidden.json") << *event("Stop", "h").encoded();
+    // The watch is real: the drain follows the inotify notice.
+    QSignalSpy changed(monitor_.get(), &AgentMonitor::sessionsChanged);
+    const auto drained = [&] { return monitor_->sessions().size() == 1 && monitor_->sessions()[0].state == State::working; };
+    for (int i = 0; i < 20 && !drained(); ++i) changed.wait(250);
+    ASSERT_TRUE(drained());
+    EXPECT_FALSE(access((inbox + "broken.json").c_str(), F_OK) == 0);
+    EXPECT_TRUE(access((inbox + ".hidden.json").c_str(), F_OK) == 0);
+}
+
+TEST_F(AgentMonitorTest, DisconnectLeavesNothingBehind) {
+    connectAndStart();
+    monitor_->apply(request(), std::nullopt);
+    std::ofstream(AgentPaths::inbox() + "/.x.tmp") << "x";
+    monitor_->disconnect();
+    EXPECT_FALSE(monitor_->isConnected());
+    EXPECT_FALSE(monitor_->lastError());
+    EXPECT_TRUE(monitor_->sessions().empty());
+    EXPECT_TRUE(monitor_->pending().empty());
+    EXPECT_EQ(delivered_.size(), 1u);
+    EXPECT_TRUE(QDir(QString::fromStdString(AgentPaths::inbox())).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(AgentMonitorTest, StaleEntriesOfAMovedProgramAreRewrittenOnStart) {
+    mkdir((home_.path() + "/.claude").c_str(), 0700);
+    const auto old = AgentHookInstaller::installing(nlohmann::json::object(), "/gone/VezaZezudod", true);
+    std::ofstream(monitor_->settingsPath) << old.dump(2);
+    monitor_->start();
+    EXPECT_TRUE(monitor_->isConnected());
+    EXPECT_TRUE(monitor_->isRunning());
+    std::ifstream file(monitor_->settingsPath);
+    const auto now = nlohmann::json::parse(file);
+    EXPECT_TRUE(AgentHookInstaller::isInstalled(now, *monitor_->executablePath));
+    EXPECT_FALSE(AgentHookInstaller::isInstalled(now, "/gone/VezaZezudod"));
+}
+
+TEST_F(AgentMonitorTest, ConnectIsRefusedFromASharedFolder) {
+    monitor_->executablePath = "/tmp/x/VezaZezudod";
+    monitor_->connect();
+    EXPECT_FALSE(monitor_->isConnected());
+    ASSERT_TRUE(monitor_->lastError());
+    EXPECT_TRUE(monitor_->lastError()->contains("temporary or shared folder"));
+    EXPECT_NE(access((home_.path() + "/.claude").c_str(), F_OK), 0);
+}
+
+TEST(AgentPermissionTest, SandboxSwitchIsReadFromTheFirstLine) {
+    AgentPermission request;
+    request.fullTool = "Bash";
+    request.detail = "{\"dangerouslyDisableSandbox\":true}\nls";
+    EXPECT_TRUE(request.sandboxOff());
+    request.detail = "{\"dangerouslyDisableSandbox\":\"yes\"}\nls";
+    EXPECT_FALSE(request.sandboxOff());
+    request.detail = "{\"dangerouslyDisableSandbox\":true}";
+    EXPECT_FALSE(request.sandboxOff());
+    request.fullTool = "Write";
+    request.detail = "{\"dangerouslyDisableSandbox\":true}\nls";
+    EXPECT_FALSE(request.sandboxOff());
+}
+
+} // namespace
+} // namespace kuvo

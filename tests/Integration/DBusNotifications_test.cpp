@@ -1,0 +1,109 @@
+// Notifications against python3-dbusmock's notification daemon on the session bus of the desktop.
+
+#include "DesktopSupport.h"
+#include "Platform/Linux/DBusNotifications.h"
+#include "Support/Notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+
+// Reads the Notify calls the mock has logged, one JSON object per call.
+const char* kReadCalls = R"(
+import dbus, json
+bus = dbus.SessionBus()
+mock = dbus.Interface(bus.get_object('org.freedesktop.Notifications', '/org/freedesktop/Notifications'),
+                      'org.freedesktop.DBus.Mock')
+calls = []
+for _, args in mock.GetMethodCalls('Notify'):
+    hints = {str(k): str(v) for k, v in args[6].items()}
+    calls.append({'app': str(args[0]), 'replaces': int(args[1]), 'title': str(args[3]), 'body': str(args[4]),
+                  'hints': hints})
+print(json.dumps(calls))
+)";
+
+class NotificationDaemon {
+public:
+    NotificationDaemon() {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+                        QStringLiteral("notification_daemon")});
+    }
+    ~NotificationDaemon() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(2000);
+    }
+    bool waitUntilOnBus() {
+        return desktop::waitUntil(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); },
+            10s);
+    }
+    static QJsonArray notifyCalls() {
+        const auto result =
+            desktop::run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), kReadCalls});
+        return result.ok() ? QJsonDocument::fromJson(result.out).array() : QJsonArray();
+    }
+
+private:
+    QProcess process_;
+};
+
+TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
+    KUVO_REQUIRE_DESKTOP();
+    DBusNotifications service;
+    Notifier notifier(service);
+    EXPECT_EQ(notifier.permission(), Notifier::Permission::notAsked);
+    NotificationDaemon daemon;
+    ASSERT_TRUE(daemon.waitUntilOnBus());
+    ASSERT_TRUE(service.isAvailable());
+
+    QSignalSpy delivered(&service, &DBusNotifications::delivered);
+    notifier.post(QStringLiteral("Timer"), QStringLiteral("Time is up"),
+                  QStringLiteral("vezazezudod.timer.a"));
+    EXPECT_EQ(notifier.permission(), Notifier::Permission::allowed);
+    // The repeat can name the service's id only once its answer has arrived.
+    ASSERT_TRUE(delivered.wait(5000));
+    notifier.post(QStringLiteral("Timer"), QStringLiteral("Again"), QStringLiteral("vezazezudod.timer.a"));
+    notifier.post(QStringLiteral("Other"), QStringLiteral("Separate"), QStringLiteral("vezazezudod.timer.b"));
+    ASSERT_TRUE(desktop::waitUntil([] { return NotificationDaemon::notifyCalls().size() == 3; }));
+
+    const QJsonArray calls = NotificationDaemon::notifyCalls();
+    const QJsonObject first = calls.at(0).toObject();
+    EXPECT_EQ(first.value("title").toString(), QStringLiteral("Timer"));
+    EXPECT_EQ(first.value("body").toString(), QStringLiteral("Time is up"));
+    EXPECT_EQ(first.value("app").toString(), QStringLiteral("Kuvo Control"));
+    EXPECT_EQ(first.value("replaces").toInt(), 0);
+    EXPECT_EQ(first.value("hints").toObject().value("sound-name").toString(),
+              QString::fromUtf8(Notifier::defaultSound));
+    // The mock numbers from 1: the repeat names the first one, the other identifier stands apart.
+    EXPECT_EQ(calls.at(1).toObject().value("replaces").toInt(), 1);
+    EXPECT_EQ(calls.at(1).toObject().value("body").toString(), QStringLiteral("Again"));
+    EXPECT_EQ(calls.at(2).toObject().value("replaces").toInt(), 0);
+}
+
+TEST(DBusNotificationsTest, WithoutAServiceNothingIsPostedAndPermissionIsDenied) {
+    KUVO_REQUIRE_DESKTOP();
+    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value())
+        GTEST_SKIP() << "a notification service already runs on this bus";
+    DBusNotifications service;
+    Notifier notifier(service);
+    EXPECT_FALSE(service.isAvailable());
+    notifier.post(QStringLiteral("Timer"), QStringLiteral("Lost"), QStringLiteral("x"));
+    EXPECT_EQ(notifier.permission(), Notifier::Permission::denied);
+}
+
+} // namespace
+} // namespace kuvo

@@ -1,0 +1,73 @@
+#include "DesktopSupport.h"
+#include "Support/Paths.h"
+#include "UI/LoginItem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace kuvo {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(SettingsSnapshots, WritesEveryPictureAndLeavesTheSettingsUntouched) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir root;
+    const QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
+    const QString settingsFolder = environment.value("XDG_CONFIG_HOME") + "/com.kelvorand.kuvo.control";
+    QDir().mkpath(settingsFolder);
+    const QString settings = settingsFolder + "/com.kelvorand.kuvo.control.json";
+    const QByteArray before = R"({"feature.clipboard.enabled": false, "kuvo.settings.lastPane": "sound"})";
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    QProcess process;
+    QProcessEnvironment offscreen = environment;
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(offscreen);
+    const QString out = root.filePath("pictures");
+    process.start(desktop::AppProcess::executable(), {"--settings-snapshots", out});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 14) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("📸 settings-home-claro.png 610×1500"));
+    EXPECT_EQ(lines.last(), QStringLiteral("📸 settings-about-escuro.png 610×1500"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 14);
+    EXPECT_EQ(readAll(settings), before);
+}
+
+TEST(SettingsLogin, AutostartEntryIsCreatedAndRemoved) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir root;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", root.path().toUtf8());
+    AutostartLoginItem item(QStringLiteral("/opt/kuvo dir/VezaZezudod"));
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_FALSE(item.setEnabled(true));
+    EXPECT_TRUE(QFile::exists(root.path() + "/autostart/com.kelvorand.kuvo.control.desktop"));
+    EXPECT_TRUE(readAll(AutostartLoginItem::entryPath()).contains("Exec=\"/opt/kuvo dir/VezaZezudod\""));
+    EXPECT_FALSE(item.setEnabled(false));
+    EXPECT_FALSE(item.isEnabled());
+    QFile(root.path() + "/autostart").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto failure = item.setEnabled(true);
+    QFile(root.path() + "/autostart")
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (getuid() != 0) {
+        EXPECT_TRUE(failure);
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+} // namespace
+} // namespace kuvo

@@ -1,0 +1,113 @@
+#include "App/FeatureManager.h"
+#include "App/SettingsWindowController.h"
+#include "App/Snapshots.h"
+#include "Fakes/TestPlatform.h"
+#include "Support/ClosableWindow.h"
+#include "Support/PermissionsMonitor.h"
+#include "UI/SettingsNavigation.h"
+#include "UI/SettingsView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    TestPlatform test;
+    FeatureManager manager{test.context};
+    SettingsNavigation navigation{&test.defaults};
+    PermissionsMonitor permissions{*test.platform.permissions, *test.platform.scheduler};
+    SettingsWindowController controller{manager, test.defaults, navigation, &permissions, nullptr};
+
+    void SetUp() override { controller.window().setAttribute(Qt::WA_DontShowOnScreen); }
+};
+
+TEST_F(WindowFixture, OpensOnTheRememberedPageAndRebuildsAfterClosing) {
+    navigation.setPage(SettingsPage::sound);
+    controller.show();
+    ASSERT_NE(controller.content(), nullptr);
+    EXPECT_EQ(controller.window().size(), QSize(880, 620));
+    EXPECT_EQ(controller.content()->sidebar()->currentRow(), static_cast<int>(SettingsPage::sound));
+    EXPECT_TRUE(permissions.isWatching());
+
+    const QPointer<SettingsView> first = controller.content();
+    const QPoint position = controller.window().pos();
+    controller.show(SettingsPage::about);
+    EXPECT_EQ(controller.content(), first.data());
+    EXPECT_EQ(controller.window().pos(), position);
+    EXPECT_EQ(test.defaults.string("kuvo.settings.lastPane"), QStringLiteral("about"));
+
+    controller.window().close();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(permissions.isWatching());
+    controller.show();
+    EXPECT_NE(controller.content(), nullptr);
+    EXPECT_EQ(controller.content()->sidebar()->currentRow(), static_cast<int>(SettingsPage::about));
+}
+
+TEST_F(WindowFixture, SidebarListsElevenPagesAndSelectingStoresAtOnce) {
+    controller.show();
+    QListWidget* sidebar = controller.content()->sidebar();
+    ASSERT_EQ(sidebar->count(), 11);
+    EXPECT_EQ(sidebar->item(9)->text(), QStringLiteral("Command bar"));
+    sidebar->setCurrentRow(static_cast<int>(SettingsPage::clipboard));
+    EXPECT_EQ(navigation.page(), SettingsPage::clipboard);
+    EXPECT_EQ(test.defaults.string("kuvo.settings.lastPane"), QStringLiteral("clipboard"));
+    sidebar->setCurrentRow(-1);
+    EXPECT_EQ(navigation.page(), SettingsPage::clipboard);
+    controller.window().close();
+}
+
+TEST(Snapshots, RequestParsingFollowsTheCommandLine) {
+    using R = Snapshots::Run;
+    const auto request = [](QStringList arguments) { return Snapshots::request(arguments); };
+    EXPECT_FALSE(request({"app"}));
+    EXPECT_FALSE(request({"app", "--settings-snapshots"}));
+    auto r = request({"app", "--snapshots", "n", "--settings-snapshots"});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->run, R::notch);
+    EXPECT_EQ(r->folder, QStringLiteral("n"));
+    r = request({"app", "--snapshots", "n", "--settings-snapshots", "s"});
+    EXPECT_EQ(r->run, R::settings);
+    EXPECT_EQ(r->folder, QStringLiteral("s"));
+    r = request({"app", "--snapshots", "--debug-notch"});
+    EXPECT_EQ(r->folder, QStringLiteral("--debug-notch"));
+}
+
+TEST(Snapshots, JobsAreLightPagesThenTheDarkSet) {
+    QStringList names;
+    for (const auto& job : Snapshots::settingsJobs())
+        names << job.fileName();
+    EXPECT_EQ(names.first(), QStringLiteral("settings-home-claro.png"));
+    EXPECT_EQ(names.filter("-escuro").size(), 3);
+    EXPECT_EQ(
+        names.mid(names.size() - 3),
+        QStringList({"settings-home-escuro.png", "settings-notch-escuro.png", "settings-about-escuro.png"}));
+    EXPECT_TRUE(names.contains("settings-commandbar-claro.png"));
+}
+
+TEST(Snapshots, SaveWritesAtomicallyAndReportsEvenWhenTheWriteFails) {
+    QTemporaryDir folder;
+    QWidget view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(30, 20);
+    std::FILE* out = std::tmpfile();
+    const QString path = folder.filePath("settings-x-claro.png");
+    EXPECT_EQ(Snapshots::save(view, path, out), QSize(30, 20));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"settings-x-claro.png"}));
+    EXPECT_TRUE(Snapshots::save(view, folder.filePath("missing/sub/y.png"), out));
+    std::rewind(out);
+    char buffer[256] = {};
+    const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(QString::fromUtf8(buffer, static_cast<int>(read)),
+              QStringLiteral("📸 settings-x-claro.png 30×20\n📸 y.png 30×20\n"));
+}
+
+} // namespace
+} // namespace kuvo
