@@ -30,7 +30,7 @@ struct Engine {
     Limiter limiter;
     Equalizer master;
     std::vector<std::unique_ptr<Equalizer>> appEqualizers;
-    std::vector<float> scratch = std::vector<float>(MixBlock::scratchFrames);
+    std::vector<float> scratch = std::vector<float>(MixBlock::scratchSize);
     std::vector<std::vector<float>> taps;
     std::vector<AudioBuffer> input;
     std::vector<float> outData = std::vector<float>(2 * frames);

@@ -3,6 +3,7 @@
 #include "App/AppContext.h"
 #include "App/AppDelegate.h"
 #include "App/ApplicationLaunchSteps.h"
+#include "KuvoKit/KuvoKitServices.h"
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
@@ -11,6 +12,7 @@
 #include "Support/ShortcutStore.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTimer>
 
 namespace kuvo {
@@ -33,6 +35,9 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     HotKeyCenter hotKeys(*platform->hotKeys, shortcuts);
     HotKeyCenter::setShared(&hotKeys);
     AppContext context{*platform, defaults, shortcuts, hotKeys};
+    const KuvoKitServices kit{*platform->clock, *platform->scheduler, *platform->applications,
+                              [] { return QRandomGenerator::global()->generateDouble(); }};
+    KuvoKitServices::setShared(&kit);
 
     const QStringList arguments = QApplication::arguments();
     ApplicationLaunchSteps steps(context, arguments);
@@ -43,6 +48,7 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
     const int status = QApplication::exec();
+    KuvoKitServices::setShared(nullptr);
     HotKeyCenter::setShared(nullptr);
     ShortcutStore::setShared(nullptr);
     Defaults::setStandard(nullptr);

@@ -28,7 +28,11 @@ ApplicationLaunchSteps::~ApplicationLaunchSteps() {
     if (notifier_ && Notifier::shared() == notifier_.get()) Notifier::setShared(nullptr);
 }
 
-void ApplicationLaunchSteps::applyAppearance() { KuvoAppearances::applyStored(context_.defaults); }
+void ApplicationLaunchSteps::applyAppearance() {
+    if (context_.platform.desktopLook)
+        KuvoAppearances::follow(*context_.platform.desktopLook, context_.defaults);
+    KuvoAppearances::applyStored(context_.defaults);
+}
 
 void ApplicationLaunchSteps::installNotificationPresenter() {
     // The desktop shows banners itself, also while we are in front; what is left is the shared notifier.

@@ -118,6 +118,13 @@ StatusItemController::StatusItemController(AppContext& context, FeatureManager& 
     }
 
     updateIcon();
+    KeepAwakeFeature* keepAwake = &features_.keepAwake();
+    connect(keepAwake, &KeepAwakeFeature::activeChanged, this, [this] {
+        updateIcon();
+        updateKeepAwakeItem();
+    });
+    connect(keepAwake, &KeepAwakeFeature::deadlineChanged, this, [this] { updateIcon(); });
+    connect(keepAwake, &KeepAwakeFeature::settingsChanged, this, [this] { updateIcon(); });
     item_->setContextMenu(menu_.get());
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
         fillMenu(*menu_);
@@ -145,8 +152,27 @@ void StatusItemController::updateIcon() {
     const bool updateWaits = menuState().availableVersion.has_value();
     item_->setIcon(
         drawnIcon(updateWaits ? QColor(0x0a, 0x84, 0xff) : QApplication::palette().windowText().color()));
-    item_->setToolTip(features_.keepAwake().isActive() ? T("Kuvo Control (keep awake on)")
-                                                       : QStringLiteral("Kuvo Control"));
+    const KeepAwakeFeature& keepAwake = features_.keepAwake();
+    QString tooltip = keepAwake.isActive() ? T("Kuvo Control (keep awake on)") : QStringLiteral("Kuvo Control");
+    // The time left, refreshed every 30 s while there is one to show; a tray icon has no title of its own.
+    if (keepAwake.isActive() && keepAwake.showRemainingInMenuBar() && keepAwake.deadline()) {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(*keepAwake.deadline() -
+                                                                           context_.platform.clock->now());
+        tooltip += QLatin1Char(' ') + StatusMenuBuilder::abbreviatedDuration(left.count());
+        if (!titleTimer_)
+            titleTimer_ = context_.platform.scheduler->every(std::chrono::seconds(30), [this] { updateIcon(); });
+    } else {
+        titleTimer_.reset();
+    }
+    item_->setToolTip(tooltip);
+}
+
+void StatusItemController::updateKeepAwakeItem() {
+    const auto found = moduleItems_.find(QStringLiteral("keepawake"));
+    if (found == moduleItems_.end()) return;
+    const bool active = features_.keepAwake().isActive();
+    found->second.item->setIcon(moduleIcon(active ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("cup.and.saucer")));
+    found->second.item->setToolTip(active ? T("Keep awake (on)") : features_.keepAwake().displayName());
 }
 
 StatusMenuState StatusItemController::menuState() const {
@@ -157,6 +183,9 @@ StatusMenuState StatusItemController::menuState() const {
     const KeepAwakeFeature& keepAwake = features_.keepAwake();
     state.keepAwakeEnabled = keepAwake.isEnabled();
     state.keepAwakeActive = keepAwake.isActive();
+    if (const auto deadline = keepAwake.deadline())
+        state.keepAwakeDeadline = QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline->time_since_epoch()).count());
     for (const BaseFeature* module : features_.all())
         state.modules.push_back({module->featureID(), module->displayName(), module->isEnabled()});
     state.clipboardEnabled = features_.clipboard().isEnabled();
@@ -263,13 +292,21 @@ void StatusItemController::perform(StatusMenuCommand command, const QVariant& ar
     switch (command) {
     case C::keepAwakeUntil: {
         if (!argument.canConvert<QDateTime>()) return;
-        if (menuState().now.secsTo(argument.toDateTime()) <= kShortestUntil) return;
-        qCInfo(lcStatusItem) << "mantener despierto: pendiente del módulo";
+        const qint64 seconds = menuState().now.secsTo(argument.toDateTime());
+        if (seconds <= kShortestUntil) return;
+        features_.keepAwake().activate(static_cast<double>(seconds));
         return;
     }
-    case C::keepAwakeOn:
-        qCInfo(lcStatusItem) << "mantener despierto: pendiente del módulo";
+    case C::keepAwakeOn: {
+        // Without a number of minutes the entry means no limit.
+        bool hasMinutes = false;
+        const int minutes = argument.toInt(&hasMinutes);
+        if (hasMinutes)
+            features_.keepAwake().activate(minutes * 60.0);
+        else
+            features_.keepAwake().activate();
         return;
+    }
     case C::keepAwakeOff:
         features_.keepAwake().deactivate(KeepAwakeEndReason::manual);
         return;

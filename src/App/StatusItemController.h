@@ -55,6 +55,7 @@ private:
 
     void refreshModuleItems(const QSet<QString>& wanted);
     void updateIcon();
+    void updateKeepAwakeItem();
     void menuWillOpen();
     void menuDidClose();
 
@@ -70,6 +71,7 @@ private:
     int nextOrder_ = 0;
     std::function<void(StatusMenuState&)> adjuster_;
     ScheduledHandle menuWatchdog_;
+    ScheduledHandle titleTimer_;
     std::chrono::steady_clock::time_point lastTick_{};
 };
 

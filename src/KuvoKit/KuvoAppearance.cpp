@@ -1,10 +1,13 @@
 #include "KuvoKit/KuvoAppearance.h"
 
 #include "KuvoKit/KuvoKitText.h"
+#include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/KuvoTheme.h"
+#include "Platform/DesktopLook.h"
 #include "Support/Defaults.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace kuvo::KuvoAppearances {
 
@@ -108,6 +111,16 @@ void apply(KuvoAppearance appearance) {
 
 void applyStored(const Defaults& defaults) {
     apply(stored(defaults));
+}
+
+void follow(DesktopLook& look, const Defaults& defaults) {
+    const QPointer<DesktopLook> source = &look;
+    setSystemSchemeSource(
+        [source]() -> std::optional<bool> { return source ? source->prefersDark() : std::nullopt; });
+    KuvoMotion::setReduceMotionSource([source] { return source && source->reduceMotion(); });
+    QObject::connect(&look, &DesktopLook::changed, &look, [&defaults] {
+        if (stored(defaults) == KuvoAppearance::system) apply(KuvoAppearance::system);
+    });
 }
 
 } // namespace kuvo::KuvoAppearances

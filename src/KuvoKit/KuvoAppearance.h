@@ -11,6 +11,7 @@
 namespace kuvo {
 
 class Defaults;
+class DesktopLook;
 
 // The light, dark or system look of the whole program, stored under "kuvo.appearance".
 enum class KuvoAppearance { light, dark, system };
@@ -38,6 +39,9 @@ QPalette palette(bool dark);
 // Sets the application palette for the look, so every window recolours at once.
 void apply(KuvoAppearance appearance);
 void applyStored(const Defaults& defaults);
+// "System" reads the desktop's colour scheme and reduce-motion setting from `look`, and a stored "system"
+// is applied again whenever the desktop changes them.
+void follow(DesktopLook& look, const Defaults& defaults);
 } // namespace KuvoAppearances
 
 } // namespace kuvo

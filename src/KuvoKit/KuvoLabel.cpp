@@ -13,7 +13,10 @@ KuvoLabel::KuvoLabel(const QString& text, const KuvoAdaptiveColor& color, const 
 
 void KuvoLabel::setWrapping(bool wrap) {
     setWordWrap(wrap);
-    setSizePolicy(QSizePolicy::Preferred, wrap ? QSizePolicy::MinimumExpanding : QSizePolicy::Preferred);
+    // The height follows the width, so a wrapped text takes all the lines it needs.
+    QSizePolicy policy(QSizePolicy::Preferred, wrap ? QSizePolicy::Minimum : QSizePolicy::Preferred);
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
 }
 
 void KuvoLabel::setColor(const KuvoAdaptiveColor& color) {

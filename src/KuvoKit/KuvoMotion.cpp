@@ -1,5 +1,6 @@
 #include "KuvoKit/KuvoMotion.h"
 
+#include "KuvoKit/KuvoFamily.h"
 #include "Support/Paths.h"
 
 #include <array>
@@ -71,8 +72,7 @@ KuvoSpring exit(KuvoRhythm rhythm) {
 }
 
 KuvoRhythm forBundle(const QString& bundleID) {
-    // Only this program's own family entry is known here.
-    if (bundleID == QLatin1String(Paths::bundleIdentifier)) return KuvoRhythm::elastic;
+    if (const auto app = KuvoFamily::app(bundleID)) return app->rhythm;
     return KuvoRhythm::crisp;
 }
 

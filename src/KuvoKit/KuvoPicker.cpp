@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace kuvo {
 
@@ -43,8 +44,10 @@ void KuvoPicker::choose(const QVariant& value) {
 }
 
 QSize KuvoPicker::sizeHint() const {
-    const QFontMetrics metrics(font());
-    const int text = std::min(metrics.horizontalAdvance(label(selection_, options_)), 260);
+    // Rounded up with room to spare: an advance of fractional pixels would otherwise elide the title.
+    const int text = std::min(
+        static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(label(selection_, options_)))) + 2,
+        260);
     return {2 * padding + text + spacing + chevronWidth, pillHeight};
 }
 

@@ -22,7 +22,11 @@ void KuvoSectionRows::addRow(QWidget* row) {
     auto* cell = new QWidget(this);
     auto* inset = new QVBoxLayout(cell);
     inset->setContentsMargins(M::rowHorizontalInset, 8, M::rowHorizontalInset, 8);
-    inset->addWidget(row, 0, Qt::AlignVCenter);
+    inset->setSpacing(0);
+    // Stretches centre the row; an aligned item would be held at its size hint, whatever its width asks.
+    inset->addStretch(1);
+    inset->addWidget(row);
+    inset->addStretch(1);
     cell->setMinimumHeight(M::rowHeight);
     // A divider's height between cells.
     if (!rows_.empty()) layout_->addSpacing(1);

@@ -3,10 +3,13 @@
 #include "Platform/Applications.h"
 #include "Platform/AudioSystem.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopLook.h"
 #include "Platform/Displays.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Notifications.h"
 #include "Platform/Permissions.h"
+#include "Platform/PowerAssertions.h"
+#include "Platform/PowerSources.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SecretStore.h"
 #include "Platform/SingleInstance.h"
@@ -32,6 +35,9 @@ struct Platform {
     std::unique_ptr<Notifications> notifications;
     std::unique_ptr<Updates> updates;
     std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<PowerAssertions> powerAssertions;
+    std::unique_ptr<PowerSources> powerSources;
+    std::unique_ptr<DesktopLook> desktopLook;
 };
 
 } // namespace kuvo

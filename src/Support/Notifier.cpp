@@ -14,11 +14,11 @@ void Notifier::setShared(Notifier* notifier) {
     sharedNotifier = notifier;
 }
 
-void Notifier::post(const QString& title, const QString& body, const QString& identifier) {
+void Notifier::post(const QString& title, const QString& body, const QString& identifier, bool withSound) {
     asked_ = true;
     // A missing service is asked again on every post: it may have started since.
     if (!service_.isAvailable()) return;
-    service_.post({title, body, identifier, QString::fromUtf8(defaultSound)});
+    service_.post({title, body, identifier, withSound ? QString::fromUtf8(defaultSound) : QString()});
 }
 
 Notifier::Permission Notifier::permission() const {

@@ -21,7 +21,7 @@ public:
     static void setShared(Notifier* notifier);
 
     // Fire and forget. The caller's identifier decides what replaces what.
-    void post(const QString& title, const QString& body, const QString& identifier);
+    void post(const QString& title, const QString& body, const QString& identifier, bool withSound = true);
     // Not asked before the first post; then allowed while the service answers, denied without one.
     Permission permission() const;
     // Opens the desktop's notification settings where it has any.

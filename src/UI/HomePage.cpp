@@ -20,6 +20,7 @@
 #include "UI/SettingRow.h"
 #include "UI/SettingsIcon.h"
 #include "UI/SettingsNavigation.h"
+#include "UI/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,11 +182,9 @@ QWidget* HomePage::aboutLink() {
     auto* row = new QHBoxLayout(link);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(new KuvoLabel(SettingsIcon::glyph(QStringLiteral("info.circle")), M::textPrimary(),
-                                 KuvoRow::titleFont(), link));
+    row->addWidget(new SymbolView(QStringLiteral("info.circle"), M::textPrimary(), 15, link));
     row->addWidget(new KuvoLabel(T("About Kuvo Control"), M::textPrimary(), KuvoRow::titleFont(), link), 1);
-    row->addWidget(new KuvoLabel(SettingsIcon::glyph(QStringLiteral("chevron.right")), M::textTertiary(),
-                                 kuvoFont(14, QFont::DemiBold), link));
+    row->addWidget(new SymbolView(QStringLiteral("chevron.right"), M::textTertiary(), 10, link));
     section->addRow(link);
     return section;
 }

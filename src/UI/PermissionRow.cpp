@@ -5,7 +5,7 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "Support/Text.h"
-#include "UI/SettingsIcon.h"
+#include "UI/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -30,10 +30,10 @@ PermissionRow::PermissionRow(Kind kind, std::function<void()> grant, QWidget* pa
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
     const KuvoAdaptiveColor orange{QColor(0xFF, 0x9F, 0x0A), QColor(0xFF, 0x95, 0x00)};
-    auto* symbol = new KuvoLabel(SettingsIcon::glyph(kind == Kind::accessibility
-                                                         ? QStringLiteral("exclamationmark.shield.fill")
-                                                         : QStringLiteral("rectangle.dashed.badge.record")),
-                                 orange, kuvoFont(22), this);
+    auto* symbol =
+        new SymbolView(kind == Kind::accessibility ? QStringLiteral("exclamationmark.shield.fill")
+                                                   : QStringLiteral("rectangle.dashed.badge.record"),
+                       orange, 24, this);
     row->addWidget(symbol, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(5);

@@ -1,6 +1,7 @@
 #include "UI/SettingsIcon.h"
 
 #include "KuvoKit/KuvoTheme.h"
+#include "UI/SymbolView.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -56,9 +57,10 @@ void SettingsIcon::paint(QPainter& painter, const QRectF& rect, const QString& s
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
     painter.fillPath(shape, fill);
-    painter.setPen(Qt::white);
-    painter.setFont(kuvoFont(0.52 * s, QFont::DemiBold));
-    painter.drawText(tile, Qt::AlignCenter, glyph(symbol));
+    // The symbol takes about the height a 0.52 × s font gives its glyphs.
+    const double side = 0.64 * s;
+    SymbolView::paint(painter, QRectF(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                      symbol, Qt::white);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "App/BaseFeature.h"
 #include "App/FeatureManager.h"
+#include "Features/KeepAwake/KeepAwakePage.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
@@ -24,8 +25,14 @@ std::map<SettingsPage, SettingsPageFactory::Builder>& builders() {
 }
 } // namespace
 
-void SettingsPageFactory::registerPage(SettingsPage page, Builder builder) {
-    builders()[page] = std::move(builder);
+SettingsPageFactory::Builder SettingsPageFactory::registerPage(SettingsPage page, Builder builder) {
+    Builder previous;
+    if (const auto found = builders().find(page); found != builders().end()) {
+        previous = std::move(found->second);
+        builders().erase(found);
+    }
+    if (builder) builders()[page] = std::move(builder);
+    return previous;
 }
 
 BaseFeature* SettingsPageFactory::featureFor(SettingsPage page, const SettingsPageContext& context) {
@@ -65,6 +72,8 @@ QWidget* SettingsPageFactory::build(SettingsPage page, const SettingsPageContext
         return new HomePage(context);
     case SettingsPage::about:
         return new AboutPage(context);
+    case SettingsPage::keepAwake:
+        return KeepAwakePage::build(context);
     default:
         return headerOnly(page, context);
     }

@@ -16,7 +16,8 @@ class SettingsPageFactory {
 public:
     using Builder = std::function<QWidget*(const SettingsPageContext&)>;
 
-    static void registerPage(SettingsPage page, Builder builder);
+    // Returns the builder it replaces; an empty builder puts the header-only page back.
+    static Builder registerPage(SettingsPage page, Builder builder);
     static QWidget* build(SettingsPage page, const SettingsPageContext& context);
     // The module a page belongs to, if any.
     static BaseFeature* featureFor(SettingsPage page, const SettingsPageContext& context);

@@ -8,7 +8,7 @@
 #include "Support/Defaults.h"
 #include "Support/ShortcutStore.h"
 #include "Support/Text.h"
-#include "UI/SettingsIcon.h"
+#include "UI/SymbolView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -40,7 +40,8 @@ ShortcutRecorder::ShortcutRecorder(ShortcutBinding binding, ShortcutStore& store
     button_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button_);
     reset_ = new QToolButton(this);
-    reset_->setText(SettingsIcon::glyph(QStringLiteral("arrow.uturn.backward")));
+    reset_->setIcon(SymbolView::icon(QStringLiteral("arrow.uturn.backward"),
+                                     KuvoSettingsMetrics::textSecondary().resolve(this), 14));
     reset_->setAutoRaise(true);
     reset_->setToolTip(T("Back to the default shortcut"));
     row->addWidget(reset_);
@@ -129,8 +130,7 @@ ShortcutSettingRow::ShortcutSettingRow(ShortcutBinding binding, ShortcutStore& s
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(5);
     const KuvoAdaptiveColor orange{QColor(0xFF, 0x9F, 0x0A), QColor(0xFF, 0x95, 0x00)};
-    line->addWidget(new KuvoLabel(SettingsIcon::glyph(QStringLiteral("exclamationmark.triangle.fill")),
-                                  orange, KuvoRow::subtitleFont(), warningLine_),
+    line->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 12, warningLine_),
                     0, Qt::AlignTop);
     warningText_ = new KuvoLabel(QString(), orange, KuvoRow::subtitleFont(), warningLine_);
     warningText_->setWrapping(true);

@@ -4,10 +4,13 @@
 #include "Fakes/FakeApplications.h"
 #include "Fakes/FakeAudioSystem.h"
 #include "Fakes/FakeClock.h"
+#include "Fakes/FakeDesktopLook.h"
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePermissions.h"
+#include "Fakes/FakePowerAssertions.h"
+#include "Fakes/FakePowerSources.h"
 #include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
@@ -43,6 +46,9 @@ struct TestPlatform {
     FakeNotifications* notifications = nullptr;
     FakeUpdates* updates = nullptr;
     FakeSecretStore* secrets = nullptr;
+    FakePowerAssertions* powerAssertions = nullptr;
+    FakePowerSources* powerSources = nullptr;
+    FakeDesktopLook* desktopLook = nullptr;
     Platform platform = build();
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
@@ -67,6 +73,9 @@ private:
         result.notifications = own(notifications);
         result.updates = own(updates);
         result.secrets = own(secrets);
+        result.powerAssertions = own(powerAssertions);
+        result.powerSources = own(powerSources);
+        result.desktopLook = own(desktopLook);
         return result;
     }
 };

@@ -1,6 +1,9 @@
+#include "Fakes/FakeDesktopLook.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoColor.h"
+#include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/KuvoPaneMemory.h"
+#include "KuvoKit/WatchCount.h"
 #include "Support/Defaults.h"
 #include "UI/SettingsNavigation.h"
 
@@ -103,6 +106,65 @@ TEST(KuvoAppearance, ApplyingRecoloursTheApplicationAndSystemFollowsTheDesktop) 
     EXPECT_FALSE(kuvoIsDark(QApplication::palette()));
     KuvoAppearances::setSystemSchemeSource({});
     QApplication::setPalette(before);
+}
+
+TEST(KuvoAppearance, SystemFollowsTheDesktopLookAndItsChangesOnlyWhileChosen) {
+    const QPalette before = QApplication::palette();
+    Defaults defaults;
+    {
+        FakeDesktopLook look;
+        KuvoAppearances::follow(look, defaults);
+        look.setPrefersDark(true);
+        EXPECT_TRUE(kuvoIsDark(QApplication::palette()));
+        look.setPrefersDark(std::nullopt);
+        EXPECT_FALSE(kuvoIsDark(QApplication::palette()));
+
+        // A pinned look ignores the desktop.
+        KuvoAppearances::store(KuvoAppearance::light, defaults);
+        KuvoAppearances::applyStored(defaults);
+        look.setPrefersDark(true);
+        EXPECT_FALSE(kuvoIsDark(QApplication::palette()));
+
+        EXPECT_FALSE(KuvoMotion::reduceMotion());
+        look.setReduceMotion(true);
+        EXPECT_TRUE(KuvoMotion::reduceMotion());
+        EXPECT_EQ(KuvoMotion::respectingReduceMotion(KuvoMotion::peekIn), std::nullopt);
+    }
+    // Once the desktop look is gone, nothing is preferred and motion is on.
+    EXPECT_FALSE(KuvoAppearances::isDark(KuvoAppearance::system));
+    EXPECT_FALSE(KuvoMotion::reduceMotion());
+    KuvoAppearances::setSystemSchemeSource({});
+    KuvoMotion::setReduceMotionSource({});
+    QApplication::setPalette(before);
+}
+
+TEST(WatchCount, TokensGiveTheirWatchBackExactlyOnce) {
+    WatchCount count;
+    QSignalSpy changes(&count, &WatchCount::countChanged);
+    {
+        WatchCount::Token first = count.take();
+        WatchCount::Token second = count.take();
+        EXPECT_EQ(count.count(), 2);
+        first.release();
+        first.release();
+        EXPECT_FALSE(first.held());
+        EXPECT_EQ(count.count(), 1);
+        // Moving hands the watch on; the emptied token gives nothing back.
+        WatchCount::Token moved = std::move(second);
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(moved.held());
+        second = count.take();
+        EXPECT_EQ(count.count(), 2);
+        second = std::move(moved);
+        EXPECT_EQ(count.count(), 1);
+    }
+    EXPECT_EQ(count.count(), 0);
+    EXPECT_EQ(changes.count(), 6);
+    // A token outliving its count does nothing when it goes.
+    auto gone = std::make_unique<WatchCount>();
+    WatchCount::Token orphan = gone->take();
+    gone.reset();
+    EXPECT_FALSE(orphan.held());
 }
 
 } // namespace

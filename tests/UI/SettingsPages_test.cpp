@@ -6,6 +6,7 @@
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPicker.h"
 #include "KuvoKit/KuvoSection.h"
+#include "KuvoKit/KuvoSettingsPage.h"
 #include "KuvoKit/KuvoToggle.h"
 #include "UI/AppearanceRow.h"
 #include "UI/HomePage.h"
@@ -60,6 +61,38 @@ TEST(SettingsPage, CatalogueOrderRawValuesAndFeaturePages) {
     EXPECT_EQ(SettingsPages::forFeature("keepawake"), SettingsPage::keepAwake);
     EXPECT_FALSE(SettingsPages::forFeature("commandbar"));
     EXPECT_EQ(SettingsPages::color(SettingsPage::notch), QColor::fromRgbF(0.2f, 0.2f, 0.2f));
+}
+
+TEST(SettingRowLayout, WrappedSubtitlesGrowTheRowInsteadOfOverlappingOrBeingCut) {
+    KuvoSettingsPage page;
+    auto* section = new KuvoSection(QStringLiteral("Header"));
+    const QString longText = QStringLiteral(
+        "A subtitle long enough to need three lines in a column of this width, so that the row must grow "
+        "to hold it and push the rows below it down instead of drawing over the title or being cut off at "
+        "the bottom of a row of fixed height.");
+    auto* wrapped = new SettingRow(QStringLiteral("Title"), longText, new KuvoToggle(true));
+    auto* below = new SettingRow(QStringLiteral("Next"), QStringLiteral("Short."), new KuvoToggle(false));
+    section->addRow(wrapped);
+    section->addRow(below);
+    page.addSection(section);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.resize(610, 900);
+    page.show();
+    QApplication::processEvents();
+
+    KuvoLabel* title = wrapped->label()->title();
+    KuvoLabel* subtitle = wrapped->label()->subtitle();
+    ASSERT_GT(subtitle->heightForWidth(subtitle->width()), 2 * subtitle->fontMetrics().lineSpacing());
+    EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width()));
+    const QRect titleRect(title->mapTo(&page, QPoint()), title->size());
+    const QRect subtitleRect(subtitle->mapTo(&page, QPoint()), subtitle->size());
+    EXPECT_GE(subtitleRect.top(), titleRect.bottom());
+    // The whole row sits inside its cell, and the next row starts below it.
+    const QRect rowRect(wrapped->mapTo(&page, QPoint()), wrapped->size());
+    const QRect cellRect(section->rows()->rows()[0]->mapTo(&page, QPoint()),
+                         section->rows()->rows()[0]->size());
+    EXPECT_TRUE(cellRect.contains(rowRect)) << rowRect.height() << " in " << cellRect.height();
+    EXPECT_GT(below->mapTo(&page, QPoint()).y(), subtitleRect.bottom());
 }
 
 TEST_F(PageFixture, HomeModuleSwitchesStoreAndFollowTheModule) {

@@ -3,6 +3,7 @@
 #include "Support/Text.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kuvo {
 namespace {
@@ -18,14 +19,16 @@ QString ClipItem::text() const {
         return T("Image · %@ × %@", QString::number(width), QString::number(height));
     }
     QStringList names;
-    for (const QUrl& url : *filesContent()) names.append(QFileInfo(url.path()).fileName());
+    for (const QUrl& url : *filesContent())
+        names.append(QFileInfo(url.path()).fileName());
     return names.join(QStringLiteral(", "));
 }
 
 bool ClipItem::sameContent(const Content& a, const Content& b) {
     if (const auto* left = std::get_if<QString>(&a)) {
         const auto* right = std::get_if<QString>(&b);
-        return right && left->normalized(QString::NormalizationForm_C) == right->normalized(QString::NormalizationForm_C);
+        return right && left->normalized(QString::NormalizationForm_C) ==
+                            right->normalized(QString::NormalizationForm_C);
     }
     if (const auto* left = std::get_if<QList<QUrl>>(&a)) {
         const auto* right = std::get_if<QList<QUrl>>(&b);
@@ -34,7 +37,9 @@ bool ClipItem::sameContent(const Content& a, const Content& b) {
     return false;
 }
 
-QString ClipItem::idText() const { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString ClipItem::idText() const {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 double referenceSeconds(ClipItem::Time time) {
     const auto since = std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -42,7 +47,9 @@ double referenceSeconds(ClipItem::Time time) {
 }
 
 ClipItem::Time fromReferenceSeconds(double seconds) {
-    const auto unix = std::chrono::duration<double>(seconds + referenceEpoch);
+    // A stored date far outside the clock's range (about ±292 years) is held at its edge.
+    constexpr double limit = 9.0e9;
+    const auto unix = std::chrono::duration<double>(std::clamp(seconds + referenceEpoch, -limit, limit));
     return ClipItem::Time(std::chrono::duration_cast<ClipItem::Time::duration>(unix));
 }
 

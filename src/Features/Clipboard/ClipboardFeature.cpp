@@ -40,25 +40,32 @@ bool anyPinned(const std::vector<ClipItem>& items) {
 
 ClipboardFeature::ClipboardFeature(AppContext& context, QObject* parent)
     : ClipboardFeature(context,
-                       std::make_unique<ClipboardStore>(ClipboardStore::defaultDirectory(), *context.platform.secrets,
-                                                        *context.platform.clock),
+                       std::make_unique<ClipboardStore>(ClipboardStore::defaultDirectory(),
+                                                        *context.platform.secrets, *context.platform.clock),
                        parent) {}
 
-ClipboardFeature::ClipboardFeature(AppContext& context, std::unique_ptr<ClipboardStore> store, QObject* parent)
-    : BaseFeature(context.defaults, QStringLiteral("clipboard"), "Clipboard history", QStringLiteral("doc.on.clipboard"),
-                  "Saves what you copy (text, images and files) and pastes it whenever you want with ⇧⌘V.", true, parent),
+ClipboardFeature::ClipboardFeature(AppContext& context, std::unique_ptr<ClipboardStore> store,
+                                   QObject* parent)
+    : BaseFeature(context.defaults, QStringLiteral("clipboard"), "Clipboard history",
+                  QStringLiteral("doc.on.clipboard"),
+                  "Saves what you copy (text, images and files) and pastes it whenever you want with ⇧⌘V.",
+                  true, parent),
       context_(context), store_(std::move(store)), maxItems_(readMaxItems(context.defaults)),
       persist_(context.defaults.value(persistSetting)), cleanURLs_(context.defaults.value(cleanURLsSetting)),
-      plainPasteEnabled_(context.defaults.value(plainPasteSetting)), excludedApps_(readExcludedApps(context.defaults)),
+      plainPasteEnabled_(context.defaults.value(plainPasteSetting)),
+      excludedApps_(readExcludedApps(context.defaults)),
       ignoreManagers_(context.defaults.value(ignoreManagersSetting)) {
-    connect(store_.get(), &ClipboardStore::memoryOnlyChanged, this, &ClipboardFeature::historyMemoryOnlyChanged);
+    connect(store_.get(), &ClipboardStore::memoryOnlyChanged, this,
+            &ClipboardFeature::historyMemoryOnlyChanged);
     rebuildExclusions();
     load();
 }
 
 ClipboardFeature::~ClipboardFeature() = default;
 
-void ClipboardFeature::setItems(std::vector<ClipItem> items) { assign(std::move(items)); }
+void ClipboardFeature::setItems(std::vector<ClipItem> items) {
+    assign(std::move(items));
+}
 
 void ClipboardFeature::assign(std::vector<ClipItem> items) {
     items_ = std::move(items);
@@ -68,7 +75,8 @@ void ClipboardFeature::assign(std::vector<ClipItem> items) {
 
 std::vector<ClipItem> ClipboardFeature::sorted(std::vector<ClipItem> items) {
     std::stable_partition(items.begin(), items.end(), [](const ClipItem& item) { return item.pinned; });
-    const auto firstUnpinned = std::find_if(items.begin(), items.end(), [](const ClipItem& item) { return !item.pinned; });
+    const auto firstUnpinned =
+        std::find_if(items.begin(), items.end(), [](const ClipItem& item) { return !item.pinned; });
     const auto newestFirst = [](const ClipItem& a, const ClipItem& b) { return a.date > b.date; };
     std::stable_sort(items.begin(), firstUnpinned, newestFirst);
     std::stable_sort(firstUnpinned, items.end(), newestFirst);
@@ -76,7 +84,8 @@ std::vector<ClipItem> ClipboardFeature::sorted(std::vector<ClipItem> items) {
 }
 
 std::vector<ClipItem> ClipboardFeature::trimmed(std::vector<ClipItem> items, int maxItems) {
-    auto unpinned = std::count_if(items.begin(), items.end(), [](const ClipItem& item) { return !item.pinned; });
+    auto unpinned =
+        std::count_if(items.begin(), items.end(), [](const ClipItem& item) { return !item.pinned; });
     for (auto index = std::ptrdiff_t(items.size()) - 1; index >= 0 && unpinned > maxItems; --index) {
         if (items[std::size_t(index)].pinned) continue;
         items.erase(items.begin() + index);
@@ -87,7 +96,8 @@ std::vector<ClipItem> ClipboardFeature::trimmed(std::vector<ClipItem> items, int
 
 void ClipboardFeature::insert(ClipItem item) {
     auto items = items_;
-    const auto at = std::find_if(items.begin(), items.end(), [](const ClipItem& entry) { return !entry.pinned; });
+    const auto at =
+        std::find_if(items.begin(), items.end(), [](const ClipItem& entry) { return !entry.pinned; });
     items.insert(at, std::move(item));
     assign(std::move(items));
     trim();
@@ -152,7 +162,8 @@ void ClipboardFeature::setPlainPasteEnabled(bool enabled) {
 void ClipboardFeature::setExcludedApps(QStringList apps) {
     excludedApps_ = std::move(apps);
     Defaults::Json list = Defaults::Json::array();
-    for (const QString& app : excludedApps_) list.push_back(app.toStdString());
+    for (const QString& app : excludedApps_)
+        list.push_back(app.toStdString());
     context_.defaults.set(QString::fromUtf8(excludedAppsKey), std::move(list));
     rebuildExclusions();
     Q_EMIT settingsChanged();
@@ -201,8 +212,10 @@ ClipboardStore::Snapshot ClipboardFeature::snapshot() const {
     ClipboardStore::Snapshot result;
     if (persist_) result.history.emplace();
     for (const ClipItem& item : items_) {
-        if (item.pinned) result.pins.push_back(item);
-        else if (persist_) result.history->push_back(item);
+        if (item.pinned)
+            result.pins.push_back(item);
+        else if (persist_)
+            result.history->push_back(item);
     }
     return result;
 }
@@ -241,8 +254,10 @@ void ClipboardFeature::finishWrites(double timeout) {
             ClipboardStore::Snapshot result;
             if (persist) result.history.emplace();
             for (ClipItem& item : items) {
-                if (item.pinned) result.pins.push_back(std::move(item));
-                else if (persist) result.history->push_back(std::move(item));
+                if (item.pinned)
+                    result.pins.push_back(std::move(item));
+                else if (persist)
+                    result.history->push_back(std::move(item));
             }
             return result;
         });
@@ -295,8 +310,9 @@ ClipboardFeature::Merged ClipboardFeature::merge(const std::vector<ClipItem>& lo
         if (!repeatsPin) result.copiedMeanwhile.push_back(item);
     }
     for (const ClipItem& item : loaded) {
-        const bool copiedAgain = std::any_of(result.copiedMeanwhile.begin(), result.copiedMeanwhile.end(),
-                                             [&](const ClipItem& copy) { return ClipItem::sameContent(copy.content, item.content); });
+        const bool copiedAgain = std::any_of(
+            result.copiedMeanwhile.begin(), result.copiedMeanwhile.end(),
+            [&](const ClipItem& copy) { return ClipItem::sameContent(copy.content, item.content); });
         if (item.pinned || !copiedAgain) result.items.push_back(item);
     }
     result.items.insert(result.items.end(), result.copiedMeanwhile.begin(), result.copiedMeanwhile.end());

@@ -38,7 +38,8 @@ bool writeAll(int fd, const QByteArray& data) {
 
 bool writeAtomically(const QString& path, const QByteArray& data, bool ownerOnly) {
     const QFileInfo info(path);
-    QByteArray temporary = QFile::encodeName(info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    QByteArray temporary = QFile::encodeName(
+        info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
     Descriptor file{::mkstemp(temporary.data())}; // mkstemp creates the file with mode 0600
     if (file.fd < 0) return false;
     bool ok = writeAll(file.fd, data) && ::fsync(file.fd) == 0;
@@ -56,7 +57,9 @@ std::optional<QByteArray> read(const QString& path) {
     return file.readAll();
 }
 
-bool exists(const QString& path) { return QFileInfo::exists(path); }
+bool exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 std::optional<QString> moveAside(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);

@@ -13,8 +13,12 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
-const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
-unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
+const unsigned char* bytes(const QByteArray& data) {
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
+unsigned char* bytes(QByteArray& data) {
+    return reinterpret_cast<unsigned char*>(data.data());
+}
 
 } // namespace
 
@@ -35,7 +39,8 @@ std::optional<QByteArray> seal(const QByteArray& data, const QString& name, cons
         EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
         EVP_EncryptUpdate(context.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1)
         return std::nullopt;
-    if (!data.isEmpty() && EVP_EncryptUpdate(context.get(), cipher, &length, bytes(data), int(data.size())) != 1)
+    if (!data.isEmpty() &&
+        EVP_EncryptUpdate(context.get(), cipher, &length, bytes(data), int(data.size())) != 1)
         return std::nullopt;
     if (EVP_EncryptFinal_ex(context.get(), cipher + data.size(), &length) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, cipher + data.size()) != 1)
@@ -44,7 +49,8 @@ std::optional<QByteArray> seal(const QByteArray& data, const QString& name, cons
 }
 
 std::optional<QByteArray> open(const QByteArray& data, const QString& name, const QByteArray& key) {
-    if (key.size() != keySize || data.size() < overhead || std::memcmp(data.constData(), magic, headerSize) != 0)
+    if (key.size() != keySize || data.size() < overhead ||
+        std::memcmp(data.constData(), magic, headerSize) != 0)
         return std::nullopt;
     const QByteArray aad = name.toUtf8();
     const qsizetype plainSize = data.size() - overhead;
@@ -62,7 +68,8 @@ std::optional<QByteArray> open(const QByteArray& data, const QString& name, cons
         return std::nullopt;
     if (plainSize > 0 && EVP_DecryptUpdate(context.get(), bytes(plain), &length, cipher, int(plainSize)) != 1)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, bytes(tag)) != 1) return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, bytes(tag)) != 1)
+        return std::nullopt;
     unsigned char end[16];
     if (EVP_DecryptFinal_ex(context.get(), end, &length) != 1) return std::nullopt;
     return plain;

@@ -25,7 +25,9 @@ const QString legacyHistoryName = QStringLiteral("history.json");
 const QString imagesName = QStringLiteral("images");
 const QString asideMark = QStringLiteral(".ilegivel-");
 
-QString sealedImageName(const ClipItem& item) { return item.idText() + QStringLiteral(".enc"); }
+QString sealedImageName(const ClipItem& item) {
+    return item.idText() + QStringLiteral(".enc");
+}
 
 QSet<QString> imageNames(const std::vector<ClipItem>& entries, QSet<QString> names = {}) {
     for (const ClipItem& item : entries)
@@ -40,7 +42,9 @@ SecretItem ClipboardStore::keyItem() {
             QStringLiteral("Kuvo Control — histórico da área de transferência")};
 }
 
-QString ClipboardStore::defaultDirectory() { return Paths::dataHome() + QStringLiteral("/Kuvo Control/Clipboard"); }
+QString ClipboardStore::defaultDirectory() {
+    return Paths::dataHome() + QStringLiteral("/Kuvo Control/Clipboard");
+}
 
 ClipboardStore::ClipboardStore(QString directory, SecretStore& secrets, const Clock& clock, QObject* parent)
     : QObject(parent), directory_(std::move(directory)), secrets_(secrets), clock_(clock),
@@ -115,8 +119,10 @@ void ClipboardStore::deleteUnreadable() {
     std::promise<void> done;
     enqueue([this, &done] {
         for (const QString& path : unreadableFiles()) {
-            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) QDir(path).removeRecursively();
-            else QFile::remove(path);
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
         }
         done.set_value();
     });
@@ -133,12 +139,17 @@ std::optional<QByteArray> ClipboardStore::png(const QImage& image) {
     return data;
 }
 
-QString ClipboardStore::path(const QString& name) const { return directory_ + QLatin1Char('/') + name; }
-QString ClipboardStore::imagePath(const QString& name) const { return path(imagesName) + QLatin1Char('/') + name; }
+QString ClipboardStore::path(const QString& name) const {
+    return directory_ + QLatin1Char('/') + name;
+}
+QString ClipboardStore::imagePath(const QString& name) const {
+    return path(imagesName) + QLatin1Char('/') + name;
+}
 
 void ClipboardStore::reportMemoryOnly(bool memoryOnly) {
     if (memoryOnly_.exchange(memoryOnly) == memoryOnly) return;
-    QMetaObject::invokeMethod(this, [this, memoryOnly] { Q_EMIT memoryOnlyChanged(memoryOnly); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, memoryOnly] { Q_EMIT memoryOnlyChanged(memoryOnly); }, Qt::QueuedConnection);
 }
 
 std::optional<QByteArray> ClipboardStore::key(bool create) {
@@ -166,7 +177,8 @@ std::optional<QByteArray> ClipboardStore::key(bool create) {
     return cachedKey_ = *fresh;
 }
 
-bool ClipboardStore::writeSealed(const QByteArray& data, const QString& filePath, const QByteArray& key) const {
+bool ClipboardStore::writeSealed(const QByteArray& data, const QString& filePath,
+                                 const QByteArray& key) const {
     std::optional<QByteArray> sealed = ClipboardSeal::seal(data, QFileInfo(filePath).fileName(), key);
     return sealed && ClipboardFiles::writeAtomically(filePath, *sealed);
 }
@@ -186,7 +198,8 @@ std::vector<StoredItem> ClipboardStore::encode(const std::vector<ClipItem>& entr
             std::optional<QByteArray> data = png(*image);
             if (!data || !writeSealed(*data, imagePath(name), key)) {
                 // It stays in memory; a pin must not vanish from disk without a trace.
-                if (item.pinned) qCCritical(lcClipboardStore) << "imagem fixada não gravada; fica só em memória:" << name;
+                if (item.pinned)
+                    qCCritical(lcClipboardStore) << "imagem fixada não gravada; fica só em memória:" << name;
                 continue;
             }
         }
@@ -197,18 +210,19 @@ std::vector<StoredItem> ClipboardStore::encode(const std::vector<ClipItem>& entr
 }
 
 void ClipboardStore::write(const Snapshot& snapshot) {
-    ClipboardFiles::makePrivateFolder(path(imagesName));
-    ClipboardFiles::makePrivateFolder(directory_);
     const std::optional<QByteArray> currentKey = key(true);
     if (!currentKey) {
-        // Never in the clear: without a key the history lives in memory only.
+        // Never in the clear: without a key the history lives in memory only, and not even a folder is made.
         qCCritical(lcClipboardStore) << "sem chave no Keychain: histórico mantido só em memória";
         reportMemoryOnly(true);
         return;
     }
     reportMemoryOnly(false);
+    ClipboardFiles::makePrivateFolder(path(imagesName));
+    ClipboardFiles::makePrivateFolder(directory_);
 
-    const QSet<QString> keptBefore = imageNames(snapshot.pins, imageNames(snapshot.history.value_or(std::vector<ClipItem>{})));
+    const QSet<QString> keptBefore =
+        imageNames(snapshot.pins, imageNames(snapshot.history.value_or(std::vector<ClipItem>{})));
     for (const QString& name : {pinsName, historyName}) {
         if (!ClipboardFiles::exists(path(name))) continue;
         std::optional<QByteArray> data = ClipboardFiles::read(path(name));
@@ -235,7 +249,8 @@ void ClipboardStore::write(const Snapshot& snapshot) {
         removeLegacy();
 }
 
-bool ClipboardStore::verify(const QString& name, const std::vector<StoredItem>& written, const QByteArray& key) const {
+bool ClipboardStore::verify(const QString& name, const std::vector<StoredItem>& written,
+                            const QByteArray& key) const {
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<QByteArray> plain = data ? ClipboardSeal::open(*data, name, key) : std::nullopt;
     std::optional<std::vector<StoredItem>> records = plain ? StoredItem::decode(*plain) : std::nullopt;
@@ -245,7 +260,8 @@ bool ClipboardStore::verify(const QString& name, const std::vector<StoredItem>& 
         if (QUuid::fromString(record.id) != QUuid::fromString(written[index].id)) return false;
         if (!record.image) continue;
         std::optional<QByteArray> image = ClipboardFiles::read(imagePath(*record.image));
-        std::optional<QByteArray> payload = image ? ClipboardSeal::open(*image, *record.image, key) : std::nullopt;
+        std::optional<QByteArray> payload =
+            image ? ClipboardSeal::open(*image, *record.image, key) : std::nullopt;
         if (!payload || payload->isEmpty()) return false;
     }
     return true;
@@ -261,7 +277,7 @@ std::optional<std::vector<ClipItem>> ClipboardStore::readSealed(const QString& n
         std::optional<QByteArray> sealed = ClipboardFiles::read(imagePath(image));
         std::optional<QByteArray> bytes = sealed ? ClipboardSeal::open(*sealed, image, key) : std::nullopt;
         if (!bytes) return std::nullopt;
-        QImage decoded = QImage::fromData(*bytes);
+        QImage decoded = QImage::fromData(*bytes, "PNG"); // sealed images are always PNG: no format probing
         if (decoded.isNull()) return std::nullopt;
         return decoded;
     };
@@ -287,7 +303,8 @@ std::vector<ClipItem> ClipboardStore::readLegacy(const QString& name, bool pinne
 }
 
 std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
-    const bool sealedPresent = ClipboardFiles::exists(path(pinsName)) || ClipboardFiles::exists(path(historyName));
+    const bool sealedPresent =
+        ClipboardFiles::exists(path(pinsName)) || ClipboardFiles::exists(path(historyName));
     const bool legacyPresent = hasLegacy();
     if (!sealedPresent && !legacyPresent) return {};
 
@@ -297,7 +314,8 @@ std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
         if (keychainFailed_) reportMemoryOnly(true);
         std::vector<ClipItem> entries = readLegacy(legacyPinsName, true);
         if (persist)
-            for (ClipItem& item : readLegacy(legacyHistoryName, false)) entries.push_back(std::move(item));
+            for (ClipItem& item : readLegacy(legacyHistoryName, false))
+                entries.push_back(std::move(item));
         return entries;
     }
 
@@ -310,25 +328,31 @@ std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
             if (!ClipboardFiles::exists(path(name))) continue;
             if (auto read = readSealed(name, pinned, *currentKey))
                 entries.insert(entries.end(), read->begin(), read->end());
-            else unreadable.append(name);
+            else
+                unreadable.append(name);
         }
         const QSet<QString> keeping = imageNames(entries);
-        for (const QString& name : unreadable) setAside(name, keeping);
+        for (const QString& name : unreadable)
+            setAside(name, keeping);
     }
 
     if (legacyPresent) {
         QSet<QUuid> ids;
-        for (const ClipItem& item : entries) ids.insert(item.id);
+        for (const ClipItem& item : entries)
+            ids.insert(item.id);
         std::vector<ClipItem> legacy = readLegacy(legacyPinsName, true);
         if (persist)
-            for (ClipItem& item : readLegacy(legacyHistoryName, false)) legacy.push_back(std::move(item));
+            for (ClipItem& item : readLegacy(legacyHistoryName, false))
+                legacy.push_back(std::move(item));
         for (ClipItem& item : legacy)
             if (!ids.contains(item.id)) entries.push_back(std::move(item));
         Snapshot migration;
         if (persist) migration.history.emplace();
         for (const ClipItem& item : entries) {
-            if (item.pinned) migration.pins.push_back(item);
-            else if (persist) migration.history->push_back(item);
+            if (item.pinned)
+                migration.pins.push_back(item);
+            else if (persist)
+                migration.history->push_back(item);
         }
         write(migration);
     }
@@ -336,7 +360,8 @@ std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
 }
 
 void ClipboardStore::setAside(const QString& name, const QSet<QString>& keepingImages) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
     const QString suffix = asideMark + QString::number(seconds);
     ClipboardFiles::moveAside(path(name), path(name + suffix));
 
@@ -355,9 +380,12 @@ void ClipboardStore::setAside(const QString& name, const QSet<QString>& keepingI
             ClipboardFiles::moveAside(imagePath(image), folder + QLatin1Char('/') + image);
     }
     qCCritical(lcClipboardStore) << "arquivo do histórico que não abre com a chave atual foi posto de lado";
-    QMetaObject::invokeMethod(this, [this] {
-        if (onSetAside_) onSetAside_();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onSetAside_) onSetAside_();
+        },
+        Qt::QueuedConnection);
 }
 
 void ClipboardStore::removeImages(const QString& extension, const QSet<QString>& kept) const {

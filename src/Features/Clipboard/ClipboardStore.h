@@ -40,16 +40,17 @@ public:
 
     const QString& directory() const { return directory_; }
 
-    void save(Snapshot snapshot);
-    void load(bool persist, std::function<void(std::vector<ClipItem>)> completion);
+    // The module's side of the store; virtual so the hand-off can be tested against a fake.
+    virtual void save(Snapshot snapshot);
+    virtual void load(bool persist, std::function<void(std::vector<ClipItem>)> completion);
     // Reads what is on disk, lets `build` combine it with what is in memory, and writes the result; for a
     // quit that comes before the load has finished.
-    void saveOver(bool persist, std::function<Snapshot(std::vector<ClipItem> loaded)> build);
+    virtual void saveOver(bool persist, std::function<Snapshot(std::vector<ClipItem> loaded)> build);
     // Waits at most `timeout` seconds for the work queued so far; true when it all finished in time.
-    bool flush(double timeout);
-    QStringList unreadableFiles() const;
+    virtual bool flush(double timeout);
+    virtual QStringList unreadableFiles() const;
     void deleteUnreadable();
-    void setOnSetAside(std::function<void()> handler) { onSetAside_ = std::move(handler); }
+    virtual void setOnSetAside(std::function<void()> handler) { onSetAside_ = std::move(handler); }
     bool memoryOnly() const { return memoryOnly_; }
 
     static std::optional<QByteArray> png(const QImage& image);
@@ -63,8 +64,10 @@ private:
     std::vector<ClipItem> readAll(bool persist);
     std::optional<QByteArray> key(bool create);
     bool writeSealed(const QByteArray& data, const QString& path, const QByteArray& key) const;
-    std::vector<StoredItem> encode(const std::vector<ClipItem>& entries, const QByteArray& key, QSet<QString>& kept) const;
-    std::optional<std::vector<ClipItem>> readSealed(const QString& name, bool pinned, const QByteArray& key) const;
+    std::vector<StoredItem> encode(const std::vector<ClipItem>& entries, const QByteArray& key,
+                                   QSet<QString>& kept) const;
+    std::optional<std::vector<ClipItem>> readSealed(const QString& name, bool pinned,
+                                                    const QByteArray& key) const;
     std::vector<ClipItem> readLegacy(const QString& name, bool pinned) const;
     bool verify(const QString& name, const std::vector<StoredItem>& written, const QByteArray& key) const;
     void setAside(const QString& name, const QSet<QString>& keepingImages);

@@ -1,5 +1,6 @@
 #include "Features/Clipboard/StoredItem.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace kuvo {
@@ -8,8 +9,12 @@ namespace {
 using Ordered = nlohmann::ordered_json;
 using Json = nlohmann::json;
 
-std::string utf8(const QString& text) { return text.toStdString(); }
-QString qstring(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+QString qstring(const Json& value) {
+    return QString::fromStdString(value.get<std::string>());
+}
 
 // Throws on a wrong type so the whole list is refused, as a strict decoder does; null counts as absent.
 std::optional<StoredItem> record(const Json& object) {
@@ -21,11 +26,14 @@ std::optional<StoredItem> record(const Json& object) {
     const Json* id = field("id");
     const Json* date = field("date");
     const Json* kind = field("kind");
-    if (!id || !id->is_string() || !date || !date->is_number() || !kind || !kind->is_string()) return std::nullopt;
+    if (!id || !id->is_string() || !date || !date->is_number() || !kind || !kind->is_string())
+        return std::nullopt;
     StoredItem result;
     result.id = qstring(*id);
     if (QUuid::fromString(result.id).isNull()) return std::nullopt;
     result.date = date->get<double>();
+    // A number too large for a double parses as infinity and would be written back as null.
+    if (!std::isfinite(result.date)) return std::nullopt;
     result.kind = qstring(*kind);
     if (const Json* text = field("text")) {
         if (!text->is_string()) return std::nullopt;
@@ -44,7 +52,8 @@ std::optional<StoredItem> record(const Json& object) {
         if (!image->is_string()) return std::nullopt;
         result.image = qstring(*image);
     }
-    for (auto [key, target] : {std::pair{"pinned", &result.pinned}, std::pair{"truncated", &result.truncated}}) {
+    for (auto [key, target] :
+         {std::pair{"pinned", &result.pinned}, std::pair{"truncated", &result.truncated}}) {
         if (const Json* flag = field(key)) {
             if (!flag->is_boolean()) return std::nullopt;
             *target = flag->get<bool>();
@@ -64,14 +73,16 @@ StoredItem StoredItem::from(const ClipItem& item) {
     } else if (const QList<QUrl>* files = item.filesContent()) {
         result.kind = QStringLiteral("files");
         QStringList paths;
-        for (const QUrl& url : *files) paths.append(url.path());
+        for (const QUrl& url : *files)
+            paths.append(url.path());
         result.files = paths;
     }
     return result;
 }
 
 StoredItem StoredItem::imageRecord(const ClipItem& item, const QString& name) {
-    return {item.idText(), referenceSeconds(item.date), QStringLiteral("image"), {}, {}, name, item.pinned, false};
+    return {item.idText(), referenceSeconds(item.date), QStringLiteral("image"), {}, {}, name, item.pinned,
+            false};
 }
 
 std::optional<ClipItem> StoredItem::item(bool listPinned, const ImageLoader& loadImage) const {
@@ -84,7 +95,8 @@ std::optional<ClipItem> StoredItem::item(bool listPinned, const ImageLoader& loa
         result.truncated = truncated;
     } else if (kind == QLatin1String("files") && files) {
         QList<QUrl> urls;
-        for (const QString& path : *files) urls.append(QUrl::fromLocalFile(path));
+        for (const QString& path : *files)
+            urls.append(QUrl::fromLocalFile(path));
         result.content = urls;
     } else if (kind == QLatin1String("image") && image && !image->contains(QLatin1Char('/')) && loadImage) {
         std::optional<QImage> loaded = loadImage(*image);
@@ -106,7 +118,8 @@ QByteArray StoredItem::encode(const std::vector<StoredItem>& records) {
         if (stored.text) object["text"] = utf8(*stored.text);
         if (stored.files) {
             Ordered paths = Ordered::array();
-            for (const QString& path : *stored.files) paths.push_back(utf8(path));
+            for (const QString& path : *stored.files)
+                paths.push_back(utf8(path));
             object["files"] = std::move(paths);
         }
         if (stored.image) object["image"] = utf8(*stored.image);

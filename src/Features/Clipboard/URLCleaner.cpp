@@ -8,14 +8,16 @@ namespace {
 
 QSet<QString> names(std::initializer_list<const char*> list) {
     QSet<QString> result;
-    for (const char* name : list) result.insert(QString::fromLatin1(name));
+    for (const char* name : list)
+        result.insert(QString::fromLatin1(name));
     return result;
 }
 
 const QHash<QString, QSet<QString>>& byHost() {
     static const QHash<QString, QSet<QString>> table = [] {
-        const QSet<QString> store = names({"ref", "ref_", "pd_rd_i", "pd_rd_r", "pd_rd_w", "pd_rd_wg", "pf_rd_i",
-                                           "pf_rd_m", "pf_rd_p", "pf_rd_r", "pf_rd_s", "pf_rd_t", "th", "psc"});
+        const QSet<QString> store =
+            names({"ref", "ref_", "pd_rd_i", "pd_rd_r", "pd_rd_w", "pd_rd_wg", "pf_rd_i", "pf_rd_m",
+                   "pf_rd_p", "pf_rd_r", "pf_rd_s", "pf_rd_t", "th", "psc"});
         const QSet<QString> microblog = names({"s", "t", "ref_src", "ref_url"});
         return QHash<QString, QSet<QString>>{
             {QStringLiteral("open.spotify.com"), names({"si", "nd", "_branch_match_id", "context"})},
@@ -29,7 +31,8 @@ const QHash<QString, QSet<QString>>& byHost() {
             {QStringLiteral("amazon.es"), store},
             {QStringLiteral("instagram.com"), names({"igshid", "igsh", "img_index"})},
             {QStringLiteral("tiktok.com"), names({"is_from_webapp", "sender_device", "web_id"})},
-            {QStringLiteral("aliexpress.com"), names({"spm", "scm", "pdp_ext_f", "algo_pvid", "algo_exp_id"})},
+            {QStringLiteral("aliexpress.com"),
+             names({"spm", "scm", "pdp_ext_f", "algo_pvid", "algo_exp_id"})},
             {QStringLiteral("ebay.com"), names({"hash", "mkevt", "mkcid", "mkrid", "campid", "toolid"})},
             {QStringLiteral("linkedin.com"), names({"trk", "trackingId", "originalSubdomain", "lipi"})},
             {QStringLiteral("reddit.com"), names({"share_id", "utm_name", "rdt"})},
@@ -47,12 +50,14 @@ bool hasWhiteSpace(const QString& text) {
 } // namespace
 
 const QSet<QString>& junk() {
-    static const QSet<QString> list = names(
-        {"utm_source", "utm_medium", "utm_campaign", "utm_term", "utm_content", "utm_id", "utm_name", "utm_reader",
-         "utm_social", "utm_brand", "fbclid", "gclid", "gclsrc", "dclid", "msclkid", "twclid", "ttclid", "igshid",
-         "igsh", "yclid", "wbraid", "gbraid", "vero_id", "vero_conv", "mc_cid", "mc_eid", "mkt_tok", "_hsenc",
-         "_hsmi", "hsCtaTracking", "_ga", "_gl", "oly_anon_id", "oly_enc_id", "cmpid", "trk", "trkCampaign",
-         "sc_campaign", "sc_channel", "sc_content", "sc_medium", "sc_outcome"});
+    static const QSet<QString> list =
+        names({"utm_source",  "utm_medium",  "utm_campaign", "utm_term",   "utm_content", "utm_id",
+               "utm_name",    "utm_reader",  "utm_social",   "utm_brand",  "fbclid",      "gclid",
+               "gclsrc",      "dclid",       "msclkid",      "twclid",     "ttclid",      "igshid",
+               "igsh",        "yclid",       "wbraid",       "gbraid",     "vero_id",     "vero_conv",
+               "mc_cid",      "mc_eid",      "mkt_tok",      "_hsenc",     "_hsmi",       "hsCtaTracking",
+               "_ga",         "_gl",         "oly_anon_id",  "oly_enc_id", "cmpid",       "trk",
+               "trkCampaign", "sc_campaign", "sc_channel",   "sc_content", "sc_medium",   "sc_outcome"});
     return list;
 }
 
@@ -62,7 +67,8 @@ QSet<QString> hostRules(const QString& host) {
     // Of several matching sites the longest host wins, so the answer does not depend on hash order.
     const QString* best = nullptr;
     for (auto it = table.begin(); it != table.end(); ++it)
-        if (host.endsWith(QLatin1Char('.') + it.key()) && (!best || it.key().size() > best->size())) best = &it.key();
+        if (host.endsWith(QLatin1Char('.') + it.key()) && (!best || it.key().size() > best->size()))
+            best = &it.key();
     return best ? table.value(*best) : QSet<QString>{};
 }
 

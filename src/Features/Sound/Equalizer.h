@@ -46,6 +46,16 @@ public:
     // Reader side: each takes the newest published slot first.
     bool isFlat();
     void process(float* samples, int frames, int stride, int channel);
+
+    // Up to `laneCount` (equalizer, channel) pairs filtered side by side with vector instructions, with
+    // the arithmetic of `process` in every lane. Lane l of frame i is samples[i * laneCount + l]; a lane
+    // whose equalizer is flat or whose channel is 8 or more passes unchanged.
+    static constexpr int laneCount = 8;
+    struct Lane {
+        Equalizer* equalizer;
+        int channel;
+    };
+    static void processLanes(float* samples, int frames, const Lane* lanes, int count);
     const Coefficients& newestCoefficients();
 
     // Slot indices (shared & 3, back, front) and the new bit, for checking the exchange.

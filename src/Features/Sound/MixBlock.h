@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Features/Sound/AudioBuffer.h"
 #include "Features/Sound/Equalizer.h"
 #include "Features/Sound/Limiter.h"
+#include "Platform/AudioBuffer.h"
 
 #include <array>
 #include <atomic>
@@ -17,7 +17,10 @@ namespace kuvo {
 // locks, no allocation, no system calls.
 struct MixBlock {
     static constexpr int maxGroups = 64;
+    // The longest group capture that goes through its equalizer.
     static constexpr int scratchFrames = 16384;
+    // Floats of scratch: one column of `scratchFrames` per equalizer lane.
+    static constexpr int scratchSize = scratchFrames * Equalizer::laneCount;
     static constexpr float silentGain = 0.0001f;
     // Written whole by the main thread while the block runs.
     using GainTable = std::array<std::atomic<float>, maxGroups>;
@@ -26,7 +29,7 @@ struct MixBlock {
     Limiter* limiter = nullptr;
     Equalizer* master = nullptr;
     const std::vector<std::unique_ptr<Equalizer>>* appEqualizers = nullptr;
-    float* scratch = nullptr; // scratchFrames floats
+    float* scratch = nullptr; // scratchSize floats
     int groups = 0;
     int buffersPerTap = 1;
     int channels = 1; // of each tap
@@ -41,6 +44,19 @@ struct MixBlock {
         int channel; // the tap's source channel
     };
     Source sourceOf(std::size_t inputCount, int group, int outputChannel) const;
+
+private:
+    // Equalized captures waiting in the scratch lanes to be filtered together and added to the output.
+    struct Pending {
+        std::array<Equalizer::Lane, Equalizer::laneCount> lanes;
+        std::array<float*, Equalizer::laneCount> targets;
+        std::array<float, Equalizer::laneCount> gains;
+        int count = 0;
+        std::size_t frames = 0;
+        std::size_t targetStride = 1;
+    };
+    void flush(Pending& pending) const;
+    void equalizeMaster(float* samples, std::size_t frames, std::size_t channels, int base) const;
 };
 
 } // namespace kuvo

@@ -7,13 +7,19 @@ namespace kuvo {
 namespace {
 
 const SecretSchema* schema() {
-    static const SecretSchema value = {
-        "com.kelvorand.kuvo.control.Secret",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema value = {"com.kelvorand.kuvo.control.Secret",
+                                       SECRET_SCHEMA_DONT_MATCH_NAME,
+                                       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
     return &value;
 }
 
@@ -58,9 +64,9 @@ std::optional<SecretFailure> LibsecretStore::write(const SecretItem& item, const
     const QByteArray label = item.label.toUtf8();
     ValuePtr value(secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
     GError* raw = nullptr;
-    const gboolean stored =
-        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.get(), nullptr,
-                                          &raw, "service", service.constData(), "account", account.constData(), nullptr);
+    const gboolean stored = secret_password_store_binary_sync(
+        schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.get(), nullptr, &raw, "service",
+        service.constData(), "account", account.constData(), nullptr);
     ErrorPtr error(raw);
     if (error) return failure(error.get());
     if (!stored) return SecretFailure{-1, QStringLiteral("falha sem detalhe")};

@@ -5,11 +5,14 @@
 #include "Platform/Linux/EwmhWindows.h"
 #include "Platform/Linux/FeedFileUpdates.h"
 #include "Platform/Linux/LibsecretStore.h"
+#include "Platform/Linux/LogindPowerAssertions.h"
+#include "Platform/Linux/PortalDesktopLook.h"
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/QtScheduler.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminationSignals.h"
+#include "Platform/Linux/UPowerPowerSources.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Linux/XdgApplications.h"
@@ -31,6 +34,9 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->notifications = std::make_unique<DBusNotifications>();
     platform->updates = std::make_unique<FeedFileUpdates>();
     platform->secrets = std::make_unique<LibsecretStore>();
+    platform->powerAssertions = std::make_unique<LogindPowerAssertions>();
+    platform->powerSources = std::make_unique<UPowerPowerSources>();
+    platform->desktopLook = std::make_unique<PortalDesktopLook>();
     return platform;
 }
 

@@ -1,4 +1,8 @@
+#include "ClipboardTestSupport.h"
+#include "Fakes/FakeClock.h"
+#include "Fakes/FakeSecretStore.h"
 #include "Features/Clipboard/ClipboardSeal.h"
+#include "Features/Clipboard/ClipboardStore.h"
 #include "Features/Clipboard/StoredItem.h"
 
 #include <QProcess>
@@ -9,7 +13,8 @@ using namespace kuvo;
 
 namespace {
 
-const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+const QByteArray key =
+    QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
 
 // Runs a script with an independent AES-GCM implementation; its stdout, or nothing when it failed.
 std::optional<QByteArray> python(const QString& script, const QStringList& arguments) {
@@ -60,16 +65,20 @@ TEST(ClipboardSeal, TamperedContainersDoNotOpen) {
         {"flipped nonce byte", flipped(6), QStringLiteral("history.enc"), key},
         {"wrong key", sealed, QStringLiteral("history.enc"), otherKey},
     };
-    for (const Case& c : cases) EXPECT_FALSE(ClipboardSeal::open(c.data, c.name, c.key)) << c.what;
+    for (const Case& c : cases)
+        EXPECT_FALSE(ClipboardSeal::open(c.data, c.name, c.key)) << c.what;
     EXPECT_EQ(ClipboardSeal::open(sealed, QStringLiteral("history.enc"), key), payload);
 }
 
 // The container against the python3-cryptography implementation of AES-GCM, in both directions.
 TEST(ClipboardSeal, MatchesAnIndependentImplementation) {
     QTemporaryDir folder;
-    ClipItem text{QUuid::createUuid(), QStringLiteral("olá / mundo"), fromReferenceSeconds(800000000.25), true, true};
+    ClipItem text{QUuid::createUuid(), QStringLiteral("olá / mundo"), fromReferenceSeconds(800000000.25),
+                  true, true};
     ClipItem files{QUuid::createUuid(), QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")}, {}, false, false};
-    const QByteArray json = StoredItem::encode({StoredItem::from(text), StoredItem::from(files)});
+    ClipItem picture{QUuid::createUuid(), QImage(1, 1, QImage::Format_ARGB32), {}, false, false};
+    const QByteArray json = StoredItem::encode({StoredItem::from(text), StoredItem::from(files),
+                                                StoredItem::imageRecord(picture, picture.idText() + ".enc")});
     const QString ours = folder.filePath("pins.enc");
     {
         QFile file(ours);
@@ -87,6 +96,7 @@ records = json.loads(plain)
 orders = [list(r.keys()) for r in records]
 assert orders[0] == ['id', 'date', 'kind', 'text', 'pinned', 'truncated'], orders[0]
 assert orders[1] == ['id', 'date', 'kind', 'files', 'pinned', 'truncated'], orders[1]
+assert orders[2] == ['id', 'date', 'kind', 'image', 'pinned', 'truncated'], orders[2]
 assert b' ' not in plain.replace('olá / mundo'.encode(), b'')
 sys.stdout.write(records[0]['text'])
 )");
@@ -106,4 +116,32 @@ sys.stdout.buffer.write((b'KVCB\x01' + nonce + AESGCM(key).encrypt(nonce, b'[1,2
     const QByteArray container = QByteArray::fromHex(*theirs);
     EXPECT_EQ(ClipboardSeal::open(container, QStringLiteral("0A1B.enc"), key), QByteArray("[1,2,3]"));
     EXPECT_FALSE(ClipboardSeal::open(container, QStringLiteral("0A1C.enc"), key));
+}
+
+// A history folder sealed entirely by the other implementation loads through our store.
+TEST(ClipboardSeal, TheStoreOpensFilesSealedElsewhere) {
+    QTemporaryDir folder;
+    const QString script = QStringLiteral(R"(
+import os, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+folder, key = sys.argv[1], bytes.fromhex(sys.argv[2])
+def seal(name, data):
+    nonce = os.urandom(12)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(b'KVCB\x01' + nonce + AESGCM(key).encrypt(nonce, data, os.path.basename(name).encode()))
+seal('pins.enc', b'[{"truncated":false,"pinned":false,"text":"sealed elsewhere","kind":"text","date":10.5,"id":"0b5e0c43-9a2c-4d47-9a6f-4b1f3ad20e11"}]')
+seal('history.enc', b'[]')
+)");
+    ASSERT_TRUE(python(script, {folder.path(), QString::fromLatin1(key.toHex())}));
+    FakeSecretStore secrets;
+    secrets.put(ClipboardStore::keyItem(), key);
+    FakeClock clock;
+    ClipboardStore store(folder.path(), secrets, clock);
+    std::optional<std::vector<ClipItem>> loaded;
+    store.load(true, [&](std::vector<ClipItem> entries) { loaded = std::move(entries); });
+    ASSERT_TRUE(test::waitUntil([&] { return loaded.has_value(); }));
+    ASSERT_EQ(loaded->size(), 1u);
+    EXPECT_EQ((*loaded)[0].text(), QStringLiteral("sealed elsewhere"));
+    EXPECT_TRUE((*loaded)[0].pinned);
+    EXPECT_TRUE(store.unreadableFiles().isEmpty());
 }

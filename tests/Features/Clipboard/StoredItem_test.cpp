@@ -6,15 +6,21 @@ using namespace kuvo;
 
 namespace {
 const char* id = "\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964FF\",\"date\":1.5";
-QByteArray list(const QString& records) { return QStringLiteral("[%1]").arg(records).toUtf8(); }
-QString record(const char* rest) { return QStringLiteral("{%1%2}").arg(QString::fromLatin1(id), QString::fromUtf8(rest)); }
+QByteArray list(const QString& records) {
+    return QStringLiteral("[%1]").arg(records).toUtf8();
+}
+QString record(const char* rest) {
+    return QStringLiteral("{%1%2}").arg(QString::fromLatin1(id), QString::fromUtf8(rest));
+}
 } // namespace
 
 TEST(StoredItem, WritesCompactJsonInKeyOrder) {
-    ClipItem item{QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")), QStringLiteral("hi"),
-                  fromReferenceSeconds(1.5), false, true};
-    EXPECT_EQ(StoredItem::encode({StoredItem::from(item)}),
-              QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","date":1.5,"kind":"text","text":"hi","pinned":false,"truncated":true}])"));
+    ClipItem item{QUuid::fromString(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")),
+                  QStringLiteral("hi"), fromReferenceSeconds(1.5), false, true};
+    EXPECT_EQ(
+        StoredItem::encode({StoredItem::from(item)}),
+        QByteArray(
+            R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","date":1.5,"kind":"text","text":"hi","pinned":false,"truncated":true}])"));
     EXPECT_EQ(StoredItem::encode({}), QByteArray("[]"));
 }
 
@@ -25,24 +31,29 @@ TEST(StoredItem, OneMalformedRecordRefusesTheWholeList) {
         bool readable;
     } cases[] = {
         {good, true},
-        {good + "," + record(",\"kind\":\"video\""), true},               // unknown kind: skipped alone
-        {good + "," + record(",\"kind\":\"text\""), true},                // missing optional field: skipped alone
+        {good + "," + record(",\"kind\":\"video\""), true}, // unknown kind: skipped alone
+        {good + "," + record(",\"kind\":\"text\""), true},  // missing optional field: skipped alone
         {good + ",{\"date\":1,\"kind\":\"text\",\"text\":\"a\"}", false}, // no id
         {good + "," + QStringLiteral("{\"id\":\"nope\",\"date\":1,\"kind\":\"text\"}"), false},
-        {good + "," + record(""), false},                                  // no kind
+        {good + "," + record(""), false}, // no kind
         {good + "," + record(",\"kind\":\"text\",\"pinned\":\"yes\""), false},
         {good + "," + record(",\"kind\":\"files\",\"files\":[1]"), false},
         {good + "," + record(",\"kind\":\"text\",\"text\":null"), true},
         {QStringLiteral("{}"), false},
+        // A date too large for a double would come back as null once written again.
+        {QStringLiteral(
+             R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","date":1e400,"kind":"text","text":"a"})"),
+         false},
     };
-    for (const Case& c : cases) EXPECT_EQ(StoredItem::decode(list(c.records)).has_value(), c.readable) << c.records.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(StoredItem::decode(list(c.records)).has_value(), c.readable) << c.records.toStdString();
     EXPECT_FALSE(StoredItem::decode("{\"not\":\"a list\"}"));
     EXPECT_FALSE(StoredItem::decode("[{"));
 }
 
 TEST(StoredItem, RecordsBecomeEntriesOfTheirList) {
-    auto records = StoredItem::decode(list(record(",\"kind\":\"text\",\"text\":\"a\",\"pinned\":false") + "," +
-                                           record(",\"kind\":\"image\",\"image\":\"../x.enc\"") + "," +
+    auto records = StoredItem::decode(list(record(",\"kind\":\"text\",\"text\":\"a\",\"pinned\":false") +
+                                           "," + record(",\"kind\":\"image\",\"image\":\"../x.enc\"") + "," +
                                            record(",\"kind\":\"files\",\"files\":[\"/tmp/a b.txt\"]")));
     ASSERT_TRUE(records);
     bool loaderCalled = false;
@@ -59,4 +70,12 @@ TEST(StoredItem, RecordsBecomeEntriesOfTheirList) {
     ASSERT_TRUE(files);
     EXPECT_EQ(files->text(), QStringLiteral("a b.txt"));
     EXPECT_DOUBLE_EQ(referenceSeconds(text->date), 1.5);
+
+    // A far date is held at the clock's edge rather than overflowing it.
+    auto far = StoredItem::decode(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","date":-1e300,"kind":"text","text":"a"}])");
+    ASSERT_TRUE(far);
+    auto farItem = (*far)[0].item(false, loader);
+    ASSERT_TRUE(farItem);
+    EXPECT_LT(referenceSeconds(farItem->date), -8e9);
 }

@@ -44,7 +44,7 @@ struct Rig {
     Limiter limiter;
     Equalizer master;
     std::vector<std::unique_ptr<Equalizer>> appEqualizers;
-    std::vector<float> scratch = std::vector<float>(MixBlock::scratchFrames);
+    std::vector<float> scratch = std::vector<float>(MixBlock::scratchSize);
 
     MixBlock block(int groups, int channels, bool interleaved) {
         MixBlock b;
@@ -227,4 +227,70 @@ TEST(MixBlockMix, LimiterServesAllOutputBuffersInTurn) {
     const float second = 0.74875f + (0.4975f - 0.74875f) * 0.5f;
     EXPECT_FLOAT_EQ(rig.limiter.gain, second);
     EXPECT_FLOAT_EQ(out.storage[1][0], 2.0f * second);
+}
+
+// Equalized groups are filtered several channels at a time; the result must be exactly the Part's
+// channel-by-channel order: for each output channel, every group in turn through its own filter.
+TEST(MixBlockMix, SideBySideEqualizationMatchesChannelByChannelBitForBit) {
+    constexpr std::size_t frames = 300;
+    constexpr int groups = 5;
+    const std::vector<std::vector<double>> eqs{
+        {6, 0, -3, 0, 2, 8, 0, 0, -4, 1}, {}, {0, 0, 0, 0, 0, -12, 4}, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, {1}};
+    // Group 1 has no filter at all and group 4 is silent at first: both break up the side-by-side runs.
+    const float gain[groups] = {0.7f, 0.5f, 1.1f, 0.3f, 0.9f};
+    Buffers in;
+    for (int j = 0; j < groups; ++j) {
+        in.add(2, frames, 0);
+        for (std::size_t i = 0; i < 2 * frames; ++i)
+            in.storage.back()[i] = static_cast<float>(std::sin(0.01 * double(i) * (j + 1)) * 0.3);
+    }
+    const std::vector<double> masterGains{-2, 4, 0, 0, 6, 0, 0, 3, 0, -5};
+
+    Rig rig;
+    for (int j = 0; j < groups; ++j) {
+        rig.gains[static_cast<std::size_t>(j)] = gain[j];
+        rig.appEqualizers.push_back(std::make_unique<Equalizer>());
+        rig.appEqualizers.back()->setGains(eqs[static_cast<std::size_t>(j)]);
+    }
+    rig.master.setGains(masterGains);
+    Buffers out;
+    out.add(3, frames, 0);
+    auto& outList = out.list;
+
+    // The reference: same gains and filters, channel by channel, through `process`.
+    std::vector<std::unique_ptr<Equalizer>> refEqs;
+    for (int j = 0; j < groups; ++j) {
+        refEqs.push_back(std::make_unique<Equalizer>());
+        refEqs.back()->setGains(eqs[static_cast<std::size_t>(j)]);
+    }
+    Equalizer refMaster;
+    refMaster.setGains(masterGains);
+    Limiter refLimiter;
+    std::vector<float> expected(3 * frames);
+    const auto reference = [&] {
+        std::fill(expected.begin(), expected.end(), 0.0f);
+        std::vector<float> scratch(frames);
+        for (std::size_t w = 0; w < 3; ++w)
+            for (std::size_t j = 0; j < groups; ++j) {
+                const float g = rig.gains[j].load();
+                if (!(g > MixBlock::silentGain)) continue;
+                const std::size_t s = std::min<std::size_t>(w, 1);
+                for (std::size_t i = 0; i < frames; ++i)
+                    scratch[i] = in.storage[j][2 * i + s];
+                if (!refEqs[j]->isFlat()) refEqs[j]->process(scratch.data(), int(frames), 1, int(w));
+                for (std::size_t i = 0; i < frames; ++i)
+                    expected[3 * i + w] += scratch[i] * g;
+            }
+        for (int w = 0; w < 3; ++w)
+            refMaster.process(expected.data() + w, int(frames), 3, w);
+        refLimiter.apply(expected.data(), expected.size());
+    };
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        rig.gains[4] = cycle == 0 ? 0.0f : gain[4];
+        reference();
+        rig.block(groups, 2, true)(in.list, outList);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(out.storage[0][i], expected[i]) << "cycle " << cycle << " sample " << i;
+    }
 }

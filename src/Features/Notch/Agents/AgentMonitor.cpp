@@ -71,6 +71,7 @@ AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, QObject* pa
     frontmostPid = [] { return std::optional<int32_t>(); };
     executablePath = AgentHookInstaller::currentExecutable();
     settingsPath = AgentHookInstaller::settingsPath();
+    fallbackSockets = AgentAnswerChannel::fallbackDirectory();
     verify = [this](const AgentPermission& request, std::function<void(AgentAnswerChannel::Probe)> done) {
         onAnswerQueue([this, id = request.id.toStdString(), digest = request.digest, done = std::move(done)] {
             const auto outcome = AgentAnswerChannel::probe(id, digest);
@@ -410,8 +411,8 @@ void AgentMonitor::housekeeping() {
     });
     if (sessions.size() != sessions_.size()) setSessions(std::move(sessions));
     sweep(QString::fromStdString(AgentPaths::answers()), false, now);
-    const std::string fallback = AgentAnswerChannel::fallbackDirectory();
-    if (AgentAnswerChannel::isPrivateDirectory(fallback, false)) sweep(QString::fromStdString(fallback), true, now);
+    if (AgentAnswerChannel::isPrivateDirectory(fallbackSockets, false))
+        sweep(QString::fromStdString(fallbackSockets), true, now);
 }
 
 void AgentMonitor::reveal(const AgentSession& session) {

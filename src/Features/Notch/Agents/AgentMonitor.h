@@ -52,6 +52,7 @@ public:
     std::function<std::optional<int32_t>()> frontmostPid;
     std::optional<std::string> executablePath; // written into the hook entries
     std::string settingsPath;                  // the agent tool's settings file
+    std::string fallbackSockets;               // the shared socket folder for homes with long paths
 
     void connect();
     void disconnect();

@@ -36,6 +36,8 @@ protected:
         // The temporary HOME lies under /tmp, where connecting is refused.
         monitor_->executablePath = "/opt/kuvo-test/VezaZezudod";
         monitor_->settingsPath = home_.path() + "/.claude/settings.json";
+        // The real shared folder belongs to hooks of other tests running now; a fake clock would sweep them.
+        monitor_->fallbackSockets = home_.path() + "/fallback";
         monitor_->isProcessAlive = [this](int32_t pid) { return alive_.count(pid) > 0; };
         monitor_->verify = [this](const AgentPermission& request, std::function<void(Probe)> done) {
             verifications_.push_back(request.id);

@@ -1,0 +1,271 @@
+#include "Features/KeepAwake/KeepAwakePage.h"
+
+#include "App/FeatureManager.h"
+#include "App/StatusMenuBuilder.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "KuvoKit/KuvoButtonStyle.h"
+#include "KuvoKit/KuvoLabel.h"
+#include "KuvoKit/KuvoPicker.h"
+#include "KuvoKit/KuvoSection.h"
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/KuvoToggle.h"
+#include "Platform/Clock.h"
+#include "Support/Text.h"
+#include "UI/KuvoModuleHeader.h"
+#include "UI/SettingRow.h"
+#include "UI/SettingsPageContext.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace kuvo {
+
+namespace {
+
+namespace M = KuvoSettingsMetrics;
+using SystemTime = std::chrono::system_clock::time_point;
+
+const KuvoAdaptiveColor kOrange{QColor(0xFF, 0x9F, 0x0A), QColor(0xFF, 0x95, 0x00)};
+const KuvoAdaptiveColor kYellow{QColor(0xFF, 0xD6, 0x0A), QColor(0xFF, 0xCC, 0x00)};
+
+struct Duration {
+    const char* title;
+    std::optional<double> seconds;
+};
+
+QDateTime toDateTime(SystemTime time) {
+    return QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
+}
+
+QWidget* buttonRow(int spacing) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return row;
+}
+
+KuvoButtonStyle* smallButton(const QString& title) {
+    return new KuvoButtonStyle(title, KuvoControlSize::small);
+}
+
+KuvoToggle* bind(SettingToggle* row, QObject* context, std::function<void(bool)> set) {
+    QObject::connect(row->toggle(), &KuvoToggle::clicked, context, std::move(set));
+    return row->toggle();
+}
+
+} // namespace
+
+KeepAwakePage::KeepAwakePage(KeepAwakeFeature& feature, bool drawEnabled, QWidget* parent)
+    : KuvoSettingsPage(parent), feature_(feature), clock_(feature.clock()), drawEnabled_(drawEnabled),
+      untilTime_(now().addSecs(3600)) {
+    auto* header = new KuvoSection;
+    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::keepAwake, drawEnabled_));
+    addSection(header);
+    rebuild();
+    for (auto signal : {&KeepAwakeFeature::deadlineChanged, &KeepAwakeFeature::lastEndingChanged,
+                        &KeepAwakeFeature::settingsChanged})
+        connect(&feature_, signal, this, &KeepAwakePage::scheduleRebuild);
+    connect(&feature_, &KeepAwakeFeature::activeChanged, this, &KeepAwakePage::scheduleRebuild);
+    connect(&feature_, &BaseFeature::enabledChanged, this, &KeepAwakePage::scheduleRebuild);
+}
+
+QWidget* KeepAwakePage::build(const SettingsPageContext& context) {
+    return new KeepAwakePage(context.manager.keepAwake(), context.drawEnabled);
+}
+
+QString KeepAwakePage::statusText(const std::optional<SystemTime>& deadline, SystemTime now) {
+    if (!deadline) return T("Active · no limit");
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline - now).count();
+    return T("Active · %@ left", StatusMenuBuilder::abbreviatedDuration(left));
+}
+
+QDateTime KeepAwakePage::untilDate(const QDateTime& chosen, const QDateTime& now) {
+    if (chosen > now) return chosen;
+    const QDateTime next = chosen.toLocalTime().addDays(1);
+    return next.isValid() ? next : chosen;
+}
+
+void KeepAwakePage::setUntilTime(const QDateTime& time) {
+    untilTime_ = time;
+}
+
+void KeepAwakePage::turnOnUntil() {
+    const QDateTime current = now();
+    const double seconds = static_cast<double>(current.msecsTo(untilDate(untilTime_, current))) / 1000.0;
+    if (seconds > shortestUntil) feature_.activate(seconds);
+}
+
+QDateTime KeepAwakePage::now() const {
+    return toDateTime(clock_.now());
+}
+
+void KeepAwakePage::scheduleRebuild() {
+    // Queued, so a control never goes away inside its own click.
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
+void KeepAwakePage::rebuild() {
+    rebuildPending_ = false;
+    if (body_) body_->deleteLater();
+    body_ = new QWidget;
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(M::rowSpacing);
+    if (feature_.isEnabled() || drawEnabled_) {
+        if (QWidget* section = notice()) layout->addWidget(section);
+        layout->addWidget(session());
+        layout->addWidget(options());
+        layout->addWidget(automatic());
+    }
+    addSection(body_);
+}
+
+QWidget* KeepAwakePage::notice() {
+    const auto& ending = feature_.lastEnding();
+    if (!ending || ending->reason == KeepAwakeEndReason::manual) return nullptr;
+    auto* section = new KuvoSection;
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(10);
+    row->addWidget(new KuvoLabel(QStringLiteral("⚠"), kOrange, KuvoRow::titleFont()), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(new KuvoLabel(T("Your last session didn't stop on your say-so"), M::textPrimary(),
+                                   kuvoFont(12, QFont::Medium)));
+    auto* explanation = new KuvoLabel(ending->explanation(), M::textSecondary(), KuvoRow::subtitleFont());
+    explanation->setWrapping(true);
+    texts->addWidget(explanation);
+    const QDateTime at = toDateTime(ending->at).toLocalTime();
+    const QLocale locale;
+    texts->addWidget(new KuvoLabel(locale.toString(at.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
+                                       locale.toString(at.time(), QLocale::ShortFormat),
+                                   M::textTertiary(), kuvoFont(10)));
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+    auto* gotIt = smallButton(T("Got it"));
+    connect(gotIt, &QAbstractButton::clicked, this, [this] { feature_.clearEnding(); });
+    row->addWidget(gotIt, 0, Qt::AlignVCenter);
+    section->addRow(content);
+    return section;
+}
+
+QWidget* KeepAwakePage::session() {
+    auto* section = new KuvoSection(T("Session"));
+    if (feature_.isActive()) {
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        row->addWidget(new KuvoLabel(QStringLiteral("⚡"), kYellow, KuvoRow::titleFont()), 0,
+                       Qt::AlignVCenter);
+        row->addWidget(new KuvoLabel(statusText(feature_.deadline(), clock_.now()), M::textPrimary(),
+                                     KuvoRow::titleFont()),
+                       0, Qt::AlignVCenter);
+        row->addStretch(1);
+        auto* off = smallButton(T("Turn off"));
+        connect(off, &QAbstractButton::clicked, this,
+                [this] { feature_.deactivate(KeepAwakeEndReason::manual); });
+        row->addWidget(off, 0, Qt::AlignVCenter);
+        section->addRow(content);
+        return section;
+    }
+
+    static const Duration durations[] = {{"No limit", std::nullopt},
+                                         {"15 min", 900},
+                                         {"30 min", 1800},
+                                         {"1 h", 3600},
+                                         {"2 h", 7200},
+                                         {"4 h", 14400},
+                                         {"8 h", 28800}};
+    QWidget* starts = buttonRow(6);
+    for (const Duration& duration : durations) {
+        auto* button = smallButton(T(duration.title));
+        const auto seconds = duration.seconds;
+        connect(button, &QAbstractButton::clicked, this, [this, seconds] { feature_.activate(seconds); });
+        starts->layout()->addWidget(button);
+    }
+    section->addRow(new SettingRow(T("Start"), T("Indefinitely or with a timer."), starts));
+
+    QWidget* until = buttonRow(8);
+    auto* picker = new QTimeEdit(untilTime_.toLocalTime().time());
+    picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    picker->setAlignment(Qt::AlignCenter);
+    picker->setAccessibleName(T("Until a specific time"));
+    connect(picker, &QTimeEdit::timeChanged, this, [this](QTime time) {
+        const QDateTime local = untilTime_.toLocalTime();
+        untilTime_ = QDateTime(local.date(), time);
+    });
+    until->layout()->addWidget(picker);
+    auto* turnOn = smallButton(T("Turn on"));
+    connect(turnOn, &QAbstractButton::clicked, this, &KeepAwakePage::turnOnUntil);
+    until->layout()->addWidget(turnOn);
+    section->addRow(new SettingRow(T("Until a specific time"), std::nullopt, until));
+    return section;
+}
+
+QWidget* KeepAwakePage::options() {
+    auto* section = new KuvoSection(T("Options"));
+    auto* display = new SettingToggle(
+        T("Keep the display on too"),
+        T("If you turn this off, the display may sleep but the Mac stays awake."), feature_.keepDisplayOn());
+    bind(display, this, [this](bool on) { feature_.setKeepDisplayOn(on); });
+    section->addRow(display);
+    auto* menuBar = new SettingToggle(T("Time left in the menu bar"),
+                                      T("Next to the icon, when the session has a timer."),
+                                      feature_.showRemainingInMenuBar());
+    bind(menuBar, this, [this](bool on) { feature_.setShowRemainingInMenuBar(on); });
+    section->addRow(menuBar);
+    auto* notify = new SettingToggle(
+        T("Notify when the session ends"),
+        T("A notification when the timer ends or the session stops because of the battery."),
+        feature_.notifyOnEnd());
+    bind(notify, this, [this](bool on) { feature_.setNotifyOnEnd(on); });
+    section->addRow(notify);
+
+    QWidget* battery = buttonRow(8);
+    std::vector<KuvoPickerOption> thresholds;
+    for (const int percent : {10, 20, 30})
+        thresholds.push_back({percent, QStringLiteral("%1 %").arg(percent)});
+    auto* threshold = new KuvoPicker(thresholds, feature_.lowBatteryThreshold());
+    threshold->setEnabled(feature_.stopOnLowBattery());
+    connect(threshold, &KuvoPicker::chosen, this,
+            [this](const QVariant& value) { feature_.setLowBatteryThreshold(value.toInt()); });
+    battery->layout()->addWidget(threshold);
+    auto* stop = new KuvoToggle(feature_.stopOnLowBattery());
+    stop->setAccessibleName(T("Stop if the battery drops below…"));
+    connect(stop, &KuvoToggle::clicked, this, [this](bool on) { feature_.setStopOnLowBattery(on); });
+    battery->layout()->addWidget(stop);
+    section->addRow(new SettingRow(
+        T("Stop if the battery drops below…"),
+        T("Without the charger connected, the session ends so the battery isn't drained."), battery));
+    return section;
+}
+
+QWidget* KeepAwakePage::automatic() {
+    auto* section = new KuvoSection(T("Turn on automatically"),
+                                    T("You can also turn it on from the menu-bar icon or from the notch."));
+    auto* charger = new SettingToggle(T("While the charger is connected"),
+                                      T("Turns on when you plug it in and off when you unplug it."),
+                                      feature_.awakeWhilePluggedIn());
+    bind(charger, this, [this](bool on) { feature_.setAwakeWhilePluggedIn(on); });
+    section->addRow(charger);
+    auto* display = new SettingToggle(T("While an external display is connected"),
+                                      T("Ideal with a monitor: it never sleeps halfway through something."),
+                                      feature_.awakeWithExternalDisplay());
+    bind(display, this, [this](bool on) { feature_.setAwakeWithExternalDisplay(on); });
+    section->addRow(display);
+    return section;
+}
+
+} // namespace kuvo

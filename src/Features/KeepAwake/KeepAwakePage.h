@@ -1,0 +1,60 @@
+#pragma once
+
+#include "KuvoKit/KuvoSettingsPage.h"
+
+#include <QDateTime>
+#include <chrono>
+#include <optional>
+
+class QTimeEdit;
+
+namespace kuvo {
+
+class Clock;
+class KeepAwakeFeature;
+class KuvoButtonStyle;
+struct SettingsPageContext;
+
+// The keep-awake settings page: start and stop sessions, the notice of an ending the user did not ask
+// for, the options and the automatic triggers. Everything below the header is rebuilt from the module
+// whenever it changes, so the page always mirrors it.
+class KeepAwakePage : public KuvoSettingsPage {
+    Q_OBJECT
+public:
+    static constexpr double shortestUntil = 30; // seconds
+
+    explicit KeepAwakePage(KeepAwakeFeature& feature, bool drawEnabled = false, QWidget* parent = nullptr);
+    // The page as the settings window builds it.
+    static QWidget* build(const SettingsPageContext& context);
+
+    // "Active · 1h 25m left" with at least one minute, or "Active · no limit".
+    static QString statusText(const std::optional<std::chrono::system_clock::time_point>& deadline,
+                              std::chrono::system_clock::time_point now);
+    // `chosen` when it lies after `now`, else the same clock time one calendar day later.
+    static QDateTime untilDate(const QDateTime& chosen, const QDateTime& now);
+
+    QDateTime untilTime() const { return untilTime_; }
+    void setUntilTime(const QDateTime& time);
+    // What the until-a-time row's "Turn on" does.
+    void turnOnUntil();
+    // The body as it stands; rebuilt after every change of the module.
+    QWidget* body() const { return body_; }
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* notice();
+    QWidget* session();
+    QWidget* options();
+    QWidget* automatic();
+    QDateTime now() const;
+
+    KeepAwakeFeature& feature_;
+    Clock& clock_;
+    bool drawEnabled_;
+    QDateTime untilTime_;
+    QWidget* body_ = nullptr;
+    bool rebuildPending_ = false;
+};
+
+} // namespace kuvo

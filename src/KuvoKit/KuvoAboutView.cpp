@@ -1,0 +1,154 @@
+#include "KuvoKit/KuvoAboutView.h"
+
+#include "KuvoKit/KuvoButtonStyle.h"
+#include "KuvoKit/KuvoCelebration.h"
+#include "KuvoKit/KuvoFamilyRow.h"
+#include "KuvoKit/KuvoKitText.h"
+#include "KuvoKit/KuvoLabel.h"
+#include "KuvoKit/KuvoRowLabel.h"
+#include "KuvoKit/KuvoSecretIcon.h"
+#include "KuvoKit/KuvoSection.h"
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/KuvoTheme.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kuvo {
+
+namespace M = KuvoSettingsMetrics;
+
+namespace {
+
+// Symbols have no counterpart in every icon theme; these are the freedesktop names closest to them.
+QIcon symbol(const QString& systemImage) {
+    static const std::map<QString, QString> names{
+        {QStringLiteral("globe"), QStringLiteral("applications-internet")},
+        {QStringLiteral("questionmark.circle"), QStringLiteral("help-contents")},
+        {QStringLiteral("hand.raised"), QStringLiteral("security-high")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+    };
+    const auto found = names.find(systemImage);
+    return found == names.end() ? QIcon() : QIcon::fromTheme(found->second);
+}
+
+// A whole-row link: symbol and title at the leading edge, an outward arrow at the trailing one.
+class LinkRow : public QAbstractButton {
+public:
+    LinkRow(const KuvoAboutInfo::Link& link, QWidget* parent)
+        : QAbstractButton(parent), icon_(symbol(link.systemImage)) {
+        setText(link.title);
+        setAccessibleName(link.title);
+        setAccessibleDescription(link.url.toString());
+        setToolTip(link.url.toString());
+        setCursor(Qt::PointingHandCursor);
+        setFont(KuvoRow::titleFont());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {200, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QRect area = rect();
+        if (!icon_.isNull()) {
+            icon_.paint(&painter, QRect(0, (height() - 16) / 2, 16, 16));
+            area.setLeft(24);
+        }
+        painter.setPen(M::textPrimary().resolve(this));
+        painter.setFont(font());
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.setPen(M::textTertiary().resolve(this));
+        painter.setFont(kuvoFont(10, QFont::DemiBold));
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↗"));
+    }
+
+private:
+    QIcon icon_;
+};
+
+} // namespace
+
+KuvoAboutView::KuvoAboutView(Setup setup, QWidget* parent)
+    : QWidget(parent), celebration_(new KuvoCelebration(this)) {
+    const KuvoLanguage language = setup.language;
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+
+    auto* first = new KuvoSection;
+    first->addRow(buildHeader(setup));
+    if (setup.onCheckForUpdates) {
+        auto* button = new KuvoButtonStyle(KuvoKitTexts::text(KuvoKitText::checkForUpdatesButton, language));
+        button->setEnabled(setup.canCheckForUpdates);
+        connect(button, &QAbstractButton::clicked, this, [check = setup.onCheckForUpdates] { check(); });
+        updateButton_ = button;
+        first->addRow(new KuvoRowWithControl(KuvoKitTexts::text(KuvoKitText::updates, language),
+                                             KuvoKitTexts::text(KuvoKitText::updatesDetail, language),
+                                             button));
+    }
+    if (setup.updatesExtra) first->addRow(setup.updatesExtra);
+    stack->addWidget(first);
+
+    auto* links = new KuvoSection(KuvoKitTexts::text(KuvoKitText::linksHeader, language));
+    const auto open = setup.openUrl ? setup.openUrl : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    for (const KuvoAboutInfo::Link& link : setup.info.links(language)) {
+        auto* row = new LinkRow(link, nullptr);
+        connect(row, &QAbstractButton::clicked, this, [open, url = link.url] { open(url); });
+        links->addRow(row);
+        linkButtons_.push_back(row);
+    }
+    stack->addWidget(links);
+
+    auto* footer = new QWidget;
+    auto* lines = new QVBoxLayout(footer);
+    lines->setContentsMargins(0, 2, 0, 0);
+    lines->setSpacing(6);
+    for (const QString& text : {setup.info.creditLine(language), KuvoAboutInfo::signatureLine(language)}) {
+        auto* line = new KuvoLabel(text, M::textTertiary(), kuvoFont(10), footer);
+        line->setAlignment(Qt::AlignHCenter);
+        line->setWrapping(true);
+        lines->addWidget(line);
+    }
+    stack->addWidget(footer);
+}
+
+QWidget* KuvoAboutView::buildHeader(const Setup& setup) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(14);
+    secretIcon_ =
+        new KuvoSecretIcon(setup.icon, 64, *celebration_, {}, setup.services, setup.defaults, header);
+    row->addWidget(secretIcon_, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    column->addWidget(
+        new KuvoLabel(setup.info.appName, M::textPrimary(), kuvoFont(22, QFont::DemiBold), header));
+    column->addWidget(new KuvoLabel(setup.info.tagline, M::textSecondary(), kuvoFont(13), header));
+    auto* version = new KuvoLabel(setup.info.versionLine(setup.language), M::textTertiary(),
+                                  KuvoRow::subtitleFont(), header);
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(version);
+    familyRow_ = new KuvoFamilyRow(*celebration_, 20, setup.services, header);
+    column->addSpacing(4);
+    column->addWidget(familyRow_, 0, Qt::AlignLeft);
+    row->addLayout(column, 1);
+    return header;
+}
+
+QStringList KuvoAboutView::texts() const {
+    QStringList result;
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (!label->text().isEmpty()) result << label->text();
+    for (const QAbstractButton* button : findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty()) result << button->text();
+    return result;
+}
+
+} // namespace kuvo

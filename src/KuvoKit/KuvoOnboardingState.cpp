@@ -1,0 +1,37 @@
+#include "KuvoKit/KuvoOnboardingState.h"
+
+#include "Support/Defaults.h"
+#include "Support/Paths.h"
+
+#include <QDir>
+
+namespace kuvo {
+
+KuvoOnboardingState::KuvoOnboardingState(QString key, std::optional<QString> suiteName)
+    : key_(std::move(key)) {
+    // A suite is its own file beside the standard one; a name that cannot be a file name opens nothing.
+    if (suiteName && !suiteName->isEmpty() && !suiteName->contains(QLatin1Char('/')) &&
+        *suiteName != QLatin1String(".") && *suiteName != QLatin1String(".."))
+        suite_ = std::make_unique<Defaults>(Paths::defaultsFolder() + QLatin1Char('/') + *suiteName +
+                                            QStringLiteral(".json"));
+}
+
+KuvoOnboardingState::~KuvoOnboardingState() = default;
+
+Defaults& KuvoOnboardingState::store() const {
+    return suite_ ? *suite_ : Defaults::standard();
+}
+
+bool KuvoOnboardingState::isCompleted() const {
+    return store().boolean(key_).value_or(false);
+}
+
+void KuvoOnboardingState::markCompleted() {
+    store().set(key_, true);
+}
+
+void KuvoOnboardingState::reset() {
+    store().remove(key_);
+}
+
+} // namespace kuvo

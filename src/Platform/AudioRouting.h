@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/AudioBuffer.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace kuvo {
+
+// Where the mix engine takes the applications' sound from and where it plays the mix. A tap captures a
+// group of application streams (silencing their normal output while it exists) or, as the global tap,
+// every other application's stream; a mixer plays the taps through a cycle onto an output device.
+// Calls are made on the main thread and return once the server has done them; a status of 0 is
+// success, anything else is the server's error code. Our own streams and devices are never tapped.
+class AudioRouting {
+public:
+    template <class T> struct Result {
+        T value{};
+        int status = 0;
+        bool ok() const { return status == 0; }
+    };
+
+    struct Format {
+        double sampleRate = 0;
+        int channels = 0;
+        bool isFloat32 = false;
+        bool interleaved = true;
+    };
+
+    // An application's stream that a tap may capture.
+    struct Stream {
+        std::uint32_t id = 0;
+        std::int32_t pid = 0;
+        QString applicationId; // empty when the application gave none
+        QString name;
+        bool running = false; // playing, not paused
+    };
+
+    // One cycle on the real-time thread: one input buffer per tap in the mixer's tap order (the list may
+    // lead with buffers of no tap), and the output buffers to fill. It must not lock, allocate or block.
+    using Cycle = std::function<void(std::span<const AudioBuffer> input, std::span<AudioBuffer> output)>;
+
+    virtual ~AudioRouting() = default;
+
+    // Whether the server can be reached now.
+    virtual bool isAvailable() const = 0;
+    // The applications' streams that can be tapped, in the server's order.
+    virtual std::vector<Stream> streams() = 0;
+
+    // A tap of `streams` (any of ours are left alone). `name` is a developer label.
+    virtual Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams,
+                                            const QString& name) = 0;
+    // A tap of every application's stream but `excluding`, present and future.
+    virtual Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
+                                                  const QString& name) = 0;
+    virtual Result<Format> tapFormat(std::uint32_t tap) = 0;
+    // Gives the tapped streams back to where they played before.
+    virtual void destroyTap(std::uint32_t tap) = 0;
+
+    // A mixer of `taps` (in that order) onto the output device named `outputUid`.
+    virtual Result<std::uint32_t> createMixer(const QString& outputUid,
+                                              const std::vector<std::uint32_t>& taps) = 0;
+    // Starts calling `cycle` on the real-time thread.
+    virtual int startMixer(std::uint32_t mixer, Cycle cycle) = 0;
+    // Once it returns, the cycle is never called again.
+    virtual void stopMixer(std::uint32_t mixer) = 0;
+    virtual void destroyMixer(std::uint32_t mixer) = 0;
+};
+
+} // namespace kuvo

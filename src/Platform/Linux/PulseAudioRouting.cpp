@@ -1,0 +1,592 @@
+#include "Platform/Linux/PulseAudioRouting.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcRouting, "com.kelvorand.kuvo.control.sound.routing")
+
+namespace {
+
+constexpr std::size_t frameBytes = sizeof(float) * PulseAudioRouting::channels;
+// The longest cycle handed to the engine; the server asks for more in several.
+constexpr std::size_t maxCycleFrames = 4096;
+// A capture that runs ahead of the output (the two clocks drift) is cut back to this much.
+constexpr std::size_t maxLagFrames = PulseAudioRouting::sampleRate / 5;
+
+pa_sample_spec sampleSpec() {
+    return {PA_SAMPLE_FLOAT32LE, PulseAudioRouting::sampleRate, PulseAudioRouting::channels};
+}
+
+pa_buffer_attr bufferAttributes(std::uint32_t milliseconds) {
+    const pa_sample_spec spec = sampleSpec();
+    const auto bytes = static_cast<std::uint32_t>(pa_usec_to_bytes(milliseconds * PA_USEC_PER_MSEC, &spec));
+    pa_buffer_attr attr;
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytes;
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = bytes / 4;
+    attr.fragsize = bytes;
+    return attr;
+}
+
+// What a waiting call gets back from the server thread.
+struct Reply {
+    pa_threaded_mainloop* loop;
+    int success = 0;
+    std::uint32_t index = PA_INVALID_INDEX;
+};
+
+void onSuccess(pa_context*, int success, void* reply) {
+    auto* r = static_cast<Reply*>(reply);
+    r->success = success;
+    pa_threaded_mainloop_signal(r->loop, 0);
+}
+
+void onIndex(pa_context*, std::uint32_t index, void* reply) {
+    auto* r = static_cast<Reply*>(reply);
+    r->index = index;
+    r->success = index != PA_INVALID_INDEX;
+    pa_threaded_mainloop_signal(r->loop, 0);
+}
+
+std::string property(const pa_proplist* list, const char* key) {
+    const char* value = list ? pa_proplist_gets(list, key) : nullptr;
+    return value ? value : "";
+}
+
+} // namespace
+
+PulseAudioRouting::PulseAudioRouting() {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) return;
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.kelvorand.kuvo.control");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kuvo Control");
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Kuvo Control Mixer", properties);
+    pa_proplist_free(properties);
+    if (!context_) return;
+    pa_context_set_state_callback(context_, &PulseAudioRouting::onState, this);
+    pa_context_set_subscribe_callback(context_, &PulseAudioRouting::onEvent, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        qCInfo(lcRouting) << "sin servidor de sonido para el mezclador:"
+                          << pa_strerror(pa_context_errno(context_));
+        return;
+    }
+    if (pa_threaded_mainloop_start(loop_) < 0) qCWarning(lcRouting) << "no arrancó el hilo del mezclador";
+}
+
+PulseAudioRouting::~PulseAudioRouting() {
+    while (!mixers_.empty()) {
+        const auto id = mixers_.begin()->first;
+        stopMixer(id);
+        destroyMixer(id);
+    }
+    while (!taps_.empty())
+        destroyTap(taps_.begin()->first);
+    if (!loop_) {
+        if (context_) pa_context_unref(context_);
+        return;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+}
+
+// ---- server thread ----
+
+void PulseAudioRouting::onState(pa_context* context, void* self) {
+    auto* routing = static_cast<PulseAudioRouting*>(self);
+    if (pa_context_get_state(context) == PA_CONTEXT_READY)
+        if (pa_operation* o =
+                pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
+            pa_operation_unref(o);
+    pa_threaded_mainloop_signal(routing->loop_, 0);
+}
+
+void PulseAudioRouting::onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
+                                void* self) {
+    auto* routing = static_cast<PulseAudioRouting*>(self);
+    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT ||
+        (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap())
+        return;
+    if (pa_operation* o =
+            pa_context_get_sink_input_info(context, index, &PulseAudioRouting::onNewInput, self))
+        pa_operation_unref(o);
+}
+
+// A stream that starts while the global tap runs joins it, unless it is ours or excluded.
+void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info* info, int eol, void* self) {
+    auto* routing = static_cast<PulseAudioRouting*>(self);
+    Tap* tap = routing->globalTap();
+    if (eol != 0 || !info || !tap) return;
+    InputInfo input;
+    input.index = info->index;
+    input.pid = std::atoi(property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str());
+    if (routing->isOurs(input) || info->sink == routing->globalSink_ || info->sink == routing->mixerSink_ ||
+        std::ranges::find(tap->excluding, info->index) != tap->excluding.end())
+        return;
+    tap->moved.push_back({info->index, info->sink});
+    if (pa_operation* o =
+            pa_context_move_sink_input_by_name(context, info->index, globalSinkName, nullptr, nullptr))
+        pa_operation_unref(o);
+}
+
+void PulseAudioRouting::onStreamState(pa_stream*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioRouting*>(self)->loop_, 0);
+}
+
+void PulseAudioRouting::onRead(pa_stream* stream, std::size_t, void* capture) {
+    auto& ring = static_cast<Capture*>(capture)->ring;
+    while (pa_stream_readable_size(stream) > 0) {
+        const void* data = nullptr;
+        std::size_t bytes = 0;
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+        // A hole (no data) is silence of that length.
+        ring.push(static_cast<const float*>(data), bytes / sizeof(float));
+        pa_stream_drop(stream);
+    }
+}
+
+void PulseAudioRouting::onWrite(pa_stream* stream, std::size_t bytes, void* mixerPointer) {
+    auto& mixer = *static_cast<Mixer*>(mixerPointer);
+    std::size_t left = bytes / frameBytes;
+    while (left > 0) {
+        void* out = nullptr;
+        std::size_t size = std::min(left, maxCycleFrames) * frameBytes;
+        if (pa_stream_begin_write(stream, &out, &size) < 0 || !out) return;
+        const std::size_t frames = std::min(left, std::min(maxCycleFrames, size / frameBytes));
+        if (frames == 0) {
+            pa_stream_cancel_write(stream);
+            return;
+        }
+        const std::size_t samples = frames * channels;
+        for (std::size_t t = 0; t < mixer.taps.size(); ++t) {
+            float* buffer = mixer.tapBuffers[t].data();
+            std::fill_n(buffer, samples, 0.0f);
+            for (const auto& capture : mixer.taps[t]->captures) {
+                const std::size_t queued = capture->ring.size();
+                const std::size_t keep = samples + maxLagFrames * channels;
+                if (queued > keep) capture->ring.skip((queued - keep) / channels * channels);
+                capture->ring.popAdd(buffer, samples);
+            }
+            mixer.input[t] = {buffer, channels, static_cast<std::uint32_t>(samples * sizeof(float))};
+        }
+        AudioBuffer output{static_cast<float*>(out), channels,
+                           static_cast<std::uint32_t>(samples * sizeof(float))};
+        mixer.cycle(mixer.input, std::span<AudioBuffer>(&output, 1));
+        pa_stream_write(stream, out, samples * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+        left -= frames;
+    }
+}
+
+// ---- main thread, with the server lock ----
+
+bool PulseAudioRouting::ready() {
+    if (!context_) return false;
+    for (;;) {
+        switch (pa_context_get_state(context_)) {
+        case PA_CONTEXT_READY:
+            return true;
+        case PA_CONTEXT_CONNECTING:
+        case PA_CONTEXT_AUTHORIZING:
+        case PA_CONTEXT_SETTING_NAME:
+            pa_threaded_mainloop_wait(loop_);
+            break;
+        default:
+            return false;
+        }
+    }
+}
+
+int PulseAudioRouting::error() const {
+    const int code = context_ ? pa_context_errno(context_) : PA_ERR_CONNECTIONREFUSED;
+    return code != 0 ? code : PA_ERR_UNKNOWN;
+}
+
+bool PulseAudioRouting::await(pa_operation* operation) {
+    if (!operation) return false;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(loop_);
+    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return done;
+}
+
+std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
+    struct Listing {
+        pa_threaded_mainloop* loop;
+        std::vector<InputInfo> inputs;
+    } listing{loop_, {}};
+    const auto each = [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
+        auto* l = static_cast<Listing*>(data);
+        if (eol != 0 || !info) {
+            pa_threaded_mainloop_signal(l->loop, 0);
+            return;
+        }
+        InputInfo input{info->index,
+                        info->sink,
+                        false,
+                        info->corked != 0,
+                        std::atoi(property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str()),
+                        property(info->proplist, PA_PROP_APPLICATION_ID),
+                        property(info->proplist, PA_PROP_APPLICATION_NAME)};
+        if (input.name.empty()) input.name = info->name ? info->name : "";
+        l->inputs.push_back(std::move(input));
+    };
+    await(pa_context_get_sink_input_info_list(context_, each, &listing));
+    for (auto& input : listing.inputs)
+        input.own = isOurs(input);
+    return listing.inputs;
+}
+
+bool PulseAudioRouting::isOurs(const InputInfo& input) const {
+    if (input.pid == getpid()) return true;
+    for (const auto& [id, mixer] : mixers_)
+        if (mixer->stream && pa_stream_get_index(mixer->stream) == input.index) return true;
+    return false;
+}
+
+PulseAudioRouting::Tap* PulseAudioRouting::globalTap() {
+    for (auto& [id, tap] : taps_)
+        if (tap->global) return tap.get();
+    return nullptr;
+}
+
+std::optional<std::uint32_t> PulseAudioRouting::sinkIndex(const std::string& name) {
+    Reply reply{loop_};
+    const auto found = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+        auto* r = static_cast<Reply*>(data);
+        if (eol == 0 && info) r->index = info->index;
+        if (eol != 0) pa_threaded_mainloop_signal(r->loop, 0);
+    };
+    await(pa_context_get_sink_info_by_name(context_, name.c_str(), found, &reply));
+    if (reply.index == PA_INVALID_INDEX) return std::nullopt;
+    return reply.index;
+}
+
+int PulseAudioRouting::ensureSink(const char* name, const char* description, std::uint32_t& module) {
+    if (module != PA_INVALID_INDEX) return 0;
+    const std::string arguments = std::string("sink_name=") + name + " rate=" + std::to_string(sampleRate) +
+                                  " channels=" + std::to_string(channels) + " format=float32le" +
+                                  " sink_properties='device.description=\"" + description + "\"'";
+    Reply reply{loop_};
+    if (!await(pa_context_load_module(context_, "module-null-sink", arguments.c_str(), onIndex, &reply)) ||
+        !reply.success)
+        return error();
+    module = reply.index;
+    const auto index = sinkIndex(name);
+    if (!index) {
+        unloadSink(module);
+        return PA_ERR_NOENTITY;
+    }
+    (&module == &mixerModule_ ? mixerSink_ : globalSink_) = *index;
+    return 0;
+}
+
+void PulseAudioRouting::unloadSink(std::uint32_t& module) {
+    if (module == PA_INVALID_INDEX) return;
+    Reply reply{loop_};
+    await(pa_context_unload_module(context_, module, onSuccess, &reply));
+    (&module == &mixerModule_ ? mixerSink_ : globalSink_) = PA_INVALID_INDEX;
+    module = PA_INVALID_INDEX;
+}
+
+int PulseAudioRouting::move(std::uint32_t input, const char* sink) {
+    Reply reply{loop_};
+    if (!await(pa_context_move_sink_input_by_name(context_, input, sink, onSuccess, &reply)) ||
+        !reply.success)
+        return error();
+    return 0;
+}
+
+int PulseAudioRouting::record(Tap& tap, const char* source, std::optional<std::uint32_t> input) {
+    const pa_sample_spec spec = sampleSpec();
+    auto capture = std::make_unique<Capture>();
+    capture->stream = pa_stream_new(context_, "Kuvo Control captura", &spec, nullptr);
+    if (!capture->stream) return error();
+    tap.captures.push_back(std::move(capture));
+    Capture& c = *tap.captures.back();
+    if (input) pa_stream_set_monitor_stream(c.stream, *input);
+    pa_stream_set_state_callback(c.stream, &PulseAudioRouting::onStreamState, this);
+    pa_stream_set_read_callback(c.stream, &PulseAudioRouting::onRead, &c);
+    const pa_buffer_attr attr = bufferAttributes(20);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(c.stream, source, &attr, flags) < 0) return error();
+    for (;;) {
+        const auto state = pa_stream_get_state(c.stream);
+        if (state == PA_STREAM_READY) return 0;
+        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return error();
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+void PulseAudioRouting::release(Tap& tap) {
+    for (auto& capture : tap.captures) {
+        pa_stream_set_read_callback(capture->stream, nullptr, nullptr);
+        pa_stream_set_state_callback(capture->stream, nullptr, nullptr);
+        pa_stream_disconnect(capture->stream);
+        pa_stream_unref(capture->stream);
+    }
+    tap.captures.clear();
+    // Back where each stream played; to the default output when that sink has gone.
+    for (const auto& moved : tap.moved) {
+        Reply reply{loop_};
+        if (await(pa_context_move_sink_input_by_index(context_, moved.input, moved.originSink, onSuccess,
+                                                      &reply)) &&
+            reply.success)
+            continue;
+        move(moved.input, "@DEFAULT_SINK@");
+    }
+    tap.moved.clear();
+}
+
+// ---- the interface ----
+
+bool PulseAudioRouting::isAvailable() const {
+    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
+    std::vector<Stream> result;
+    if (!loop_) return result;
+    pa_threaded_mainloop_lock(loop_);
+    if (ready())
+        for (const auto& input : inputs())
+            if (!input.own)
+                result.push_back({input.index, input.pid, QString::fromStdString(input.applicationId),
+                                  QString::fromStdString(input.name), !input.corked});
+    pa_threaded_mainloop_unlock(loop_);
+    return result;
+}
+
+AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vector<std::uint32_t>& streams,
+                                                                 const QString& name) {
+    if (!loop_) return {0, PA_ERR_CONNECTIONREFUSED};
+    pa_threaded_mainloop_lock(loop_);
+    auto tap = std::make_unique<Tap>();
+    const int status = [&] {
+        if (!ready()) return error();
+        if (const int s = ensureSink(mixerSinkName, "Kuvo Control Mixer", mixerModule_); s != 0) return s;
+        const auto known = inputs();
+        for (const auto id : streams) {
+            const auto it = std::ranges::find(known, id, &InputInfo::index);
+            if (it == known.end()) return static_cast<int>(PA_ERR_NOENTITY);
+            // Tapping our own playback would feed the mix back into itself.
+            if (it->own) continue;
+            if (it->sink != mixerSink_) {
+                if (const int s = move(id, mixerSinkName); s != 0) return s;
+                tap->moved.push_back({id, it->sink});
+            }
+            const std::string monitor = std::string(mixerSinkName) + ".monitor";
+            if (const int s = record(*tap, monitor.c_str(), id); s != 0) return s;
+        }
+        return 0;
+    }();
+    Result<std::uint32_t> result{0, status};
+    if (status != 0) {
+        qCInfo(lcRouting) << "no se pudo capturar" << name << ":" << pa_strerror(status);
+        release(*tap);
+        if (std::ranges::none_of(taps_, [](const auto& entry) { return !entry.second->global; }))
+            unloadSink(mixerModule_);
+    } else {
+        result.value = nextId_++;
+        taps_.emplace(result.value, std::move(tap));
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return result;
+}
+
+AudioRouting::Result<std::uint32_t>
+PulseAudioRouting::createGlobalTap(const std::vector<std::uint32_t>& excluding, const QString& name) {
+    if (!loop_) return {0, PA_ERR_CONNECTIONREFUSED};
+    pa_threaded_mainloop_lock(loop_);
+    auto tap = std::make_unique<Tap>();
+    tap->global = true;
+    tap->excluding = excluding;
+    const int status = [&] {
+        if (!ready()) return error();
+        if (globalTap()) return static_cast<int>(PA_ERR_EXIST);
+        if (const int s = ensureSink(globalSinkName, "Kuvo Control Equalizer", globalModule_); s != 0)
+            return s;
+        const std::string monitor = std::string(globalSinkName) + ".monitor";
+        if (const int s = record(*tap, monitor.c_str(), std::nullopt); s != 0) return s;
+        for (const auto& input : inputs()) {
+            if (input.own || input.sink == mixerSink_ || input.sink == globalSink_ ||
+                std::ranges::find(excluding, input.index) != excluding.end())
+                continue;
+            // A stream that refuses to move keeps playing unequalized; that is no reason to fail.
+            if (move(input.index, globalSinkName) == 0) tap->moved.push_back({input.index, input.sink});
+        }
+        return 0;
+    }();
+    Result<std::uint32_t> result{0, status};
+    if (status != 0) {
+        qCInfo(lcRouting) << "no se pudo capturar" << name << ":" << pa_strerror(status);
+        release(*tap);
+        unloadSink(globalModule_);
+    } else {
+        result.value = nextId_++;
+        taps_.emplace(result.value, std::move(tap));
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return result;
+}
+
+AudioRouting::Result<AudioRouting::Format> PulseAudioRouting::tapFormat(std::uint32_t tap) {
+    if (!taps_.contains(tap)) return {{}, PA_ERR_NOENTITY};
+    return {{sampleRate, channels, true, true}, 0};
+}
+
+void PulseAudioRouting::destroyTap(std::uint32_t id) {
+    const auto it = taps_.find(id);
+    if (it == taps_.end() || !loop_) return;
+    pa_threaded_mainloop_lock(loop_);
+    // The tap leaves the list first, so a stream starting meanwhile is no longer drawn into it.
+    auto tap = std::move(it->second);
+    taps_.erase(it);
+    // A mixer never reads a tap that is gone.
+    for (auto& entry : mixers_) {
+        Mixer& mixer = *entry.second;
+        if (std::ranges::find(mixer.taps, tap.get()) == mixer.taps.end()) continue;
+        halt(mixer);
+        mixer.taps.clear();
+        mixer.input.clear();
+    }
+    release(*tap);
+    if (tap->global) unloadSink(globalModule_);
+    if (std::ranges::none_of(taps_, [](const auto& entry) { return !entry.second->global; }))
+        unloadSink(mixerModule_);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+AudioRouting::Result<std::uint32_t> PulseAudioRouting::createMixer(const QString& outputUid,
+                                                                   const std::vector<std::uint32_t>& taps) {
+    if (!loop_) return {0, PA_ERR_CONNECTIONREFUSED};
+    const std::string output = outputUid.toStdString();
+    // Playing into one of our own sinks would loop the mix back into its taps.
+    if (output.starts_with("kuvo_control_")) return {0, PA_ERR_INVALID};
+    pa_threaded_mainloop_lock(loop_);
+    Result<std::uint32_t> result{0, 0};
+    if (!ready()) {
+        result.status = error();
+    } else if (!sinkIndex(output)) {
+        result.status = PA_ERR_NOENTITY;
+    } else {
+        auto mixer = std::make_unique<Mixer>();
+        mixer->output = output;
+        for (const auto tap : taps) {
+            const auto it = taps_.find(tap);
+            if (it == taps_.end()) {
+                result.status = PA_ERR_NOENTITY;
+                break;
+            }
+            mixer->taps.push_back(it->second.get());
+            mixer->tapBuffers.emplace_back(maxCycleFrames * channels);
+        }
+        mixer->input.resize(mixer->taps.size());
+        if (result.status == 0) {
+            result.value = nextId_++;
+            mixers_.emplace(result.value, std::move(mixer));
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return result;
+}
+
+int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
+    const auto it = mixers_.find(id);
+    if (it == mixers_.end() || !loop_) return PA_ERR_NOENTITY;
+    Mixer& mixer = *it->second;
+    if (mixer.stream) return PA_ERR_EXIST;
+    pa_threaded_mainloop_lock(loop_);
+    mixer.cycle = std::move(cycle);
+    const pa_sample_spec spec = sampleSpec();
+    int status = 0;
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+    mixer.stream =
+        ready() ? pa_stream_new_with_proplist(context_, "Kuvo Control Mixer", &spec, nullptr, properties)
+                : nullptr;
+    pa_proplist_free(properties);
+    if (!mixer.stream) {
+        status = error();
+    } else {
+        pa_stream_set_state_callback(mixer.stream, &PulseAudioRouting::onStreamState, this);
+        pa_stream_set_write_callback(mixer.stream, &PulseAudioRouting::onWrite, &mixer);
+        // A tenth of a second of mix queued at the server rides out a late wake-up of this thread on a
+        // busy machine; shorter, the output gets gaps.
+        const pa_buffer_attr attr = bufferAttributes(100);
+        // Pinned to the output: the server must never move the mix, least of all into one of our sinks.
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+        if (pa_stream_connect_playback(mixer.stream, mixer.output.c_str(), &attr, flags, nullptr, nullptr) <
+            0)
+            status = error();
+        while (status == 0) {
+            const auto state = pa_stream_get_state(mixer.stream);
+            if (state == PA_STREAM_READY) break;
+            if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+                status = error();
+            else
+                pa_threaded_mainloop_wait(loop_);
+        }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    if (status != 0) {
+        qCInfo(lcRouting) << "el mezclador no arrancó:" << pa_strerror(status);
+        stopMixer(id);
+    }
+    return status;
+}
+
+void PulseAudioRouting::stopMixer(std::uint32_t id) {
+    const auto it = mixers_.find(id);
+    if (it == mixers_.end() || !loop_) return;
+    pa_threaded_mainloop_lock(loop_);
+    halt(*it->second);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseAudioRouting::halt(Mixer& mixer) {
+    // Callbacks run under the server lock, so once they are cleared here none runs again.
+    if (mixer.stream) {
+        pa_stream_set_write_callback(mixer.stream, nullptr, nullptr);
+        pa_stream_set_state_callback(mixer.stream, nullptr, nullptr);
+        pa_stream_disconnect(mixer.stream);
+        pa_stream_unref(mixer.stream);
+        mixer.stream = nullptr;
+    }
+    mixer.cycle = nullptr;
+}
+
+void PulseAudioRouting::destroyMixer(std::uint32_t id) {
+    stopMixer(id);
+    if (!loop_) return;
+    pa_threaded_mainloop_lock(loop_);
+    mixers_.erase(id);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+std::optional<std::uint32_t> PulseAudioRouting::playbackStream(std::uint32_t id) {
+    const auto it = mixers_.find(id);
+    if (it == mixers_.end() || !it->second->stream || !loop_) return std::nullopt;
+    pa_threaded_mainloop_lock(loop_);
+    const std::uint32_t index = pa_stream_get_index(it->second->stream);
+    pa_threaded_mainloop_unlock(loop_);
+    if (index == PA_INVALID_INDEX) return std::nullopt;
+    return index;
+}
+
+} // namespace kuvo

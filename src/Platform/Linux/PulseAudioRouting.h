@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Platform/AudioRouting.h"
+#include "Platform/Linux/SampleRing.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <pulse/pulseaudio.h>
+
+namespace kuvo {
+
+// Taps and the mixer on libpulse. Tapped applications' streams are moved to a null sink of ours (so the
+// real output no longer hears them) and each is recorded on that sink's monitor; the global tap moves
+// every other application's stream, present and future, to a second null sink of ours and records its
+// monitor. The mixer is one playback stream of ours on the real output, pinned there. Record callbacks
+// hand samples to the playback callback through one ring per stream; both run on the server thread. Our
+// own streams and sinks are never tapped. Destroying a tap moves its streams back where they were.
+class PulseAudioRouting final : public AudioRouting {
+public:
+    static constexpr const char* mixerSinkName = "kuvo_control_mixer";
+    static constexpr const char* globalSinkName = "kuvo_control_global";
+    static constexpr int sampleRate = 48000;
+    static constexpr int channels = 2;
+
+    PulseAudioRouting();
+    ~PulseAudioRouting() override;
+    PulseAudioRouting(const PulseAudioRouting&) = delete;
+    PulseAudioRouting& operator=(const PulseAudioRouting&) = delete;
+
+    bool isAvailable() const override;
+    std::vector<Stream> streams() override;
+    Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
+    Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
+                                          const QString& name) override;
+    Result<Format> tapFormat(std::uint32_t tap) override;
+    void destroyTap(std::uint32_t tap) override;
+    Result<std::uint32_t> createMixer(const QString& outputUid,
+                                      const std::vector<std::uint32_t>& taps) override;
+    int startMixer(std::uint32_t mixer, Cycle cycle) override;
+    void stopMixer(std::uint32_t mixer) override;
+    void destroyMixer(std::uint32_t mixer) override;
+
+    // Server index of the mixer's playback stream while it plays, for checking that it is never tapped.
+    std::optional<std::uint32_t> playbackStream(std::uint32_t mixer);
+
+private:
+    struct Capture {
+        pa_stream* stream = nullptr;
+        SampleRing ring{sampleRate * channels}; // a second
+    };
+    struct Moved {
+        std::uint32_t input;
+        std::uint32_t originSink;
+    };
+    struct Tap {
+        bool global = false;
+        std::vector<std::uint32_t> excluding;
+        std::vector<std::unique_ptr<Capture>> captures;
+        std::vector<Moved> moved;
+    };
+    struct Mixer {
+        std::string output;
+        std::vector<Tap*> taps;
+        std::vector<std::vector<float>> tapBuffers;
+        std::vector<AudioBuffer> input;
+        pa_stream* stream = nullptr;
+        Cycle cycle;
+    };
+    struct InputInfo {
+        std::uint32_t index = PA_INVALID_INDEX;
+        std::uint32_t sink = PA_INVALID_INDEX;
+        bool own = false;
+        bool corked = false;
+        std::int32_t pid = 0;
+        std::string applicationId, name;
+    };
+
+    static void onState(pa_context* context, void* self);
+    static void onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
+                        void* self);
+    static void onNewInput(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onRead(pa_stream* stream, std::size_t bytes, void* capture);
+    static void onWrite(pa_stream* stream, std::size_t bytes, void* mixer);
+
+    // All below with the server lock held.
+    bool ready();
+    int error() const;
+    bool await(pa_operation* operation);
+    std::vector<InputInfo> inputs();
+    std::optional<std::uint32_t> sinkIndex(const std::string& name);
+    int ensureSink(const char* name, const char* description, std::uint32_t& module);
+    void unloadSink(std::uint32_t& module);
+    int move(std::uint32_t input, const char* sink);
+    int record(Tap& tap, const char* source, std::optional<std::uint32_t> input);
+    void release(Tap& tap);
+    void halt(Mixer& mixer);
+    bool isOurs(const InputInfo& input) const;
+    Tap* globalTap();
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    std::uint32_t mixerModule_ = PA_INVALID_INDEX;
+    std::uint32_t globalModule_ = PA_INVALID_INDEX;
+    std::uint32_t mixerSink_ = PA_INVALID_INDEX;
+    std::uint32_t globalSink_ = PA_INVALID_INDEX;
+    std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;
+    std::map<std::uint32_t, std::unique_ptr<Mixer>> mixers_;
+    std::uint32_t nextId_ = 1;
+};
+
+} // namespace kuvo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace kuvo {
+
+// One power source as the system describes it. Entries the system does not give stay empty.
+struct PowerSourceDescription {
+    // The machine's own battery; peripherals' batteries are never listed.
+    static constexpr const char* internalBattery = "InternalBattery";
+    // The source's state while the charger is connected.
+    static constexpr const char* acPower = "AC Power";
+    static constexpr const char* batteryPower = "Battery Power";
+
+    std::optional<QString> type;
+    std::optional<qint64> currentCapacity;
+    std::optional<qint64> maxCapacity;
+    std::optional<bool> isCharging;
+    std::optional<QString> powerSourceState;
+};
+
+// The machine's power sources, and a signal whenever the system reports a change in them.
+class PowerSources : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The sources in the system's order; none when the system gives no information at all.
+    virtual std::optional<std::vector<PowerSourceDescription>> sources() const = 0;
+Q_SIGNALS:
+    void changed();
+};
+
+} // namespace kuvo

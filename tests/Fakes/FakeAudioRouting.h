@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/AudioRouting.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace kuvo {
+
+// Taps and mixers in memory. Tests choose which call fails with which status, read the calls made in
+// order, and run the registered cycle by hand.
+class FakeAudioRouting : public AudioRouting {
+public:
+    struct TapRecord {
+        std::vector<std::uint32_t> streams;
+        bool global = false;
+        QString name;
+    };
+
+    // The calls in order: "tap 0", "global", "format 1", "mixer", "start", "stop", "destroyMixer",
+    // "destroyTap 1", each with the tap or mixer id where it has one.
+    std::vector<std::string> calls;
+    std::vector<Stream> available;
+    // The tap creation (0-based, counting global taps) that fails, and with what.
+    std::optional<std::size_t> failingTap;
+    int tapStatus = 0;
+    bool tapIdZero = false;
+    int formatStatus = 0;
+    Format format{48000, 2, true, true};
+    int mixerStatus = 0;
+    int startStatus = 0;
+
+    std::map<std::uint32_t, TapRecord> taps;                    // alive
+    std::map<std::uint32_t, std::vector<std::uint32_t>> mixers; // alive, with their taps
+    std::map<std::uint32_t, QString> mixerOutputs;
+    Cycle cycle; // while a mixer is started
+
+    bool isAvailable() const override { return true; }
+    std::vector<Stream> streams() override { return available; }
+    Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
+    Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
+                                          const QString& name) override;
+    Result<Format> tapFormat(std::uint32_t tap) override;
+    void destroyTap(std::uint32_t tap) override;
+    Result<std::uint32_t> createMixer(const QString& outputUid,
+                                      const std::vector<std::uint32_t>& taps) override;
+    int startMixer(std::uint32_t mixer, Cycle cycle) override;
+    void stopMixer(std::uint32_t mixer) override;
+    void destroyMixer(std::uint32_t mixer) override;
+
+private:
+    Result<std::uint32_t> add(TapRecord record);
+    std::size_t created_ = 0;
+    std::uint32_t nextId_ = 1;
+};
+
+} // namespace kuvo

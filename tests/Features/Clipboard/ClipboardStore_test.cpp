@@ -1,0 +1,486 @@
+#include "Features/Clipboard/ClipboardStore.h"
+
+#include "ClipboardTestSupport.h"
+#include "Fakes/FakeClock.h"
+#include "Fakes/FakeSecretStore.h"
+#include "Features/Clipboard/ClipboardSeal.h"
+#include "Features/Clipboard/StoredItem.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace kuvo;
+using namespace kuvo::test;
+
+namespace {
+
+const QString legacyFixture = QStringLiteral(KUVO_FIXTURES "/clipboard-legacy");
+const QUuid legacyPin = QUuid::fromString(QStringLiteral("11111111-1111-4111-8111-111111111111"));
+const QUuid legacyImage = QUuid::fromString(QStringLiteral("22222222-2222-4222-8222-222222222222"));
+const QUuid legacyText = QUuid::fromString(QStringLiteral("33333333-3333-4333-8333-333333333333"));
+const QUuid legacyFiles = QUuid::fromString(QStringLiteral("44444444-4444-4444-8444-444444444444"));
+
+ClipItem text(const QString& value, bool pinned = false) {
+    ClipItem item;
+    item.content = value;
+    item.date = fromReferenceSeconds(800000000.125);
+    item.pinned = pinned;
+    return item;
+}
+
+ClipItem image(int width, int height, bool pinned = false) {
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    ClipItem item;
+    item.content = picture;
+    item.date = fromReferenceSeconds(800000001);
+    item.pinned = pinned;
+    return item;
+}
+
+std::vector<QUuid> ids(const std::vector<ClipItem>& items) {
+    std::vector<QUuid> result;
+    for (const ClipItem& item : items)
+        result.push_back(item.id);
+    return result;
+}
+
+int mode(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Every path below `folder`, relative, sorted.
+QStringList tree(const QString& folder) {
+    QStringList result;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        result.append(QDir(folder).relativeFilePath(it.next()));
+    result.sort();
+    return result;
+}
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to + "/images");
+    for (const QString& name : tree(from))
+        if (QFileInfo(from + "/" + name).isFile()) QFile::copy(from + "/" + name, to + "/" + name);
+}
+
+// A keychain whose calls wait until the test opens the gate, to hold the store's worker.
+class GatedSecretStore : public FakeSecretStore {
+public:
+    std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) override {
+        gate.wait();
+        return FakeSecretStore::read(item);
+    }
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+};
+
+class ClipboardStoreTest : public ::testing::Test {
+public: // the tamper table's steps reach into the fixture
+    std::unique_ptr<ClipboardStore> make() { return std::make_unique<ClipboardStore>(dir, secrets, clock); }
+    void restart() {
+        store.reset();
+        store = make();
+    }
+    std::vector<ClipItem> load(bool persist) {
+        std::optional<std::vector<ClipItem>> result;
+        store->load(persist, [&](std::vector<ClipItem> entries) { result = std::move(entries); });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        return result.value_or(std::vector<ClipItem>{});
+    }
+    void save(ClipboardStore::Snapshot snapshot) {
+        store->save(std::move(snapshot));
+        ASSERT_TRUE(store->flush(10));
+    }
+    QByteArray key() const { return secrets.stored(ClipboardStore::keyItem()).value_or(QByteArray()); }
+    QString file(const QString& name) const { return dir + "/" + name; }
+    std::optional<QByteArray> openFile(const QString& name) const {
+        return ClipboardSeal::open(fileBytes(file(name)), QFileInfo(name).fileName(), key());
+    }
+    QString suffix() const {
+        return QStringLiteral(".ilegivel-") +
+               QString::number(
+                   std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count());
+    }
+
+    QTemporaryDir root;
+    const QString dir = root.filePath("Kuvo Control/Clipboard");
+    FakeSecretStore secrets;
+    FakeClock clock;
+    std::unique_ptr<ClipboardStore> store = make();
+};
+
+} // namespace
+
+TEST_F(ClipboardStoreTest, NothingOnDiskLoadsEmptyWithoutAskingTheKeychain) {
+    EXPECT_TRUE(load(true).empty());
+    EXPECT_EQ(secrets.reads, 0);
+    EXPECT_FALSE(QFileInfo::exists(dir));
+    EXPECT_TRUE(store->unreadableFiles().isEmpty());
+}
+
+TEST_F(ClipboardStoreTest, SealsPrivateFilesAndReadsThemBack) {
+    ClipItem files;
+    files.content = QList<QUrl>{QUrl::fromLocalFile("/tmp/a b.txt"), QUrl::fromLocalFile("/tmp/c.png")};
+    files.date = fromReferenceSeconds(799999999.5);
+    ClipItem cut = text(QStringLiteral("cut at capture"));
+    cut.truncated = true;
+    const ClipItem picture = image(7, 5, true);
+    save({{text("pinned", true), picture}, std::vector<ClipItem>{cut, files}});
+
+    EXPECT_EQ(secrets.writes, 1);
+    ASSERT_EQ(key().size(), 32);
+    const QString imageName = "images/" + picture.idText() + ".enc";
+    EXPECT_EQ(tree(dir), (QStringList{"history.enc", "images", imageName, "pins.enc"}))
+        << "no temporary file left";
+    EXPECT_EQ(mode(dir), 0700);
+    EXPECT_EQ(mode(file("images")), 0700);
+    for (const QString& name : {QStringLiteral("pins.enc"), QStringLiteral("history.enc"), imageName})
+        EXPECT_EQ(mode(file(name)), 0600) << name.toStdString();
+    auto pins = openFile("pins.enc");
+    ASSERT_TRUE(pins);
+    EXPECT_EQ(fileBytes(file("pins.enc")).size(), pins->size() + 33);
+    auto png = openFile(imageName);
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->startsWith("\x89PNG"));
+
+    restart();
+    const auto loaded = load(true);
+    ASSERT_EQ(loaded.size(), 4u);
+    EXPECT_EQ(loaded[0].text(), QStringLiteral("pinned"));
+    EXPECT_TRUE(loaded[0].pinned);
+    ASSERT_TRUE(loaded[1].imageContent());
+    EXPECT_EQ(loaded[1].imageContent()->size(), QSize(7, 5));
+    EXPECT_EQ(loaded[1].id, picture.id);
+    EXPECT_EQ(loaded[2].text(), QStringLiteral("cut at capture"));
+    EXPECT_TRUE(loaded[2].truncated);
+    EXPECT_FALSE(loaded[2].pinned);
+    EXPECT_EQ(*loaded[3].filesContent(), *files.filesContent());
+    EXPECT_EQ(loaded[3].date, files.date);
+    EXPECT_EQ(secrets.writes, 1) << "the key is made once and found after a restart";
+
+    // Persistence off: the history file is neither read nor kept.
+    EXPECT_EQ(load(false).size(), 2u);
+    save({{text("pinned", true)}, std::nullopt});
+    EXPECT_FALSE(QFileInfo::exists(file("history.enc")));
+}
+
+TEST_F(ClipboardStoreTest, ImagesAreSealedOnceAndOrphansRemoved) {
+    const ClipItem picture = image(3, 3);
+    const QString name = "images/" + picture.idText() + ".enc";
+    save({{}, std::vector<ClipItem>{picture}});
+    const QByteArray first = fileBytes(file(name));
+    ASSERT_FALSE(first.isEmpty());
+    writeBytes(file("images/0A0A0A0A-0000-4000-8000-000000000000.enc"), "stray");
+    writeBytes(file("images/notes.txt"), "not ours");
+    save({{}, std::vector<ClipItem>{text("new"), picture}});
+    EXPECT_EQ(fileBytes(file(name)), first) << "an image already on disk is never sealed again";
+    EXPECT_FALSE(QFileInfo::exists(file("images/0A0A0A0A-0000-4000-8000-000000000000.enc")));
+    save({{}, std::vector<ClipItem>{text("new")}});
+    EXPECT_FALSE(QFileInfo::exists(file(name))) << "the image of a removed entry goes";
+    EXPECT_TRUE(QFileInfo::exists(file("images/notes.txt")));
+}
+
+TEST_F(ClipboardStoreTest, APinnedImageThatCannotBeSavedLeavesATrace) {
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { messages.append(message); });
+    ClipItem broken;
+    broken.content = QImage();
+    broken.pinned = true;
+    save({{text("kept", true), broken}, std::nullopt});
+    qInstallMessageHandler(previous);
+
+    auto records = StoredItem::decode(*openFile("pins.enc"));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1u);
+    EXPECT_EQ((*records)[0].text, QStringLiteral("kept"));
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const QString& line) {
+        return line.contains(broken.idText());
+    })) << messages.join('\n').toStdString();
+}
+
+TEST_F(ClipboardStoreTest, LegacyFilesAreMigratedOnceAndDeletedEntriesStayDeleted) {
+    copyFolder(legacyFixture, dir);
+    const auto loaded = load(true);
+    EXPECT_EQ(ids(loaded), (std::vector<QUuid>{legacyPin, legacyImage, legacyText, legacyFiles}))
+        << "the record whose image is missing is skipped";
+    EXPECT_TRUE(loaded[1].pinned && loaded[1].imageContent() &&
+                loaded[1].imageContent()->size() == QSize(4, 3));
+    EXPECT_TRUE(loaded[2].truncated);
+    EXPECT_EQ(secrets.writes, 1) << "a key is made to migrate";
+    const QString sealedImage = "images/" + legacyImage.toString(QUuid::WithoutBraces).toUpper() + ".enc";
+    EXPECT_EQ(tree(dir), (QStringList{"history.enc", "images", sealedImage, "pins.enc"}))
+        << "legacy lists and every legacy image go once the sealed files verify";
+
+    // The user deletes an entry and clears nothing else; after a restart it stays deleted.
+    std::vector<ClipItem> pins(loaded.begin(), loaded.begin() + 2);
+    save({pins, std::vector<ClipItem>{loaded[3]}});
+    restart();
+    EXPECT_EQ(ids(load(true)), (std::vector<QUuid>{legacyPin, legacyImage, legacyFiles}));
+}
+
+TEST_F(ClipboardStoreTest, LegacyMigrationWithoutPersistenceKeepsOnlyPins) {
+    copyFolder(legacyFixture, dir);
+    EXPECT_EQ(ids(load(false)), (std::vector<QUuid>{legacyPin, legacyImage}));
+    EXPECT_TRUE(QFileInfo::exists(file("pins.enc")));
+    EXPECT_FALSE(QFileInfo::exists(file("history.enc")));
+    EXPECT_FALSE(QFileInfo::exists(file("pins.json")));
+}
+
+TEST_F(ClipboardStoreTest, AnEntryBothSealedAndLegacyAppearsOnceFromTheSealedFile) {
+    ClipItem sealed = text("sealed version", true);
+    sealed.id = legacyPin;
+    save({{sealed}, std::vector<ClipItem>{}});
+    copyFolder(legacyFixture, dir);
+    restart();
+    const auto loaded = load(true);
+    ASSERT_EQ(ids(loaded), (std::vector<QUuid>{legacyPin, legacyImage, legacyText, legacyFiles}));
+    EXPECT_EQ(loaded[0].text(), QStringLiteral("sealed version"));
+    EXPECT_FALSE(QFileInfo::exists(file("pins.json")));
+}
+
+// No key, no disk: legacy files are still read, but nothing is migrated, set aside or written in the clear.
+TEST_F(ClipboardStoreTest, WithoutAKeyLegacyIsReadAndNothingIsWritten) {
+    copyFolder(legacyFixture, dir);
+    secrets.failing = true;
+    QSignalSpy memoryOnly(store.get(), &ClipboardStore::memoryOnlyChanged);
+    const QStringList before = tree(dir);
+    const QByteArray pinsBefore = fileBytes(file("pins.json"));
+    EXPECT_EQ(load(true).size(), 4u);
+    save({{text("new pin", true)}, std::vector<ClipItem>{text("secret")}});
+    EXPECT_EQ(tree(dir), before);
+    EXPECT_EQ(fileBytes(file("pins.json")), pinsBefore);
+    EXPECT_TRUE(store->memoryOnly());
+    EXPECT_TRUE(waitUntil([&] { return memoryOnly.count() == 1; }));
+    EXPECT_EQ(secrets.reads, 1) << "after a keychain failure the keychain is not asked again this run";
+}
+
+TEST_F(ClipboardStoreTest, KeyRules) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool key;
+        int writes;
+        bool keychainAskedAgain;
+    } cases[] = {
+        {"no secret service", [&] { secrets.failing = true; }, false, 0, false},
+        {"an item of another length is never replaced",
+         [&] { secrets.put(ClipboardStore::keyItem(), QByteArray(16, 'k')); }, false, 1, false},
+        {"read back differs: no key, no failure flag", [&] { secrets.readBackDiffers = true; }, false, 1,
+         true},
+        {"working keychain: made once, then cached", [] {}, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir).removeRecursively();
+        secrets.failing = false;
+        secrets.readBackDiffers = false;
+        secrets.erase(ClipboardStore::keyItem());
+        secrets.writes = 0;
+        c.arrange();
+        restart();
+        save({{text("pin", true)}, std::vector<ClipItem>{text("history")}});
+        EXPECT_EQ(secrets.writes, c.writes);
+        EXPECT_EQ(store->memoryOnly(), !c.key);
+        EXPECT_EQ(QFileInfo::exists(dir), c.key) << "memory only writes nothing, not even the folder";
+        const int reads = secrets.reads;
+        secrets.readBackDiffers = false;
+        store->flush(10);
+        save({{text("pin", true)}, std::nullopt});
+        EXPECT_EQ(secrets.reads > reads, c.keychainAskedAgain);
+    }
+    EXPECT_EQ(secrets.writes, 1);
+    restart();
+    secrets.put(ClipboardStore::keyItem(), QByteArray(16, 'k'));
+    save({{text("pin", true)}, std::nullopt});
+    EXPECT_EQ(secrets.stored(ClipboardStore::keyItem()), QByteArray(16, 'k')) << "never overwritten";
+
+    secrets.erase(ClipboardStore::keyItem());
+    restart();
+    save({{text("pin", true)}, std::nullopt});
+    // A cached key is used even when the item has gone meanwhile.
+    const int reads = secrets.reads;
+    const QByteArray used = key();
+    secrets.erase(ClipboardStore::keyItem());
+    save({{text("again", true)}, std::nullopt});
+    EXPECT_EQ(secrets.reads, reads);
+    EXPECT_TRUE(ClipboardSeal::open(fileBytes(file("pins.enc")), "pins.enc", used));
+}
+
+TEST_F(ClipboardStoreTest, SealedFilesOfALostKeyAreSetAsideWithTheirImages) {
+    const ClipItem picture = image(2, 2, true);
+    save({{picture}, std::vector<ClipItem>{text("old history")}});
+    const QByteArray oldPins = fileBytes(file("pins.enc"));
+    const QByteArray oldHistory = fileBytes(file("history.enc"));
+    const QString imageName = picture.idText() + ".enc";
+    const QByteArray oldImage = fileBytes(file("images/" + imageName));
+
+    secrets.erase(ClipboardStore::keyItem());
+    secrets.writes = 0;
+    restart();
+    bool noticed = false;
+    store->setOnSetAside([&] { noticed = true; });
+    EXPECT_TRUE(load(true).empty());
+    EXPECT_EQ(secrets.writes, 0) << "reading sealed files alone never makes a key";
+    EXPECT_EQ(fileBytes(file("pins.enc")), oldPins);
+
+    save({{}, std::vector<ClipItem>{text("new")}});
+    EXPECT_EQ(secrets.writes, 1);
+    EXPECT_TRUE(waitUntil([&] { return noticed; }));
+    const QString aside = suffix();
+    EXPECT_EQ(fileBytes(file("pins.enc" + aside)), oldPins) << "nothing lost";
+    EXPECT_EQ(fileBytes(file("history.enc" + aside)), oldHistory);
+    EXPECT_EQ(fileBytes(file("images" + aside + "/" + imageName)), oldImage);
+    EXPECT_EQ(store->unreadableFiles(),
+              (QStringList{file("history.enc" + aside), file("images" + aside), file("pins.enc" + aside)}));
+    auto fresh = StoredItem::decode(openFile("history.enc").value_or(""));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->size(), 1u);
+    restart();
+    EXPECT_EQ(load(true).size(), 1u);
+
+    store->deleteUnreadable();
+    EXPECT_TRUE(store->unreadableFiles().isEmpty());
+    EXPECT_EQ(tree(dir), (QStringList{"history.enc", "images", "pins.enc"}));
+}
+
+// Each damaged container is refused and moved aside whole; the file next to it and the images survive.
+TEST_F(ClipboardStoreTest, TamperedFilesAreRefusedAndSetAside) {
+    auto flip = [](QByteArray data, qsizetype at) {
+        data[at] = char(data[at] ^ 0x01);
+        return data;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ClipboardStoreTest&)> tamper;
+        QStringList aside;
+    } cases[] = {
+        {"renamed file",
+         [](ClipboardStoreTest& t) { writeBytes(t.file("pins.enc"), fileBytes(t.file("history.enc"))); },
+         {"pins.enc"}},
+        {"version byte",
+         [&](ClipboardStoreTest& t) {
+             writeBytes(t.file("pins.enc"), flip(fileBytes(t.file("pins.enc")), 4));
+         },
+         {"pins.enc"}},
+        {"too short",
+         [](ClipboardStoreTest& t) {
+             writeBytes(t.file("pins.enc"), fileBytes(t.file("pins.enc")).left(32));
+         },
+         {"pins.enc"}},
+        {"flipped tag byte",
+         [&](ClipboardStoreTest& t) {
+             const QByteArray data = fileBytes(t.file("history.enc"));
+             writeBytes(t.file("history.enc"), flip(data, data.size() - 1));
+         },
+         {"history.enc"}},
+        {"malformed record",
+         [](ClipboardStoreTest& t) {
+             writeBytes(t.file("history.enc"), *ClipboardSeal::seal(R"([{"id":1}])", "history.enc", t.key()));
+         },
+         {"history.enc"}},
+        {"wrong key",
+         [](ClipboardStoreTest& t) {
+             t.secrets.erase(ClipboardStore::keyItem());
+             t.secrets.put(ClipboardStore::keyItem(), QByteArray(32, 'w'));
+         },
+         {"history.enc", "pins.enc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir).removeRecursively();
+        secrets.erase(ClipboardStore::keyItem());
+        restart();
+        const ClipItem pin = text("pin", true);
+        const ClipItem picture = image(2, 1);
+        save({{pin}, std::vector<ClipItem>{picture, text("history")}});
+        const QString imageName = picture.idText() + ".enc";
+        const QByteArray imageBytes = fileBytes(file("images/" + imageName));
+        c.tamper(*this);
+        QMap<QString, QByteArray> damaged;
+        for (const QString& name : c.aside)
+            damaged[name] = fileBytes(file(name));
+        clock.advance(std::chrono::seconds(1));
+        restart();
+        const auto loaded = load(true);
+
+        EXPECT_EQ(loaded.size(),
+                  3u - (c.aside.contains("pins.enc") ? 1 : 0) - (c.aside.contains("history.enc") ? 2 : 0));
+        for (const QString& name : c.aside) {
+            EXPECT_FALSE(QFileInfo::exists(file(name))) << name.toStdString();
+            EXPECT_EQ(fileBytes(file(name + suffix())), damaged[name]) << name.toStdString();
+        }
+        const QStringList imageFolders = QDir(dir).entryList({"images*"}, QDir::Dirs);
+        const QString imageHome =
+            c.aside.contains("history.enc") ? "images" + suffix() : QStringLiteral("images");
+        EXPECT_EQ(fileBytes(file(imageHome + "/" + imageName)), imageBytes)
+            << "the image is kept or moved aside with its list";
+        EXPECT_LE(imageFolders.size(), 2)
+            << "one set-aside image folder even when both lists fail in one second";
+        EXPECT_EQ(store->unreadableFiles().size(), c.aside.size() + (imageHome == "images" ? 0 : 1));
+    }
+}
+
+TEST_F(ClipboardStoreTest, SettingAsideNeverReplacesAnEarlierFile) {
+    save({{text("pin", true)}, std::nullopt});
+    writeBytes(file("pins.enc" + suffix()), "an earlier one");
+    writeBytes(file("pins.enc"), "damaged");
+    restart();
+    EXPECT_TRUE(load(true).empty());
+    EXPECT_EQ(fileBytes(file("pins.enc" + suffix())), QByteArray("an earlier one"));
+    EXPECT_EQ(fileBytes(file("pins.enc" + suffix() + "-1")), QByteArray("damaged"));
+}
+
+TEST_F(ClipboardStoreTest, WithoutPersistenceAnUnreadableHistoryIsLeftAlone) {
+    save({{text("pin", true)}, std::vector<ClipItem>{text("h")}});
+    writeBytes(file("history.enc"), "damaged history");
+    writeBytes(file("pins.enc"), "damaged pins");
+    restart();
+    EXPECT_TRUE(load(false).empty());
+    EXPECT_EQ(fileBytes(file("history.enc")), QByteArray("damaged history"));
+    EXPECT_EQ(fileBytes(file("pins.enc" + suffix())), QByteArray("damaged pins"));
+}
+
+TEST(ClipboardStoreFlush, TimesOutWithoutCancellingTheSave) {
+    QTemporaryDir root;
+    GatedSecretStore secrets;
+    FakeClock clock;
+    ClipboardStore store(root.filePath("c"), secrets, clock);
+    store.save({{text("pin", true)}, std::nullopt});
+    EXPECT_FALSE(store.flush(0.05));
+    secrets.open.set_value();
+    EXPECT_TRUE(store.flush(10));
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("c/pins.enc")));
+}
+
+// The quit path before the load arrived: what is on disk is read again and written back with the copies.
+TEST_F(ClipboardStoreTest, SaveOverMergesWithWhatIsOnDisk) {
+    const ClipItem old = text("on disk");
+    save({{text("pin", true)}, std::vector<ClipItem>{old}});
+    restart();
+    const ClipItem copied = text("copied before the load");
+    store->saveOver(true, [copied](std::vector<ClipItem> loaded) {
+        ClipboardStore::Snapshot snapshot;
+        snapshot.history.emplace();
+        for (ClipItem& item : loaded)
+            (item.pinned ? snapshot.pins : *snapshot.history).push_back(std::move(item));
+        snapshot.history->insert(snapshot.history->begin(), copied);
+        return snapshot;
+    });
+    ASSERT_TRUE(store->flush(10));
+    restart();
+    const auto loaded = load(true);
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[1].id, copied.id);
+    EXPECT_EQ(loaded[2].id, old.id);
+}

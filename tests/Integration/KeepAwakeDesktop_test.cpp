@@ -1,0 +1,294 @@
+// Keep awake against python3-dbusmock's logind, UPower and notification daemon on the buses of
+// scripts/with-desktop: the inhibitors a session holds, the battery that ends it and the charger that
+// starts it.
+
+#include "App/FeatureManager.h"
+#include "App/StatusItemController.h"
+#include "DesktopSupport.h"
+#include "Fakes/TestPlatform.h"
+#include "Features/KeepAwake/BatteryMonitor.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Platform/Linux/DBusNotifications.h"
+#include "Platform/Linux/LogindPowerAssertions.h"
+#include "Platform/Linux/UPowerPowerSources.h"
+#include "Support/Localization.h"
+#include "Support/Notifier.h"
+#include "Support/Toast.h"
+
+#include <QAction>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+using Reason = KeepAwakeEndReason;
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// One dbusmock template, started for one test and stopped with it.
+class Mock {
+public:
+    Mock(const QString& templateName, const QString& busName, bool systemBus)
+        : busName_(busName), systemBus_(systemBus) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock")};
+        if (systemBus) arguments << QStringLiteral("--system");
+        arguments << QStringLiteral("--template") << templateName;
+        process_.start(kPython, arguments);
+    }
+    ~Mock() {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(2000);
+        // The name leaves the bus with the process; the next test must not see it.
+        desktop::waitUntil([this] { return !onBus(); }, 5s);
+    }
+    Mock(const Mock&) = delete;
+    Mock& operator=(const Mock&) = delete;
+
+    bool onBus() const {
+        const auto bus = systemBus_ ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+        return bus.isConnected() && bus.interface()->isServiceRegistered(busName_).value();
+    }
+    bool waitUntilOnBus() const {
+        return desktop::waitUntil([this] { return onBus(); }, 10s);
+    }
+
+private:
+    QString busName_;
+    bool systemBus_;
+    QProcess process_;
+};
+
+// Runs a short dbus-python script (given `bus`, `dbus` and `json`) and returns what it printed.
+QByteArray python(const QString& body) {
+    const QString script =
+        QStringLiteral("import dbus, json\nsystem = dbus.SystemBus()\nsession = dbus.SessionBus()\n") + body;
+    const auto result = desktop::run(kPython, {QStringLiteral("-c"), script});
+    EXPECT_TRUE(result.ok()) << result.err.toStdString();
+    return result.out.trimmed();
+}
+
+// The inhibitors logind lists, as "what|who|why|mode".
+QStringList inhibitors() {
+    const QByteArray out = python(QStringLiteral(
+        "m = dbus.Interface(system.get_object('org.freedesktop.login1', '/org/freedesktop/login1'),"
+        " 'org.freedesktop.login1.Manager')\n"
+        "print(json.dumps(['|'.join(str(x) for x in i[:4]) for i in m.ListInhibitors()]))\n"));
+    QStringList list;
+    for (const auto& value : QJsonDocument::fromJson(out).array())
+        list << value.toString();
+    return list;
+}
+
+const QString kSystemInhibitor = QStringLiteral("idle|Kuvo Control|Kuvo Control: mantener despierto|block");
+const QString kDisplayInhibitor = QStringLiteral("idle|Kuvo Control|Kuvo Control: pantalla encendida|block");
+
+QAction* findAction(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) return action;
+        if (action->menu())
+            if (QAction* inner = findAction(*action->menu(), text)) return inner;
+    }
+    return nullptr;
+}
+
+struct KeepAwakeDesktopTest : ::testing::Test {
+    void SetUp() override {
+        Localization::setCurrentForTesting(AppLanguage::english);
+        Toast::setShared(&toast);
+        test.defaults.set(QString::fromUtf8(Toast::styleKey), 1);
+        toast.setNotchPresenter([this](const QString& text, const QString&, double, auto) {
+            toasts << text;
+            return true;
+        });
+        test.displays->setSingleScreen(1920, 1080);
+    }
+    void TearDown() override {
+        Toast::setShared(nullptr);
+        Notifier::setShared(nullptr);
+        Localization::setCurrentForTesting(std::nullopt);
+    }
+
+    TestPlatform test;
+    Toast toast{*test.scheduler, *test.clock, *test.displays, test.defaults};
+    QStringList toasts;
+};
+
+TEST_F(KeepAwakeDesktopTest, WithoutLogindTheSessionCannotStartAndTheUserIsTold) {
+    KUVO_REQUIRE_DESKTOP();
+    test.platform.powerAssertions = std::make_unique<LogindPowerAssertions>();
+    KeepAwakeFeature feature(test.context);
+    feature.activate();
+    EXPECT_TRUE(desktop::waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_FALSE(feature.isActive());
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Keep awake couldn't start")});
+}
+
+TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
+    KUVO_REQUIRE_DESKTOP();
+    Mock logind(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"), true);
+    ASSERT_TRUE(logind.waitUntilOnBus());
+    test.platform.powerAssertions = std::make_unique<LogindPowerAssertions>();
+    FeatureManager features(test.context);
+    KeepAwakeFeature& keepAwake = features.keepAwake();
+    StatusItemController controller(test.context, features);
+    QMenu menu;
+    const auto choose = [&](const QString& text) {
+        controller.fillMenu(menu);
+        QAction* action = findAction(menu, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        action->trigger();
+    };
+    const auto held = [] { return desktop::waitUntil([] { return inhibitors().size() == 2; }); };
+    const auto released = [] { return desktop::waitUntil([] { return inhibitors().isEmpty(); }); };
+
+    // From the status menu, stopped by hand: no record.
+    choose(QStringLiteral("Keep awake indefinitely"));
+    ASSERT_TRUE(held());
+    EXPECT_EQ(inhibitors(), (QStringList{kSystemInhibitor, kDisplayInhibitor}));
+    choose(QStringLiteral("Turn off"));
+    EXPECT_TRUE(released());
+    EXPECT_FALSE(keepAwake.lastEnding());
+
+    // Ended by its timer.
+    choose(QStringLiteral("15 minutes"));
+    ASSERT_TRUE(held());
+    test.scheduler->advance(15min);
+    EXPECT_TRUE(released());
+    ASSERT_TRUE(keepAwake.lastEnding());
+    EXPECT_EQ(keepAwake.lastEnding()->reason, Reason::timer);
+
+    // Ended by switching the module off.
+    choose(QStringLiteral("Keep awake indefinitely"));
+    ASSERT_TRUE(held());
+    keepAwake.setEnabled(false);
+    EXPECT_TRUE(released());
+    EXPECT_EQ(keepAwake.lastEnding()->reason, Reason::moduleOff);
+    keepAwake.setEnabled(true);
+
+    // Ended by quitting, as the application's termination does.
+    choose(QStringLiteral("Keep awake indefinitely"));
+    ASSERT_TRUE(held());
+    keepAwake.deactivate(Reason::appQuit);
+    EXPECT_TRUE(released());
+    EXPECT_EQ(keepAwake.lastEnding()->reason, Reason::appQuit);
+    const auto stored = test.defaults.string(QStringLiteral("keepawake.lastEnding"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(KeepAwakeEnding::decoded(stored->toUtf8()), keepAwake.lastEnding());
+}
+
+// UPower's display device and one line-power device, driven through the mock's own methods.
+const QString kUPowerSetup = QStringLiteral(
+    "up = dbus.Interface(system.get_object('org.freedesktop.UPower', '/org/freedesktop/UPower'),"
+    " 'org.freedesktop.DBus.Mock')\n"
+    "display = '/org/freedesktop/UPower/devices/DisplayDevice'\n"
+    "ac = '/org/freedesktop/UPower/devices/line_power_AC'\n");
+
+void setUpPower(double percentage, bool charger) {
+    python(kUPowerSetup +
+           QStringLiteral("up.SetupDisplayDevice(dbus.UInt32(2), dbus.UInt32(2), %1, %1, 100.0, 10.0,"
+                          " dbus.Int64(3600), dbus.Int64(0), True, 'battery', dbus.UInt32(1))\n"
+                          "up.AddObject(ac, 'org.freedesktop.UPower.Device', {'Type': dbus.UInt32(1),"
+                          " 'PowerSupply': True, 'Online': %2}, [])\n"
+                          "up.EmitSignal('org.freedesktop.UPower', 'DeviceAdded', 'o', [ac])\n")
+               .arg(percentage)
+               .arg(charger ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+void setPercentage(double percentage) {
+    python(
+        kUPowerSetup +
+        QStringLiteral("up.SetDeviceProperties(display, {'Percentage': dbus.Double(%1)})\n").arg(percentage));
+}
+
+void setCharger(bool online) {
+    python(kUPowerSetup + QStringLiteral("up.SetDeviceProperties(ac, {'Online': %1})\n")
+                              .arg(online ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+QJsonArray notifyCalls() {
+    const QByteArray out = python(QStringLiteral(
+        "m = dbus.Interface(session.get_object('org.freedesktop.Notifications', "
+        "'/org/freedesktop/Notifications'),"
+        " 'org.freedesktop.DBus.Mock')\n"
+        "print(json.dumps([{'title': str(a[3]), 'body': str(a[4]), 'sound': str(a[6].get('sound-name', ''))}"
+        " for _, a in m.GetMethodCalls('Notify')]))\n"));
+    return QJsonDocument::fromJson(out).array();
+}
+
+TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChargerTriggerFollowsThePlug) {
+    KUVO_REQUIRE_DESKTOP();
+    Mock logind(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"), true);
+    Mock upower(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"), true);
+    Mock daemon(QStringLiteral("notification_daemon"), QStringLiteral("org.freedesktop.Notifications"),
+                false);
+    ASSERT_TRUE(logind.waitUntilOnBus());
+    ASSERT_TRUE(upower.waitUntilOnBus());
+    ASSERT_TRUE(daemon.waitUntilOnBus());
+    setUpPower(50.0, false);
+
+    QTemporaryDir emptySysfs; // UPower is there: the tree must not be read
+    test.platform.powerAssertions = std::make_unique<LogindPowerAssertions>();
+    test.platform.powerSources = std::make_unique<UPowerPowerSources>(emptySysfs.path());
+    DBusNotifications notifications;
+    Notifier notifier(notifications);
+    Notifier::setShared(&notifier);
+    KeepAwakeFeature feature(test.context);
+    EXPECT_EQ(feature.battery().state(), (BatteryState{true, 50, false, false}));
+
+    feature.activate();
+    ASSERT_TRUE(feature.isActive());
+    setPercentage(31.0);
+    ASSERT_TRUE(desktop::waitUntil([&] { return feature.battery().state().level == 31; }));
+    setPercentage(30.0);
+    ASSERT_TRUE(desktop::waitUntil([&] { return notifyCalls().size() == 1 && toasts.size() == 1; }));
+    EXPECT_EQ(toasts[0], QStringLiteral("Battery at 30%: keep awake will stop at 20%"));
+    setPercentage(25.0);
+    ASSERT_TRUE(desktop::waitUntil([&] { return feature.battery().state().level == 25; }));
+    setPercentage(20.0);
+    ASSERT_TRUE(desktop::waitUntil([&] { return !feature.isActive(); }));
+    ASSERT_TRUE(feature.lastEnding());
+    EXPECT_EQ(feature.lastEnding()->reason, Reason::lowBattery);
+    EXPECT_EQ(feature.lastEnding()->batteryLevel, 20);
+    EXPECT_TRUE(desktop::waitUntil([] { return inhibitors().isEmpty(); }));
+    ASSERT_TRUE(desktop::waitUntil([&] { return notifyCalls().size() == 2; }));
+    const QJsonArray calls = notifyCalls();
+    const auto field = [&calls](int call, const char* name) {
+        return calls.at(call).toObject().value(QLatin1String(name)).toString();
+    };
+    EXPECT_EQ(field(0, "title"), QStringLiteral("Keep awake"));
+    EXPECT_TRUE(field(0, "body").startsWith(QStringLiteral("Battery at 30%. The session will stop at 20%")));
+    EXPECT_EQ(field(0, "sound"), QString()); // the warning is silent
+    EXPECT_EQ(field(1, "body"),
+              QStringLiteral("Session stopped: battery at 20%. If your lid was closed, your Mac has "
+                             "gone to sleep. Connect the charger to continue."));
+    EXPECT_FALSE(field(1, "sound").isEmpty());
+    EXPECT_EQ(toasts.size(), 1); // the warning came once
+
+    // Charged enough that unplugging is the trigger's ending, not the battery's.
+    setPercentage(60.0);
+    ASSERT_TRUE(desktop::waitUntil([&] { return feature.battery().state().level == 60; }));
+    feature.setAwakeWhilePluggedIn(true);
+    setCharger(true);
+    ASSERT_TRUE(desktop::waitUntil([&] { return feature.isActive(); }));
+    EXPECT_FALSE(feature.deadline());
+    EXPECT_TRUE(desktop::waitUntil([] { return inhibitors().size() == 2; }));
+    setCharger(false);
+    ASSERT_TRUE(desktop::waitUntil([&] { return !feature.isActive(); }));
+    EXPECT_EQ(feature.lastEnding()->reason, Reason::trigger);
+    EXPECT_TRUE(desktop::waitUntil([] { return inhibitors().isEmpty(); }));
+    EXPECT_EQ(notifyCalls().size(), 2); // a trigger ending is not announced
+}
+
+} // namespace
+} // namespace kuvo
