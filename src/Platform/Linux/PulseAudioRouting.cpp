@@ -61,24 +61,8 @@ std::string property(const pa_proplist* list, const char* key) {
 
 } // namespace
 
-PulseAudioRouting::PulseAudioRouting() {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return;
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.kelvorand.kuvo.control");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kuvo Control");
-    context_ =
-        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Kuvo Control Mixer", properties);
-    pa_proplist_free(properties);
-    if (!context_) return;
-    pa_context_set_state_callback(context_, &PulseAudioRouting::onState, this);
-    pa_context_set_subscribe_callback(context_, &PulseAudioRouting::onEvent, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        qCInfo(lcRouting) << "sin servidor de sonido para el mezclador:"
-                          << pa_strerror(pa_context_errno(context_));
-        return;
-    }
-    if (pa_threaded_mainloop_start(loop_) < 0) qCWarning(lcRouting) << "no arrancó el hilo del mezclador";
+PulseAudioRouting::PulseAudioRouting() : pulse_("Kuvo Control Mixer") {
+    pulse_.connect(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
@@ -89,20 +73,7 @@ PulseAudioRouting::~PulseAudioRouting() {
     }
     while (!taps_.empty())
         destroyTap(taps_.begin()->first);
-    if (!loop_) {
-        if (context_) pa_context_unref(context_);
-        return;
-    }
-    pa_threaded_mainloop_lock(loop_);
-    if (context_) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    pulse_.close();
 }
 
 // ---- server thread ----
@@ -113,7 +84,7 @@ void PulseAudioRouting::onState(pa_context* context, void* self) {
         if (pa_operation* o =
                 pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
             pa_operation_unref(o);
-    pa_threaded_mainloop_signal(routing->loop_, 0);
+    pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
 }
 
 void PulseAudioRouting::onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
@@ -145,7 +116,7 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
 }
 
 void PulseAudioRouting::onStreamState(pa_stream*, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseAudioRouting*>(self)->loop_, 0);
+    pa_threaded_mainloop_signal(static_cast<PulseAudioRouting*>(self)->pulse_.loop(), 0);
 }
 
 void PulseAudioRouting::onRead(pa_stream* stream, std::size_t, void* capture) {
@@ -195,15 +166,15 @@ void PulseAudioRouting::onWrite(pa_stream* stream, std::size_t bytes, void* mixe
 // ---- main thread, with the server lock ----
 
 bool PulseAudioRouting::ready() {
-    if (!context_) return false;
+    if (!pulse_.context()) return false;
     for (;;) {
-        switch (pa_context_get_state(context_)) {
+        switch (pa_context_get_state(pulse_.context())) {
         case PA_CONTEXT_READY:
             return true;
         case PA_CONTEXT_CONNECTING:
         case PA_CONTEXT_AUTHORIZING:
         case PA_CONTEXT_SETTING_NAME:
-            pa_threaded_mainloop_wait(loop_);
+            pa_threaded_mainloop_wait(pulse_.loop());
             break;
         default:
             return false;
@@ -212,14 +183,14 @@ bool PulseAudioRouting::ready() {
 }
 
 int PulseAudioRouting::error() const {
-    const int code = context_ ? pa_context_errno(context_) : PA_ERR_CONNECTIONREFUSED;
+    const int code = pulse_.context() ? pa_context_errno(pulse_.context()) : PA_ERR_CONNECTIONREFUSED;
     return code != 0 ? code : PA_ERR_UNKNOWN;
 }
 
 bool PulseAudioRouting::await(pa_operation* operation) {
     if (!operation) return false;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(loop_);
+        pa_threaded_mainloop_wait(pulse_.loop());
     const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_unref(operation);
     return done;
@@ -229,7 +200,7 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
     struct Listing {
         pa_threaded_mainloop* loop;
         std::vector<InputInfo> inputs;
-    } listing{loop_, {}};
+    } listing{pulse_.loop(), {}};
     const auto each = [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
         auto* l = static_cast<Listing*>(data);
         if (eol != 0 || !info) {
@@ -246,7 +217,7 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
         if (input.name.empty()) input.name = info->name ? info->name : "";
         l->inputs.push_back(std::move(input));
     };
-    await(pa_context_get_sink_input_info_list(context_, each, &listing));
+    await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
     for (auto& input : listing.inputs)
         input.own = isOurs(input);
     return listing.inputs;
@@ -266,13 +237,13 @@ PulseAudioRouting::Tap* PulseAudioRouting::globalTap() {
 }
 
 std::optional<std::uint32_t> PulseAudioRouting::sinkIndex(const std::string& name) {
-    Reply reply{loop_};
+    Reply reply{pulse_.loop()};
     const auto found = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
         auto* r = static_cast<Reply*>(data);
         if (eol == 0 && info) r->index = info->index;
         if (eol != 0) pa_threaded_mainloop_signal(r->loop, 0);
     };
-    await(pa_context_get_sink_info_by_name(context_, name.c_str(), found, &reply));
+    await(pa_context_get_sink_info_by_name(pulse_.context(), name.c_str(), found, &reply));
     if (reply.index == PA_INVALID_INDEX) return std::nullopt;
     return reply.index;
 }
@@ -282,8 +253,9 @@ int PulseAudioRouting::ensureSink(const char* name, const char* description, std
     const std::string arguments = std::string("sink_name=") + name + " rate=" + std::to_string(sampleRate) +
                                   " channels=" + std::to_string(channels) + " format=float32le" +
                                   " sink_properties='device.description=\"" + description + "\"'";
-    Reply reply{loop_};
-    if (!await(pa_context_load_module(context_, "module-null-sink", arguments.c_str(), onIndex, &reply)) ||
+    Reply reply{pulse_.loop()};
+    if (!await(pa_context_load_module(pulse_.context(), "module-null-sink", arguments.c_str(), onIndex,
+                                      &reply)) ||
         !reply.success)
         return error();
     module = reply.index;
@@ -298,15 +270,15 @@ int PulseAudioRouting::ensureSink(const char* name, const char* description, std
 
 void PulseAudioRouting::unloadSink(std::uint32_t& module) {
     if (module == PA_INVALID_INDEX) return;
-    Reply reply{loop_};
-    await(pa_context_unload_module(context_, module, onSuccess, &reply));
+    Reply reply{pulse_.loop()};
+    await(pa_context_unload_module(pulse_.context(), module, onSuccess, &reply));
     (&module == &mixerModule_ ? mixerSink_ : globalSink_) = PA_INVALID_INDEX;
     module = PA_INVALID_INDEX;
 }
 
 int PulseAudioRouting::move(std::uint32_t input, const char* sink) {
-    Reply reply{loop_};
-    if (!await(pa_context_move_sink_input_by_name(context_, input, sink, onSuccess, &reply)) ||
+    Reply reply{pulse_.loop()};
+    if (!await(pa_context_move_sink_input_by_name(pulse_.context(), input, sink, onSuccess, &reply)) ||
         !reply.success)
         return error();
     return 0;
@@ -315,7 +287,7 @@ int PulseAudioRouting::move(std::uint32_t input, const char* sink) {
 int PulseAudioRouting::record(Tap& tap, const char* source, std::optional<std::uint32_t> input) {
     const pa_sample_spec spec = sampleSpec();
     auto capture = std::make_unique<Capture>();
-    capture->stream = pa_stream_new(context_, "Kuvo Control captura", &spec, nullptr);
+    capture->stream = pa_stream_new(pulse_.context(), "Kuvo Control captura", &spec, nullptr);
     if (!capture->stream) return error();
     tap.captures.push_back(std::move(capture));
     Capture& c = *tap.captures.back();
@@ -329,7 +301,7 @@ int PulseAudioRouting::record(Tap& tap, const char* source, std::optional<std::u
         const auto state = pa_stream_get_state(c.stream);
         if (state == PA_STREAM_READY) return 0;
         if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return error();
-        pa_threaded_mainloop_wait(loop_);
+        pa_threaded_mainloop_wait(pulse_.loop());
     }
 }
 
@@ -343,9 +315,9 @@ void PulseAudioRouting::release(Tap& tap) {
     tap.captures.clear();
     // Back where each stream played; to the default output when that sink has gone.
     for (const auto& moved : tap.moved) {
-        Reply reply{loop_};
-        if (await(pa_context_move_sink_input_by_index(context_, moved.input, moved.originSink, onSuccess,
-                                                      &reply)) &&
+        Reply reply{pulse_.loop()};
+        if (await(pa_context_move_sink_input_by_index(pulse_.context(), moved.input, moved.originSink,
+                                                      onSuccess, &reply)) &&
             reply.success)
             continue;
         move(moved.input, "@DEFAULT_SINK@");
@@ -356,26 +328,26 @@ void PulseAudioRouting::release(Tap& tap) {
 // ---- the interface ----
 
 bool PulseAudioRouting::isAvailable() const {
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return pulse_.context() && pa_context_get_state(pulse_.context()) == PA_CONTEXT_READY;
 }
 
 std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
     std::vector<Stream> result;
-    if (!loop_) return result;
-    pa_threaded_mainloop_lock(loop_);
+    if (!pulse_.loop()) return result;
+    pa_threaded_mainloop_lock(pulse_.loop());
     if (ready())
         for (const auto& input : inputs())
             if (!input.own)
                 result.push_back({input.index, input.pid, QString::fromStdString(input.applicationId),
                                   QString::fromStdString(input.name), !input.corked});
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
     return result;
 }
 
 AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vector<std::uint32_t>& streams,
                                                                  const QString& name) {
-    if (!loop_) return {0, PA_ERR_CONNECTIONREFUSED};
-    pa_threaded_mainloop_lock(loop_);
+    if (!pulse_.loop()) return {0, PA_ERR_CONNECTIONREFUSED};
+    pa_threaded_mainloop_lock(pulse_.loop());
     auto tap = std::make_unique<Tap>();
     const int status = [&] {
         if (!ready()) return error();
@@ -405,14 +377,14 @@ AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vect
         result.value = nextId_++;
         taps_.emplace(result.value, std::move(tap));
     }
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
     return result;
 }
 
 AudioRouting::Result<std::uint32_t>
 PulseAudioRouting::createGlobalTap(const std::vector<std::uint32_t>& excluding, const QString& name) {
-    if (!loop_) return {0, PA_ERR_CONNECTIONREFUSED};
-    pa_threaded_mainloop_lock(loop_);
+    if (!pulse_.loop()) return {0, PA_ERR_CONNECTIONREFUSED};
+    pa_threaded_mainloop_lock(pulse_.loop());
     auto tap = std::make_unique<Tap>();
     tap->global = true;
     tap->excluding = excluding;
@@ -441,7 +413,7 @@ PulseAudioRouting::createGlobalTap(const std::vector<std::uint32_t>& excluding, 
         result.value = nextId_++;
         taps_.emplace(result.value, std::move(tap));
     }
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
     return result;
 }
 
@@ -452,8 +424,8 @@ AudioRouting::Result<AudioRouting::Format> PulseAudioRouting::tapFormat(std::uin
 
 void PulseAudioRouting::destroyTap(std::uint32_t id) {
     const auto it = taps_.find(id);
-    if (it == taps_.end() || !loop_) return;
-    pa_threaded_mainloop_lock(loop_);
+    if (it == taps_.end() || !pulse_.loop()) return;
+    pa_threaded_mainloop_lock(pulse_.loop());
     // The tap leaves the list first, so a stream starting meanwhile is no longer drawn into it.
     auto tap = std::move(it->second);
     taps_.erase(it);
@@ -469,16 +441,16 @@ void PulseAudioRouting::destroyTap(std::uint32_t id) {
     if (tap->global) unloadSink(globalModule_);
     if (std::ranges::none_of(taps_, [](const auto& entry) { return !entry.second->global; }))
         unloadSink(mixerModule_);
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
 }
 
 AudioRouting::Result<std::uint32_t> PulseAudioRouting::createMixer(const QString& outputUid,
                                                                    const std::vector<std::uint32_t>& taps) {
-    if (!loop_) return {0, PA_ERR_CONNECTIONREFUSED};
+    if (!pulse_.loop()) return {0, PA_ERR_CONNECTIONREFUSED};
     const std::string output = outputUid.toStdString();
     // Playing into one of our own sinks would loop the mix back into its taps.
     if (output.starts_with("kuvo_control_")) return {0, PA_ERR_INVALID};
-    pa_threaded_mainloop_lock(loop_);
+    pa_threaded_mainloop_lock(pulse_.loop());
     Result<std::uint32_t> result{0, 0};
     if (!ready()) {
         result.status = error();
@@ -502,24 +474,24 @@ AudioRouting::Result<std::uint32_t> PulseAudioRouting::createMixer(const QString
             mixers_.emplace(result.value, std::move(mixer));
         }
     }
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
     return result;
 }
 
 int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
     const auto it = mixers_.find(id);
-    if (it == mixers_.end() || !loop_) return PA_ERR_NOENTITY;
+    if (it == mixers_.end() || !pulse_.loop()) return PA_ERR_NOENTITY;
     Mixer& mixer = *it->second;
     if (mixer.stream) return PA_ERR_EXIST;
-    pa_threaded_mainloop_lock(loop_);
+    pa_threaded_mainloop_lock(pulse_.loop());
     mixer.cycle = std::move(cycle);
     const pa_sample_spec spec = sampleSpec();
     int status = 0;
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
-    mixer.stream =
-        ready() ? pa_stream_new_with_proplist(context_, "Kuvo Control Mixer", &spec, nullptr, properties)
-                : nullptr;
+    mixer.stream = ready() ? pa_stream_new_with_proplist(pulse_.context(), "Kuvo Control Mixer", &spec,
+                                                         nullptr, properties)
+                           : nullptr;
     pa_proplist_free(properties);
     if (!mixer.stream) {
         status = error();
@@ -540,10 +512,10 @@ int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
             if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
                 status = error();
             else
-                pa_threaded_mainloop_wait(loop_);
+                pa_threaded_mainloop_wait(pulse_.loop());
         }
     }
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
     if (status != 0) {
         qCInfo(lcRouting) << "el mezclador no arrancó:" << pa_strerror(status);
         stopMixer(id);
@@ -553,10 +525,10 @@ int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
 
 void PulseAudioRouting::stopMixer(std::uint32_t id) {
     const auto it = mixers_.find(id);
-    if (it == mixers_.end() || !loop_) return;
-    pa_threaded_mainloop_lock(loop_);
+    if (it == mixers_.end() || !pulse_.loop()) return;
+    pa_threaded_mainloop_lock(pulse_.loop());
     halt(*it->second);
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
 }
 
 void PulseAudioRouting::halt(Mixer& mixer) {
@@ -573,18 +545,18 @@ void PulseAudioRouting::halt(Mixer& mixer) {
 
 void PulseAudioRouting::destroyMixer(std::uint32_t id) {
     stopMixer(id);
-    if (!loop_) return;
-    pa_threaded_mainloop_lock(loop_);
+    if (!pulse_.loop()) return;
+    pa_threaded_mainloop_lock(pulse_.loop());
     mixers_.erase(id);
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
 }
 
 std::optional<std::uint32_t> PulseAudioRouting::playbackStream(std::uint32_t id) {
     const auto it = mixers_.find(id);
-    if (it == mixers_.end() || !it->second->stream || !loop_) return std::nullopt;
-    pa_threaded_mainloop_lock(loop_);
+    if (it == mixers_.end() || !it->second->stream || !pulse_.loop()) return std::nullopt;
+    pa_threaded_mainloop_lock(pulse_.loop());
     const std::uint32_t index = pa_stream_get_index(it->second->stream);
-    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_unlock(pulse_.loop());
     if (index == PA_INVALID_INDEX) return std::nullopt;
     return index;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioRouting.h"
+#include "Platform/Linux/PulseConnection.h"
 #include "Platform/Linux/SampleRing.h"
 
 #include <atomic>
@@ -101,8 +102,7 @@ private:
     bool isOurs(const InputInfo& input) const;
     Tap* globalTap();
 
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
+    PulseConnection pulse_;
     std::uint32_t mixerModule_ = PA_INVALID_INDEX;
     std::uint32_t globalModule_ = PA_INVALID_INDEX;
     std::uint32_t mixerSink_ = PA_INVALID_INDEX;

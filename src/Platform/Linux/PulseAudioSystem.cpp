@@ -24,46 +24,19 @@ void drop(pa_operation* operation) {
 
 } // namespace
 
-PulseAudioSystem::PulseAudioSystem(QObject* parent) : QObject(parent) {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_) return;
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "com.kelvorand.kuvo.control");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Kuvo Control");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Kuvo Control", properties);
-    pa_proplist_free(properties);
-    if (!context_) return;
-    pa_context_set_state_callback(context_, &PulseAudioSystem::onState, this);
-    pa_context_set_subscribe_callback(context_, &PulseAudioSystem::onEvent, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        qCInfo(lcPulse) << "sin servidor de sonido:" << pa_strerror(pa_context_errno(context_));
-        return;
-    }
-    if (pa_threaded_mainloop_start(loop_) < 0) qCWarning(lcPulse) << "no arrancó el hilo de pulse";
+PulseAudioSystem::PulseAudioSystem(QObject* parent) : QObject(parent), pulse_("Kuvo Control") {
+    pulse_.connect(&PulseAudioSystem::onState, &PulseAudioSystem::onEvent, this);
 }
 
 PulseAudioSystem::~PulseAudioSystem() {
-    if (loop_) {
-        pa_threaded_mainloop_lock(loop_);
-        if (context_) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-        }
-        pa_threaded_mainloop_unlock(loop_);
-        pa_threaded_mainloop_stop(loop_);
-        pa_threaded_mainloop_free(loop_);
-    } else if (context_) {
-        pa_context_unref(context_);
-    }
+    pulse_.close();
 }
 
 template <class Call> void PulseAudioSystem::withServer(Call&& call) {
-    if (!ready_ || !loop_) return;
-    pa_threaded_mainloop_lock(loop_);
-    if (pa_context_get_state(context_) == PA_CONTEXT_READY) call(context_);
-    pa_threaded_mainloop_unlock(loop_);
+    if (!ready_ || !pulse_.loop()) return;
+    pa_threaded_mainloop_lock(pulse_.loop());
+    if (pa_context_get_state(pulse_.context()) == PA_CONTEXT_READY) call(pulse_.context());
+    pa_threaded_mainloop_unlock(pulse_.loop());
 }
 
 // ---- server thread: copy what the server says and hand it to the main thread ----
@@ -124,34 +97,30 @@ void PulseAudioSystem::onServer(pa_context*, const pa_server_info* info, void* s
         Qt::QueuedConnection);
 }
 
-void PulseAudioSystem::onSink(pa_context*, const pa_sink_info* info, int eol, void* self) {
-    if (eol != 0 || !info) return;
-    auto* system = static_cast<PulseAudioSystem*>(self);
-    Node node{info->index,
-              true,
-              info->name ? info->name : "",
-              QString::fromUtf8(info->description),
-              info->volume,
-              info->channel_map,
-              info->mute != 0};
+// Sinks and sources carry the same fields; the mirror is updated on the main thread.
+template <class Info>
+void PulseAudioSystem::queueNode(PulseAudioSystem* system, const Info& info, bool output) {
+    Node node{info.index,
+              output,
+              info.name ? info.name : "",
+              QString::fromUtf8(info.description),
+              info.volume,
+              info.channel_map,
+              info.mute != 0};
     QMetaObject::invokeMethod(
         system, [system, node = std::move(node)] { system->upsert(node); }, Qt::QueuedConnection);
 }
 
+void PulseAudioSystem::onSink(pa_context*, const pa_sink_info* info, int eol, void* self) {
+    if (eol != 0 || !info) return;
+    queueNode(static_cast<PulseAudioSystem*>(self), *info, true);
+}
+
 void PulseAudioSystem::onSource(pa_context*, const pa_source_info* info, int eol, void* self) {
     if (eol != 0 || !info) return;
-    auto* system = static_cast<PulseAudioSystem*>(self);
     // A monitor is a sink's output seen as an input, not a device of its own.
     if (info->monitor_of_sink != PA_INVALID_INDEX) return;
-    Node node{info->index,
-              false,
-              info->name ? info->name : "",
-              QString::fromUtf8(info->description),
-              info->volume,
-              info->channel_map,
-              info->mute != 0};
-    QMetaObject::invokeMethod(
-        system, [system, node = std::move(node)] { system->upsert(node); }, Qt::QueuedConnection);
+    queueNode(static_cast<PulseAudioSystem*>(self), *info, false);
 }
 
 // ---- main thread: the mirror ----

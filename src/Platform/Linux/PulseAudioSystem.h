@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioSystem.h"
+#include "Platform/Linux/PulseConnection.h"
 
 #include <QObject>
 #include <map>
@@ -76,6 +77,7 @@ private:
 
     // Main thread.
     void upsert(Node node);
+    template <class Info> static void queueNode(PulseAudioSystem* system, const Info& info, bool output);
     void remove(bool output, std::uint32_t index);
     void setDefaults(std::string sink, std::string source);
     void lost();
@@ -89,8 +91,7 @@ private:
     // Runs `call` with the server thread locked, when connected.
     template <class Call> void withServer(Call&& call);
 
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
+    PulseConnection pulse_;
     bool ready_ = false;
     bool serverKnown_ = false;
 
