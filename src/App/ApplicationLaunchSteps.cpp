@@ -8,8 +8,10 @@
 #include "App/UpdaterController.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "Platform/Platform.h"
+#include "Support/CacheCleaner.h"
 #include "Support/Defaults.h"
 #include "Support/Notifier.h"
+#include "Support/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,7 @@ ApplicationLaunchSteps::ApplicationLaunchSteps(AppContext& context, QStringList 
 
 ApplicationLaunchSteps::~ApplicationLaunchSteps() {
     statusItem_.reset();
+    if (cacheCleaner_ && CacheCleaner::shared() == cacheCleaner_.get()) CacheCleaner::setShared(nullptr);
     if (notifier_ && Notifier::shared() == notifier_.get()) Notifier::setShared(nullptr);
 }
 
@@ -48,6 +51,7 @@ void ApplicationLaunchSteps::createStatusItem(FeatureManager& features) {
 bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
     FeatureManager* features = FeatureManager::shared();
     if (!features) return false;
+    if (Snapshots::request(arguments_)) cacheCleaner();
     return Snapshots::runIfRequested(arguments_, *features, context_.defaults, [] { QCoreApplication::quit(); });
 }
 
@@ -57,7 +61,21 @@ void ApplicationLaunchSteps::startUpdater() {
     if (updater != nullptr && updater->isConfigured() && updater->automaticChecks()) updater->checkNow();
 }
 
-void ApplicationLaunchSteps::scheduleCacheCleaning() {}
+CacheCleaner& ApplicationLaunchSteps::cacheCleaner() {
+    if (!cacheCleaner_) {
+        cacheCleaner_ = std::make_unique<CacheCleaner>(CacheCleaner::Setup{
+            *context_.platform.clock, *context_.platform.scheduler, context_.defaults, Paths::cacheFolder(),
+            Paths::programFiles(), [] {
+                const UpdaterController* updater = UpdaterController::shared();
+                return updater != nullptr && updater->updateInProgress();
+            },
+            {}});
+        CacheCleaner::setShared(cacheCleaner_.get());
+    }
+    return *cacheCleaner_;
+}
+
+void ApplicationLaunchSteps::scheduleCacheCleaning() { cacheCleaner().schedule(); }
 
 void ApplicationLaunchSteps::applyPerformancePlacement() {}
 

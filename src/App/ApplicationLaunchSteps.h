@@ -8,6 +8,7 @@
 namespace kuvo {
 
 struct AppContext;
+class CacheCleaner;
 class Notifier;
 class StatusItemController;
 
@@ -32,10 +33,14 @@ public:
     void showWelcome(std::function<void()> onFinish) override;
 
 private:
+    // Made on first use: by the launch, or by a snapshot run that draws the home page.
+    CacheCleaner& cacheCleaner();
+
     AppContext& context_;
     const QStringList arguments_;
     std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<StatusItemController> statusItem_;
+    std::unique_ptr<CacheCleaner> cacheCleaner_;
 };
 
 } // namespace kuvo

@@ -1,7 +1,9 @@
 #include "App/SettingsWindowController.h"
 
 #include "App/FeatureManager.h"
+#include "App/UpdaterController.h"
 #include "KuvoKit/KuvoLanguage.h"
+#include "Support/CacheCleaner.h"
 #include "Support/ClosableWindow.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
@@ -56,6 +58,8 @@ SettingsPageContext SettingsWindowController::makeContext() const {
     context.accessibilityGranted = permissions_ ? permissions_->accessibilityGranted() : true;
     context.screenRecordingGranted = permissions_ ? permissions_->screenRecordingGranted() : true;
     context.loginItem = loginItem_;
+    context.updater = UpdaterController::shared();
+    context.cache = CacheCleaner::shared();
     QPointer<PermissionsMonitor> permissions = permissions_;
     context.grantAccessibility = [permissions] {
         if (permissions) permissions->openAccessibilitySettings();

@@ -3,9 +3,11 @@
 #include "App/FeatureManager.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
+#include "Support/CacheCleaner.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
 #include "UI/SettingsNavigation.h"
+#include "UI/SettingsPage.h"
 #include "UI/SettingsPageFactory.h"
 
 #include <QBuffer>
@@ -27,27 +29,10 @@ Q_LOGGING_CATEGORY(lcSnapshots, "com.kelvorand.kuvo.control.snapshots")
 
 namespace {
 
-struct PageEntry {
-    const char* name;
-    std::optional<SettingsPage> page;
-};
-
-// The pictures in their order; the welcome steps come with the welcome flow.
-const std::vector<PageEntry>& pageTable() {
-    static const std::vector<PageEntry> pages{
-        {"home", SettingsPage::home},
-        {"keepawake", SettingsPage::keepAwake},
-        {"switcher", SettingsPage::switcher},
-        {"notch", SettingsPage::notch},
-        {"snapping", SettingsPage::snapping},
-        {"clipboard", SettingsPage::clipboard},
-        {"tools", SettingsPage::tools},
-        {"sound", SettingsPage::sound},
-        {"performance", SettingsPage::performance},
-        {"commandbar", SettingsPage::commandBar},
-        {"about", SettingsPage::about},
-    };
-    return pages;
+// A page's picture name: its stored name in lower case ("keepawake", "commandbar"). The welcome steps'
+// pictures come with the welcome flow.
+QString pictureName(SettingsPage page) {
+    return SettingsPages::rawValue(page).toLower();
 }
 
 bool inDarkSet(const QString& name) {
@@ -57,8 +42,8 @@ bool inDarkSet(const QString& name) {
 }
 
 std::optional<SettingsPage> pageNamed(const QString& name) {
-    for (const PageEntry& entry : pageTable())
-        if (name == QLatin1String(entry.name)) return entry.page;
+    for (const SettingsPage page : SettingsPages::allCases)
+        if (name == pictureName(page)) return page;
     return std::nullopt;
 }
 
@@ -80,11 +65,10 @@ std::optional<Snapshots::Request> Snapshots::request(const QStringList& argument
 
 std::vector<Snapshots::Job> Snapshots::settingsJobs() {
     std::vector<Job> jobs;
-    for (const PageEntry& entry : pageTable())
-        jobs.push_back({QString::fromLatin1(entry.name), false});
-    for (const PageEntry& entry : pageTable())
-        if (inDarkSet(QString::fromLatin1(entry.name)))
-            jobs.push_back({QString::fromLatin1(entry.name), true});
+    for (const SettingsPage page : SettingsPages::allCases)
+        jobs.push_back({pictureName(page), false});
+    for (const SettingsPage page : SettingsPages::allCases)
+        if (inDarkSet(pictureName(page))) jobs.push_back({pictureName(page), true});
     return jobs;
 }
 
@@ -95,6 +79,7 @@ QWidget* Snapshots::buildCanvas(const Job& job, FeatureManager& manager, Default
     SettingsPageContext context{manager, defaults, navigation};
     context.language = KuvoLanguages::fromApp(Localization::current());
     context.drawEnabled = true;
+    context.cache = CacheCleaner::shared();
     context.accessibilityGranted = true;
     context.screenRecordingGranted = *page != SettingsPage::switcher;
     if (*page == SettingsPage::switcher) context.accessibilityGranted = false;

@@ -49,6 +49,7 @@ bool UpdaterController::automaticChecks() const {
 
 void UpdaterController::setAutomaticChecks(bool on) {
     defaults_.set(QString::fromUtf8(automaticChecksKey), on);
+    Q_EMIT changed();
 }
 
 std::optional<QDateTime> UpdaterController::lastCheck() const {
@@ -86,9 +87,11 @@ void UpdaterController::finish(const std::optional<QByteArray>& feed) {
     } else {
         notes_.reset();
     }
-    if (version == available_) return;
-    available_ = version;
-    Q_EMIT availableVersionChanged(available_);
+    if (version != available_) {
+        available_ = version;
+        Q_EMIT availableVersionChanged(available_);
+    }
+    Q_EMIT changed();
 }
 
 std::optional<UpdaterController::Release> UpdaterController::newestIn(const QByteArray& appcast) {

@@ -43,6 +43,8 @@ public:
     std::optional<QDateTime> lastCheck() const;
     QString lastCheckText() const;
 
+    // Announce-only: nothing is ever downloaded or installed, so no update is ever half done.
+    bool updateInProgress() const { return false; }
     // Reads the feed now; does nothing when unconfigured.
     void checkNow();
     // The newest release of an appcast, or none when it names none.
@@ -52,6 +54,8 @@ public:
 
 Q_SIGNALS:
     void availableVersionChanged(const std::optional<QString>& version);
+    // The automatic-check choice changed or a check finished.
+    void changed();
 
 private:
     void finish(const std::optional<QByteArray>& feed);

@@ -10,16 +10,21 @@
 namespace kuvo {
 
 KuvoRowLabel::KuvoRowLabel(const QString& title, const std::optional<QString>& subtitle, QWidget* parent)
+    : KuvoRowLabel(title, subtitle, EmptySubtitle::leftOut, parent) {}
+
+KuvoRowLabel::KuvoRowLabel(const QString& title, const std::optional<QString>& subtitle, EmptySubtitle empty,
+                           QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     title_ = new KuvoLabel(title, KuvoSettingsMetrics::textPrimary(), KuvoRow::titleFont(), this);
     column->addWidget(title_);
-    if (subtitle && !subtitle->isEmpty()) {
+    if (subtitle && (!subtitle->isEmpty() || empty == EmptySubtitle::keepsLine)) {
         subtitle_ =
             new KuvoLabel(*subtitle, KuvoSettingsMetrics::textTertiary(), KuvoRow::subtitleFont(), this);
         subtitle_->setWrapping(true);
+        if (subtitle->isEmpty()) subtitle_->setMinimumHeight(subtitle_->fontMetrics().height());
         column->addWidget(subtitle_);
     }
 }

@@ -13,6 +13,10 @@ class KuvoRowLabel : public QWidget {
 public:
     KuvoRowLabel(const QString& title, const std::optional<QString>& subtitle = std::nullopt,
                  QWidget* parent = nullptr);
+    // What a given but empty subtitle does: left out, or kept as an empty line.
+    enum class EmptySubtitle { leftOut, keepsLine };
+    KuvoRowLabel(const QString& title, const std::optional<QString>& subtitle, EmptySubtitle empty,
+                 QWidget* parent = nullptr);
 
     KuvoLabel* title() const { return title_; }
     KuvoLabel* subtitle() const { return subtitle_; }

@@ -163,7 +163,7 @@ void PilwickFigure::paint(QPainter& painter, QPointF centre, const PilwickPose& 
         paintHat(painter);
     else
         paintAntenna(painter, pose);
-    if (mood == PilwickMood::waiting) paintBadge(painter);
+    if (const double amount = badgeAmount(); amount > 0) paintBadge(painter, amount);
     painter.restore();
 }
 
@@ -307,10 +307,17 @@ void PilwickFigure::paintHat(QPainter& painter) const {
     painter.restore();
 }
 
-void PilwickFigure::paintBadge(QPainter& painter) const {
+void PilwickFigure::paintBadge(QPainter& painter, double amount) const {
     const double side = badgeSide();
-    const QRectF badge(-0.66 * size - side / 2, -0.36 * size - side / 2, side, side);
+    const QPointF middle(-0.66 * size, -0.36 * size);
+    const QRectF badge(middle.x() - side / 2, middle.y() - side / 2, side, side);
     painter.save();
+    // Entering and leaving, it grows from (almost) nothing about its centre as it fades in.
+    const double scale = std::max(amount, 0.00001);
+    painter.translate(middle);
+    painter.scale(scale, scale);
+    painter.translate(-middle);
+    painter.setOpacity(painter.opacity() * std::min(amount, 1.0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(PilwickMoods::systemOrange());
     painter.drawEllipse(badge);

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <optional>
 
 class QPainter;
 
@@ -27,6 +28,8 @@ struct PilwickFigure {
     bool glow = false;
     bool hat = false;
     bool reduceMotion = false;
+    // How far the badge has come in, 0 to 1, while it enters or leaves; none: whole in `waiting` only.
+    std::optional<double> badge{};
 
     // The frame callers lay out around: 1.75 × 1.42 sizes.
     static QSizeF frame(double size);
@@ -38,6 +41,7 @@ struct PilwickFigure {
     QSizeF eyeSize() const;
     double badgeSide() const;
     bool badgeShowsMark() const { return size >= 18; }
+    double badgeAmount() const { return badge.value_or(mood == PilwickMood::waiting ? 1.0 : 0.0); }
 
     // The pieces that move, for a pose.
     double verticalOffset(const PilwickPose& pose) const;
@@ -62,7 +66,7 @@ private:
     void paintEyes(QPainter& painter, const PilwickPose& pose) const;
     void paintAntenna(QPainter& painter, const PilwickPose& pose) const;
     void paintHat(QPainter& painter) const;
-    void paintBadge(QPainter& painter) const;
+    void paintBadge(QPainter& painter, double amount) const;
 };
 
 } // namespace kuvo

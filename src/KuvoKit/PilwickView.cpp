@@ -3,6 +3,7 @@
 #include "KuvoKit/KuvoKitServices.h"
 #include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/PilwickMotion.h"
+#include "Platform/Clock.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -18,6 +19,7 @@ PilwickView::PilwickView(PilwickMood mood, Options options, const KuvoKitService
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(canvas(options.size));
+    badge_ = KuvoTween(mood == PilwickMood::waiting ? 1 : 0);
 }
 
 PilwickView::~PilwickView() = default;
@@ -38,8 +40,32 @@ void PilwickView::setMood(PilwickMood mood) {
     stopMotion();
     figure_.mood = mood;
     figure_.reduceMotion = KuvoMotion::reduceMotion();
+    moveBadge(mood == PilwickMood::waiting);
     if (isVisible()) startMotion();
     update();
+}
+
+void PilwickView::moveBadge(bool shown) {
+    const double to = shown ? 1 : 0;
+    if (badge_.target() == to) return;
+    // Off screen, without a clock or under Reduce Motion, the badge simply is there or not.
+    if (!services_ || !isVisible() || figure_.reduceMotion) {
+        badge_ = KuvoTween(to);
+        badgeTicker_.reset();
+        return;
+    }
+    const auto now = services_->clock.monotonicNow();
+    badge_.retarget(to, now, KuvoTimedCurve{badgeTransition, KuvoEasing::easeInOut});
+    if (badgeTicker_ && badgeTicker_->isPending()) return;
+    badgeTicker_ = services_->scheduler.every(PilwickMotion::frameInterval, [this] {
+        update();
+        // Cancelled rather than dropped: this runs inside the ticker's own action.
+        if (services_->clock.monotonicNow() >= badge_.settles()) badgeTicker_->cancel();
+    });
+}
+
+double PilwickView::badgeAmount() const {
+    return services_ ? badge_.value(services_->clock.monotonicNow()) : badge_.target();
 }
 
 PilwickPose PilwickView::pose() const {
@@ -79,7 +105,9 @@ void PilwickView::paintEvent(QPaintEvent*) {
         painter.scale(scale, scale);
         painter.translate(-anchor);
     }
-    figure_.paint(painter, centre, pose());
+    PilwickFigure drawn = figure_;
+    drawn.badge = badgeAmount();
+    drawn.paint(painter, centre, pose());
 }
 
 void PilwickView::startMotion() {

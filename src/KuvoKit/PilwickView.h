@@ -1,6 +1,8 @@
 #pragma once
 
+#include "KuvoKit/KuvoTween.h"
 #include "KuvoKit/PilwickFigure.h"
+#include "Platform/Scheduler.h"
 
 #include <QWidget>
 #include <memory>
@@ -45,6 +47,9 @@ public:
     // The running motion, while the figure is on screen.
     const PilwickMotion* motion() const { return motion_.get(); }
     PilwickPose pose() const;
+    // How far the waiting badge has come in: 0 gone, 1 whole; between the two while it enters or leaves.
+    double badgeAmount() const;
+    static constexpr std::chrono::milliseconds badgeTransition{350};
     // How far the figure has come in: faded and shrunk to a fifth at 0, about `anchor` (a point of its
     // frame in fractions, (0, 1) being the bottom-leading corner); whole at 1.
     void setPresence(double progress, QPointF anchor);
@@ -60,10 +65,13 @@ protected:
 private:
     void startMotion();
     void stopMotion();
+    void moveBadge(bool shown);
 
     PilwickFigure figure_;
     const KuvoKitServices* services_;
     std::unique_ptr<PilwickMotion> motion_;
+    KuvoTween badge_;
+    ScheduledHandle badgeTicker_;
     double presence_ = 1;
     QPointF presenceAnchor_{0.5, 1};
 };

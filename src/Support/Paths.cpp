@@ -1,5 +1,7 @@
 #include "Support/Paths.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 
 namespace kuvo::Paths {
@@ -31,5 +33,10 @@ QStringList dataDirs() {
 
 QString defaultsFolder() { return configHome() + QLatin1Char('/') + QLatin1String(bundleIdentifier); }
 QString cacheFolder() { return cacheHome() + QLatin1Char('/') + QLatin1String(bundleIdentifier); }
+
+QStringList programFiles() {
+    return {QCoreApplication::applicationFilePath(),
+            QCoreApplication::applicationDirPath() + QStringLiteral("/libkuvo_app.so")};
+}
 
 } // namespace kuvo::Paths

@@ -20,6 +20,7 @@
 #include "UI/SettingRow.h"
 #include "UI/SettingsIcon.h"
 #include "UI/SettingsNavigation.h"
+#include "UI/StorageSection.h"
 #include "UI/SymbolView.h"
 
 #include <QHBoxLayout>
@@ -92,6 +93,7 @@ HomePage::HomePage(const SettingsPageContext& context, QWidget* parent)
     }
     addSection(modules());
     addSection(general());
+    if (context_.cache) addSection(new StorageSection(*context_.cache));
     addSection(new ModuleIconsSection(context_.manager, context_.defaults, context_.drawEnabled));
     addSection(aboutLink());
 }

@@ -1,39 +1,27 @@
 #pragma once
 
+#include "KuvoKit/KuvoRowLabel.h"
+
 #include <QWidget>
 #include <optional>
 
 namespace kuvo {
 
-class KuvoLabel;
 class KuvoToggle;
 
-// Title over an optional subtitle. Unlike the kit's row label, a given empty subtitle still takes a line.
-class SettingLabel : public QWidget {
-    Q_OBJECT
-public:
-    SettingLabel(const QString& title, const std::optional<QString>& subtitle, QWidget* parent = nullptr);
-
-    KuvoLabel* title() const { return title_; }
-    KuvoLabel* subtitle() const { return subtitle_; }
-
-private:
-    KuvoLabel* title_;
-    KuvoLabel* subtitle_ = nullptr;
-};
-
-// A setting label with any control at its trailing edge.
+// A setting label with any control at its trailing edge. Unlike the kit's rows, a given empty subtitle still
+// takes a line.
 class SettingRow : public QWidget {
     Q_OBJECT
 public:
     SettingRow(const QString& title, const std::optional<QString>& subtitle, QWidget* control,
                QWidget* parent = nullptr);
 
-    SettingLabel* label() const { return label_; }
+    KuvoRowLabel* label() const { return label_; }
     QWidget* control() const { return control_; }
 
 private:
-    SettingLabel* label_;
+    KuvoRowLabel* label_;
     QWidget* control_;
 };
 

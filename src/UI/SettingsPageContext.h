@@ -6,10 +6,12 @@
 
 namespace kuvo {
 
+class CacheCleaner;
 class Defaults;
 class FeatureManager;
 class LoginItem;
 class SettingsNavigation;
+class UpdaterController;
 
 // What a settings page is built with. Grants are plain values read when the page is built.
 struct SettingsPageContext {
@@ -25,6 +27,8 @@ struct SettingsPageContext {
     // Pictures of the pages show every module on without switching any on.
     bool drawEnabled = false;
     LoginItem* loginItem = nullptr;
+    UpdaterController* updater = nullptr;
+    CacheCleaner* cache = nullptr;
     std::function<void()> grantAccessibility;
     std::function<void()> grantScreenRecording;
     std::function<void()> reviewIntroduction;

@@ -187,6 +187,33 @@ TEST(PilwickView, FiguresOnScreenCountTheirBlinkLoopsAndAMoodChangeReplacesTheFi
     EXPECT_EQ(PilwickView::liveBlinkLoops, before);
 }
 
+TEST(PilwickView, TheBadgeGrowsAndFadesInWhenWaitingBeginsAndOutWhenItEnds) {
+    Clockwork work;
+    PilwickView view(M::idle, {.size = 32}, &work.services);
+    EXPECT_EQ(view.badgeAmount(), 0);
+    view.setMood(M::waiting); // off screen: no transition to watch
+    EXPECT_EQ(view.badgeAmount(), 1);
+    view.setMood(M::idle);
+    view.show();
+    EXPECT_EQ(view.badgeAmount(), 0);
+
+    view.setMood(M::waiting);
+    EXPECT_EQ(view.badgeAmount(), 0);
+    work.scheduler.advance(PilwickView::badgeTransition / 2);
+    EXPECT_GT(view.badgeAmount(), 0.2);
+    EXPECT_LT(view.badgeAmount(), 0.8);
+    work.scheduler.advance(PilwickView::badgeTransition / 2);
+    EXPECT_EQ(view.badgeAmount(), 1);
+
+    // Leaving for another mood, it shrinks away from where it stood.
+    view.setMood(M::thinking);
+    work.scheduler.advance(PilwickView::badgeTransition / 2);
+    EXPECT_GT(view.badgeAmount(), 0.2);
+    EXPECT_LT(view.badgeAmount(), 0.8);
+    work.scheduler.advance(PilwickView::badgeTransition / 2);
+    EXPECT_EQ(view.badgeAmount(), 0);
+}
+
 TEST(PilwickView, WithoutServicesTheFigureStandsStill) {
     const int before = PilwickView::liveBlinkLoops;
     PilwickView view(M::working, {.size = 32});

@@ -8,6 +8,13 @@
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsPage.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "App/UpdaterController.h"
+#include "Fakes/FakeUpdates.h"
+#include "KuvoKit/KuvoAboutView.h"
+#include "KuvoKit/KuvoButtonStyle.h"
+#include "Support/CacheCleaner.h"
+#include "Support/Localization.h"
+#include "UI/AboutPage.h"
 #include "UI/AppearanceRow.h"
 #include "UI/HomePage.h"
 #include "UI/KuvoModuleHeader.h"
@@ -18,8 +25,12 @@
 #include "UI/SettingsNavigation.h"
 #include "UI/SettingsPage.h"
 #include "UI/SettingsPageFactory.h"
+#include "UI/StorageSection.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -197,6 +208,73 @@ TEST_F(PageFixture, DrawnEnabledPagesNeitherStartNorStoreModules) {
         EXPECT_FALSE(feature->isEnabled()) << qPrintable(feature->featureID());
     EXPECT_EQ(test.defaults.object(BaseFeature::enabledKey("clipboard"))->dump(), before);
     EXPECT_TRUE(page->findChildren<KuvoModuleHeader*>().front()->toggle()->isChecked());
+}
+
+TEST_F(PageFixture, StorageRowMeasuresOnShowingAndGreysCleanNowWhileTheCacheIsEmpty) {
+    Localization::setCurrentForTesting(AppLanguage::english);
+    QTemporaryDir home;
+    CacheCleaner cache(CacheCleaner::Setup{*test.clock, *test.scheduler, test.defaults,
+                                           home.filePath(QStringLiteral("cache")), {}, {},
+                                           [](std::function<void()> work) { work(); }});
+    auto withCache = context();
+    withCache.cache = &cache;
+    HomePage page(withCache);
+    const auto sections = page.findChildren<StorageSection*>();
+    ASSERT_EQ(sections.size(), 1);
+    StorageSection& storage = *sections.front();
+    EXPECT_FALSE(storage.cleanButton()->isEnabled());
+    EXPECT_EQ(storage.diskSpaceText(),
+              QStringLiteral("The app takes up 0 KB. Downloaded artwork and update leftovers: 0 KB. Not cleaned yet."));
+
+    QDir().mkpath(cache.folder());
+    QFile file(cache.folder() + QStringLiteral("/Cache.db"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2500, 'x'));
+    file.close();
+    page.show(); // coming on screen measures again
+    EXPECT_TRUE(storage.cleanButton()->isEnabled());
+    EXPECT_TRUE(storage.diskSpaceText().contains(QStringLiteral("leftovers: 3 KB.")));
+
+    storage.automaticRow()->toggle()->click();
+    EXPECT_EQ(test.defaults.boolean(QString::fromUtf8(CacheCleaner::autoCleanKey)), false);
+    Localization::setCurrentForTesting(std::nullopt);
+}
+
+TEST_F(PageFixture, AboutShowsUpdateControlsOnlyWithAFeedAndKeepsTheAutomaticChoice) {
+    Localization::setCurrentForTesting(AppLanguage::english);
+    UpdaterController unconfigured(*test.updates, *test.clock, test.defaults, {}, QStringLiteral("1.0"));
+    auto plain = context();
+    plain.updater = &unconfigured;
+    EXPECT_EQ(AboutPage(plain).findChildren<KuvoAboutView*>().front()->updateButton(), nullptr);
+    EXPECT_TRUE(AboutPage(plain).findChildren<SettingToggle*>().isEmpty());
+
+    UpdaterController updater(*test.updates, *test.clock, test.defaults, QStringLiteral("file:///feed.xml"),
+                              QStringLiteral("1.0"));
+    auto withFeed = context();
+    withFeed.updater = &updater;
+    {
+        AboutPage page(withFeed);
+        const auto rows = page.findChildren<SettingToggle*>();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.front()->label()->subtitle()->text(), QStringLiteral("Once a day. Not checked yet."));
+        rows.front()->toggle()->click();
+        EXPECT_FALSE(updater.automaticChecks());
+
+        test.updates->feed = QByteArray("<rss><channel></channel></rss>");
+        page.findChildren<KuvoAboutView*>().front()->updateButton()->click();
+        EXPECT_EQ(test.updates->fetched, QStringList{QStringLiteral("file:///feed.xml")});
+        EXPECT_EQ(rows.front()->label()->subtitle()->text(), QStringLiteral("Once a day. Last check: now."));
+    }
+    AboutPage reopened(withFeed);
+    EXPECT_FALSE(reopened.findChildren<SettingToggle*>().front()->toggle()->isChecked());
+    // For review: the page with its update controls.
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/about");
+    QDir().mkpath(folder);
+    reopened.resize(610, 900);
+    reopened.show();
+    QCoreApplication::processEvents();
+    reopened.grab().save(folder + QStringLiteral("/updates-claro.png"));
+    Localization::setCurrentForTesting(std::nullopt);
 }
 
 } // namespace
