@@ -27,6 +27,7 @@
 #include "UI/SettingsView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -239,14 +240,18 @@ TEST_F(SettingsWindowDesktop, OpenAtLoginCreatesAndRemovesTheAutostartEntry) {
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_FALSE(row->toggle()->isChecked());
 
-    // A folder that cannot be written: the switch snaps back and says why.
-    QFile::setPermissions(root.filePath("config/autostart"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(root.filePath("config/autostart")).isWritable()) GTEST_SKIP() << "running as root";
+    // A folder that cannot be made (a file stands in its place, which stops root too): the switch snaps
+    // back and says why.
+    const QString folder = root.filePath("config/autostart");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     click(*row->toggle());
     EXPECT_FALSE(row->toggle()->isChecked());
     EXPECT_TRUE(row->label()->subtitle()->text().startsWith(QStringLiteral("Couldn't change it: ")));
-    QFile::setPermissions(root.filePath("config/autostart"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::remove(folder));
     click(*row->toggle());
     EXPECT_EQ(row->label()->subtitle()->text(), QStringLiteral("So the modules are always available."));
 }
