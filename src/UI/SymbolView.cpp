@@ -205,6 +205,18 @@ const std::map<QString, Drawing>& drawings() {
              p.setBrush(c);
              p.drawEllipse(QPointF(18.5, 17.5), 4, 4);
          }},
+        {QStringLiteral("bolt.fill"),
+         [](QPainter& p, const QColor& c) {
+             QPainterPath bolt;
+             bolt.moveTo(14, 1.5);
+             bolt.lineTo(4.5, 13.5);
+             bolt.lineTo(11, 13.5);
+             bolt.lineTo(9.5, 22.5);
+             bolt.lineTo(19.5, 10);
+             bolt.lineTo(13, 10);
+             bolt.closeSubpath();
+             p.fillPath(bolt, c);
+         }},
         {QStringLiteral("chevron.right"),
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 2.6));

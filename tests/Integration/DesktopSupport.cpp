@@ -249,8 +249,12 @@ std::optional<std::uint32_t> trayOwner() {
 }
 
 bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass) {
+    return embeddedWindow(pid, trayOwnerClass).has_value();
+}
+
+std::optional<std::uint32_t> embeddedWindow(qint64 pid, const QString& trayOwnerClass) {
     const auto display = Display::open();
-    if (!display) return false;
+    if (!display) return std::nullopt;
     const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
     const auto ownedByPid = [&](xcb_window_t window) {
         return display->pidOf(window, netWmPid) == static_cast<std::uint32_t>(pid);
@@ -261,13 +265,28 @@ bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass) {
     while (!stack.empty()) {
         const auto [window, insideTray] = stack.back();
         stack.pop_back();
-        if (insideTray && ownedByPid(window)) return true;
+        if (insideTray && ownedByPid(window)) return window;
         const bool childrenInside =
             insideTray || (window != display->root && display->hasClass(window, trayOwnerClass));
         for (const xcb_window_t child : display->children(window))
             stack.emplace_back(child, childrenInside);
     }
-    return false;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> shownPopup(qint64 pid) {
+    const auto display = Display::open();
+    if (!display) return std::nullopt;
+    const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
+    xcb_connection_t* connection = display->connection.get();
+    for (const xcb_window_t window : display->children(display->root)) {
+        if (display->pidOf(window, netWmPid) != static_cast<std::uint32_t>(pid)) continue;
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr));
+        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            return window;
+    }
+    return std::nullopt;
 }
 
 } // namespace kuvo::desktop

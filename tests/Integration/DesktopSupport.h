@@ -94,4 +94,11 @@ std::optional<std::uint32_t> trayOwner();
 // program, found by its WM_CLASS: that is where an embedded tray icon ends up.
 bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass = QStringLiteral("tint2"));
 
+// The window of process `pid` that sits inside the tray program's window: its embedded tray icon.
+std::optional<std::uint32_t> embeddedWindow(qint64 pid,
+                                            const QString& trayOwnerClass = QStringLiteral("tint2"));
+
+// A shown override-redirect top-level window of process `pid`, such as an open menu.
+std::optional<std::uint32_t> shownPopup(qint64 pid);
+
 } // namespace kuvo::desktop

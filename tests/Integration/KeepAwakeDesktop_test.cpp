@@ -4,10 +4,11 @@
 
 #include "App/FeatureManager.h"
 #include "App/StatusItemController.h"
-#include "DesktopSupport.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/KeepAwake/BatteryMonitor.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Integration/DBusMock.h"
+#include "Integration/DesktopSupport.h"
 #include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
 #include "Platform/Linux/UPowerPowerSources.h"
@@ -16,13 +17,10 @@
 #include "Support/Toast.h"
 
 #include <QAction>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,66 +30,11 @@ namespace {
 using namespace std::chrono_literals;
 using Reason = KeepAwakeEndReason;
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// One dbusmock template, started for one test and stopped with it.
-class Mock {
-public:
-    Mock(const QString& templateName, const QString& busName, bool systemBus)
-        : busName_(busName), systemBus_(systemBus) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock")};
-        if (systemBus) arguments << QStringLiteral("--system");
-        arguments << QStringLiteral("--template") << templateName;
-        process_.start(kPython, arguments);
-    }
-    ~Mock() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-        // The name leaves the bus with the process; the next test must not see it.
-        desktop::waitUntil([this] { return !onBus(); }, 5s);
-    }
-    Mock(const Mock&) = delete;
-    Mock& operator=(const Mock&) = delete;
-
-    bool onBus() const {
-        const auto bus = systemBus_ ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
-        return bus.isConnected() && bus.interface()->isServiceRegistered(busName_).value();
-    }
-    bool waitUntilOnBus() const {
-        return desktop::waitUntil([this] { return onBus(); }, 10s);
-    }
-
-private:
-    QString busName_;
-    bool systemBus_;
-    QProcess process_;
-};
-
-// Runs a short dbus-python script (given `bus`, `dbus` and `json`) and returns what it printed.
-QByteArray python(const QString& body) {
-    const QString script =
-        QStringLiteral("import dbus, json\nsystem = dbus.SystemBus()\nsession = dbus.SessionBus()\n") + body;
-    const auto result = desktop::run(kPython, {QStringLiteral("-c"), script});
-    EXPECT_TRUE(result.ok()) << result.err.toStdString();
-    return result.out.trimmed();
-}
-
-// The inhibitors logind lists, as "what|who|why|mode".
-QStringList inhibitors() {
-    const QByteArray out = python(QStringLiteral(
-        "m = dbus.Interface(system.get_object('org.freedesktop.login1', '/org/freedesktop/login1'),"
-        " 'org.freedesktop.login1.Manager')\n"
-        "print(json.dumps(['|'.join(str(x) for x in i[:4]) for i in m.ListInhibitors()]))\n"));
-    QStringList list;
-    for (const auto& value : QJsonDocument::fromJson(out).array())
-        list << value.toString();
-    return list;
-}
-
-const QString kSystemInhibitor = QStringLiteral("idle|Kuvo Control|Kuvo Control: mantener despierto|block");
-const QString kDisplayInhibitor = QStringLiteral("idle|Kuvo Control|Kuvo Control: pantalla encendida|block");
+using desktop::DBusMock;
+using desktop::inhibitors;
+using desktop::kDisplayInhibitor;
+using desktop::kSystemInhibitor;
+using desktop::python;
 
 QAction* findAction(QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {
@@ -136,7 +79,7 @@ TEST_F(KeepAwakeDesktopTest, WithoutLogindTheSessionCannotStartAndTheUserIsTold)
 
 TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
     KUVO_REQUIRE_DESKTOP();
-    Mock logind(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"), true);
+    DBusMock logind = DBusMock::logind();
     ASSERT_TRUE(logind.waitUntilOnBus());
     test.platform.powerAssertions = std::make_unique<LogindPowerAssertions>();
     FeatureManager features(test.context);
@@ -187,34 +130,9 @@ TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
     EXPECT_EQ(KeepAwakeEnding::decoded(stored->toUtf8()), keepAwake.lastEnding());
 }
 
-// UPower's display device and one line-power device, driven through the mock's own methods.
-const QString kUPowerSetup = QStringLiteral(
-    "up = dbus.Interface(system.get_object('org.freedesktop.UPower', '/org/freedesktop/UPower'),"
-    " 'org.freedesktop.DBus.Mock')\n"
-    "display = '/org/freedesktop/UPower/devices/DisplayDevice'\n"
-    "ac = '/org/freedesktop/UPower/devices/line_power_AC'\n");
-
-void setUpPower(double percentage, bool charger) {
-    python(kUPowerSetup +
-           QStringLiteral("up.SetupDisplayDevice(dbus.UInt32(2), dbus.UInt32(2), %1, %1, 100.0, 10.0,"
-                          " dbus.Int64(3600), dbus.Int64(0), True, 'battery', dbus.UInt32(1))\n"
-                          "up.AddObject(ac, 'org.freedesktop.UPower.Device', {'Type': dbus.UInt32(1),"
-                          " 'PowerSupply': True, 'Online': %2}, [])\n"
-                          "up.EmitSignal('org.freedesktop.UPower', 'DeviceAdded', 'o', [ac])\n")
-               .arg(percentage)
-               .arg(charger ? QStringLiteral("True") : QStringLiteral("False")));
-}
-
-void setPercentage(double percentage) {
-    python(
-        kUPowerSetup +
-        QStringLiteral("up.SetDeviceProperties(display, {'Percentage': dbus.Double(%1)})\n").arg(percentage));
-}
-
-void setCharger(bool online) {
-    python(kUPowerSetup + QStringLiteral("up.SetDeviceProperties(ac, {'Online': %1})\n")
-                              .arg(online ? QStringLiteral("True") : QStringLiteral("False")));
-}
+using desktop::setCharger;
+using desktop::setPercentage;
+using desktop::setUpPower;
 
 QJsonArray notifyCalls() {
     const QByteArray out = python(QStringLiteral(
@@ -228,10 +146,10 @@ QJsonArray notifyCalls() {
 
 TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChargerTriggerFollowsThePlug) {
     KUVO_REQUIRE_DESKTOP();
-    Mock logind(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"), true);
-    Mock upower(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"), true);
-    Mock daemon(QStringLiteral("notification_daemon"), QStringLiteral("org.freedesktop.Notifications"),
-                false);
+    DBusMock logind = DBusMock::logind();
+    DBusMock upower = DBusMock::upower();
+    DBusMock daemon(QStringLiteral("notification_daemon"), QStringLiteral("org.freedesktop.Notifications"),
+                    false);
     ASSERT_TRUE(logind.waitUntilOnBus());
     ASSERT_TRUE(upower.waitUntilOnBus());
     ASSERT_TRUE(daemon.waitUntilOnBus());

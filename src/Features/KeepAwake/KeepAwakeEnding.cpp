@@ -1,5 +1,6 @@
 #include "Features/KeepAwake/KeepAwakeEnding.h"
 
+#include "Support/ReferenceDate.h"
 #include "Support/Text.h"
 
 #include <QByteArray>
@@ -14,8 +15,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::int64_t referenceEpoch = 978307200; // 2001-01-01T00:00:00Z in Unix seconds
-
 constexpr std::array<std::pair<KeepAwakeEndReason, const char*>, 6> rawValues{{
     {KeepAwakeEndReason::manual, "manual"},
     {KeepAwakeEndReason::timer, "timer"},
@@ -24,16 +23,6 @@ constexpr std::array<std::pair<KeepAwakeEndReason, const char*>, 6> rawValues{{
     {KeepAwakeEndReason::moduleOff, "moduleOff"},
     {KeepAwakeEndReason::trigger, "trigger"},
 }};
-
-double referenceSeconds(KeepAwakeEnding::Time time) {
-    const std::int64_t micros = time.time_since_epoch().count() - referenceEpoch * 1'000'000;
-    return static_cast<double>(micros) / 1e6;
-}
-
-KeepAwakeEnding::Time fromReferenceSeconds(double seconds) {
-    const auto micros = static_cast<std::int64_t>(std::llround(seconds * 1e6)) + referenceEpoch * 1'000'000;
-    return KeepAwakeEnding::Time(std::chrono::microseconds(micros));
-}
 
 } // namespace
 
@@ -79,7 +68,7 @@ QByteArray KeepAwakeEnding::encoded() const {
     Json object = Json::object();
     object["reason"] = rawValue(reason).toStdString();
     if (batteryLevel) object["batteryLevel"] = *batteryLevel;
-    object["at"] = referenceSeconds(at);
+    object["at"] = ReferenceDate::seconds(at);
     return QByteArray::fromStdString(object.dump());
 }
 
@@ -97,7 +86,8 @@ std::optional<KeepAwakeEnding> KeepAwakeEnding::decoded(const QByteArray& json) 
         return std::nullopt;
     KeepAwakeEnding ending;
     ending.reason = *parsedReason;
-    ending.at = fromReferenceSeconds(at->get<double>());
+    ending.at =
+        std::chrono::time_point_cast<std::chrono::microseconds>(ReferenceDate::toTime(at->get<double>()));
     if (const auto level = object.find("batteryLevel"); level != object.end() && !level->is_null()) {
         if (!level->is_number_integer()) return std::nullopt;
         ending.batteryLevel = level->get<int>();

@@ -3,6 +3,7 @@
 #include "App/FeatureManager.h"
 #include "App/StatusMenuBuilder.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/KeepAwake/KeepAwakeTimeField.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPicker.h"
@@ -15,11 +16,14 @@
 #include "UI/KuvoModuleHeader.h"
 #include "UI/SettingRow.h"
 #include "UI/SettingsPageContext.h"
+#include "UI/SymbolView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QTimeEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace kuvo {
@@ -91,6 +95,17 @@ QDateTime KeepAwakePage::untilDate(const QDateTime& chosen, const QDateTime& now
     return next.isValid() ? next : chosen;
 }
 
+QString KeepAwakePage::endingDateText(const QDateTime& at, const QLocale& locale) {
+    // Qt has no abbreviated date style: the long one loses its weekday and spells the month short.
+    QString date = locale.dateFormat(QLocale::LongFormat);
+    date.remove(QRegularExpression(QStringLiteral("[,\\s]*d{4}[^dMy']*")));
+    date.replace(QRegularExpression(QStringLiteral("M{4}")), QStringLiteral("MMM"));
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(QRegularExpression(QStringLiteral("[:.]ss")));
+    return locale.toString(at.date(), date.trimmed()) + QStringLiteral(", ") +
+           locale.toString(at.time(), time);
+}
+
 void KeepAwakePage::setUntilTime(const QDateTime& time) {
     untilTime_ = time;
 }
@@ -137,18 +152,25 @@ QWidget* KeepAwakePage::notice() {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(10);
-    row->addWidget(new KuvoLabel(QStringLiteral("⚠"), kOrange, KuvoRow::titleFont()), 0, Qt::AlignTop);
+    // Centred on the first line of text, which is as near to its baseline as a drawing gets.
+    const QFont titleFont = kuvoFont(12, QFont::Medium);
+    const int symbolSize = 14;
+    auto* symbol = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), kOrange, symbolSize);
+    symbol->setFixedSize(symbolSize, symbolSize);
+    auto* symbolColumn = new QVBoxLayout;
+    symbolColumn->setContentsMargins(0, std::max(0, (QFontMetrics(titleFont).height() - symbolSize) / 2), 0,
+                                     0);
+    symbolColumn->addWidget(symbol);
+    symbolColumn->addStretch(1);
+    row->addLayout(symbolColumn);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(new KuvoLabel(T("Your last session didn't stop on your say-so"), M::textPrimary(),
-                                   kuvoFont(12, QFont::Medium)));
+    texts->addWidget(
+        new KuvoLabel(T("Your last session didn't stop on your say-so"), M::textPrimary(), titleFont));
     auto* explanation = new KuvoLabel(ending->explanation(), M::textSecondary(), KuvoRow::subtitleFont());
     explanation->setWrapping(true);
     texts->addWidget(explanation);
-    const QDateTime at = toDateTime(ending->at).toLocalTime();
-    const QLocale locale;
-    texts->addWidget(new KuvoLabel(locale.toString(at.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-                                       locale.toString(at.time(), QLocale::ShortFormat),
+    texts->addWidget(new KuvoLabel(endingDateText(toDateTime(ending->at).toLocalTime(), QLocale()),
                                    M::textTertiary(), kuvoFont(10)));
     row->addLayout(texts, 1);
     row->addSpacing(8);
@@ -166,8 +188,7 @@ QWidget* KeepAwakePage::session() {
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
-        row->addWidget(new KuvoLabel(QStringLiteral("⚡"), kYellow, KuvoRow::titleFont()), 0,
-                       Qt::AlignVCenter);
+        row->addWidget(new SymbolView(QStringLiteral("bolt.fill"), kYellow, 15), 0, Qt::AlignVCenter);
         row->addWidget(new KuvoLabel(statusText(feature_.deadline(), clock_.now()), M::textPrimary(),
                                      KuvoRow::titleFont()),
                        0, Qt::AlignVCenter);
@@ -197,10 +218,7 @@ QWidget* KeepAwakePage::session() {
     section->addRow(new SettingRow(T("Start"), T("Indefinitely or with a timer."), starts));
 
     QWidget* until = buttonRow(8);
-    auto* picker = new QTimeEdit(untilTime_.toLocalTime().time());
-    picker->setDisplayFormat(QStringLiteral("HH:mm"));
-    picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    picker->setAlignment(Qt::AlignCenter);
+    auto* picker = new KeepAwakeTimeField(untilTime_.toLocalTime().time());
     picker->setAccessibleName(T("Until a specific time"));
     connect(picker, &QTimeEdit::timeChanged, this, [this](QTime time) {
         const QDateTime local = untilTime_.toLocalTime();

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <optional>
 
-class QTimeEdit;
+class QLocale;
 
 namespace kuvo {
 
@@ -32,6 +32,9 @@ public:
                               std::chrono::system_clock::time_point now);
     // `chosen` when it lies after `now`, else the same clock time one calendar day later.
     static QDateTime untilDate(const QDateTime& chosen, const QDateTime& now);
+    // When the last session ended, as the notice shows it: the date with the month abbreviated and no
+    // weekday, then the time without seconds ("Jan 15, 2027, 8:15 AM").
+    static QString endingDateText(const QDateTime& at, const QLocale& locale);
 
     QDateTime untilTime() const { return untilTime_; }
     void setUntilTime(const QDateTime& time);

@@ -104,6 +104,18 @@ TEST(KeepAwakePageStatic, UntilDateMovesPastTimesToTheNextDay) {
     EXPECT_EQ(KeepAwakePage::untilDate(now, now), now.addDays(1));
 }
 
+TEST(KeepAwakePageStatic, EndingDateHasAnAbbreviatedMonthNoWeekdayAndNoSeconds) {
+    const QDateTime at(QDate(2027, 1, 15), QTime(8, 15, 42));
+    const std::pair<QLocale, QString> cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("Jan 15, 2027, 8:15 AM")},
+        {QLocale::c(), QStringLiteral("15 Jan 2027, 08:15")},
+        {QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("15 de ene de 2027, 8:15")},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("15 de jan. de 2027, 08:15")},
+    };
+    for (const auto& [locale, expected] : cases)
+        EXPECT_EQ(KeepAwakePage::endingDateText(at, locale), expected) << locale.name().toStdString();
+}
+
 TEST_F(KeepAwakePageTest, UntilATimeStartsOnlyMoreThanThirtySecondsAhead) {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::seconds>(h.test.clock->now().time_since_epoch()).count());
