@@ -88,15 +88,15 @@ struct Fixture {
         store->save(snapshot);
         if (!store->flush(60)) std::abort();
     }
-    std::size_t load() {
-        std::size_t count = 0;
+    std::vector<ClipItem> load() {
+        std::vector<ClipItem> result;
         QEventLoop loop; // the completion is queued to this thread, so it cannot come before exec()
         store->load(true, [&](std::vector<ClipItem> entries) {
-            count = entries.size();
+            result = std::move(entries);
             loop.quit();
         });
         loop.exec();
-        return count;
+        return result;
     }
 };
 
@@ -121,7 +121,8 @@ void BM_SaveAgain(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAgain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Load at launch, with a fresh store each time (the key is read from the keychain stand-in again).
+// Load at launch, with a fresh store each time (the key is read from the keychain stand-in again). The
+// pictures are not decoded: that happens when each is first shown.
 void BM_Load(benchmark::State& state) {
     Fixture fixture;
     fixture.save();
@@ -130,17 +131,40 @@ void BM_Load(benchmark::State& state) {
         fixture.store =
             std::make_unique<ClipboardStore>(fixture.store->directory(), fixture.secrets, fixture.clock);
         state.ResumeTiming();
-        if (fixture.load() != 550) state.SkipWithError("wrong entry count");
+        std::vector<ClipItem> entries = fixture.load();
+        if (entries.size() != 550) state.SkipWithError("wrong entry count");
+        state.PauseTiming();
+        entries.clear(); // freeing the history is not part of loading it
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The load followed by decoding every picture, as if all 50 were shown at once: where the decoding went.
+void BM_LoadThenDecodeEveryImage(benchmark::State& state) {
+    Fixture fixture;
+    fixture.save();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.store =
+            std::make_unique<ClipboardStore>(fixture.store->directory(), fixture.secrets, fixture.clock);
+        state.ResumeTiming();
+        std::vector<ClipItem> entries = fixture.load();
+        for (const ClipItem& item : entries)
+            if (const ClipImage* image = item.imageContent()) benchmark::DoNotOptimize(image->image());
+        state.PauseTiming();
+        entries.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadThenDecodeEveryImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The share of the load that is PNG decoding alone: the 50 images, decoded one after the other.
 void BM_DecodeImagesOnly(benchmark::State& state) {
     std::vector<QByteArray> encoded;
     const ClipboardStore::Snapshot snapshot = history();
     for (const ClipItem& item : *snapshot.history)
-        if (const QImage* image = item.imageContent()) encoded.push_back(*ClipboardStore::png(*image));
+        if (const ClipImage* image = item.imageContent()) encoded.push_back(*image->png());
     for (auto _ : state)
         for (const QByteArray& data : encoded)
             benchmark::DoNotOptimize(QImage::fromData(data));

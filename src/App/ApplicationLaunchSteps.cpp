@@ -52,7 +52,8 @@ bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
     FeatureManager* features = FeatureManager::shared();
     if (!features) return false;
     if (Snapshots::request(arguments_)) cacheCleaner();
-    return Snapshots::runIfRequested(arguments_, *features, context_.defaults, [] { QCoreApplication::quit(); });
+    return Snapshots::runIfRequested(arguments_, *features, context_.defaults,
+                                     [] { QCoreApplication::quit(); });
 }
 
 void ApplicationLaunchSteps::startUpdater() {
@@ -63,19 +64,25 @@ void ApplicationLaunchSteps::startUpdater() {
 
 CacheCleaner& ApplicationLaunchSteps::cacheCleaner() {
     if (!cacheCleaner_) {
-        cacheCleaner_ = std::make_unique<CacheCleaner>(CacheCleaner::Setup{
-            *context_.platform.clock, *context_.platform.scheduler, context_.defaults, Paths::cacheFolder(),
-            Paths::programFiles(), [] {
-                const UpdaterController* updater = UpdaterController::shared();
-                return updater != nullptr && updater->updateInProgress();
-            },
-            {}});
+        cacheCleaner_ = std::make_unique<CacheCleaner>(
+            CacheCleaner::Setup{*context_.platform.clock,
+                                *context_.platform.scheduler,
+                                context_.defaults,
+                                Paths::cacheFolder(),
+                                Paths::programFiles(),
+                                [] {
+                                    const UpdaterController* updater = UpdaterController::shared();
+                                    return updater != nullptr && updater->updateInProgress();
+                                },
+                                {}});
         CacheCleaner::setShared(cacheCleaner_.get());
     }
     return *cacheCleaner_;
 }
 
-void ApplicationLaunchSteps::scheduleCacheCleaning() { cacheCleaner().schedule(); }
+void ApplicationLaunchSteps::scheduleCacheCleaning() {
+    cacheCleaner().schedule();
+}
 
 void ApplicationLaunchSteps::applyPerformancePlacement() {}
 
@@ -85,7 +92,9 @@ void ApplicationLaunchSteps::recordBatteryToday() {}
 
 void ApplicationLaunchSteps::showWhatsNew() {}
 
-void ApplicationLaunchSteps::openSettings() { SettingsWindowController::shared().show(); }
+void ApplicationLaunchSteps::openSettings() {
+    SettingsWindowController::shared().show();
+}
 
 void ApplicationLaunchSteps::showWelcome(std::function<void()>) {}
 

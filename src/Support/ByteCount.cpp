@@ -10,7 +10,8 @@ namespace kuvo::ByteCount {
 QString fileStyle(qint64 bytes, bool decimalComma) {
     if (bytes < 0) bytes = 0;
     if (bytes == 0) return QStringLiteral("0 KB");
-    if (bytes < 1000) return QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    if (bytes < 1000)
+        return QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     struct Unit {
         const char* name;
         int decimals;
@@ -27,7 +28,8 @@ QString fileStyle(qint64 bytes, bool decimalComma) {
     }
     QString number = QString::number(value, 'f', units[index].decimals);
     if (number.contains(QLatin1Char('.'))) {
-        while (number.endsWith(QLatin1Char('0'))) number.chop(1);
+        while (number.endsWith(QLatin1Char('0')))
+            number.chop(1);
         if (number.endsWith(QLatin1Char('.'))) number.chop(1);
     }
     if (decimalComma) number.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -28,8 +28,7 @@ QDateTime toDateTime(std::chrono::system_clock::time_point time) {
 }
 
 // From any thread: runs `apply` on the main thread while the cleaner still exists.
-template <class Apply>
-void onMain(const QPointer<CacheCleaner>& guard, Apply apply) {
+template <class Apply> void onMain(const QPointer<CacheCleaner>& guard, Apply apply) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, apply = std::move(apply)] {
         if (guard) apply(*guard);
     });
@@ -71,20 +70,24 @@ void CacheCleaner::schedule() {
     const auto last = lastClean();
     // Never cleaned: due long ago, so the first clean comes a minute after launch.
     const auto due = last ? *last + interval : now;
-    const auto delay = std::max(duration_cast<milliseconds>(due - now), duration_cast<milliseconds>(minimumDelay));
+    const auto delay =
+        std::max(duration_cast<milliseconds>(due - now), duration_cast<milliseconds>(minimumDelay));
     timer_ = setup_.scheduler.after(delay, [this] { runAutomatic(); });
 }
 
 void CacheCleaner::background(std::function<void()> work) const {
-    if (setup_.background) setup_.background(std::move(work));
-    else QThreadPool::globalInstance()->start(std::move(work));
+    if (setup_.background)
+        setup_.background(std::move(work));
+    else
+        QThreadPool::globalInstance()->start(std::move(work));
 }
 
 void CacheCleaner::refresh() {
     background([guard = QPointer<CacheCleaner>(this), folder = setup_.folder, appFiles = setup_.appFiles] {
         const qint64 cache = directorySize(folder);
         qint64 app = 0;
-        for (const QString& path : appFiles) app += directorySize(path);
+        for (const QString& path : appFiles)
+            app += directorySize(path);
         onMain(guard, [cache, app](CacheCleaner& cleaner) {
             cleaner.cacheSize_ = cache;
             cleaner.appSize_ = app;
@@ -132,8 +135,9 @@ QString CacheCleaner::statusText() const {
     const auto last = lastClean();
     if (!last) return size + QLatin1Char(' ') + T("Not cleaned yet.");
     const AppLanguage language = Localization::current();
-    const QString when = RelativeTime::text(toDateTime(*last), toDateTime(setup_.clock.now()),
-                                            language == AppLanguage::spanish, language == AppLanguage::portuguese);
+    const QString when =
+        RelativeTime::text(toDateTime(*last), toDateTime(setup_.clock.now()),
+                           language == AppLanguage::spanish, language == AppLanguage::portuguese);
     const auto freed = setup_.defaults.integer(QString::fromUtf8(lastFreedKey));
     const QString amount = freed ? ByteCount::fileStyle(*freed) : QStringLiteral("0 KB");
     return size + QLatin1Char(' ') + T("Last cleaned %@: %@ freed.", when, amount);
@@ -160,17 +164,21 @@ CacheCleaner::Cleaning CacheCleaner::clean(const QString& folder, bool updating)
     const QString downloads = folder + QLatin1Char('/') + QLatin1String(downloadsFolderName);
     if (!QFileInfo(downloads).isSymLink()) {
         const QDir downloadsDir(downloads);
-        for (const QFileInfo& entry :
-             downloadsDir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            if (entry.isDir() && !entry.isSymLink()) QDir(entry.filePath()).removeRecursively();
-            else QFile::remove(entry.filePath());
+        for (const QFileInfo& entry : downloadsDir.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                                 QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
         }
     }
     // An update in progress still needs what it downloaded.
     const QString updates = folder + QLatin1Char('/') + QLatin1String(updatesFolderName);
     if (!updating) {
-        if (QFileInfo(updates).isSymLink()) QFile::remove(updates);
-        else QDir(updates).removeRecursively();
+        if (QFileInfo(updates).isSymLink())
+            QFile::remove(updates);
+        else
+            QDir(updates).removeRecursively();
     }
     const qint64 after = directorySize(folder);
     return {std::max<qint64>(0, before - after), after};

@@ -35,10 +35,10 @@ public:
         Clock& clock;
         Scheduler& scheduler;
         Defaults& defaults;
-        QString folder;         // the cache folder
-        QStringList appFiles;   // the program's own files (or folders), measured as its size
+        QString folder;                 // the cache folder
+        QStringList appFiles;           // the program's own files (or folders), measured as its size
         std::function<bool()> updating; // whether the updater is in the middle of an update
-        Runner background;      // empty: the global thread pool
+        Runner background;              // empty: the global thread pool
     };
 
     explicit CacheCleaner(Setup setup, QObject* parent = nullptr);

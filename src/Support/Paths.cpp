@@ -19,9 +19,15 @@ QString home() {
     const QString value = qEnvironmentVariable("HOME");
     return value.isEmpty() ? QDir::homePath() : QDir::cleanPath(value);
 }
-QString configHome() { return xdg("XDG_CONFIG_HOME", ".config"); }
-QString dataHome() { return xdg("XDG_DATA_HOME", ".local/share"); }
-QString cacheHome() { return xdg("XDG_CACHE_HOME", ".cache"); }
+QString configHome() {
+    return xdg("XDG_CONFIG_HOME", ".config");
+}
+QString dataHome() {
+    return xdg("XDG_DATA_HOME", ".local/share");
+}
+QString cacheHome() {
+    return xdg("XDG_CACHE_HOME", ".cache");
+}
 QStringList dataDirs() {
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
@@ -31,8 +37,12 @@ QStringList dataDirs() {
     return result;
 }
 
-QString defaultsFolder() { return configHome() + QLatin1Char('/') + QLatin1String(bundleIdentifier); }
-QString cacheFolder() { return cacheHome() + QLatin1Char('/') + QLatin1String(bundleIdentifier); }
+QString defaultsFolder() {
+    return configHome() + QLatin1Char('/') + QLatin1String(bundleIdentifier);
+}
+QString cacheFolder() {
+    return cacheHome() + QLatin1Char('/') + QLatin1String(bundleIdentifier);
+}
 
 QStringList programFiles() {
     return {QCoreApplication::applicationFilePath(),

@@ -11,12 +11,12 @@ namespace Paths {
 inline constexpr const char* bundleIdentifier = "com.kelvorand.kuvo.control";
 
 QString home();
-QString configHome(); // $XDG_CONFIG_HOME, else ~/.config
-QString dataHome();   // $XDG_DATA_HOME, else ~/.local/share ("Application Support")
-QString cacheHome();  // $XDG_CACHE_HOME, else ~/.cache ("Caches")
-QStringList dataDirs(); // $XDG_DATA_DIRS (absolute entries), else /usr/local/share and /usr/share
-QString defaultsFolder(); // configHome()/com.kelvorand.kuvo.control
-QString cacheFolder();    // cacheHome()/com.kelvorand.kuvo.control
+QString configHome();       // $XDG_CONFIG_HOME, else ~/.config
+QString dataHome();         // $XDG_DATA_HOME, else ~/.local/share ("Application Support")
+QString cacheHome();        // $XDG_CACHE_HOME, else ~/.cache ("Caches")
+QStringList dataDirs();     // $XDG_DATA_DIRS (absolute entries), else /usr/local/share and /usr/share
+QString defaultsFolder();   // configHome()/com.kelvorand.kuvo.control
+QString cacheFolder();      // cacheHome()/com.kelvorand.kuvo.control
 QStringList programFiles(); // the executable and the application library beside it (the "bundle")
 } // namespace Paths
 

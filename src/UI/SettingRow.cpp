@@ -8,7 +8,9 @@ namespace kuvo {
 
 SettingRow::SettingRow(const QString& title, const std::optional<QString>& subtitle, QWidget* control,
                        QWidget* parent)
-    : QWidget(parent), label_(new KuvoRowLabel(title, subtitle, KuvoRowLabel::EmptySubtitle::keepsLine, this)), control_(control) {
+    : QWidget(parent),
+      label_(new KuvoRowLabel(title, subtitle, KuvoRowLabel::EmptySubtitle::keepsLine, this)),
+      control_(control) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);

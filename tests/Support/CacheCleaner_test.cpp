@@ -33,10 +33,18 @@ TEST(ByteCount, FileStyleUsesDecimalUnitsAndTheLanguagesSeparator) {
         bool comma;
         const char* expected;
     } cases[] = {
-        {0, false, "0 KB"},          {1, false, "1 byte"},          {999, false, "999 bytes"},
-        {1000, false, "1 KB"},       {1499, false, "1 KB"},         {120'000, false, "120 KB"},
-        {999'600, false, "1 MB"},    {3'000'000, false, "3 MB"},    {3'240'000, false, "3.2 MB"},
-        {3'240'000, true, "3,2 MB"}, {1'234'567'890, false, "1.23 GB"}, {-5, false, "0 KB"},
+        {0, false, "0 KB"},
+        {1, false, "1 byte"},
+        {999, false, "999 bytes"},
+        {1000, false, "1 KB"},
+        {1499, false, "1 KB"},
+        {120'000, false, "120 KB"},
+        {999'600, false, "1 MB"},
+        {3'000'000, false, "3 MB"},
+        {3'240'000, false, "3.2 MB"},
+        {3'240'000, true, "3,2 MB"},
+        {1'234'567'890, false, "1.23 GB"},
+        {-5, false, "0 KB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ByteCount::fileStyle(c.bytes, c.comma), QString::fromUtf8(c.expected)) << c.bytes;
@@ -59,13 +67,17 @@ struct CacheCleanerTest : ::testing::Test {
     }
 
     CacheCleaner makeCleaner() {
-        return CacheCleaner(CacheCleaner::Setup{clock, scheduler, defaults, folder,
+        return CacheCleaner(CacheCleaner::Setup{clock,
+                                                scheduler,
+                                                defaults,
+                                                folder,
                                                 {home.filePath(QStringLiteral("app"))},
                                                 [this] { return updating; },
                                                 [](std::function<void()> work) { work(); }});
     }
     void lastCleanedAgo(std::chrono::seconds ago) {
-        defaults.set(QString::fromUtf8(CacheCleaner::lastCleanKey), ReferenceDate::seconds(clock.now() - ago));
+        defaults.set(QString::fromUtf8(CacheCleaner::lastCleanKey),
+                     ReferenceDate::seconds(clock.now() - ago));
     }
     std::optional<double> storedLastClean() const {
         return defaults.number(QString::fromUtf8(CacheCleaner::lastCleanKey));
@@ -185,20 +197,25 @@ TEST_F(CacheCleanerTest, StatusTextSaysWhenItWasLastCleanedAndWhatThatFreed) {
     cleaner.refresh();
     EXPECT_EQ(cleaner.cacheSize(), 120'000);
     EXPECT_EQ(cleaner.appSize(), 2'500'000);
-    EXPECT_EQ(cleaner.statusText(), QStringLiteral("Downloaded artwork and update leftovers: 120 KB. Not cleaned yet."));
+    EXPECT_EQ(cleaner.statusText(),
+              QStringLiteral("Downloaded artwork and update leftovers: 120 KB. Not cleaned yet."));
 
     lastCleanedAgo(2h);
     EXPECT_EQ(cleaner.statusText(),
-              QStringLiteral("Downloaded artwork and update leftovers: 120 KB. Last cleaned 2 hours ago: 0 KB freed."));
+              QStringLiteral(
+                  "Downloaded artwork and update leftovers: 120 KB. Last cleaned 2 hours ago: 0 KB freed."));
     defaults.set(QString::fromUtf8(CacheCleaner::lastFreedKey), 3'000'000);
     EXPECT_EQ(cleaner.statusText(),
-              QStringLiteral("Downloaded artwork and update leftovers: 120 KB. Last cleaned 2 hours ago: 3 MB freed."));
+              QStringLiteral(
+                  "Downloaded artwork and update leftovers: 120 KB. Last cleaned 2 hours ago: 3 MB freed."));
 }
 
 TEST_F(CacheCleanerTest, WorkFinishingAfterTheCleanerIsGonePublishesNothing) {
     std::function<void()> pending;
-    auto cleaner = std::make_unique<CacheCleaner>(CacheCleaner::Setup{
-        clock, scheduler, defaults, folder, {}, {}, [&](std::function<void()> work) { pending = std::move(work); }});
+    auto cleaner = std::make_unique<CacheCleaner>(
+        CacheCleaner::Setup{clock, scheduler, defaults, folder, {}, {}, [&](std::function<void()> work) {
+                                pending = std::move(work);
+                            }});
     cleaner->cleanNow();
     cleaner.reset();
     pending();

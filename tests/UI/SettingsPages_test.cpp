@@ -1,17 +1,17 @@
 #include "App/BaseFeature.h"
 #include "App/FeatureManager.h"
+#include "App/UpdaterController.h"
+#include "Fakes/FakeUpdates.h"
 #include "Fakes/TestPlatform.h"
+#include "KuvoKit/KuvoAboutView.h"
 #include "KuvoKit/KuvoAppearance.h"
+#include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoColor.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPicker.h"
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsPage.h"
 #include "KuvoKit/KuvoToggle.h"
-#include "App/UpdaterController.h"
-#include "Fakes/FakeUpdates.h"
-#include "KuvoKit/KuvoAboutView.h"
-#include "KuvoKit/KuvoButtonStyle.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Localization.h"
 #include "UI/AboutPage.h"
@@ -213,8 +213,12 @@ TEST_F(PageFixture, DrawnEnabledPagesNeitherStartNorStoreModules) {
 TEST_F(PageFixture, StorageRowMeasuresOnShowingAndGreysCleanNowWhileTheCacheIsEmpty) {
     Localization::setCurrentForTesting(AppLanguage::english);
     QTemporaryDir home;
-    CacheCleaner cache(CacheCleaner::Setup{*test.clock, *test.scheduler, test.defaults,
-                                           home.filePath(QStringLiteral("cache")), {}, {},
+    CacheCleaner cache(CacheCleaner::Setup{*test.clock,
+                                           *test.scheduler,
+                                           test.defaults,
+                                           home.filePath(QStringLiteral("cache")),
+                                           {},
+                                           {},
                                            [](std::function<void()> work) { work(); }});
     auto withCache = context();
     withCache.cache = &cache;
@@ -224,7 +228,8 @@ TEST_F(PageFixture, StorageRowMeasuresOnShowingAndGreysCleanNowWhileTheCacheIsEm
     StorageSection& storage = *sections.front();
     EXPECT_FALSE(storage.cleanButton()->isEnabled());
     EXPECT_EQ(storage.diskSpaceText(),
-              QStringLiteral("The app takes up 0 KB. Downloaded artwork and update leftovers: 0 KB. Not cleaned yet."));
+              QStringLiteral(
+                  "The app takes up 0 KB. Downloaded artwork and update leftovers: 0 KB. Not cleaned yet."));
 
     QDir().mkpath(cache.folder());
     QFile file(cache.folder() + QStringLiteral("/Cache.db"));

@@ -1,5 +1,6 @@
 #include "Features/Clipboard/ClipItem.h"
 
+#include "Support/ReferenceDate.h"
 #include "Support/Text.h"
 
 #include <QFileInfo>
@@ -7,13 +8,13 @@
 
 namespace kuvo {
 namespace {
-constexpr double referenceEpoch = 978307200.0; // 2001-01-01T00:00:00Z in Unix seconds
+constexpr auto referenceEpoch = static_cast<double>(ReferenceDate::unixOffset);
 }
 
 QString ClipItem::text() const {
     if (const QString* text = textContent()) return *text;
-    if (const QImage* image = imageContent()) {
-        const double ratio = image->devicePixelRatio() > 0 ? image->devicePixelRatio() : 1.0;
+    if (const ClipImage* image = imageContent()) {
+        const double ratio = image->devicePixelRatio();
         const auto width = static_cast<qint64>(image->width() / ratio);
         const auto height = static_cast<qint64>(image->height() / ratio);
         return T("Image · %@ × %@", QString::number(width), QString::number(height));

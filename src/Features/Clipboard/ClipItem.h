@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "Features/Clipboard/ClipImage.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -12,7 +13,7 @@ namespace kuvo {
 
 // One history entry. Entries are equal when their ids are equal, whatever else differs.
 struct ClipItem {
-    using Content = std::variant<QString, QImage, QList<QUrl>>;
+    using Content = std::variant<QString, ClipImage, QList<QUrl>>;
     using Time = std::chrono::system_clock::time_point;
 
     QUuid id = QUuid::createUuid();
@@ -24,7 +25,7 @@ struct ClipItem {
     bool operator==(const ClipItem& other) const { return id == other.id; }
 
     const QString* textContent() const { return std::get_if<QString>(&content); }
-    const QImage* imageContent() const { return std::get_if<QImage>(&content); }
+    const ClipImage* imageContent() const { return std::get_if<ClipImage>(&content); }
     const QList<QUrl>* filesContent() const { return std::get_if<QList<QUrl>>(&content); }
 
     // The one-line description rows and search use.

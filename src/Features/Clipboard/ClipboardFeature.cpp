@@ -4,6 +4,8 @@
 #include "Features/Clipboard/ClipboardFilter.h"
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
+#include "Support/HotKeyCenter.h"
+#include "Support/Text.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -62,6 +64,44 @@ ClipboardFeature::ClipboardFeature(AppContext& context, std::unique_ptr<Clipboar
 }
 
 ClipboardFeature::~ClipboardFeature() = default;
+
+const ShortcutBinding& ClipboardFeature::historyShortcut() {
+    static const ShortcutBinding binding{QStringLiteral("clipboard.history"),
+                                         200,
+                                         T("Open the clipboard history"),
+                                         {9, Shortcut::command | Shortcut::shift}};
+    return binding;
+}
+
+const ShortcutBinding& ClipboardFeature::plainShortcut() {
+    static const ShortcutBinding binding{QStringLiteral("clipboard.pastePlain"),
+                                         201,
+                                         T("Paste as plain text"),
+                                         {9, Shortcut::command | Shortcut::shift | Shortcut::option}};
+    return binding;
+}
+
+void ClipboardFeature::start() {
+    context_.hotKeys.bind(historyShortcut(), [self = QPointer(this)] {
+        if (self) self->togglePanel();
+    });
+    if (plainPasteEnabled_) bindPlainShortcut();
+}
+
+void ClipboardFeature::stop() {
+    context_.hotKeys.unbind(historyShortcut());
+    context_.hotKeys.unbind(plainShortcut());
+}
+
+void ClipboardFeature::bindPlainShortcut() {
+    context_.hotKeys.bind(plainShortcut(), [self = QPointer(this)] {
+        if (self) self->pastePlain();
+    });
+}
+
+void ClipboardFeature::togglePanel() {}
+
+void ClipboardFeature::pastePlain() {}
 
 void ClipboardFeature::setItems(std::vector<ClipItem> items) {
     assign(std::move(items));
@@ -157,6 +197,12 @@ void ClipboardFeature::setPlainPasteEnabled(bool enabled) {
     plainPasteEnabled_ = enabled;
     context_.defaults.setValue(plainPasteSetting, enabled);
     Q_EMIT settingsChanged();
+    // While switched off the choice is only stored; start() applies it.
+    if (!isEnabled()) return;
+    if (enabled)
+        bindPlainShortcut();
+    else
+        context_.hotKeys.unbind(plainShortcut());
 }
 
 void ClipboardFeature::setExcludedApps(QStringList apps) {

@@ -4,6 +4,7 @@
 #include "Features/Clipboard/ClipItem.h"
 #include "Features/Clipboard/ClipboardStore.h"
 #include "Platform/Scheduler.h"
+#include "Support/ShortcutBinding.h"
 
 #include <QSet>
 #include <QStringList>
@@ -25,6 +26,21 @@ public:
     ~ClipboardFeature() override;
 
     static constexpr std::chrono::milliseconds saveDelay{1000};
+
+    // The module's two global shortcuts, titled in the interface language of the run.
+    static const ShortcutBinding& historyShortcut();
+    static const ShortcutBinding& plainShortcut();
+
+    // Switched on: binds the history shortcut, and the plain-paste one while plain paste is on. Switched
+    // off: unbinds both. The list, the settings and the store stay as they are.
+    void start() override;
+    void stop() override;
+    // The history shortcut's action: shows the history panel, or hides it when it is showing. The panel
+    // is not built yet, so for now nothing happens.
+    void togglePanel();
+    // The plain-paste shortcut's action: pastes the clipboard's text without formatting into the front
+    // application. Not built yet: nothing happens.
+    void pastePlain();
 
     const std::vector<ClipItem>& items() const { return items_; }
     void setItems(std::vector<ClipItem> items);
@@ -78,6 +94,7 @@ Q_SIGNALS:
     void settingsChanged();
 
 private:
+    void bindPlainShortcut();
     void assign(std::vector<ClipItem> items);
     void trim();
     void rebuildExclusions();

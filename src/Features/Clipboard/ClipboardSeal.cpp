@@ -20,6 +20,38 @@ unsigned char* bytes(QByteArray& data) {
     return reinterpret_cast<unsigned char*>(data.data());
 }
 
+// One cipher context per thread and direction, made and set up once rather than for every file. Each use
+// starts afresh with its key and nonce; a context that failed midway is dropped, so no state of a failed
+// operation carries over.
+class ThreadContext {
+public:
+    explicit ThreadContext(bool encrypt) {
+        thread_local Context sealing;
+        thread_local Context opening;
+        slot_ = encrypt ? &sealing : &opening;
+        if (*slot_) return;
+        Context fresh(EVP_CIPHER_CTX_new());
+        if (!fresh ||
+            EVP_CipherInit_ex(fresh.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt) != 1 ||
+            EVP_CIPHER_CTX_ctrl(fresh.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) != 1)
+            return;
+        *slot_ = std::move(fresh);
+    }
+    ~ThreadContext() {
+        if (!done_) slot_->reset();
+    }
+    ThreadContext(const ThreadContext&) = delete;
+    ThreadContext& operator=(const ThreadContext&) = delete;
+
+    EVP_CIPHER_CTX* get() const { return slot_->get(); }
+    // The operation ran to its end; the context may serve the next one.
+    void finished() { done_ = true; }
+
+private:
+    Context* slot_;
+    bool done_ = false;
+};
+
 } // namespace
 
 std::optional<QByteArray> seal(const QByteArray& data, const QString& name, const QByteArray& key) {
@@ -31,12 +63,10 @@ std::optional<QByteArray> seal(const QByteArray& data, const QString& name, cons
     // A repeated nonce under one key breaks GCM, so a failed draw must stop the seal.
     if (RAND_bytes(nonce, nonceSize) != 1) return std::nullopt;
 
-    Context context(EVP_CIPHER_CTX_new());
+    ThreadContext context(true);
     int length = 0;
     unsigned char* cipher = nonce + nonceSize;
-    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) != 1 ||
-        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
+    if (!context.get() || EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
         EVP_EncryptUpdate(context.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1)
         return std::nullopt;
     if (!data.isEmpty() &&
@@ -45,6 +75,7 @@ std::optional<QByteArray> seal(const QByteArray& data, const QString& name, cons
     if (EVP_EncryptFinal_ex(context.get(), cipher + data.size(), &length) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, cipher + data.size()) != 1)
         return std::nullopt;
+    context.finished();
     return out;
 }
 
@@ -56,22 +87,21 @@ std::optional<QByteArray> open(const QByteArray& data, const QString& name, cons
     const qsizetype plainSize = data.size() - overhead;
     const unsigned char* nonce = bytes(data) + headerSize;
     const unsigned char* cipher = nonce + nonceSize;
-    QByteArray tag = data.right(tagSize);
+    unsigned char tag[tagSize];
+    std::memcpy(tag, cipher + plainSize, tagSize);
     QByteArray plain(plainSize, Qt::Uninitialized);
 
-    Context context(EVP_CIPHER_CTX_new());
+    ThreadContext context(false);
     int length = 0;
-    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) != 1 ||
-        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
+    if (!context.get() || EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytes(key), nonce) != 1 ||
         EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1)
         return std::nullopt;
     if (plainSize > 0 && EVP_DecryptUpdate(context.get(), bytes(plain), &length, cipher, int(plainSize)) != 1)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, bytes(tag)) != 1)
-        return std::nullopt;
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag) != 1) return std::nullopt;
     unsigned char end[16];
     if (EVP_DecryptFinal_ex(context.get(), end, &length) != 1) return std::nullopt;
+    context.finished();
     return plain;
 }
 

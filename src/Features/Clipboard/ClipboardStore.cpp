@@ -6,10 +6,8 @@
 #include "Platform/Clock.h"
 #include "Support/Paths.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QLoggingCategory>
 #include <future>
 
@@ -129,16 +127,6 @@ void ClipboardStore::deleteUnreadable() {
     done.get_future().wait();
 }
 
-std::optional<QByteArray> ClipboardStore::png(const QImage& image) {
-    if (image.isNull()) return std::nullopt;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(image) || data.isEmpty()) return std::nullopt;
-    return data;
-}
-
 QString ClipboardStore::path(const QString& name) const {
     return directory_ + QLatin1Char('/') + name;
 }
@@ -187,7 +175,7 @@ std::vector<StoredItem> ClipboardStore::encode(const std::vector<ClipItem>& entr
                                                QSet<QString>& kept) const {
     std::vector<StoredItem> records;
     for (const ClipItem& item : entries) {
-        const QImage* image = item.imageContent();
+        const ClipImage* image = item.imageContent();
         if (!image) {
             records.push_back(StoredItem::from(item));
             continue;
@@ -195,7 +183,7 @@ std::vector<StoredItem> ClipboardStore::encode(const std::vector<ClipItem>& entr
         const QString name = sealedImageName(item);
         // An image is sealed once per id and never rewritten.
         if (!ClipboardFiles::exists(imagePath(name))) {
-            std::optional<QByteArray> data = png(*image);
+            std::optional<QByteArray> data = image->png(); // a loaded PNG is taken as it is
             if (!data || !writeSealed(*data, imagePath(name), key)) {
                 // It stays in memory; a pin must not vanish from disk without a trace.
                 if (item.pinned)
@@ -273,13 +261,12 @@ std::optional<std::vector<ClipItem>> ClipboardStore::readSealed(const QString& n
     std::optional<QByteArray> plain = data ? ClipboardSeal::open(*data, name, key) : std::nullopt;
     std::optional<std::vector<StoredItem>> records = plain ? StoredItem::decode(*plain) : std::nullopt;
     if (!records) return std::nullopt;
-    auto loader = [this, &key](const QString& image) -> std::optional<QImage> {
+    // Only the header is read here; the pixels are decoded when the picture is first shown.
+    auto loader = [this, &key](const QString& image) -> std::optional<ClipImage> {
         std::optional<QByteArray> sealed = ClipboardFiles::read(imagePath(image));
         std::optional<QByteArray> bytes = sealed ? ClipboardSeal::open(*sealed, image, key) : std::nullopt;
         if (!bytes) return std::nullopt;
-        QImage decoded = QImage::fromData(*bytes, "PNG"); // sealed images are always PNG: no format probing
-        if (decoded.isNull()) return std::nullopt;
-        return decoded;
+        return ClipImage::fromEncoded(std::move(*bytes), "png"); // sealed images are always PNG
     };
     std::vector<ClipItem> entries;
     for (const StoredItem& record : *records)
@@ -291,10 +278,10 @@ std::vector<ClipItem> ClipboardStore::readLegacy(const QString& name, bool pinne
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<std::vector<StoredItem>> records = data ? StoredItem::decode(*data) : std::nullopt;
     if (!records) return {};
-    auto loader = [this](const QString& image) -> std::optional<QImage> {
-        QImage decoded(imagePath(image));
-        if (decoded.isNull()) return std::nullopt;
-        return decoded;
+    auto loader = [this](const QString& image) -> std::optional<ClipImage> {
+        std::optional<QByteArray> bytes = ClipboardFiles::read(imagePath(image));
+        if (!bytes) return std::nullopt;
+        return ClipImage::fromEncoded(std::move(*bytes));
     };
     std::vector<ClipItem> entries;
     for (const StoredItem& record : *records)

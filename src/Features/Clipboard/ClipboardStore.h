@@ -53,8 +53,6 @@ public:
     virtual void setOnSetAside(std::function<void()> handler) { onSetAside_ = std::move(handler); }
     bool memoryOnly() const { return memoryOnly_; }
 
-    static std::optional<QByteArray> png(const QImage& image);
-
 Q_SIGNALS:
     void memoryOnlyChanged(bool memoryOnly);
 

@@ -99,9 +99,9 @@ std::optional<ClipItem> StoredItem::item(bool listPinned, const ImageLoader& loa
             urls.append(QUrl::fromLocalFile(path));
         result.content = urls;
     } else if (kind == QLatin1String("image") && image && !image->contains(QLatin1Char('/')) && loadImage) {
-        std::optional<QImage> loaded = loadImage(*image);
+        std::optional<ClipImage> loaded = loadImage(*image);
         if (!loaded || loaded->isNull()) return std::nullopt;
-        result.content = *loaded;
+        result.content = std::move(*loaded);
     } else {
         return std::nullopt;
     }

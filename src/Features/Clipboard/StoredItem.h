@@ -25,7 +25,7 @@ struct StoredItem {
     static StoredItem from(const ClipItem& item);
     static StoredItem imageRecord(const ClipItem& item, const QString& name);
 
-    using ImageLoader = std::function<std::optional<QImage>(const QString& name)>;
+    using ImageLoader = std::function<std::optional<ClipImage>(const QString& name)>;
     // The entry back, pinned as the list it came from; nothing for an unknown kind, a missing field or an
     // image that does not load. An image name with "/" is never handed to the loader.
     std::optional<ClipItem> item(bool listPinned, const ImageLoader& loadImage) const;

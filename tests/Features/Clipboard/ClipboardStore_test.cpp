@@ -159,6 +159,8 @@ TEST_F(ClipboardStoreTest, SealsPrivateFilesAndReadsThemBack) {
     EXPECT_TRUE(loaded[0].pinned);
     ASSERT_TRUE(loaded[1].imageContent());
     EXPECT_EQ(loaded[1].imageContent()->size(), QSize(7, 5));
+    EXPECT_FALSE(loaded[1].imageContent()->isDecoded()) << "loading reads the picture's header only";
+    EXPECT_EQ(loaded[1].imageContent()->image().pixel(3, 2), QColor(Qt::darkCyan).rgba());
     EXPECT_EQ(loaded[1].id, picture.id);
     EXPECT_EQ(loaded[2].text(), QStringLiteral("cut at capture"));
     EXPECT_TRUE(loaded[2].truncated);

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray json(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto records = StoredItem::decode(json);
     if (!records) return 0;
-    const auto loader = [](const QString& name) -> std::optional<QImage> {
+    const auto loader = [](const QString& name) -> std::optional<ClipImage> {
         if (name.contains(QLatin1Char('/'))) __builtin_trap();
-        return QImage(1, 1, QImage::Format_ARGB32);
+        return ClipImage(QImage(1, 1, QImage::Format_ARGB32));
     };
     for (const StoredItem& record : *records) {
         const auto item = record.item(true, loader);

@@ -1,0 +1,147 @@
+#include "Features/Clipboard/ClipboardFeature.h"
+
+#include "Fakes/FakeClipboardStore.h"
+#include "Fakes/TestPlatform.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kuvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Combination = FakeHotKeys::Combination;
+using Registrations = std::map<std::uint32_t, Combination>;
+
+constexpr Combination historyDefault{9, Shortcut::command | Shortcut::shift};                  // ⇧⌘V
+constexpr Combination plainDefault{9, Shortcut::command | Shortcut::shift | Shortcut::option}; // ⌥⇧⌘V
+
+class ClipboardShortcutsTest : public ::testing::Test {
+protected:
+    ClipboardShortcutsTest() { make(); }
+
+    void make() {
+        feature.reset();
+        auto owned = std::make_unique<FakeClipboardStore>(folder.path(), *test.secrets, *test.clock);
+        store = owned.get();
+        feature = std::make_unique<ClipboardFeature>(test.context, std::move(owned));
+    }
+    const Registrations& registered() const { return test.hotKeys->registrations(); }
+
+    QTemporaryDir folder;
+    TestPlatform test;
+    FakeClipboardStore* store = nullptr;
+    std::unique_ptr<ClipboardFeature> feature;
+};
+
+} // namespace
+
+TEST_F(ClipboardShortcutsTest, TheTwoSlots) {
+    const ShortcutBinding& history = ClipboardFeature::historyShortcut();
+    const ShortcutBinding& plain = ClipboardFeature::plainShortcut();
+    EXPECT_EQ(history.key, "clipboard.history");
+    EXPECT_EQ(history.hotKeyID, 200u);
+    EXPECT_EQ(history.fallback, (Shortcut{9, 0x300}));
+    EXPECT_EQ(plain.key, "clipboard.pastePlain");
+    EXPECT_EQ(plain.hotKeyID, 201u);
+    EXPECT_EQ(plain.fallback, (Shortcut{9, 0xB00}));
+}
+
+TEST_F(ClipboardShortcutsTest, StartBindsBothAndStopUnbindsThem) {
+    EXPECT_TRUE(registered().empty()) << "creating the module binds nothing";
+    feature->start();
+    EXPECT_EQ(registered(), (Registrations{{200, historyDefault}, {201, plainDefault}}));
+    EXPECT_EQ(test.hotKeys->press(9, historyDefault.modifiers), 200u);
+    EXPECT_EQ(test.hotKeys->press(9, plainDefault.modifiers), 201u);
+    ASSERT_EQ(test.shortcuts.catalogue().size(), 2u);
+    EXPECT_EQ(test.shortcuts.catalogue()[0].key, "clipboard.history");
+
+    for (int round = 0; round < 2; ++round) {
+        feature->setEnabled(false);
+        EXPECT_TRUE(registered().empty());
+        EXPECT_FALSE(test.hotKeys->press(9, historyDefault.modifiers));
+        feature->setEnabled(true);
+        EXPECT_EQ(registered(), (Registrations{{200, historyDefault}, {201, plainDefault}}));
+    }
+}
+
+TEST_F(ClipboardShortcutsTest, StoredShortcutsApplyAndAChangeRebinds) {
+    test.defaults.set(QStringLiteral("shortcut.clipboard.history"), "11:256"); // ⌘B
+    test.defaults.set(QStringLiteral("shortcut.clipboard.pastePlain"), "");    // removed
+    make();
+    feature->start();
+    EXPECT_EQ(registered(), (Registrations{{200, {11, 0x100}}}));
+    EXPECT_TRUE(test.shortcuts.unavailable().isEmpty());
+
+    test.shortcuts.set(Shortcut{8, Shortcut::command | Shortcut::control},
+                       ClipboardFeature::historyShortcut());
+    EXPECT_EQ(registered(), (Registrations{{200, {8, 0x1100}}})) << "re-registered at once";
+    EXPECT_FALSE(test.hotKeys->press(11, 0x100)) << "the old combination no longer works";
+    test.shortcuts.reset(ClipboardFeature::plainShortcut());
+    EXPECT_EQ(registered(), (Registrations{{200, {8, 0x1100}}, {201, plainDefault}}));
+
+    // Changed while switched off: nothing is registered until the module starts again.
+    feature->setEnabled(false);
+    test.shortcuts.set(Shortcut{7, Shortcut::command}, ClipboardFeature::historyShortcut());
+    EXPECT_TRUE(registered().empty());
+    feature->setEnabled(true);
+    EXPECT_EQ(registered(), (Registrations{{200, {7, 0x100}}, {201, plainDefault}}));
+}
+
+TEST_F(ClipboardShortcutsTest, PlainPasteFollowsItsSettingOnlyWhileEnabled) {
+    feature->start();
+    feature->setPlainPasteEnabled(false);
+    EXPECT_EQ(registered(), (Registrations{{200, historyDefault}}));
+    feature->setPlainPasteEnabled(true);
+    EXPECT_EQ(registered(), (Registrations{{200, historyDefault}, {201, plainDefault}}));
+
+    feature->setEnabled(false);
+    feature->setPlainPasteEnabled(false);
+    feature->setPlainPasteEnabled(true);
+    feature->setPlainPasteEnabled(false);
+    EXPECT_TRUE(registered().empty()) << "while switched off the choice is only stored";
+    EXPECT_EQ(test.defaults.boolean(QStringLiteral("clipboard.plainPaste")), false);
+    feature->setEnabled(true);
+    EXPECT_EQ(registered(), (Registrations{{200, historyDefault}})) << "only the history shortcut";
+}
+
+TEST_F(ClipboardShortcutsTest, ARefusedShortcutIsMarkedAndTheRestWorks) {
+    test.hotKeys->refuse(historyDefault.keyCode, historyDefault.modifiers);
+    feature->start();
+    EXPECT_EQ(registered(), (Registrations{{201, plainDefault}}));
+    EXPECT_EQ(test.shortcuts.unavailable(), (QSet<QString>{"clipboard.history"}));
+    feature->stop();
+    EXPECT_TRUE(test.shortcuts.unavailable().isEmpty()) << "a stopped module's slots are not reported";
+}
+
+// The bound actions hold the module weakly: a press after it is gone does nothing (ASan watches).
+TEST_F(ClipboardShortcutsTest, PressesAfterTheModuleIsGoneAreHarmless) {
+    feature->start();
+    test.hotKeys->pressId(200);
+    test.hotKeys->pressId(201);
+    feature.reset();
+    test.hotKeys->pressId(200);
+    test.hotKeys->pressId(201);
+    test.shortcuts.set(Shortcut{7, Shortcut::command}, ClipboardFeature::historyShortcut());
+    test.hotKeys->pressId(200);
+}
+
+// Stopping leaves the list and the store alone: a pending save still runs, and starting again keeps the
+// list.
+TEST_F(ClipboardShortcutsTest, StopKeepsTheListAndThePendingSave) {
+    store->deliver({});
+    feature->setPersist(true);
+    feature->start();
+    ClipItem copy;
+    copy.content = QStringLiteral("copied");
+    feature->insert(copy);
+    const auto saves = store->saved.size();
+    feature->setEnabled(false);
+    test.scheduler->advance(ClipboardFeature::saveDelay);
+    ASSERT_EQ(store->saved.size(), saves + 1);
+    EXPECT_EQ(store->saved.back().history->size(), 1u);
+    feature->setEnabled(true);
+    EXPECT_EQ(feature->items().size(), 1u);
+    EXPECT_EQ(store->loads, 1) << "the history is loaded once, at creation";
+}
