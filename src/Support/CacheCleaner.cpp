@@ -29,7 +29,9 @@ QDateTime toDateTime(std::chrono::system_clock::time_point time) {
 
 // From any thread: runs `apply` on the main thread while the cleaner still exists.
 template <class Apply> void onMain(const QPointer<CacheCleaner>& guard, Apply apply) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, apply = std::move(apply)] {
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (!application) return; // finished while the program was ending
+    QMetaObject::invokeMethod(application, [guard, apply = std::move(apply)] {
         if (guard) apply(*guard);
     });
 }
