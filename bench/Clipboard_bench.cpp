@@ -121,22 +121,29 @@ void BM_SaveAgain(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAgain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// Load at launch, with a fresh store each time (the key is read from the keychain stand-in again). The
+// One timed load through a new store (the key is read from the keychain stand-in again), then `use` on
+// the entries; making the store and freeing the history are not timed.
+template <class Use> void loadWithFreshStore(Fixture& fixture, benchmark::State& state, Use use) {
+    state.PauseTiming();
+    fixture.store =
+        std::make_unique<ClipboardStore>(fixture.store->directory(), fixture.secrets, fixture.clock);
+    state.ResumeTiming();
+    std::vector<ClipItem> entries = fixture.load();
+    use(entries);
+    state.PauseTiming();
+    entries.clear();
+    state.ResumeTiming();
+}
+
+// Load at launch, with a fresh store each time. The
 // pictures are not decoded: that happens when each is first shown.
 void BM_Load(benchmark::State& state) {
     Fixture fixture;
     fixture.save();
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture.store =
-            std::make_unique<ClipboardStore>(fixture.store->directory(), fixture.secrets, fixture.clock);
-        state.ResumeTiming();
-        std::vector<ClipItem> entries = fixture.load();
-        if (entries.size() != 550) state.SkipWithError("wrong entry count");
-        state.PauseTiming();
-        entries.clear(); // freeing the history is not part of loading it
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        loadWithFreshStore(fixture, state, [&](const std::vector<ClipItem>& entries) {
+            if (entries.size() != 550) state.SkipWithError("wrong entry count");
+        });
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -144,18 +151,11 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseR
 void BM_LoadThenDecodeEveryImage(benchmark::State& state) {
     Fixture fixture;
     fixture.save();
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture.store =
-            std::make_unique<ClipboardStore>(fixture.store->directory(), fixture.secrets, fixture.clock);
-        state.ResumeTiming();
-        std::vector<ClipItem> entries = fixture.load();
-        for (const ClipItem& item : entries)
-            if (const ClipImage* image = item.imageContent()) benchmark::DoNotOptimize(image->image());
-        state.PauseTiming();
-        entries.clear();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        loadWithFreshStore(fixture, state, [](const std::vector<ClipItem>& entries) {
+            for (const ClipItem& item : entries)
+                if (const ClipImage* image = item.imageContent()) benchmark::DoNotOptimize(image->image());
+        });
 }
 BENCHMARK(BM_LoadThenDecodeEveryImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

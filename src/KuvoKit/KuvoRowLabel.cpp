@@ -31,11 +31,16 @@ KuvoRowLabel::KuvoRowLabel(const QString& title, const std::optional<QString>& s
 
 KuvoRowWithControl::KuvoRowWithControl(const QString& title, const std::optional<QString>& subtitle,
                                        QWidget* control, QWidget* parent)
-    : QWidget(parent), label_(new KuvoRowLabel(title, subtitle, this)), control_(control) {
+    : KuvoRowWithControl(new KuvoRowLabel(title, subtitle), control, 12, parent) {}
+
+KuvoRowWithControl::KuvoRowWithControl(KuvoRowLabel* label, QWidget* control, int gap, QWidget* parent)
+    : QWidget(parent), label_(label), control_(control) {
+    constexpr int spacing = 12;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(spacing);
     row->addWidget(label_, 1);
+    if (gap > spacing) row->addSpacing(gap - spacing);
     row->addWidget(control_, 0, Qt::AlignVCenter);
 }
 

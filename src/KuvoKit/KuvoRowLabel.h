@@ -36,6 +36,10 @@ public:
     KuvoRowLabel* label() const { return label_; }
     QWidget* control() const { return control_; }
 
+protected:
+    // Any row label, and at least `gap` points between it and the control.
+    KuvoRowWithControl(KuvoRowLabel* label, QWidget* control, int gap, QWidget* parent = nullptr);
+
 private:
     KuvoRowLabel* label_;
     QWidget* control_;

@@ -9,20 +9,20 @@ namespace kuvo {
 
 class KuvoToggle;
 
-// A setting label with any control at its trailing edge. Unlike the kit's rows, a given empty subtitle still
-// takes a line.
-class SettingRow : public QWidget {
+// Title over an optional subtitle. Unlike the kit's row label, a given empty subtitle still takes a line.
+class SettingLabel : public KuvoRowLabel {
+    Q_OBJECT
+public:
+    SettingLabel(const QString& title, const std::optional<QString>& subtitle, QWidget* parent = nullptr)
+        : KuvoRowLabel(title, subtitle, EmptySubtitle::keepsLine, parent) {}
+};
+
+// A setting label with any control at its trailing edge, at least 16 points away.
+class SettingRow : public KuvoRowWithControl {
     Q_OBJECT
 public:
     SettingRow(const QString& title, const std::optional<QString>& subtitle, QWidget* control,
                QWidget* parent = nullptr);
-
-    KuvoRowLabel* label() const { return label_; }
-    QWidget* control() const { return control_; }
-
-private:
-    KuvoRowLabel* label_;
-    QWidget* control_;
 };
 
 // A setting label with the kit switch.

@@ -1,10 +1,4 @@
-#include "Features/Clipboard/ClipboardFeature.h"
-
-#include "Fakes/FakeClipboardStore.h"
-#include "Fakes/TestPlatform.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "ClipboardFeatureFixture.h"
 
 using namespace kuvo;
 using namespace std::chrono_literals;
@@ -26,26 +20,13 @@ QStringList texts(const std::vector<ClipItem>& items) {
     return result;
 }
 
-class ClipboardFeatureTest : public ::testing::Test {
+class ClipboardFeatureTest : public ClipboardFeatureFixture {
 protected:
-    void SetUp() override { make(); }
-
-    void make() {
-        feature.reset();
-        auto owned = std::make_unique<FakeClipboardStore>(folder.path(), *test.secrets, *test.clock);
-        store = owned.get();
-        feature = std::make_unique<ClipboardFeature>(test.context, std::move(owned));
-    }
     // What the load brings, then the debounce run out.
     void loadAndSettle(std::vector<ClipItem> loaded = {}) {
         store->deliver(std::move(loaded));
         test.scheduler->advance(ClipboardFeature::saveDelay);
     }
-
-    QTemporaryDir folder;
-    TestPlatform test;
-    FakeClipboardStore* store = nullptr;
-    std::unique_ptr<ClipboardFeature> feature;
 };
 
 } // namespace

@@ -1,10 +1,4 @@
-#include "Features/Clipboard/ClipboardFeature.h"
-
-#include "Fakes/FakeClipboardStore.h"
-#include "Fakes/TestPlatform.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "ClipboardFeatureFixture.h"
 
 using namespace kuvo;
 using namespace std::chrono_literals;
@@ -17,22 +11,9 @@ using Registrations = std::map<std::uint32_t, Combination>;
 constexpr Combination historyDefault{9, Shortcut::command | Shortcut::shift};                  // ⇧⌘V
 constexpr Combination plainDefault{9, Shortcut::command | Shortcut::shift | Shortcut::option}; // ⌥⇧⌘V
 
-class ClipboardShortcutsTest : public ::testing::Test {
+class ClipboardShortcutsTest : public ClipboardFeatureFixture {
 protected:
-    ClipboardShortcutsTest() { make(); }
-
-    void make() {
-        feature.reset();
-        auto owned = std::make_unique<FakeClipboardStore>(folder.path(), *test.secrets, *test.clock);
-        store = owned.get();
-        feature = std::make_unique<ClipboardFeature>(test.context, std::move(owned));
-    }
     const Registrations& registered() const { return test.hotKeys->registrations(); }
-
-    QTemporaryDir folder;
-    TestPlatform test;
-    FakeClipboardStore* store = nullptr;
-    std::unique_ptr<ClipboardFeature> feature;
 };
 
 } // namespace
