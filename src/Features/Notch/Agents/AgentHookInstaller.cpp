@@ -18,10 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 6> statusEvents = {"SessionStart", "UserPromptSubmit", "PreToolUse",
-                                                     "Notification", "Stop",             "SessionEnd"};
+constexpr std::array<const char*, 6> statusEvents = {
+    "SessionStart", "UserPromptSubmit", "PreToolUse", "Notification", "Stop", "SessionEnd"};
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+Error failing(Failure failure) {
+    return Error{failure, {}, {}};
+}
+
+Error failing(std::error_code code) {
+    return Error{std::nullopt, code, {}};
+}
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -43,7 +53,8 @@ std::optional<std::string> rawBytes(const std::string& path) {
 // A private write: an exclusive owner-only temporary beside the target, flushed to disk, then renamed
 // over the target in one step. The target is never removed first.
 std::error_code writePrivately(const std::string& bytes, const std::string& target) {
-    const std::string temporary = folderOf(target) + "/." + nameOf(target) + "." + AgentPaths::newUUID() + ".tmp";
+    const std::string temporary =
+        folderOf(target) + "/." + nameOf(target) + "." + AgentPaths::newUUID() + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return lastError();
     std::size_t written = 0;
@@ -54,7 +65,8 @@ std::error_code writePrivately(const std::string& bytes, const std::string& targ
         written += static_cast<std::size_t>(count);
     }
     const bool synced = written == bytes.size() && ::fsync(fd) == 0;
-    const auto error = synced ? std::error_code() : (errno ? lastError() : std::make_error_code(std::errc::io_error));
+    const auto error =
+        synced ? std::error_code() : (errno ? lastError() : std::make_error_code(std::errc::io_error));
     ::close(fd);
     if (!synced) {
         ::unlink(temporary.c_str());
@@ -98,7 +110,8 @@ bool isOwnEntry(const nlohmann::json& entry) {
     if (!entry.is_object()) return false;
     const auto command = entry.find("command");
     const auto args = entry.find("args");
-    if (command == entry.end() || !command->is_string() || args == entry.end() || !args->is_array()) return false;
+    if (command == entry.end() || !command->is_string() || args == entry.end() || !args->is_array())
+        return false;
     if (!command->get<std::string>().ends_with(std::string("/") + executableName)) return false;
     bool hook = false;
     for (const auto& arg : *args) {
@@ -108,8 +121,7 @@ bool isOwnEntry(const nlohmann::json& entry) {
     return hook;
 }
 
-template <typename Predicate>
-bool anyEntry(const Settings& settings, Predicate predicate) {
+template <typename Predicate> bool anyEntry(const Settings& settings, Predicate predicate) {
     const auto hooks = settings.find("hooks");
     if (hooks == settings.end() || !hooks->is_object()) return false;
     for (const auto& [event, groups] : hooks->items()) {
@@ -136,18 +148,23 @@ nlohmann::json hookEntry(const std::string& executable, bool permission) {
     return entry;
 }
 
-void add(nlohmann::json& hooks, const char* event, bool matcher, const nlohmann::json& entry) {
+// Appends our group behind whatever other programs keep for the event; false when the event's value is
+// not a list (null holds nothing and counts as absent).
+bool add(nlohmann::json& hooks, const char* event, bool matcher, const nlohmann::json& entry) {
     nlohmann::json group = {{"hooks", nlohmann::json::array({entry})}};
     if (matcher) group["matcher"] = "*";
     auto& groups = hooks[event];
-    // Whatever other programs keep in the list stays, in front of ours.
-    if (!groups.is_array()) groups = nlohmann::json::array();
+    if (groups.is_null()) groups = nlohmann::json::array();
+    if (!groups.is_array()) return false;
     groups.push_back(std::move(group));
+    return true;
 }
 
 } // namespace
 
-std::string settingsPath() { return AgentPaths::home() + "/.claude/settings.json"; }
+std::string settingsPath() {
+    return AgentPaths::home() + "/.claude/settings.json";
+}
 
 std::optional<std::string> currentExecutable() {
     std::array<char, 4096> buffer{};
@@ -186,47 +203,51 @@ std::optional<std::string> readData(const std::string& path, std::optional<Failu
 }
 
 Result updateSettings(const std::string& path, double lockTimeout, const std::function<void()>& afterRead,
-                      const std::function<Settings(const Settings&)>& transform) {
+                      const Transform& transform) {
     std::optional<Failure> failure;
     readData(path, failure);
-    if (failure) return Error{failure, {}};
+    if (failure) return failing(*failure);
     std::error_code error;
     const std::string target = fs::weakly_canonical(path, error).string();
-    if (error) return Error{std::nullopt, error};
+    if (error) return failing(error);
     fs::create_directories(folderOf(path), error);
-    if (error) return Error{std::nullopt, error};
+    if (error) return failing(error);
     fs::create_directories(folderOf(target), error);
-    if (error) return Error{std::nullopt, error};
+    if (error) return failing(error);
 
     auto lock = SettingsLock::take(folderOf(path) + "/settings.json.kuvo-control.lock", lockTimeout);
-    if (!lock) return Error{Failure::busy, {}};
+    if (!lock) return failing(Failure::busy);
 
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto bytes = readData(target, failure);
-        if (failure) return Error{failure, {}};
+        if (failure) return failing(*failure);
         Settings settings = Settings::object();
         if (bytes && !bytes->empty()) {
             settings = Settings::parse(*bytes, nullptr, false);
-            if (!settings.is_object()) return Error{Failure::unreadable, {}};
+            if (!settings.is_object()) return failing(Failure::unreadable);
         }
+        const Edited edited = transform(settings);
+        if (const auto* foreign = std::get_if<Foreign>(&edited))
+            return Error{Failure::foreign, {}, foreign->key};
         std::string text;
         try {
-            text = transform(settings).dump(2);
+            text = std::get<Settings>(edited).dump(2);
         } catch (const nlohmann::json::exception&) {
-            return Error{std::nullopt, std::make_error_code(std::errc::invalid_argument)};
+            return failing(std::make_error_code(std::errc::invalid_argument));
         }
-        if (bytes && text == *bytes) return std::nullopt;
+        // Same content in another layout counts as no change: the file keeps its owner's formatting.
+        if (bytes && (text == *bytes || std::get<Settings>(edited) == settings)) return std::nullopt;
         if (afterRead) afterRead();
         if (rawBytes(target) != bytes) continue;
 
-        if (const auto backupError = backUp(bytes, path)) return Error{std::nullopt, backupError};
+        if (const auto backupError = backUp(bytes, path)) return failing(backupError);
         struct stat info {};
         const bool noted = ::stat(target.c_str(), &info) == 0;
-        if (const auto writeError = writePrivately(text, target)) return Error{std::nullopt, writeError};
+        if (const auto writeError = writePrivately(text, target)) return failing(writeError);
         if (noted) ::chmod(target.c_str(), info.st_mode & 07777);
         return std::nullopt;
     }
-    return Error{Failure::changing, {}};
+    return failing(Failure::changing);
 }
 
 Settings removing(const Settings& settings) {
@@ -266,12 +287,16 @@ Settings removing(const Settings& settings) {
     return result;
 }
 
-Settings installing(const Settings& settings, const std::string& executable, bool approvals) {
+Edited installing(const Settings& settings, const std::string& executable, bool approvals) {
     Settings result = removing(settings);
-    nlohmann::json hooks = result.contains("hooks") && result["hooks"].is_object() ? result["hooks"] : Settings::object();
+    nlohmann::json hooks = result.contains("hooks") ? result["hooks"] : Settings();
+    if (hooks.is_null()) hooks = Settings::object();
+    if (!hooks.is_object()) return Foreign{"hooks"};
     for (const char* event : statusEvents)
-        add(hooks, event, std::string_view(event) == "PreToolUse", hookEntry(executable, false));
-    if (approvals) add(hooks, "PermissionRequest", true, hookEntry(executable, true));
+        if (!add(hooks, event, std::string_view(event) == "PreToolUse", hookEntry(executable, false)))
+            return Foreign{std::string("hooks.") + event};
+    if (approvals && !add(hooks, "PermissionRequest", true, hookEntry(executable, true)))
+        return Foreign{"hooks.PermissionRequest"};
     result["hooks"] = std::move(hooks);
     return result;
 }
@@ -295,24 +320,30 @@ ConnectionState readConnectionState(const std::string& path, const std::optional
     return {installed, !installed && hasOwnEntries(settings)};
 }
 
-bool connectionState(const std::string& path) { return readConnectionState(path, currentExecutable()).installed; }
+bool connectionState(const std::string& path) {
+    return readConnectionState(path, currentExecutable()).installed;
+}
 
 std::optional<QString> locationProblem(const std::string& executable) {
     const std::string path = fs::path(executable).lexically_normal().string();
     if (path.starts_with("/Volumes/"))
-        return T("Kuvo Control is running from the install disk. Move it to Applications and open it from there to "
+        return T("Kuvo Control is running from the install disk. Move it to Applications and open it from "
+                 "there to "
                  "connect.");
     if (path.find("/AppTranslocation/") != std::string::npos)
-        return T("macOS is running a temporary copy of Kuvo Control. Move it to Applications and open it again to "
-                 "connect.");
+        return T(
+            "macOS is running a temporary copy of Kuvo Control. Move it to Applications and open it again to "
+            "connect.");
     // Anyone could put another program at such a path, and it would then run in every agent session.
     bool shared = false;
-    for (const char* prefix : {"/tmp/", "/var/tmp/", "/dev/shm/"}) shared = shared || path.starts_with(prefix);
+    for (const char* prefix : {"/tmp/", "/var/tmp/", "/dev/shm/"})
+        shared = shared || path.starts_with(prefix);
     shared = shared || path.find("/.mount_") != std::string::npos;
     struct stat info {};
     if (!shared && ::stat(folderOf(path).c_str(), &info) == 0) shared = (info.st_mode & S_IWOTH) != 0;
     if (shared)
-        return T("Kuvo Control is running from a temporary or shared folder. Move it to a folder of your own and open "
+        return T("Kuvo Control is running from a temporary or shared folder. Move it to a folder of your own "
+                 "and open "
                  "it from there to connect.");
     return std::nullopt;
 }
@@ -331,10 +362,17 @@ QString message(const Error& error) {
         case Failure::changing:
             return T("~/.claude/settings.json changed while saving. It was left untouched; try again.");
         case Failure::brokenLink:
-            return T("~/.claude/settings.json is a link to a file that doesn't exist. It was left untouched.");
+            return T(
+                "~/.claude/settings.json is a link to a file that doesn't exist. It was left untouched.");
         case Failure::unreadable:
-            return T("Couldn't read ~/.claude/settings.json (no permission, or it isn't valid JSON). It was left "
-                     "untouched.");
+            return T(
+                "Couldn't read ~/.claude/settings.json (no permission, or it isn't valid JSON). It was left "
+                "untouched.");
+        case Failure::foreign:
+            return T("Kuvo Control doesn't understand \"%@\" in ~/.claude/settings.json; another program may "
+                     "manage "
+                     "it. It was left untouched.",
+                     QString::fromStdString(error.key));
         }
     }
     return QString::fromStdString(error.system.message());

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <variant>
 
 namespace kuvo {
 
@@ -15,30 +16,44 @@ namespace kuvo {
 // transform and verified write, with rotating backups; every failure leaves the file as it was.
 namespace AgentHookInstaller {
 
-enum class Failure { unreadable, busy, changing, brokenLink };
+// `foreign`: a value the edit would have to change is in a form this installer does not know, so it
+// belongs to another program (or the user) and is left alone.
+enum class Failure { unreadable, busy, changing, brokenLink, foreign };
 
 // The outcome of an update: nothing on success, else an installer failure or a system error.
 struct Error {
     std::optional<Failure> failure;
     std::error_code system;
+    std::string key; // for `foreign`: where the value sits, such as "hooks" or "hooks.Stop"
 };
 using Result = std::optional<Error>;
 
 using Settings = nlohmann::json; // keys sorted, as the file is written
 
+// A value a transform will not touch, by its place in the file.
+struct Foreign {
+    std::string key;
+};
+// What a transform makes of the settings: new settings, or the value it refused to change.
+using Edited = std::variant<Settings, Foreign>;
+using Transform = std::function<Edited(const Settings&)>;
+
 inline constexpr const char* executableName = "VezaZezudod";
 inline constexpr const char* hookArgument = "--agent-hook";
 
-std::string settingsPath(); // ~/.claude/settings.json
+std::string settingsPath();                     // ~/.claude/settings.json
 std::optional<std::string> currentExecutable(); // this process's executable, as it is now
 
 // The file's bytes, nothing when there is no file; unreadable or brokenLink when it cannot be read.
 std::optional<std::string> readData(const std::string& path, std::optional<Failure>& failure);
 
 Result updateSettings(const std::string& path, double lockTimeout, const std::function<void()>& afterRead,
-                      const std::function<Settings(const Settings&)>& transform);
+                      const Transform& transform);
 
-Settings installing(const Settings& settings, const std::string& executable, bool approvals);
+// Adds this executable's entries after removing any of ours. A "hooks" value that is not an object, or an
+// event value that is not an array, is another program's and makes the edit refuse.
+Edited installing(const Settings& settings, const std::string& executable, bool approvals);
+// Drops our entries only; values of any other form stay as they are.
 Settings removing(const Settings& settings);
 
 // Any entry written by a copy of the application, wherever it lives.

@@ -27,16 +27,25 @@ std::optional<std::string> slurp(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 json statusGroup(bool matcher) {
-    json group = {{"hooks", {{{"type", "command"}, {"command", exe}, {"args", {"--agent-hook"}}, {"async", true}, {"timeout", 10}}}}};
+    json group = {{"hooks",
+                   {{{"type", "command"},
+                     {"command", exe},
+                     {"args", {"--agent-hook"}},
+                     {"async", true},
+                     {"timeout", 10}}}}};
     if (matcher) group["matcher"] = "*";
     return group;
 }
 
 json permissionGroup() {
-    return {{"matcher", "*"}, {"hooks", {{{"type", "command"}, {"command", exe}, {"args", {"--agent-hook"}}, {"timeout", 600}}}}};
+    return {
+        {"matcher", "*"},
+        {"hooks", {{{"type", "command"}, {"command", exe}, {"args", {"--agent-hook"}}, {"timeout", 600}}}}};
 }
 
 class AgentHookInstallerTest : public ::testing::Test {
@@ -44,9 +53,12 @@ protected:
     std::string claude() const { return home_.path() + "/.claude"; }
     std::string settings() const { return claude() + "/settings.json"; }
     Installer::Result connect(bool approvals = true) {
-        return Installer::updateSettings(settings(), 0.3, {}, [&](const json& s) { return Installer::installing(s, exe, approvals); });
+        return Installer::updateSettings(
+            settings(), 0.3, {}, [&](const json& s) { return Installer::installing(s, exe, approvals); });
     }
-    Installer::Result disconnect() { return Installer::updateSettings(settings(), 0.3, {}, Installer::removing); }
+    Installer::Result disconnect() {
+        return Installer::updateSettings(settings(), 0.3, {}, Installer::removing);
+    }
 
     AgentTestHome home_;
 };
@@ -83,10 +95,11 @@ TEST_F(AgentHookInstallerTest, OtherProgramsEntriesKeepTheirPlaces) {
     const json other = {{"type", "command"}, {"command", "/usr/bin/notify"}};
     const json mine = {{"type", "command"}, {"command", "/old/VezaZezudod"}, {"args", {"--agent-hook"}}};
     const json noArgs = {{"type", "command"}, {"command", "/old/VezaZezudod"}};
-    const json start = {{"model", "x"},
-                        {"hooks",
-                         {{"Stop", {{{"matcher", "m"}, {"hooks", {other, mine}}}, "note", {{"hooks", {noArgs}}}}},
-                          {"Custom", 5}}}};
+    const json start = {
+        {"model", "x"},
+        {"hooks",
+         {{"Stop", {{{"matcher", "m"}, {"hooks", {other, mine}}}, "note", {{"hooks", {noArgs}}}}},
+          {"Custom", 5}}}};
     put(settings(), start.dump());
     ASSERT_FALSE(connect(false));
     const json after = json::parse(*slurp(settings()));
@@ -101,9 +114,40 @@ TEST_F(AgentHookInstallerTest, OtherProgramsEntriesKeepTheirPlaces) {
 
     ASSERT_FALSE(disconnect());
     const json removed = json::parse(*slurp(settings()));
-    EXPECT_EQ(removed["hooks"]["Stop"], (json{{{"matcher", "m"}, {"hooks", {other}}}, "note", {{"hooks", {noArgs}}}}));
+    EXPECT_EQ(removed["hooks"]["Stop"],
+              (json{{{"matcher", "m"}, {"hooks", {other}}}, "note", {{"hooks", {noArgs}}}}));
     EXPECT_FALSE(removed["hooks"].contains("PreToolUse"));
+    EXPECT_EQ(removed["hooks"]["Custom"], 5);
+    EXPECT_EQ(removed["model"], "x");
     EXPECT_FALSE(Installer::hasOwnEntries(removed));
+}
+
+TEST_F(AgentHookInstallerTest, ValuesOfAnotherFormAreLeftByteForByteAndNamed) {
+    mkdir(claude().c_str(), 0700);
+    struct Case {
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"hooks":"managed-by-dotfiles"})", "hooks"},
+        {R"({"hooks":{"Stop":{"hooks":[{"type":"command","command":"/usr/bin/notify"}]}}})", "hooks.Stop"},
+        {R"({"hooks":{"Stop":[{"hooks":[{"type":"command","command":"/usr/bin/notify"}]}],"PreToolUse":7}})",
+         "hooks.PreToolUse"},
+        {R"({"hooks":{"PermissionRequest":"ask"}, "model":"x"})", "hooks.PermissionRequest"},
+    };
+    for (const auto& [text, key] : cases) {
+        put(settings(), text);
+        const auto error = connect(true);
+        ASSERT_TRUE(error && error->failure) << text;
+        EXPECT_EQ(*error->failure, Installer::Failure::foreign) << text;
+        EXPECT_EQ(error->key, key);
+        EXPECT_TRUE(Installer::message(*error).contains(QString::fromUtf8(key)));
+        EXPECT_EQ(slurp(settings()), text);
+        EXPECT_FALSE(slurp(Installer::backupPath(settings(), 1)));
+        // Nothing of ours is there, so disconnecting has nothing to change, layout included.
+        EXPECT_FALSE(disconnect()) << text;
+        EXPECT_EQ(slurp(settings()), text);
+    }
 }
 
 TEST_F(AgentHookInstallerTest, BackupsRotateAfterTheNewOneIsWritten) {
@@ -149,7 +193,8 @@ TEST_F(AgentHookInstallerTest, FailuresLeaveTheFileUntouched) {
     ASSERT_TRUE(error && error->failure);
     EXPECT_EQ(*error->failure, Installer::Failure::brokenLink);
     EXPECT_FALSE(slurp(claude() + "/settings.json.kuvo-control.lock"));
-    EXPECT_EQ(Installer::message(*error), "~/.claude/settings.json is a link to a file that doesn't exist. It was left untouched.");
+    EXPECT_EQ(Installer::message(*error),
+              "~/.claude/settings.json is a link to a file that doesn't exist. It was left untouched.");
     unlink(settings().c_str());
 
     for (const std::string text : {"[1,2]", "{not json", "\"text\""}) {
@@ -172,8 +217,9 @@ TEST_F(AgentHookInstallerTest, FailuresLeaveTheFileUntouched) {
     // Changed under us in every attempt.
     put(settings(), "{}");
     int changes = 0;
-    error = Installer::updateSettings(settings(), 0.3, [&] { put(settings(), "{\"n\":" + std::to_string(++changes) + "}"); },
-                                      [](const json& s) { return Installer::installing(s, exe, true); });
+    error = Installer::updateSettings(
+        settings(), 0.3, [&] { put(settings(), "{\"n\":" + std::to_string(++changes) + "}"); },
+        [](const json& s) { return Installer::installing(s, exe, true); });
     ASSERT_TRUE(error && error->failure);
     EXPECT_EQ(*error->failure, Installer::Failure::changing);
     EXPECT_EQ(changes, 3);
@@ -206,15 +252,16 @@ TEST_F(AgentHookInstallerTest, AnotherProcessHoldingTheLockMakesItBusy) {
     EXPECT_EQ(slurp(settings()), "{}");
     (void)!write(release[1], &byte, 1);
     waitpid(holder, nullptr, 0);
-    for (const int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+    for (const int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
     EXPECT_FALSE(connect());
 }
 
 TEST(AgentHookInstallerLocationTest, SharedAndPassingLocationsAreRefused) {
     EXPECT_FALSE(Installer::locationProblem("/usr/bin/VezaZezudod"));
-    for (const char* path : {"/Volumes/Kuvo/VezaZezudod", "/x/AppTranslocation/y/VezaZezudod", "/tmp/VezaZezudod",
-                             "/var/tmp/a/VezaZezudod", "/dev/shm/VezaZezudod", "/run/user/1/.mount_Kuvo1a/VezaZezudod",
-                             "/usr/../tmp/VezaZezudod"})
+    for (const char* path : {"/Volumes/Kuvo/VezaZezudod", "/x/AppTranslocation/y/VezaZezudod",
+                             "/tmp/VezaZezudod", "/var/tmp/a/VezaZezudod", "/dev/shm/VezaZezudod",
+                             "/run/user/1/.mount_Kuvo1a/VezaZezudod", "/usr/../tmp/VezaZezudod"})
         EXPECT_TRUE(Installer::locationProblem(path)) << path;
 }
 

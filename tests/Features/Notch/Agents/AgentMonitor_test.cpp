@@ -288,7 +288,8 @@ TEST_F(AgentMonitorTest, DisconnectLeavesNothingBehind) {
 
 TEST_F(AgentMonitorTest, StaleEntriesOfAMovedProgramAreRewrittenOnStart) {
     mkdir((home_.path() + "/.claude").c_str(), 0700);
-    const auto old = AgentHookInstaller::installing(nlohmann::json::object(), "/gone/VezaZezudod", true);
+    const auto old =
+        std::get<nlohmann::json>(AgentHookInstaller::installing(nlohmann::json::object(), "/gone/VezaZezudod", true));
     std::ofstream(monitor_->settingsPath) << old.dump(2);
     monitor_->start();
     EXPECT_TRUE(monitor_->isConnected());
