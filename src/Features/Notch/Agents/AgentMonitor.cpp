@@ -6,6 +6,8 @@
 #include "Features/Notch/Agents/Core/Graphemes.h"
 #include "Features/Notch/Agents/Core/ProcessTree.h"
 #include "Platform/Clock.h"
+#include "Platform/Windows.h"
+#include "Support/ErrorCode.h"
 #include "Support/Text.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,10 +34,14 @@ using namespace std::chrono_literals;
 constexpr std::size_t rememberedRequests = 500;
 constexpr double sessionLifetime = 10800; // three hours without an event, unless working
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
 
 // Agent words reach notices only marked, so nothing invisible or look-alike passes.
-QString marked(const QString& value) { return text(AgentSummary::mark(value.toStdString(), false).text); }
+QString marked(const QString& value) {
+    return text(AgentSummary::mark(value.toStdString(), false).text);
+}
 
 QString displayTool(const std::string& tool) {
     QString name = text(tool);
@@ -47,9 +54,18 @@ double seconds(std::chrono::system_clock::time_point time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
+// Log lines name a failure by its compact code; its words go to debug output only.
+Error errorOf(const std::error_code& code) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category())
+        return Error::fromErrno(code.value());
+    return Error{
+        QString::fromUtf8(code.category().name()), code.value(), QString::fromStdString(code.message()), {}};
+}
+
 void sweep(const QString& folder, bool socketsOnly, double now) {
     const QDir dir(folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const bool socket = entry.fileName().endsWith(QLatin1String(".sock"));
         if (socketsOnly && !socket) continue;
         struct stat info {};
@@ -61,39 +77,56 @@ void sweep(const QString& folder, bool socketsOnly, double now) {
 
 } // namespace
 
-AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, QObject* parent)
-    : QObject(parent), scheduler_(scheduler), clock_(clock), answerQueue_(std::make_unique<QThreadPool>()) {
-    // One worker: verifications and deliveries run one at a time, in the order they were asked for.
+AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, Defaults& defaults, Windows& windows,
+                           QObject* parent)
+    : QObject(parent), scheduler_(scheduler), clock_(clock), defaults_(defaults), windows_(windows),
+      answerQueue_(std::make_unique<QThreadPool>()), settingsQueue_(std::make_unique<QThreadPool>()) {
+    // One worker each: verifications and deliveries run one at a time in the order they were asked for, and
+    // so do edits of the settings, which never hold up an answer while they wait for the lock.
     answerQueue_->setMaxThreadCount(1);
+    settingsQueue_->setMaxThreadCount(1);
     isProcessAlive = [](int32_t pid) { return pid > 1 && ::kill(pid, 0) == 0; };
     parentOf = ProcessTree::parent;
-    activateApp = [](int32_t) { return false; };
-    frontmostPid = [] { return std::optional<int32_t>(); };
+    // An application here is a process with a managed window; its topmost window comes to the front.
+    activateApp = [this](int32_t pid) {
+        const auto stack = windows_.windows();
+        for (auto window = stack.rbegin(); window != stack.rend(); ++window)
+            if (window->pid == pid && windows_.activate(window->id)) return true;
+        return false;
+    };
     executablePath = AgentHookInstaller::currentExecutable();
     settingsPath = AgentHookInstaller::settingsPath();
     fallbackSockets = AgentAnswerChannel::fallbackDirectory();
     verify = [this](const AgentPermission& request, std::function<void(AgentAnswerChannel::Probe)> done) {
         onAnswerQueue([this, id = request.id.toStdString(), digest = request.digest, done = std::move(done)] {
             const auto outcome = AgentAnswerChannel::probe(id, digest);
-            QMetaObject::invokeMethod(this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
         });
     };
-    deliver = [this](const AgentAnswer& answer, const AgentPermission& request, std::function<void(bool)> done) {
-        onAnswerQueue([this, id = request.id.toStdString(), digest = request.digest, answer, done = std::move(done)] {
-            const bool delivered = AgentAnswerChannel::deliver(id, digest, answer.decision);
-            QMetaObject::invokeMethod(this, [done, delivered] { done(delivered); }, Qt::QueuedConnection);
-        });
+    deliver = [this](const AgentAnswer& answer, const AgentPermission& request,
+                     std::function<void(bool)> done) {
+        onAnswerQueue(
+            [this, id = request.id.toStdString(), digest = request.digest, answer, done = std::move(done)] {
+                const bool delivered = AgentAnswerChannel::deliver(id, digest, answer.decision);
+                QMetaObject::invokeMethod(
+                    this, [done, delivered] { done(delivered); }, Qt::QueuedConnection);
+            });
     };
+    QObject::connect(&defaults_, &Defaults::changed, this, &AgentMonitor::settingChanged);
     readConnection();
 }
 
 AgentMonitor::~AgentMonitor() {
     answerQueue_->waitForDone();
+    settingsQueue_->waitForDone();
     heartbeatTimer_.reset();
     housekeepingTimer_.reset();
 }
 
-void AgentMonitor::onAnswerQueue(std::function<void()> work) { answerQueue_->start(std::move(work)); }
+void AgentMonitor::onAnswerQueue(std::function<void()> work) {
+    answerQueue_->start(std::move(work));
+}
 
 void AgentMonitor::readConnection() {
     const auto state = AgentHookInstaller::readConnectionState(settingsPath, executablePath);
@@ -103,6 +136,54 @@ void AgentMonitor::readConnection() {
     if (changed) Q_EMIT connectionChanged();
 }
 
+bool AgentMonitor::approvals() const {
+    return defaults_.value(AgentSettings::approvals);
+}
+bool AgentMonitor::notifyDone() const {
+    return defaults_.value(AgentSettings::notifyDone);
+}
+bool AgentMonitor::notifyPermission() const {
+    return defaults_.value(AgentSettings::notifyPermission);
+}
+void AgentMonitor::setApprovals(bool on) {
+    defaults_.setValue(AgentSettings::approvals, on);
+}
+void AgentMonitor::setNotifyDone(bool on) {
+    defaults_.setValue(AgentSettings::notifyDone, on);
+}
+void AgentMonitor::setNotifyPermission(bool on) {
+    defaults_.setValue(AgentSettings::notifyPermission, on);
+}
+
+// Whoever writes the keys (the notch page, another view of them), the monitor follows.
+void AgentMonitor::settingChanged(const QString& key) {
+    const QByteArray name = key.toUtf8();
+    const bool approvalsKey = name == AgentSettings::approvals.key;
+    if (!approvalsKey && name != AgentSettings::notifyDone.key && name != AgentSettings::notifyPermission.key)
+        return;
+    Q_EMIT settingsChanged();
+    if (approvalsKey && connected_) connect();
+}
+
+void AgentMonitor::editSettings(AgentHookInstaller::Transform transform,
+                                std::function<void(const AgentHookInstaller::Result&, bool latest)> done) {
+    const std::uint64_t ticket = ++editsAsked_;
+    ++editsUnderway_;
+    Q_EMIT connectionChanged();
+    settingsQueue_->start(
+        [this, ticket, path = settingsPath, transform = std::move(transform), done = std::move(done)] {
+            const auto result = AgentHookInstaller::updateSettings(path, 3.0, {}, transform);
+            QMetaObject::invokeMethod(
+                this,
+                [this, ticket, done, result] {
+                    --editsUnderway_;
+                    done(result, ticket == editsAsked_);
+                    Q_EMIT connectionChanged();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
 void AgentMonitor::connect() {
     if (!executablePath) return;
     if (auto problem = AgentHookInstaller::locationProblem(*executablePath)) {
@@ -110,43 +191,49 @@ void AgentMonitor::connect() {
         Q_EMIT connectionChanged();
         return;
     }
-    const std::string executable = *executablePath;
-    const bool withApprovals = approvals;
-    const auto error = AgentHookInstaller::updateSettings(settingsPath, 3.0, {}, [&](const auto& settings) {
-        return AgentHookInstaller::installing(settings, executable, withApprovals);
+    auto install = [executable = *executablePath,
+                    withApprovals = approvals()](const AgentHookInstaller::Settings& s) {
+        return AgentHookInstaller::installing(s, executable, withApprovals);
+    };
+    editSettings(std::move(install), [this](const AgentHookInstaller::Result& error, bool latest) {
+        if (error) {
+            lastError_ = AgentHookInstaller::message(*error);
+            return;
+        }
+        lastError_.reset();
+        connected_ = true;
+        stale_ = false;
+        // A disconnect asked for meanwhile wins.
+        if (latest && !running_) start();
     });
-    if (error) {
-        lastError_ = AgentHookInstaller::message(*error);
-        Q_EMIT connectionChanged();
-        return;
-    }
-    lastError_.reset();
-    connected_ = true;
-    stale_ = false;
-    Q_EMIT connectionChanged();
-    if (!running_) start();
 }
 
 void AgentMonitor::disconnect() {
-    const auto error = AgentHookInstaller::updateSettings(settingsPath, 3.0, {}, AgentHookInstaller::removing);
-    lastError_ = error ? std::optional<QString>(AgentHookInstaller::message(*error)) : std::nullopt;
-    readConnection();
-    Q_EMIT connectionChanged();
+    editSettings(AgentHookInstaller::removing, [this](const AgentHookInstaller::Result& error, bool) {
+        lastError_ = error ? std::optional<QString>(AgentHookInstaller::message(*error)) : std::nullopt;
+        readConnection();
+    });
     const auto waiting = pending_;
-    for (const auto& request : waiting) answer(request, AgentDecision::ask);
+    for (const auto& request : waiting)
+        answer(request, AgentDecision::ask);
     stopWatching();
     setSessions({});
     const QDir inbox(QString::fromStdString(AgentPaths::inbox()));
-    for (const QString& name : inbox.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString& name :
+         inbox.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         QFile::remove(inbox.filePath(name));
 }
 
-void AgentMonitor::setApprovals(bool on) {
-    approvals = on;
-    if (connected_) connect();
+std::optional<int32_t> AgentMonitor::frontmostPid() const {
+    const auto active = windows_.activeWindow();
+    const auto info = active ? windows_.window(*active) : std::nullopt;
+    if (!info || info->pid <= 0 || info->pid > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(info->pid);
 }
 
 void AgentMonitor::start() {
+    // An edit underway decides the connection and starts the monitor itself when it connected.
+    if (isEditing()) return;
     readConnection();
     // Entries of ours that run another path (the program moved) are rewritten to this one.
     if (!connected_ && stale_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
@@ -155,7 +242,9 @@ void AgentMonitor::start() {
     }
     if (!connected_ || running_) return;
     if (const auto error = AgentPaths::ensureDirectories()) {
-        qCCritical(agentsLog, "pasta dos agentes: %d %s", error.value(), error.message().c_str());
+        const Error failure = errorOf(error);
+        qCCritical(agentsLog).noquote() << "pasta dos agentes:" << ErrorCode::of(failure);
+        qCDebug(agentsLog).noquote() << "pasta dos agentes:" << failure.description;
         return;
     }
     running_ = true;
@@ -164,14 +253,16 @@ void AgentMonitor::start() {
     heartbeatTimer_ = scheduler_.every(15s, [this] { writeHeartbeat(); });
     watcher_ = std::make_unique<QFileSystemWatcher>();
     if (watcher_->addPath(QString::fromStdString(AgentPaths::inbox())))
-        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] { drainInbox(); });
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this,
+                         [this] { drainInbox(); });
     Q_EMIT runningChanged();
     drainInbox();
 }
 
 void AgentMonitor::stop() {
     const auto waiting = pending_;
-    for (const auto& request : waiting) answer(request, AgentDecision::ask);
+    for (const auto& request : waiting)
+        answer(request, AgentDecision::ask);
     stopWatching();
 }
 
@@ -196,7 +287,8 @@ void AgentMonitor::drainInbox() {
     QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const QString& name) {
-                                   return name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".json"));
+                                   return name.startsWith(QLatin1Char('.')) ||
+                                          !name.endsWith(QLatin1String(".json"));
                                }),
                 names.end());
     std::sort(names.begin(), names.end());
@@ -217,7 +309,8 @@ std::optional<QString> AgentMonitor::describe(const AgentEvent& event) {
         const auto lineBreak = event.detail->find('\n');
         if (lineBreak != std::string::npos) {
             const std::string command = Graphemes::joinLines(event.detail->substr(lineBreak + 1));
-            return name + QStringLiteral(" \u00B7 ") + text(Graphemes::cutWithEllipsis(Graphemes::trimmed(command), 160));
+            return name + QStringLiteral(" \u00B7 ") +
+                   text(Graphemes::cutWithEllipsis(Graphemes::trimmed(command), 160));
         }
     }
     return name + QStringLiteral(" \u00B7 ") + text(*event.detail);
@@ -235,10 +328,12 @@ void AgentMonitor::setPending(std::vector<AgentPermission> pending) {
     Q_EMIT pendingChanged();
 }
 
-void AgentMonitor::upsert(const AgentEvent& event, AgentSession::State state, const std::optional<QString>& detail) {
+void AgentMonitor::upsert(const AgentEvent& event, AgentSession::State state,
+                          const std::optional<QString>& detail) {
     auto sessions = sessions_;
     const QString id = text(event.session);
-    const auto found = std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.id == id; });
+    const auto found =
+        std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.id == id; });
     if (found != sessions.end()) {
         found->state = state;
         found->detail = detail;
@@ -259,7 +354,8 @@ void AgentMonitor::upsert(const AgentEvent& event, AgentSession::State state, co
         session.ancestors = event.ancestors;
         sessions.push_back(std::move(session));
     }
-    std::stable_sort(sessions.begin(), sessions.end(), [](const auto& a, const auto& b) { return a.updated > b.updated; });
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const auto& a, const auto& b) { return a.updated > b.updated; });
     setSessions(std::move(sessions));
 }
 
@@ -267,9 +363,11 @@ void AgentMonitor::apply(const AgentEvent& event, std::optional<int32_t> frontmo
     const QString session = text(event.session);
     if (!event.isPermissionRequest()) {
         auto pending = pending_;
-        const auto stale = std::remove_if(pending.begin(), pending.end(), [&](const AgentPermission& request) {
-            return request.session == session && request.time <= event.time && !isProcessAlive(request.pid);
-        });
+        const auto stale =
+            std::remove_if(pending.begin(), pending.end(), [&](const AgentPermission& request) {
+                return request.session == session && request.time <= event.time &&
+                       !isProcessAlive(request.pid);
+            });
         if (stale != pending.end()) {
             pending.erase(stale, pending.end());
             setPending(std::move(pending));
@@ -283,16 +381,18 @@ void AgentMonitor::apply(const AgentEvent& event, std::optional<int32_t> frontmo
     } else if (event.kind == "PreToolUse") {
         upsert(event, State::working, describe(event));
     } else if (event.kind == "Notification") {
-        upsert(event, State::waiting, event.message ? std::optional<QString>(text(*event.message)) : std::nullopt);
+        upsert(event, State::waiting,
+               event.message ? std::optional<QString>(text(*event.message)) : std::nullopt);
     } else if (event.kind == "PermissionRequest") {
         applyPermissionRequest(event);
     } else if (event.kind == "Stop") {
         upsert(event, State::done, std::nullopt);
-        const bool inFront = frontmost && std::find(event.ancestors.begin(), event.ancestors.end(), *frontmost) !=
-                                              event.ancestors.end();
-        if (!inFront && notifyDone && onNotice)
+        const bool inFront = frontmost && std::find(event.ancestors.begin(), event.ancestors.end(),
+                                                    *frontmost) != event.ancestors.end();
+        if (!inFront && notifyDone() && onNotice)
             onNotice({QStringLiteral("checkmark.circle.fill"), T("Claude is done"),
-                      marked(AgentSession::projectOf(text(event.cwd))), QColor(0x34, 0xC7, 0x59), 3.2, false});
+                      marked(AgentSession::projectOf(text(event.cwd))), QColor(0x34, 0xC7, 0x59), 3.2,
+                      false});
     } else if (event.kind == "SessionEnd") {
         const auto waiting = pending_;
         for (const auto& request : waiting)
@@ -313,9 +413,11 @@ void AgentMonitor::apply(const AgentEvent& event, std::optional<int32_t> frontmo
 void AgentMonitor::applyPermissionRequest(const AgentEvent& event) {
     if (!AgentPaths::answerURL(event.id)) return;
     const QString id = text(event.id);
-    if (std::find(seenPermissionIDs_.begin(), seenPermissionIDs_.end(), id) != seenPermissionIDs_.end()) return;
+    if (std::find(seenPermissionIDs_.begin(), seenPermissionIDs_.end(), id) != seenPermissionIDs_.end())
+        return;
     seenPermissionIDs_.push_back(id);
-    while (seenPermissionIDs_.size() > rememberedRequests) seenPermissionIDs_.pop_front();
+    while (seenPermissionIDs_.size() > rememberedRequests)
+        seenPermissionIDs_.pop_front();
     upsert(event, AgentSession::State::waiting, describe(event));
     const AgentPermission request = AgentPermission::from(event);
     auto pending = pending_;
@@ -337,7 +439,7 @@ void AgentMonitor::verified(AgentPermission request, AgentAnswerChannel::Probe o
         for (auto& entry : pending)
             if (entry.id == request.id) entry.verified = true;
         setPending(std::move(pending));
-        if (notifyPermission && onNotice)
+        if (notifyPermission() && onNotice)
             onNotice({QStringLiteral("hand.raised.fill"), T("Claude asks for permission"),
                       marked(request.tool) + QStringLiteral(" \u00B7 ") + marked(request.project),
                       QColor(0xFF, 0x95, 0x00), 6.0, true});
@@ -362,7 +464,8 @@ void AgentMonitor::answer(AgentPermission request, AgentDecision decision) {
         std::find_if(pending_.begin(), pending_.end(), [&](const auto& r) { return r.id == request.id; });
     const std::optional<AgentPermission> current =
         found != pending_.end() ? std::optional<AgentPermission>(*found) : std::nullopt;
-    if (decision == AgentDecision::allow && !(current && current->verified && !current->truncated && current->detail))
+    if (decision == AgentDecision::allow &&
+        !(current && current->verified && !current->truncated && current->detail))
         return;
     auto pending = pending_;
     std::erase_if(pending, [&](const AgentPermission& r) { return r.id == request.id; });
@@ -371,7 +474,8 @@ void AgentMonitor::answer(AgentPermission request, AgentDecision decision) {
     bool changed = false;
     for (auto& session : sessions)
         if (session.id == request.session) {
-            session.state = decision == AgentDecision::allow ? AgentSession::State::working : AgentSession::State::waiting;
+            session.state = decision == AgentDecision::allow ? AgentSession::State::working
+                                                             : AgentSession::State::waiting;
             changed = true;
         }
     if (changed) setSessions(std::move(sessions));
@@ -420,8 +524,8 @@ void AgentMonitor::reveal(const AgentSession& session) {
     for (const auto& request : pending_)
         if (request.session == session.id) candidates.push_back(request.pid);
     candidates.insert(candidates.end(), session.ancestors.begin(), session.ancestors.end());
-    const auto chosen =
-        std::find_if(candidates.begin(), candidates.end(), [&](int32_t pid) { return pid > 1 && isProcessAlive(pid); });
+    const auto chosen = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](int32_t pid) { return pid > 1 && isProcessAlive(pid); });
     if (chosen == candidates.end()) return;
     for (const int32_t pid : ProcessTree::ancestors(*chosen, parentOf))
         if (activateApp(pid)) return;

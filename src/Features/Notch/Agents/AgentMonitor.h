@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Features/Notch/Agents/AgentHookInstaller.h"
 #include "Features/Notch/Agents/AgentSession.h"
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Platform/Scheduler.h"
+#include "Support/Defaults.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,14 +22,25 @@ class QThreadPool;
 namespace kuvo {
 
 class Clock;
+class Windows;
+
+// The agent switches of the notch page, declared once; on while absent.
+namespace AgentSettings {
+inline constexpr Setting<bool> approvals{"agents.approvals", true};
+inline constexpr Setting<bool> notifyDone{"agents.notifyDone", true};
+inline constexpr Setting<bool> notifyPermission{"agents.notifyPermission", true};
+} // namespace AgentSettings
 
 // The application's side of the coding-agent bridge: drains the inbox the hooks write, keeps the
 // sessions and pending permission requests, keeps the liveness file fresh and answers waiting hooks.
-// Lives on the main thread; socket work runs on one serial worker and reports back to the main thread.
+// Lives on the main thread; socket work and edits of the agent tool's settings (which wait on its lock)
+// run on serial workers and report back to the main thread. The frontmost application is the owner of
+// the active window, and "go to session" activates a window of the hosting application.
 class AgentMonitor : public QObject {
     Q_OBJECT
 public:
-    AgentMonitor(Scheduler& scheduler, const Clock& clock, QObject* parent = nullptr);
+    AgentMonitor(Scheduler& scheduler, const Clock& clock, Defaults& defaults, Windows& windows,
+                 QObject* parent = nullptr);
     ~AgentMonitor() override;
 
     const std::vector<AgentSession>& sessions() const { return sessions_; }
@@ -37,10 +50,16 @@ public:
     const std::optional<QString>& returnedToTerminal() const { return returnedToTerminal_; }
 
     const std::optional<QString>& lastError() const { return lastError_; }
+    // A connect or disconnect is writing the agent tool's settings; its outcome arrives later.
+    bool isEditing() const { return editsUnderway_ > 0; }
 
-    bool approvals = true;
-    bool notifyDone = true;
-    bool notifyPermission = true;
+    bool approvals() const;
+    bool notifyDone() const;
+    bool notifyPermission() const;
+    // Stored at once; a change of approvals while connected rewrites the hook entries.
+    void setApprovals(bool on);
+    void setNotifyDone(bool on);
+    void setNotifyPermission(bool on);
 
     // Replaceable operations; the defaults are the real ones.
     std::function<void(const AgentNotice&)> onNotice;
@@ -49,22 +68,20 @@ public:
     std::function<bool(int32_t)> isProcessAlive;
     std::function<int32_t(int32_t)> parentOf;
     std::function<bool(int32_t)> activateApp;
-    std::function<std::optional<int32_t>()> frontmostPid;
     std::optional<std::string> executablePath; // written into the hook entries
     std::string settingsPath;                  // the agent tool's settings file
     std::string fallbackSockets;               // the shared socket folder for homes with long paths
 
     void connect();
     void disconnect();
-    // Rewrites the hook entries for the new switch while connected.
-    void setApprovals(bool on);
 
     void start();
     void stop();
     void apply(const AgentEvent& event, std::optional<int32_t> frontmostPid);
     void drainInbox();
     void housekeeping();
-    void answer(AgentPermission request, AgentDecision decision); // by value: callers pass entries of pending()
+    void answer(AgentPermission request,
+                AgentDecision decision); // by value: callers pass entries of pending()
     void reveal(const AgentSession& session);
 
 Q_SIGNALS:
@@ -72,9 +89,11 @@ Q_SIGNALS:
     void pendingChanged();
     void runningChanged();
     void returnedToTerminalChanged();
-    void connectionChanged();
+    void connectionChanged(); // also when an edit starts or ends, and for a new last error
+    void settingsChanged();
 
 private:
+    void readConnection();
     void setSessions(std::vector<AgentSession> sessions);
     void setPending(std::vector<AgentPermission> pending);
     void upsert(const AgentEvent& event, AgentSession::State state, const std::optional<QString>& detail);
@@ -85,15 +104,22 @@ private:
     void updateHousekeeping();
     void writeHeartbeat() const;
     void onAnswerQueue(std::function<void()> work);
+    // Runs the edit off the main thread; `done` gets its outcome on the main thread, and whether no other
+    // edit was asked for in the meantime.
+    void editSettings(AgentHookInstaller::Transform transform,
+                      std::function<void(const AgentHookInstaller::Result&, bool latest)> done);
+    void settingChanged(const QString& key);
+    std::optional<int32_t> frontmostPid() const;
     static std::optional<QString> describe(const AgentEvent& event);
 
     Scheduler& scheduler_;
     const Clock& clock_;
+    Defaults& defaults_;
+    Windows& windows_;
     std::vector<AgentSession> sessions_;
     std::vector<AgentPermission> pending_;
     std::deque<QString> seenPermissionIDs_;
     std::optional<QString> returnedToTerminal_;
-    void readConnection();
 
     std::optional<QString> lastError_;
     bool connected_ = false;
@@ -101,6 +127,9 @@ private:
     bool running_ = false;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QThreadPool> answerQueue_;
+    std::unique_ptr<QThreadPool> settingsQueue_;
+    int editsUnderway_ = 0;
+    std::uint64_t editsAsked_ = 0;
     ScheduledHandle heartbeatTimer_;
     ScheduledHandle housekeepingTimer_;
     ScheduledHandle returnedWork_;

@@ -1,11 +1,14 @@
 #include "Features/Notch/Agents/AgentTestHome.h"
 
+#include "Fakes/FakeClock.h"
+#include "Fakes/FakeScheduler.h"
+#include "Fakes/FakeWindows.h"
 #include "Features/Notch/Agents/AgentHookInstaller.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
-#include "Fakes/FakeClock.h"
-#include "Fakes/FakeScheduler.h"
+#include "Support/Defaults.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,13 @@ using namespace std::chrono_literals;
 using State = AgentSession::State;
 using Probe = AgentAnswerChannel::Probe;
 
+WindowInfo window(WindowId id, std::int64_t pid) {
+    WindowInfo info;
+    info.id = id;
+    info.pid = pid;
+    return info;
+}
+
 double seconds(std::chrono::system_clock::time_point time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
@@ -32,7 +42,7 @@ class AgentMonitorTest : public ::testing::Test {
 protected:
     AgentMonitorTest() : scheduler_(&clock_) {
         mkdir((home_.path() + "/app").c_str(), 0755);
-        monitor_ = std::make_unique<AgentMonitor>(scheduler_, clock_);
+        monitor_ = std::make_unique<AgentMonitor>(scheduler_, clock_, defaults_, windows_);
         // The temporary HOME lies under /tmp, where connecting is refused.
         monitor_->executablePath = "/opt/kuvo-test/VezaZezudod";
         monitor_->settingsPath = home_.path() + "/.claude/settings.json";
@@ -70,15 +80,35 @@ protected:
         return e;
     }
 
+    // Edits of the settings file finish on a worker; their outcome arrives through the event loop.
+    void settle() {
+        QSignalSpy changed(monitor_.get(), &AgentMonitor::connectionChanged);
+        while (monitor_->isEditing())
+            ASSERT_TRUE(changed.wait(5000));
+    }
+
     void connectAndStart() {
         monitor_->connect();
+        settle();
         ASSERT_TRUE(monitor_->isConnected());
         ASSERT_TRUE(monitor_->isRunning());
+    }
+
+    nlohmann::json settingsFile() const {
+        std::ifstream file(monitor_->settingsPath);
+        return nlohmann::json::parse(file);
+    }
+
+    void dropInInbox(const AgentEvent& e) {
+        ASSERT_FALSE(AgentPaths::ensureDirectories());
+        ASSERT_FALSE(AgentPaths::writeAtomically(*e.encoded(), AgentPaths::inbox() + '/' + e.fileName()));
     }
 
     AgentTestHome home_;
     FakeClock clock_;
     FakeScheduler scheduler_;
+    Defaults defaults_;
+    FakeWindows windows_;
     std::unique_ptr<AgentMonitor> monitor_;
     std::set<int32_t> alive_{500, 400, 300};
     std::vector<QString> verifications_;
@@ -103,8 +133,8 @@ TEST_F(AgentMonitorTest, SessionStatesFollowTheEventKinds) {
         const char* kind;
         State state;
     };
-    const std::vector<Step> steps = {{"SessionStart", State::idle},   {"UserPromptSubmit", State::thinking},
-                                     {"PreToolUse", State::working},  {"Notification", State::waiting},
+    const std::vector<Step> steps = {{"SessionStart", State::idle},    {"UserPromptSubmit", State::thinking},
+                                     {"PreToolUse", State::working},   {"Notification", State::waiting},
                                      {"SubagentStop", State::waiting}, {"Stop", State::done}};
     for (const auto& step : steps) {
         monitor_->apply(event(step.kind), std::nullopt);
@@ -137,19 +167,124 @@ TEST_F(AgentMonitorTest, SessionsKeepOldAncestorsAndFolderAndSortNewestFirst) {
     EXPECT_EQ(sessions[1].ancestors, (std::vector<int32_t>{400, 300}));
 }
 
-TEST_F(AgentMonitorTest, TheDoneNoticeIsMarkedAndSkippedWhenTheTerminalIsInFront) {
-    monitor_->apply(event("Stop"), 400);
+TEST_F(AgentMonitorTest, TheDoneNoticeIsSkippedWhileTheSessionsTerminalIsTheActiveWindow) {
+    windows_.add(window(1, 400)); // 400 is the hook's parent
+    windows_.add(window(2, 999));
+    windows_.add(window(3, 0)); // gives no pid
+    struct Case {
+        std::optional<WindowId> active;
+        bool notifyDone;
+        bool notice;
+    };
+    const Case cases[] = {
+        {1, true, false}, {2, true, true}, {3, true, true}, {std::nullopt, true, true}, {2, false, false}};
+    for (const auto& [active, notifyDone, notice] : cases) {
+        windows_.active = active;
+        monitor_->setNotifyDone(notifyDone);
+        notices_.clear();
+        AgentEvent stop = event("Stop");
+        stop.cwd = "/w/pro\u200Bject";
+        dropInInbox(stop);
+        monitor_->drainInbox();
+        EXPECT_EQ(monitor_->sessions()[0].state, State::done);
+        ASSERT_EQ(notices_.size(), notice ? 1u : 0u) << (active ? *active : 0) << notifyDone;
+        if (!notice) continue;
+        EXPECT_EQ(notices_[0].title, "Claude is done");
+        EXPECT_EQ(notices_[0].subtitle, QStringLiteral("pro\u27E6U+200B\u27E7ject"));
+        EXPECT_FALSE(notices_[0].isPermission);
+    }
+}
+
+TEST_F(AgentMonitorTest, SwitchesAreOnWhileAbsentAndFollowTheDefaults) {
+    EXPECT_TRUE(monitor_->approvals());
+    EXPECT_TRUE(monitor_->notifyDone());
+    EXPECT_TRUE(monitor_->notifyPermission());
+    QSignalSpy changed(monitor_.get(), &AgentMonitor::settingsChanged);
+    defaults_.set(QStringLiteral("agents.notifyPermission"), false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(monitor_->notifyPermission());
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_(Probe::verified);
+    EXPECT_TRUE(monitor_->pending()[0].verified);
     EXPECT_TRUE(notices_.empty());
-    AgentEvent hidden = event("Stop");
-    hidden.cwd = "/w/pro\u200Bject";
-    monitor_->apply(hidden, 999);
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0].title, "Claude is done");
-    EXPECT_EQ(notices_[0].subtitle, QStringLiteral("pro\u27E6U+200B\u27E7ject"));
-    EXPECT_FALSE(notices_[0].isPermission);
-    monitor_->notifyDone = false;
-    monitor_->apply(event("Stop"), std::nullopt);
-    EXPECT_EQ(notices_.size(), 1u);
+    monitor_->setNotifyDone(false);
+    EXPECT_EQ(defaults_.boolean(QStringLiteral("agents.notifyDone")), false);
+}
+
+TEST_F(AgentMonitorTest, ChangingApprovalsWhileConnectedRewritesTheHooks) {
+    connectAndStart();
+    EXPECT_TRUE(settingsFile()["hooks"].contains("PermissionRequest"));
+    monitor_->setApprovals(false);
+    EXPECT_TRUE(monitor_->isEditing());
+    settle();
+    EXPECT_FALSE(settingsFile()["hooks"].contains("PermissionRequest"));
+    EXPECT_TRUE(monitor_->isConnected());
+    defaults_.remove(QStringLiteral("agents.approvals")); // absent: on again
+    settle();
+    EXPECT_TRUE(settingsFile()["hooks"].contains("PermissionRequest"));
+
+    monitor_->disconnect();
+    settle();
+    const auto disconnected = settingsFile();
+    monitor_->setApprovals(false);
+    EXPECT_FALSE(monitor_->isEditing());
+    EXPECT_EQ(settingsFile(), disconnected);
+    EXPECT_FALSE(monitor_->approvals());
+}
+
+TEST_F(AgentMonitorTest, ASettingsFileOfAnotherFormIsReportedAndKept) {
+    mkdir((home_.path() + "/.claude").c_str(), 0700);
+    const std::string text = R"({"hooks":"managed-by-dotfiles"})";
+    std::ofstream(monitor_->settingsPath) << text;
+    monitor_->connect();
+    settle();
+    EXPECT_FALSE(monitor_->isConnected());
+    EXPECT_FALSE(monitor_->isRunning());
+    ASSERT_TRUE(monitor_->lastError());
+    EXPECT_TRUE(monitor_->lastError()->contains(QStringLiteral("\"hooks\"")));
+    std::ifstream file(monitor_->settingsPath);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), text);
+}
+
+TEST_F(AgentMonitorTest, GoToSessionActivatesTheTopWindowOfTheNearestApplication) {
+    // hook 500 -> agent 400 -> shell 300 -> terminal 200 -> 1
+    monitor_->parentOf = [](int32_t pid) { return pid == 400 ? 300 : pid == 300 ? 200 : 1; };
+    alive_.insert(200);
+    windows_.add(window(5, 200));
+    windows_.add(window(6, 777));
+    windows_.add(window(7, 200));
+    monitor_->apply(event("SessionStart"), std::nullopt);
+    monitor_->reveal(monitor_->sessions()[0]);
+    EXPECT_EQ(windows_.activations, (std::vector<WindowId>{7}));
+    EXPECT_EQ(windows_.active, 7u);
+
+    windows_.activations.clear();
+    windows_.stack.clear();
+    monitor_->reveal(monitor_->sessions()[0]); // no window anywhere up the chain
+    EXPECT_TRUE(windows_.activations.empty());
+}
+
+TEST_F(AgentMonitorTest, AFolderFailureIsLoggedByItsCodeAndDescribedOnlyInDebugOutput) {
+    // A file where the data folder should be: the agents folder cannot be made.
+    std::ofstream(home_.path() + "/.local") << "x";
+    mkdir((home_.path() + "/.claude").c_str(), 0700);
+    std::ofstream(monitor_->settingsPath)
+        << std::get<nlohmann::json>(AgentHookInstaller::installing({}, *monitor_->executablePath, true))
+               .dump();
+    static std::vector<std::pair<QtMsgType, QString>> lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("com.kelvorand.kuvo.control.agents.debug=true"));
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                    const QString& text) { lines.emplace_back(type, text); });
+    monitor_->start();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules({});
+    EXPECT_FALSE(monitor_->isRunning());
+    const QString description = QString::fromStdString(std::generic_category().message(ENOTDIR));
+    std::vector<std::pair<QtMsgType, QString>> expected = {
+        {QtCriticalMsg, QStringLiteral("pasta dos agentes: errno#%1").arg(ENOTDIR)},
+        {QtDebugMsg, QStringLiteral("pasta dos agentes: ") + description}};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(AgentMonitorTest, ARequestIsVerifiedOnceAndOnlyAVerifiedCompleteOneCanBeAllowed) {
@@ -246,7 +381,8 @@ TEST_F(AgentMonitorTest, HousekeepingDropsDeadHooksAndOldSessions) {
     EXPECT_EQ(monitor_->sessions().size(), 3u);
     scheduler_.advance(std::chrono::hours(3));
     std::set<QString> left;
-    for (const auto& s : monitor_->sessions()) left.insert(s.id);
+    for (const auto& s : monitor_->sessions())
+        left.insert(s.id);
     EXPECT_EQ(left, (std::set<QString>{"w"}));
     alive_.erase(400);
     monitor_->apply(event("PreToolUse"), std::nullopt);
@@ -266,8 +402,11 @@ TEST_F(AgentMonitorTest, TheInboxIsDrainedInNameOrderAndEmptied) {
     std::ofstream(inbox + ".hidden.json") << *event("Stop", "h").encoded();
     // The watch is real: the drain follows the inotify notice.
     QSignalSpy changed(monitor_.get(), &AgentMonitor::sessionsChanged);
-    const auto drained = [&] { return monitor_->sessions().size() == 1 && monitor_->sessions()[0].state == State::working; };
-    for (int i = 0; i < 20 && !drained(); ++i) changed.wait(250);
+    const auto drained = [&] {
+        return monitor_->sessions().size() == 1 && monitor_->sessions()[0].state == State::working;
+    };
+    for (int i = 0; i < 20 && !drained(); ++i)
+        changed.wait(250);
     ASSERT_TRUE(drained());
     EXPECT_FALSE(access((inbox + "broken.json").c_str(), F_OK) == 0);
     EXPECT_TRUE(access((inbox + ".hidden.json").c_str(), F_OK) == 0);
@@ -278,20 +417,23 @@ TEST_F(AgentMonitorTest, DisconnectLeavesNothingBehind) {
     monitor_->apply(request(), std::nullopt);
     std::ofstream(AgentPaths::inbox() + "/.x.tmp") << "x";
     monitor_->disconnect();
+    settle();
     EXPECT_FALSE(monitor_->isConnected());
     EXPECT_FALSE(monitor_->lastError());
     EXPECT_TRUE(monitor_->sessions().empty());
     EXPECT_TRUE(monitor_->pending().empty());
     EXPECT_EQ(delivered_.size(), 1u);
-    EXPECT_TRUE(QDir(QString::fromStdString(AgentPaths::inbox())).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(QString::fromStdString(AgentPaths::inbox()))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(AgentMonitorTest, StaleEntriesOfAMovedProgramAreRewrittenOnStart) {
     mkdir((home_.path() + "/.claude").c_str(), 0700);
-    const auto old =
-        std::get<nlohmann::json>(AgentHookInstaller::installing(nlohmann::json::object(), "/gone/VezaZezudod", true));
+    const auto old = std::get<nlohmann::json>(
+        AgentHookInstaller::installing(nlohmann::json::object(), "/gone/VezaZezudod", true));
     std::ofstream(monitor_->settingsPath) << old.dump(2);
     monitor_->start();
+    settle();
     EXPECT_TRUE(monitor_->isConnected());
     EXPECT_TRUE(monitor_->isRunning());
     std::ifstream file(monitor_->settingsPath);
