@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+
+namespace kuvo {
+
+// Replaces a file's content in one step: readers see the old bytes or all of the new ones, never a part,
+// and a crash leaves one of the two on disk. The bytes go to a temporary file beside the target (hidden,
+// named after it, random ending), are flushed to disk, then renamed over the target, and the folder is
+// flushed too. On any failure the temporary file is removed and the target is untouched.
+namespace AtomicFile {
+
+struct Options {
+    // Permissions of the written file, applied exactly (the umask does not narrow them).
+    mode_t mode = 0600;
+    // An existing regular file at the path keeps its own permissions instead.
+    bool keepMode = false;
+};
+
+struct Result {
+    // errno of the step that failed; 0 when the new content is in place.
+    int error = 0;
+
+    bool ok() const { return error == 0; }
+    explicit operator bool() const { return ok(); }
+    std::error_code code() const { return {error, std::generic_category()}; }
+};
+
+// The target is replaced, not written through: a symbolic link at `path` is replaced by the file. A
+// failure to flush the folder after the rename is not reported, since the content is in place by then.
+Result write(const std::string& path, std::string_view bytes, Options options = {});
+
+} // namespace AtomicFile
+} // namespace kuvo
