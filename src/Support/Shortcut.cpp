@@ -1,5 +1,7 @@
 #include "Support/Shortcut.h"
 
+#include <QList>
+
 #include <array>
 #include <limits>
 #include <span>

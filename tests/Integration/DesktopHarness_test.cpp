@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
