@@ -49,24 +49,24 @@ void Equalizer::reset() {
     state_ = {};
 }
 
-void Equalizer::take() {
+void Equalizer::takeNewest() {
     if ((mailbox_.shared.load() & newBit) == 0) return;
     const std::int32_t old = mailbox_.shared.exchange(mailbox_.front);
     mailbox_.front = old & 3;
 }
 
 bool Equalizer::isFlat() {
-    take();
+    takeNewest();
     return flatFlags_[static_cast<std::size_t>(mailbox_.front)];
 }
 
 const Equalizer::Coefficients& Equalizer::newestCoefficients() {
-    take();
+    takeNewest();
     return coefficients_[static_cast<std::size_t>(mailbox_.front)];
 }
 
 void Equalizer::process(float* samples, int frames, int stride, int channel) {
-    take();
+    takeNewest();
     const auto front = static_cast<std::size_t>(mailbox_.front);
     if (flatFlags_[front] || channel < 0 || channel >= maxChannels) return;
     auto& channelState = state_[static_cast<std::size_t>(channel)];
@@ -100,8 +100,10 @@ void Equalizer::process(float* samples, int frames, int stride, int channel) {
 }
 
 // Built twice, for any x86-64 and for processors with AVX2 (chosen when the library loads); neither may
-// fuse multiplies and adds, so both give the plain arithmetic of `process`.
-#if defined(__x86_64__) && !defined(__clang__)
+// fuse multiplies and adds, so both give the plain arithmetic of `process`. Not under ThreadSanitizer: the
+// loader runs the clone resolver before the sanitizer's runtime is set up, and the instrumented resolver
+// crashes.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void Equalizer::processLanes(float* samples, int frames, const Lane* lanes, int count) {
@@ -114,7 +116,6 @@ void Equalizer::processLanes(float* samples, int frames, const Lane* lanes, int 
     std::array<std::array<std::array<float, 4>, EqualizerBands::count>*, laneCount> states{};
     for (int l = 0; l < count; ++l) {
         Equalizer& eq = *lanes[l].equalizer;
-        eq.take();
         const auto front = static_cast<std::size_t>(eq.mailbox_.front);
         const int channel = lanes[l].channel;
         if (eq.flatFlags_[front] || channel < 0 || channel >= maxChannels) continue;

@@ -43,13 +43,20 @@ public:
     void reset();
     double sampleRate() const { return sampleRate_; }
 
-    // Reader side: each takes the newest published slot first.
+    // Reader side. The reader owns only its front slot: taking the newest published slot hands the
+    // previous front back to the writer, so nothing read from the old front may be used after a take.
+    void takeNewest();
+    // The front slot as it stands, without taking.
+    bool frontIsFlat() const { return flatFlags_[static_cast<std::size_t>(mailbox_.front)]; }
+    // These take the newest slot first.
     bool isFlat();
     void process(float* samples, int frames, int stride, int channel);
 
     // Up to `laneCount` (equalizer, channel) pairs filtered side by side with vector instructions, with
     // the arithmetic of `process` in every lane. Lane l of frame i is samples[i * laneCount + l]; a lane
-    // whose equalizer is flat or whose channel is 8 or more passes unchanged.
+    // whose equalizer's front slot is flat or whose channel is 8 or more passes unchanged. Nothing is
+    // taken here: lanes sharing an equalizer must see one slot, so the caller takes each equalizer once
+    // per block, before its lanes run.
     static constexpr int laneCount = 8;
     struct Lane {
         Equalizer* equalizer;
@@ -68,8 +75,6 @@ public:
     MailboxState mailboxState() const;
 
 private:
-    void take();
-
     std::array<Coefficients, slotCount> coefficients_{};
     std::array<bool, slotCount> flatFlags_{true, true, true};
     Mailbox mailbox_;

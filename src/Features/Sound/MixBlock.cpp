@@ -42,7 +42,7 @@ void MixBlock::flush(Pending& pending) const {
 }
 
 void MixBlock::equalizeMaster(float* samples, std::size_t frames, std::size_t channels, int base) const {
-    if (frames == 0 || master->isFlat()) return;
+    if (frames == 0 || master->frontIsFlat()) return;
     constexpr auto width = static_cast<std::size_t>(Equalizer::laneCount);
     for (std::size_t first = 0; first < channels && base + static_cast<int>(first) < Equalizer::maxChannels;
          first += width) {
@@ -68,6 +68,12 @@ void MixBlock::equalizeMaster(float* samples, std::size_t frames, std::size_t ch
 void MixBlock::operator()(std::span<const AudioBuffer> input, std::span<AudioBuffer> output) const {
     for (auto& buffer : output)
         if (buffer.data) std::memset(buffer.data, 0, buffer.bytes);
+    // Once per cycle: every lane of an equalizer then reads one slot, which the writer leaves alone until
+    // the next cycle takes a newer one.
+    master->takeNewest();
+    if (appEqualizers)
+        for (const auto& eq : *appEqualizers)
+            eq->takeNewest();
 
     constexpr auto width = static_cast<std::size_t>(Equalizer::laneCount);
     int base = 0;
@@ -98,7 +104,7 @@ void MixBlock::operator()(std::span<const AudioBuffer> input, std::span<AudioBuf
                 const std::size_t offset =
                     interleaved ? std::min(stride - 1, static_cast<std::size_t>(s)) : 0;
                 const float* source = in.data + offset;
-                if (eq && length <= static_cast<std::size_t>(scratchFrames) && !eq->isFlat()) {
+                if (eq && length <= static_cast<std::size_t>(scratchFrames) && !eq->frontIsFlat()) {
                     if (pending.count == Equalizer::laneCount ||
                         (pending.count > 0 && pending.frames != length))
                         flush(pending);
