@@ -1,11 +1,10 @@
 #include "App/AppDelegate.h"
 
-#include "App/AppContext.h"
 #include "App/FeatureManager.h"
 #include "App/LaunchSteps.h"
 #include "App/RetiredMenuBarHider.h"
-#include "Features/Clipboard/ClipboardFeature.h"
-#include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Core/BaseFeature.h"
+#include "Core/FeatureContext.h"
 #include "Platform/Platform.h"
 #include "Support/Localization.h"
 
@@ -15,13 +14,12 @@ namespace kuvo {
 
 Q_LOGGING_CATEGORY(lcLaunch, "com.kelvorand.kuvo.control.launch")
 
-AppDelegate::AppDelegate(AppContext& context, LaunchSteps& steps, LaunchOptions options,
+AppDelegate::AppDelegate(FeatureContext& context, LaunchSteps& steps, LaunchOptions options,
                          std::function<void()> quit, QObject* parent)
-    : QObject(parent), context_(context), steps_(steps), options_(std::move(options)), quit_(std::move(quit)) {}
+    : QObject(parent), context_(context), steps_(steps), options_(std::move(options)),
+      quit_(std::move(quit)) {}
 
-AppDelegate::~AppDelegate() {
-    if (FeatureManager::shared() == features_.get()) FeatureManager::setShared(nullptr);
-}
+AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::hasArgument(const QString& argument) const { return options_.arguments.contains(argument); }
 
@@ -33,9 +31,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     steps_.installNotificationPresenter();
     RetiredMenuBarHider::cleanUp(defaults);
 
-    features_ = std::make_unique<FeatureManager>(context_);
-    FeatureManager::setShared(features_.get());
-    steps_.createStatusItem(*features_);
+    features_ = &steps_.buildModules();
+    steps_.createStatusItem();
     if (steps_.runSnapshotsIfRequested()) return;
 
     steps_.startUpdater();
@@ -82,8 +79,7 @@ void AppDelegate::applicationShouldHandleReopen() { steps_.openSettings(); }
 
 void AppDelegate::applicationWillTerminate() {
     if (handedOver_ || !features_) return;
-    features_->keepAwake().deactivate(KeepAwakeEndReason::appQuit);
-    features_->clipboard().finishWrites(2.0);
+    features_->prepareForQuit();
 }
 
 void AppDelegate::startHeartbeatIfAsked() {

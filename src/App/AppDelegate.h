@@ -11,7 +11,7 @@
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 class FeatureManager;
 class LaunchSteps;
 
@@ -33,19 +33,20 @@ public:
     static constexpr std::chrono::milliseconds relaunchReleaseBound{5000};
     static constexpr std::chrono::milliseconds whatsNewDelay{1200};
 
-    AppDelegate(AppContext& context, LaunchSteps& steps, LaunchOptions options, std::function<void()> quit,
-                QObject* parent = nullptr);
+    AppDelegate(FeatureContext& context, LaunchSteps& steps, LaunchOptions options,
+                std::function<void()> quit, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence; call once the event loop runs.
     void applicationDidFinishLaunching();
     // A second launch, or any other reopen request, opens the settings window.
     void applicationShouldHandleReopen();
-    // Quit work: ends a keep-awake session and gives the clipboard store time to finish writing.
+    // Quit work: each module's, in listing order (keep awake ends its session, the clipboard store gets
+    // its bounded time to finish writing).
     void applicationWillTerminate();
 
     bool handedOver() const { return handedOver_; }
-    FeatureManager* features() const { return features_.get(); }
+    FeatureManager* features() const { return features_; }
 
 private:
     bool handOverToRunningCopy();
@@ -54,13 +55,13 @@ private:
     void askForAccessibilityIfNeeded();
     bool hasArgument(const QString& argument) const;
 
-    AppContext& context_;
+    FeatureContext& context_;
     LaunchSteps& steps_;
     const LaunchOptions options_;
     std::function<void()> quit_;
     bool handedOver_ = false;
     std::unique_ptr<HandOver> handOver_;
-    std::unique_ptr<FeatureManager> features_;
+    FeatureManager* features_ = nullptr; // built by the steps, kept by the composition root
     std::unique_ptr<Heartbeat> heartbeat_;
     ScheduledHandle whatsNew_;
 };

@@ -1,87 +1,54 @@
 #include "App/ApplicationLaunchSteps.h"
 
-#include "App/AppContext.h"
+#include "App/AppServices.h"
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
 #include "App/Snapshots.h"
-#include "App/StatusItemController.h"
-#include "App/UpdaterController.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
-#include "Support/Defaults.h"
-#include "Support/Notifier.h"
-#include "Support/Paths.h"
+#include "Support/UpdaterController.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLoggingCategory>
-#include <QTimer>
 
 namespace kuvo {
 
-Q_LOGGING_CATEGORY(lcSteps, "com.kelvorand.kuvo.control.launch")
-
-ApplicationLaunchSteps::ApplicationLaunchSteps(AppContext& context, QStringList arguments)
-    : context_(context), arguments_(std::move(arguments)) {}
-
-ApplicationLaunchSteps::~ApplicationLaunchSteps() {
-    statusItem_.reset();
-    if (cacheCleaner_ && CacheCleaner::shared() == cacheCleaner_.get()) CacheCleaner::setShared(nullptr);
-    if (notifier_ && Notifier::shared() == notifier_.get()) Notifier::setShared(nullptr);
-}
+ApplicationLaunchSteps::ApplicationLaunchSteps(AppServices& services, QStringList arguments)
+    : services_(services), arguments_(std::move(arguments)) {}
 
 void ApplicationLaunchSteps::applyAppearance() {
-    if (context_.platform.desktopLook)
-        KuvoAppearances::follow(*context_.platform.desktopLook, context_.defaults);
-    KuvoAppearances::applyStored(context_.defaults);
+    if (services_.platform().desktopLook)
+        KuvoAppearances::follow(*services_.platform().desktopLook, services_.defaults());
+    KuvoAppearances::applyStored(services_.defaults());
 }
 
 void ApplicationLaunchSteps::installNotificationPresenter() {
-    // The desktop shows banners itself, also while we are in front; what is left is the shared notifier.
-    if (Notifier::shared() != nullptr) return;
-    notifier_ = std::make_unique<Notifier>(*context_.platform.notifications);
-    Notifier::setShared(notifier_.get());
+    // The desktop shows banners itself, also while we are in front; the notifier is the root's.
 }
 
-void ApplicationLaunchSteps::createStatusItem(FeatureManager& features) {
-    statusItem_ = std::make_unique<StatusItemController>(context_, features);
+FeatureManager& ApplicationLaunchSteps::buildModules() {
+    return services_.buildFeatures();
+}
+
+void ApplicationLaunchSteps::createStatusItem() {
+    services_.buildStatusItem();
 }
 
 bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
-    FeatureManager* features = FeatureManager::shared();
+    const FeatureManager* features = services_.features();
     if (!features) return false;
-    if (Snapshots::request(arguments_)) cacheCleaner();
-    return Snapshots::runIfRequested(arguments_, *features, context_.defaults,
-                                     [] { QCoreApplication::quit(); });
+    return Snapshots::runIfRequested(arguments_, features->all(), services_.defaults(),
+                                     &services_.cacheCleaner(), [] { QCoreApplication::quit(); });
 }
 
 void ApplicationLaunchSteps::startUpdater() {
     // Without a feed address built in, nothing about updates runs.
-    UpdaterController* updater = UpdaterController::shared();
-    if (updater != nullptr && updater->isConfigured() && updater->automaticChecks()) updater->checkNow();
-}
-
-CacheCleaner& ApplicationLaunchSteps::cacheCleaner() {
-    if (!cacheCleaner_) {
-        cacheCleaner_ = std::make_unique<CacheCleaner>(
-            CacheCleaner::Setup{*context_.platform.clock,
-                                *context_.platform.scheduler,
-                                context_.defaults,
-                                Paths::cacheFolder(),
-                                Paths::programFiles(),
-                                [] {
-                                    const UpdaterController* updater = UpdaterController::shared();
-                                    return updater != nullptr && updater->updateInProgress();
-                                },
-                                {}});
-        CacheCleaner::setShared(cacheCleaner_.get());
-    }
-    return *cacheCleaner_;
+    UpdaterController& updater = services_.updater();
+    if (updater.isConfigured() && updater.automaticChecks()) updater.checkNow();
 }
 
 void ApplicationLaunchSteps::scheduleCacheCleaning() {
-    cacheCleaner().schedule();
+    services_.cacheCleaner().schedule();
 }
 
 void ApplicationLaunchSteps::applyPerformancePlacement() {}
@@ -93,7 +60,7 @@ void ApplicationLaunchSteps::recordBatteryToday() {}
 void ApplicationLaunchSteps::showWhatsNew() {}
 
 void ApplicationLaunchSteps::openSettings() {
-    SettingsWindowController::shared().show();
+    if (SettingsWindowController* window = services_.settingsWindow()) window->show();
 }
 
 void ApplicationLaunchSteps::showWelcome(std::function<void()>) {}

@@ -3,25 +3,21 @@
 #include "App/LaunchSteps.h"
 
 #include <QStringList>
-#include <memory>
 
 namespace kuvo {
 
-struct AppContext;
-class CacheCleaner;
-class Notifier;
-class StatusItemController;
+class AppServices;
 
-// The launch steps of the running application. Steps whose subsystem is not built yet log what they
-// would do, so the launch order is already the final one.
+// The launch steps of the running application, carried out on the composition root's services. Steps
+// whose subsystem is not built yet do nothing, so the launch order is already the final one.
 class ApplicationLaunchSteps : public LaunchSteps {
 public:
-    ApplicationLaunchSteps(AppContext& context, QStringList arguments);
-    ~ApplicationLaunchSteps() override;
+    ApplicationLaunchSteps(AppServices& services, QStringList arguments);
 
     void applyAppearance() override;
     void installNotificationPresenter() override;
-    void createStatusItem(FeatureManager& features) override;
+    FeatureManager& buildModules() override;
+    void createStatusItem() override;
     bool runSnapshotsIfRequested() override;
     void startUpdater() override;
     void scheduleCacheCleaning() override;
@@ -33,14 +29,8 @@ public:
     void showWelcome(std::function<void()> onFinish) override;
 
 private:
-    // Made on first use: by the launch, or by a snapshot run that draws the home page.
-    CacheCleaner& cacheCleaner();
-
-    AppContext& context_;
+    AppServices& services_;
     const QStringList arguments_;
-    std::unique_ptr<Notifier> notifier_;
-    std::unique_ptr<StatusItemController> statusItem_;
-    std::unique_ptr<CacheCleaner> cacheCleaner_;
 };
 
 } // namespace kuvo

@@ -1,6 +1,6 @@
 #include "App/FeatureManager.h"
 
-#include "App/AppContext.h"
+#include "Core/FeatureContext.h"
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/CommandBar/CommandBarFeature.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
@@ -16,7 +16,7 @@ namespace {
 FeatureManager* sharedManager = nullptr;
 }
 
-FeatureManager::FeatureManager(AppContext& context)
+FeatureManager::FeatureManager(FeatureContext& context)
     : keepAwake_(std::make_unique<KeepAwakeFeature>(context)),
       switcher_(std::make_unique<WindowSwitcherFeature>(context)),
       sound_(std::make_unique<SoundFeature>(context)),
@@ -25,7 +25,7 @@ FeatureManager::FeatureManager(AppContext& context)
       clipboard_(std::make_unique<ClipboardFeature>(context)),
       tools_(std::make_unique<ToolsFeature>(context)),
       commandBar_(std::make_unique<CommandBarFeature>(context, *keepAwake_, *tools_, *clipboard_, *sound_)),
-      all_{keepAwake_.get(), switcher_.get(), notch_.get(),  snapping_.get(),
+      all_{keepAwake_.get(), switcher_.get(), notch_.get(), snapping_.get(),
            clipboard_.get(), tools_.get(),    sound_.get(), commandBar_.get()} {}
 
 FeatureManager::~FeatureManager() {
@@ -38,6 +38,11 @@ void FeatureManager::setShared(FeatureManager* manager) { sharedManager = manage
 void FeatureManager::startEnabled() {
     for (BaseFeature* feature : all_)
         if (feature->isEnabled()) feature->start();
+}
+
+void FeatureManager::prepareForQuit() {
+    for (BaseFeature* feature : all_)
+        feature->prepareForQuit();
 }
 
 } // namespace kuvo

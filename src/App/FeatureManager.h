@@ -5,7 +5,7 @@
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 class BaseFeature;
 class KeepAwakeFeature;
 class WindowSwitcherFeature;
@@ -20,7 +20,7 @@ class CommandBarFeature;
 // (sound before the notch, the command bar last), and listed in the order the interface shows them.
 class FeatureManager {
 public:
-    explicit FeatureManager(AppContext& context);
+    explicit FeatureManager(FeatureContext& context);
     ~FeatureManager();
     FeatureManager(const FeatureManager&) = delete;
     FeatureManager& operator=(const FeatureManager&) = delete;
@@ -43,6 +43,8 @@ public:
 
     // Starts every enabled module, in listing order.
     void startEnabled();
+    // Every module's quit work, in listing order.
+    void prepareForQuit();
 
 private:
     // Declared in construction order, so they are also destroyed in the reverse of it.

@@ -13,7 +13,9 @@ public:
     virtual ~LaunchSteps() = default;
     virtual void applyAppearance() = 0;
     virtual void installNotificationPresenter() = 0;
-    virtual void createStatusItem(FeatureManager& features) = 0;
+    // Builds the modules without starting any; the launch keeps the manager for its later steps.
+    virtual FeatureManager& buildModules() = 0;
+    virtual void createStatusItem() = 0;
     // True when a snapshot option takes the process over; nothing else is started then.
     virtual bool runSnapshotsIfRequested() = 0;
     virtual void startUpdater() = 0;

@@ -1,15 +1,10 @@
 #include "App/SettingsWindowController.h"
 
-#include "App/FeatureManager.h"
-#include "App/UpdaterController.h"
+#include "Core/SettingsNavigation.h"
 #include "KuvoKit/KuvoLanguage.h"
-#include "Support/CacheCleaner.h"
 #include "Support/ClosableWindow.h"
-#include "Support/Defaults.h"
 #include "Support/Localization.h"
 #include "Support/PermissionsMonitor.h"
-#include "UI/LoginItem.h"
-#include "UI/SettingsNavigation.h"
 #include "UI/SettingsView.h"
 
 #include <QEvent>
@@ -19,12 +14,10 @@
 
 namespace kuvo {
 
-SettingsWindowController::SettingsWindowController(FeatureManager& manager, Defaults& defaults,
-                                                   SettingsNavigation& navigation,
-                                                   PermissionsMonitor* permissions, LoginItem* loginItem,
+SettingsWindowController::SettingsWindowController(SettingsPageContext pages, PermissionsMonitor* permissions,
                                                    QObject* parent)
-    : QObject(parent), manager_(manager), defaults_(defaults), navigation_(navigation),
-      permissions_(permissions), loginItem_(loginItem), window_(std::make_unique<ClosableWindow>()) {
+    : QObject(parent), pages_(std::move(pages)), permissions_(permissions),
+      window_(std::make_unique<ClosableWindow>()) {
     window_->setWindowTitle(QStringLiteral("Kuvo Control"));
     window_->resize(width, height);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -44,22 +37,11 @@ SettingsWindowController::~SettingsWindowController() {
     window_->removeEventFilter(this);
 }
 
-SettingsWindowController& SettingsWindowController::shared() {
-    static AutostartLoginItem loginItem;
-    static SettingsWindowController controller(*FeatureManager::shared(), Defaults::standard(),
-                                               SettingsNavigation::shared(), PermissionsMonitor::shared(),
-                                               &loginItem);
-    return controller;
-}
-
 SettingsPageContext SettingsWindowController::makeContext() const {
-    SettingsPageContext context{manager_, defaults_, navigation_};
+    SettingsPageContext context = pages_;
     context.language = KuvoLanguages::fromApp(Localization::current());
     context.accessibilityGranted = permissions_ ? permissions_->accessibilityGranted() : true;
     context.screenRecordingGranted = permissions_ ? permissions_->screenRecordingGranted() : true;
-    context.loginItem = loginItem_;
-    context.updater = UpdaterController::shared();
-    context.cache = CacheCleaner::shared();
     QPointer<PermissionsMonitor> permissions = permissions_;
     context.grantAccessibility = [permissions] {
         if (permissions) permissions->openAccessibilitySettings();
@@ -72,7 +54,7 @@ SettingsPageContext SettingsWindowController::makeContext() const {
 }
 
 void SettingsWindowController::show(std::optional<SettingsPage> page) {
-    if (page) navigation_.setPage(*page);
+    if (page) pages_.navigation.setPage(*page);
     if (permissions_) permissions_->startWatching();
     if (!window_->isVisible()) {
         installContent();
@@ -90,7 +72,7 @@ void SettingsWindowController::show(std::optional<SettingsPage> page) {
 void SettingsWindowController::installContent() {
     delete content_;
     content_ = new SettingsView(
-        navigation_, [this] { return makeContext(); }, window_.get());
+        pages_.navigation, [this] { return makeContext(); }, window_.get());
     window_->layout()->addWidget(content_);
     connect(content_, &SettingsView::titleChanged, window_.get(), [this](const QString& title) {
         window_->setWindowTitle(QStringLiteral("Kuvo Control — ") + title);

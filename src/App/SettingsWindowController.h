@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/SettingsPage.h"
-#include "UI/SettingsPageContext.h"
+#include "Core/SettingsPage.h"
+#include "Core/SettingsPageContext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,11 +12,7 @@
 namespace kuvo {
 
 class ClosableWindow;
-class Defaults;
-class FeatureManager;
-class LoginItem;
 class PermissionsMonitor;
-class SettingsNavigation;
 class SettingsView;
 
 // The one settings window. The window lives as long as the controller; its content exists only while it
@@ -27,13 +23,11 @@ public:
     static constexpr int width = 880;
     static constexpr int height = 620;
 
-    SettingsWindowController(FeatureManager& manager, Defaults& defaults, SettingsNavigation& navigation,
-                             PermissionsMonitor* permissions, LoginItem* loginItem,
+    // `pages` holds what every page is built with; the language, the grants and the actions are filled
+    // in each time a page is built.
+    SettingsWindowController(SettingsPageContext pages, PermissionsMonitor* permissions,
                              QObject* parent = nullptr);
     ~SettingsWindowController() override;
-
-    // Built on first use from the application's shared objects.
-    static SettingsWindowController& shared();
 
     // Opens on `page`, or on the page already selected. An open window keeps its content and position.
     void show(std::optional<SettingsPage> page = std::nullopt);
@@ -50,11 +44,8 @@ private:
     void installContent();
     void windowWillClose();
 
-    FeatureManager& manager_;
-    Defaults& defaults_;
-    SettingsNavigation& navigation_;
+    const SettingsPageContext pages_;
     QPointer<PermissionsMonitor> permissions_;
-    LoginItem* loginItem_;
     std::function<void()> reviewIntroduction_;
     std::unique_ptr<ClosableWindow> window_;
     SettingsView* content_ = nullptr;

@@ -1,13 +1,12 @@
 #include "App/Snapshots.h"
 
-#include "App/FeatureManager.h"
+#include "Core/SettingsNavigation.h"
+#include "Core/SettingsPage.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
-#include "UI/SettingsNavigation.h"
-#include "UI/SettingsPage.h"
 #include "UI/SettingsPageFactory.h"
 
 #include <QBuffer>
@@ -72,14 +71,14 @@ std::vector<Snapshots::Job> Snapshots::settingsJobs() {
     return jobs;
 }
 
-QWidget* Snapshots::buildCanvas(const Job& job, FeatureManager& manager, Defaults& defaults,
-                                SettingsNavigation& navigation) {
+QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
+                                CacheCleaner* cache, SettingsNavigation& navigation) {
     const auto page = pageNamed(job.pageName);
     if (!page) return nullptr;
-    SettingsPageContext context{manager, defaults, navigation};
+    SettingsPageContext context{features, defaults, navigation};
     context.language = KuvoLanguages::fromApp(Localization::current());
     context.drawEnabled = true;
-    context.cache = CacheCleaner::shared();
+    context.cache = cache;
     context.accessibilityGranted = true;
     context.screenRecordingGranted = *page != SettingsPage::switcher;
     if (*page == SettingsPage::switcher) context.accessibilityGranted = false;
@@ -121,8 +120,8 @@ std::optional<QSize> Snapshots::save(QWidget& view, const QString& path, std::FI
     return image.size();
 }
 
-bool Snapshots::runIfRequested(const QStringList& arguments, FeatureManager& manager, Defaults& defaults,
-                               std::function<void()> finished) {
+bool Snapshots::runIfRequested(const QStringList& arguments, const std::vector<BaseFeature*>& features,
+                               Defaults& defaults, CacheCleaner* cache, std::function<void()> finished) {
     const auto asked = request(arguments);
     if (!asked) return false;
     const QString folder = QDir(asked->folder).absolutePath();
@@ -142,7 +141,7 @@ bool Snapshots::runIfRequested(const QStringList& arguments, FeatureManager& man
     auto step = std::make_shared<std::function<void()>>();
     // The pending timer holds the step; the step itself only refers to it weakly.
     std::weak_ptr<std::function<void()>> weakStep = step;
-    *step = [state, weakStep, folder, &manager, &defaults, finished] {
+    *step = [state, weakStep, folder, features, &defaults, cache, finished] {
         const auto self = weakStep.lock();
         if (!self) return;
         if (state->jobs.empty()) {
@@ -151,7 +150,7 @@ bool Snapshots::runIfRequested(const QStringList& arguments, FeatureManager& man
         }
         const Job job = state->jobs.front();
         state->jobs.erase(state->jobs.begin());
-        QWidget* canvas = buildCanvas(job, manager, defaults, state->navigation);
+        QWidget* canvas = buildCanvas(job, features, defaults, cache, state->navigation);
         if (!canvas) {
             QTimer::singleShot(0, [self] { (*self)(); });
             return;

@@ -12,8 +12,9 @@ class QWidget;
 
 namespace kuvo {
 
+class BaseFeature;
+class CacheCleaner;
 class Defaults;
-class FeatureManager;
 class SettingsNavigation;
 
 // The picture generator behind "--settings-snapshots DIR": every settings page drawn to a PNG off screen,
@@ -42,15 +43,15 @@ public:
     static std::vector<Job> settingsJobs();
     // The page view of a picture, on a canvas of the window background in the job's look; none for a
     // page this build does not have.
-    static QWidget* buildCanvas(const Job& job, FeatureManager& manager, Defaults& defaults,
-                                SettingsNavigation& navigation);
+    static QWidget* buildCanvas(const Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
+                                CacheCleaner* cache, SettingsNavigation& navigation);
     // Draws `view` to `path` atomically and reports "📸 <name> <w>×<h>" on `out`; the pixel size, or none
     // when nothing could be drawn. A failed write still prints the line and warns on stderr.
     static std::optional<QSize> save(QWidget& view, const QString& path, std::FILE* out = stdout);
 
     // Schedules the run and returns true when one was asked for; `finished` ends the process.
-    static bool runIfRequested(const QStringList& arguments, FeatureManager& manager, Defaults& defaults,
-                               std::function<void()> finished);
+    static bool runIfRequested(const QStringList& arguments, const std::vector<BaseFeature*>& features,
+                               Defaults& defaults, CacheCleaner* cache, std::function<void()> finished);
 };
 
 } // namespace kuvo

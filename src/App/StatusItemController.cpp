@@ -1,25 +1,17 @@
 #include "App/StatusItemController.h"
 
-#include "App/AppContext.h"
-#include "App/BaseFeature.h"
-#include "App/FeatureManager.h"
-#include "App/ModuleIcons.h"
-#include "App/StatusMenuBuilder.h"
-#include "App/UpdaterController.h"
-#include "Features/Clipboard/ClipboardFeature.h"
-#include "Features/KeepAwake/KeepAwakeFeature.h"
-#include "Features/Sound/SoundFeature.h"
-#include "Features/Tools/ToolsFeature.h"
-#include "Features/Windows/SnappingFeature.h"
+#include "Core/BaseFeature.h"
+#include "Core/FeatureContext.h"
 #include "Platform/Clock.h"
 #include "Platform/Permissions.h"
 #include "Platform/Platform.h"
-#include "Support/Defaults.h"
+#include "Platform/Updates.h"
 #include "Support/Localization.h"
+#include "Support/ModuleIcons.h"
 #include "Support/PermissionsMonitor.h"
-#include "Support/ShortcutStore.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
+#include "Support/UpdaterController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,9 +32,9 @@ using namespace std::chrono_literals;
 constexpr auto kWatchdogInterval = 20ms;
 constexpr auto kStallThreshold = 100ms;
 constexpr qint64 kSlowMenuMs = 200;
-constexpr qint64 kShortestUntil = 30; // seconds
+constexpr auto kTitleRefresh = std::chrono::seconds(30);
 const QString kModuleMenuPrefix = QStringLiteral("module.");
-const QString kUndoLayoutKey = QStringLiteral("layouts.undo");
+const QString kAppName = QStringLiteral("Kuvo Control");
 
 // The brand mark until its drawn glyph exists: a rounded tile with a switch knob, in the panel's text
 // colour, or blue while an update waits.
@@ -82,49 +74,25 @@ QIcon moduleIcon(const QString& symbol) {
     return icon.isNull() ? drawnIcon(QApplication::palette().windowText().color()) : icon;
 }
 
-BaseFeature* moduleWithId(const FeatureManager& features, const QString& id) {
-    for (BaseFeature* module : features.all())
+BaseFeature* moduleWithId(const std::vector<BaseFeature*>& modules, const QString& id) {
+    for (BaseFeature* module : modules)
         if (module->featureID() == id) return module;
     return nullptr;
 }
 
 } // namespace
 
-StatusItemController::StatusItemController(AppContext& context, FeatureManager& features, QObject* parent)
-    : QObject(parent), context_(context), features_(features), menu_(std::make_unique<QMenu>()),
-      item_(std::make_unique<QSystemTrayIcon>()) {
-    // The status item is the first user of these services; it brings them up when nobody else has.
-    if (ModuleIcons::shared() == nullptr) {
-        ownIcons_ = std::make_unique<ModuleIcons>(context.defaults);
-        ModuleIcons::setShared(ownIcons_.get());
-    }
-    if (PermissionsMonitor::shared() == nullptr) {
-        ownMonitor_ =
-            std::make_unique<PermissionsMonitor>(*context.platform.permissions, *context.platform.scheduler);
-        PermissionsMonitor::setShared(ownMonitor_.get());
-    }
-    if (UpdaterController::shared() == nullptr) {
-        ownUpdater_ = std::make_unique<UpdaterController>(*context.platform.updates, *context.platform.clock,
-                                                          context.defaults, UpdaterController::builtInFeed(),
-                                                          QStringLiteral(KUVO_VERSION));
-        UpdaterController::setShared(ownUpdater_.get());
-    }
-    connect(UpdaterController::shared(), &UpdaterController::availableVersionChanged, this,
-            [this] { updateIcon(); });
-    if (Toast::shared() == nullptr) {
-        ownToast_ = std::make_unique<Toast>(*context.platform.scheduler, *context.platform.clock,
-                                            *context.platform.displays, context.defaults);
-        Toast::setShared(ownToast_.get());
-    }
-
+StatusItemController::StatusItemController(FeatureContext& context, std::vector<BaseFeature*> modules,
+                                           ModuleIcons& icons, UpdaterController& updater, QObject* parent)
+    : QObject(parent), context_(context), modules_(std::move(modules)), icons_(icons), updater_(updater),
+      menu_(std::make_unique<QMenu>()), item_(std::make_unique<QSystemTrayIcon>()) {
+    connect(&updater_, &UpdaterController::availableVersionChanged, this, [this] { updateIcon(); });
     updateIcon();
-    KeepAwakeFeature* keepAwake = &features_.keepAwake();
-    connect(keepAwake, &KeepAwakeFeature::activeChanged, this, [this] {
-        updateIcon();
-        updateKeepAwakeItem();
-    });
-    connect(keepAwake, &KeepAwakeFeature::deadlineChanged, this, [this] { updateIcon(); });
-    connect(keepAwake, &KeepAwakeFeature::settingsChanged, this, [this] { updateIcon(); });
+    for (BaseFeature* module : modules_)
+        connect(module, &BaseFeature::statusItemChanged, this, [this] {
+            updateIcon();
+            updateModuleIcons();
+        });
     item_->setContextMenu(menu_.get());
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
         fillMenu(*menu_);
@@ -133,86 +101,62 @@ StatusItemController::StatusItemController(AppContext& context, FeatureManager& 
     connect(menu_.get(), &QMenu::aboutToHide, this, [this] { menuDidClose(); });
     item_->show();
 
-    ModuleIcons& icons = *ModuleIcons::shared();
-    connect(&icons, &ModuleIcons::enabledChanged, this,
+    connect(&icons_, &ModuleIcons::enabledChanged, this,
             [this](const QSet<QString>& wanted) { refreshModuleItems(wanted); });
-    refreshModuleItems(icons.enabled());
+    refreshModuleItems(icons_.enabled());
 }
 
-StatusItemController::~StatusItemController() {
-    if (ownToast_ && Toast::shared() == ownToast_.get()) Toast::setShared(nullptr);
-    if (ownUpdater_ && UpdaterController::shared() == ownUpdater_.get())
-        UpdaterController::setShared(nullptr);
-    if (ownMonitor_ && PermissionsMonitor::shared() == ownMonitor_.get())
-        PermissionsMonitor::setShared(nullptr);
-    if (ownIcons_ && ModuleIcons::shared() == ownIcons_.get()) ModuleIcons::setShared(nullptr);
-}
+StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::updateIcon() {
-    const bool updateWaits = menuState().availableVersion.has_value();
+    const bool updateWaits = shellState().availableVersion.has_value();
     item_->setIcon(
         drawnIcon(updateWaits ? QColor(0x0a, 0x84, 0xff) : QApplication::palette().windowText().color()));
-    const KeepAwakeFeature& keepAwake = features_.keepAwake();
-    QString tooltip = keepAwake.isActive() ? T("Kuvo Control (keep awake on)") : QStringLiteral("Kuvo Control");
-    // The time left, refreshed every 30 s while there is one to show; a tray icon has no title of its own.
-    if (keepAwake.isActive() && keepAwake.showRemainingInMenuBar() && keepAwake.deadline()) {
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(*keepAwake.deadline() -
-                                                                           context_.platform.clock->now());
-        tooltip += QLatin1Char(' ') + StatusMenuBuilder::abbreviatedDuration(left.count());
+    // The first module that describes the icon names it; the most urgent title stands beside it. A tray
+    // icon has no title of its own, so the title goes into the tooltip.
+    QString description;
+    std::optional<StatusItemBadge> titled;
+    for (const BaseFeature* module : modules_) {
+        StatusItemBadge badge = module->statusItemBadge();
+        if (description.isEmpty()) description = badge.description;
+        if (!badge.title.isEmpty() && (!titled || badge.priority > titled->priority))
+            titled = std::move(badge);
+    }
+    QString tooltip = description.isEmpty() ? kAppName : description;
+    if (titled) tooltip += QLatin1Char(' ') + titled->title;
+    if (titled && titled->ticking) {
         if (!titleTimer_)
-            titleTimer_ = context_.platform.scheduler->every(std::chrono::seconds(30), [this] { updateIcon(); });
+            titleTimer_ = context_.platform.scheduler->every(kTitleRefresh, [this] { updateIcon(); });
     } else {
         titleTimer_.reset();
     }
     item_->setToolTip(tooltip);
 }
 
-void StatusItemController::updateKeepAwakeItem() {
-    const auto found = moduleItems_.find(QStringLiteral("keepawake"));
-    if (found == moduleItems_.end()) return;
-    const bool active = features_.keepAwake().isActive();
-    found->second.item->setIcon(moduleIcon(active ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("cup.and.saucer")));
-    found->second.item->setToolTip(active ? T("Keep awake (on)") : features_.keepAwake().displayName());
+void StatusItemController::updateModuleIcons() {
+    for (const BaseFeature* module : modules_) {
+        const auto found = moduleItems_.find(module->featureID());
+        if (found == moduleItems_.end()) continue;
+        const ModuleItemLook look = module->ownItemLook();
+        found->second.item->setIcon(moduleIcon(look.symbol));
+        found->second.item->setToolTip(look.toolTip);
+    }
 }
 
-StatusMenuState StatusItemController::menuState() const {
-    StatusMenuState state;
-    state.now = QDateTime::fromSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::seconds>(context_.platform.clock->now().time_since_epoch())
-            .count());
-    const KeepAwakeFeature& keepAwake = features_.keepAwake();
-    state.keepAwakeEnabled = keepAwake.isEnabled();
-    state.keepAwakeActive = keepAwake.isActive();
-    if (const auto deadline = keepAwake.deadline())
-        state.keepAwakeDeadline = QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline->time_since_epoch()).count());
-    for (const BaseFeature* module : features_.all())
-        state.modules.push_back({module->featureID(), module->displayName(), module->isEnabled()});
-    state.clipboardEnabled = features_.clipboard().isEnabled();
-    state.clipboardPaused = features_.clipboard().paused();
-    state.toolsEnabled = features_.tools().isEnabled();
-    state.soundEnabled = features_.sound().isEnabled();
-    state.snappingEnabled = features_.snapping().isEnabled();
-    for (const ShortcutBinding& binding : context_.shortcuts.catalogue()) {
-        if (binding.key != kUndoLayoutKey) continue;
-        if (const auto shortcut = context_.shortcuts.shortcut(binding))
-            state.undoLayoutShortcut = shortcut->display();
+StatusMenuBuilder::Shell StatusItemController::shellState() const {
+    StatusMenuBuilder::Shell shell;
+    shell.accessibilityGranted = context_.permissions.accessibilityGranted();
+    if (updater_.isConfigured()) {
+        shell.updatesConfigured = true;
+        shell.availableVersion = updater_.availableVersion();
     }
-    if (const PermissionsMonitor* monitor = PermissionsMonitor::shared())
-        state.accessibilityGranted = monitor->accessibilityGranted();
-    if (const UpdaterController* updater = UpdaterController::shared(); updater && updater->isConfigured()) {
-        state.updatesConfigured = true;
-        state.availableVersion = updater->availableVersion();
-    }
-    if (adjuster_) adjuster_(state);
-    return state;
+    return shell;
 }
 
 void StatusItemController::fillMenu(QMenu& menu) {
     QElapsedTimer timer;
     timer.start();
-    const StatusMenuState state = menuState();
-    const StatusMenuBuilder builder(state, *this, Localization::current());
+    const StatusMenuBuilder builder(modules_, shellState(), *this, Localization::current());
     const QString name = menu.objectName();
     if (name.startsWith(kModuleMenuPrefix))
         builder.buildModuleMenu(menu, name.mid(kModuleMenuPrefix.size()));
@@ -242,7 +186,7 @@ void StatusItemController::refreshModuleItems(const QSet<QString>& wanted) {
     std::erase_if(moduleItems_, [&](const auto& entry) { return !wanted.contains(entry.first); });
     for (const QString& id : ModuleIcons::available()) {
         if (!wanted.contains(id) || moduleItems_.contains(id)) continue;
-        const BaseFeature* module = moduleWithId(features_, id);
+        const BaseFeature* module = moduleWithId(modules_, id);
         if (module == nullptr) continue;
         ModuleItem entry;
         entry.order = nextOrder_++;
@@ -255,22 +199,17 @@ void StatusItemController::refreshModuleItems(const QSet<QString>& wanted) {
         });
         connect(menu, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
         entry.item = std::make_unique<QSystemTrayIcon>();
-        QString symbol = module->symbol();
-        QString tooltip = module->displayName();
-        if (id == QLatin1String("keepawake") && features_.keepAwake().isActive()) {
-            symbol = QStringLiteral("cup.and.saucer.fill");
-            tooltip = T("Keep awake (on)");
-        }
-        entry.item->setIcon(moduleIcon(symbol));
-        entry.item->setToolTip(tooltip);
         entry.item->setContextMenu(menu);
-        entry.item->show();
         moduleItems_.emplace(id, std::move(entry));
     }
+    updateModuleIcons();
+    for (auto& [id, entry] : moduleItems_)
+        entry.item->show();
 }
 
 void StatusItemController::menuWillOpen() {
-    // The notch panels step aside through the notch module once it has panels to hide.
+    for (BaseFeature* module : modules_)
+        module->statusMenuWillOpen();
     Clock& clock = *context_.platform.clock;
     lastTick_ = clock.monotonicNow();
     menuWatchdog_ = context_.platform.scheduler->every(kWatchdogInterval, [this, &clock] {
@@ -284,38 +223,17 @@ void StatusItemController::menuWillOpen() {
 }
 
 void StatusItemController::menuDidClose() {
+    for (BaseFeature* module : modules_)
+        module->statusMenuDidClose();
     menuWatchdog_.reset();
 }
 
 void StatusItemController::perform(StatusMenuCommand command, const QVariant& argument) {
     using C = StatusMenuCommand;
     switch (command) {
-    case C::keepAwakeUntil: {
-        if (!argument.canConvert<QDateTime>()) return;
-        const qint64 seconds = menuState().now.secsTo(argument.toDateTime());
-        if (seconds <= kShortestUntil) return;
-        features_.keepAwake().activate(static_cast<double>(seconds));
-        return;
-    }
-    case C::keepAwakeOn: {
-        // Without a number of minutes the entry means no limit.
-        bool hasMinutes = false;
-        const int minutes = argument.toInt(&hasMinutes);
-        if (hasMinutes)
-            features_.keepAwake().activate(minutes * 60.0);
-        else
-            features_.keepAwake().activate();
-        return;
-    }
-    case C::keepAwakeOff:
-        features_.keepAwake().deactivate(KeepAwakeEndReason::manual);
-        return;
-    case C::toggleFeature:
-        if (BaseFeature* module = moduleWithId(features_, argument.toString()))
+    case C::toggleModule:
+        if (BaseFeature* module = moduleWithId(modules_, argument.toString()))
             module->setEnabled(!module->isEnabled());
-        return;
-    case C::toggleClipboardPause:
-        features_.clipboard().setPaused(!features_.clipboard().paused());
         return;
     case C::grantAccessibility:
         context_.platform.permissions->requestAccessibility();
@@ -323,42 +241,26 @@ void StatusItemController::perform(StatusMenuCommand command, const QVariant& ar
         return;
     case C::showWhatsNew:
         // No release notes are bundled yet, so the fallback of the notes window applies.
-        Toast::show(T("This version has no release notes"), QStringLiteral("sparkles"), 1.6);
+        context_.toast.post(T("This version has no release notes"), QStringLiteral("sparkles"), 1.6);
         return;
-    case C::quit:
-        QCoreApplication::quit();
+    case C::showSettings:
+        context_.showSettings(std::nullopt);
         return;
-    case C::toggleTimer:
-    case C::stopTimer:
-    case C::showClipboard:
-    case C::captureArea:
-    case C::captureScrolling:
-    case C::captureText:
-    case C::toggleMicrophone:
-    case C::lockKeyboard:
-    case C::toggleDesktopIcons:
-    case C::selectOutput:
-    case C::selectInput:
-    case C::toggleOutputMute:
-    case C::applyLayout:
-    case C::undoLayout:
-    case C::saveLayoutPrompt:
-        qCInfo(lcStatusItem) << "orden del menú sin módulo todavía:" << static_cast<int>(command);
+    case C::showAbout:
+        context_.showSettings(SettingsPage::about);
         return;
     case C::checkForUpdates: {
-        UpdaterController* updater = UpdaterController::shared();
-        if (updater == nullptr || !updater->isConfigured()) return;
+        if (!updater_.isConfigured()) return;
         // Announce only: a waiting version opens its notes; nothing is downloaded.
-        const auto notes = updater->releaseNotes();
-        if (updater->availableVersion() && notes && !notes->isEmpty())
+        const auto notes = updater_.releaseNotes();
+        if (updater_.availableVersion() && notes && !notes->isEmpty())
             context_.platform.updates->openPage(*notes);
         else
-            updater->checkNow();
+            updater_.checkNow();
         return;
     }
-    case C::showSettings:
-    case C::showAbout:
-        qCInfo(lcStatusItem) << "orden del menú sin módulo todavía:" << static_cast<int>(command);
+    case C::quit:
+        QCoreApplication::quit();
         return;
     }
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "App/StatusMenuBuilder.h"
 #include "App/StatusMenuCommand.h"
-#include "App/StatusMenuState.h"
 #include "Platform/Scheduler.h"
 
 #include <QObject>
 #include <QStringList>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -16,25 +15,24 @@ class QSystemTrayIcon;
 
 namespace kuvo {
 
-struct AppContext;
-class FeatureManager;
+struct FeatureContext;
+class BaseFeature;
 class ModuleIcons;
-class PermissionsMonitor;
-class Toast;
 class UpdaterController;
 
 // The program's tray icon, the per-module tray icons the user asked for, and their menus, which are
-// rebuilt from the modules' present state every time they open.
+// rebuilt from the modules' present state every time they open. What a module shows comes through its
+// hooks; the controller names none.
 class StatusItemController : public QObject, public StatusMenuActions {
     Q_OBJECT
 public:
-    StatusItemController(AppContext& context, FeatureManager& features, QObject* parent = nullptr);
+    // `modules` in the manager's listing order.
+    StatusItemController(FeatureContext& context, std::vector<BaseFeature*> modules, ModuleIcons& icons,
+                         UpdaterController& updater, QObject* parent = nullptr);
     ~StatusItemController() override;
 
-    // The state the menus show, read now.
-    StatusMenuState menuState() const;
-    // Lets a caller amend the state read from the modules, for modules that do not publish theirs yet.
-    void setStateAdjuster(std::function<void(StatusMenuState&)> adjuster) { adjuster_ = std::move(adjuster); }
+    // What the shell's own entries show, read now.
+    StatusMenuBuilder::Shell shellState() const;
 
     // Fills a menu: "module.<id>" as that module's menu, any other name as the main menu.
     void fillMenu(QMenu& menu);
@@ -55,21 +53,18 @@ private:
 
     void refreshModuleItems(const QSet<QString>& wanted);
     void updateIcon();
-    void updateKeepAwakeItem();
+    void updateModuleIcons();
     void menuWillOpen();
     void menuDidClose();
 
-    AppContext& context_;
-    FeatureManager& features_;
-    std::unique_ptr<ModuleIcons> ownIcons_;
-    std::unique_ptr<PermissionsMonitor> ownMonitor_;
-    std::unique_ptr<UpdaterController> ownUpdater_;
-    std::unique_ptr<Toast> ownToast_;
+    FeatureContext& context_;
+    const std::vector<BaseFeature*> modules_;
+    ModuleIcons& icons_;
+    UpdaterController& updater_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> item_;
     std::map<QString, ModuleItem> moduleItems_;
     int nextOrder_ = 0;
-    std::function<void(StatusMenuState&)> adjuster_;
     ScheduledHandle menuWatchdog_;
     ScheduledHandle titleTimer_;
     std::chrono::steady_clock::time_point lastTick_{};

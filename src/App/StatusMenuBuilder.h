@@ -1,51 +1,55 @@
 #pragma once
 
 #include "App/StatusMenuCommand.h"
-#include "App/StatusMenuState.h"
+#include "Core/StatusMenuEntry.h"
 #include "Support/AppLanguage.h"
 
 #include <QString>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
 
 namespace kuvo {
 
-// Fills the status menus from a state read at the moment of opening; every entry sends its command to
-// the actions. Nothing is kept between two openings.
+class BaseFeature;
+
+// Fills the status menus at the moment of opening: the modules' blocks, asked of each module in listing
+// order, inside the shell's own entries, which send their commands to the actions. Nothing is kept
+// between two openings.
 class StatusMenuBuilder {
 public:
     // The property that marks a section header entry (shown, never chosen).
     static constexpr const char* headerProperty = "kuvoSectionHeader";
 
-    StatusMenuBuilder(const StatusMenuState& state, StatusMenuActions& actions, AppLanguage language)
-        : state_(state), actions_(actions), language_(language) {}
+    // What the shell's own entries show.
+    struct Shell {
+        bool accessibilityGranted = true;
+        bool updatesConfigured = false;
+        std::optional<QString> availableVersion;
+    };
 
+    StatusMenuBuilder(std::vector<BaseFeature*> modules, Shell shell, StatusMenuActions& actions,
+                      AppLanguage language)
+        : modules_(std::move(modules)), shell_(std::move(shell)), actions_(actions), language_(language) {}
+
+    // The session blocks, the modules list, the command and arrangement blocks, then the shell's end.
     void buildMainMenu(QMenu& menu) const;
-    // The menu of a module's own tray icon.
+    // The menu of a module's own tray icon: its own entries and "Settings…".
     void buildModuleMenu(QMenu& menu, const QString& id) const;
 
+    // Appends the entries as menu items.
+    static void append(QMenu& menu, const StatusMenuEntries& entries);
     static QString updateToVersionTitle(const QString& version, AppLanguage language);
-    // Hours and minutes, abbreviated ("1h 25m", "1m"); at least one minute.
-    static QString abbreviatedDuration(qint64 seconds);
-    // The 12 whole hours offered by "Keep awake until…", starting at the next full hour after `now`.
-    static std::vector<QDateTime> clockTimes(const QDateTime& now);
 
 private:
     QAction* add(QMenu& menu, const QString& title, StatusMenuCommand command,
                  const QVariant& argument = {}) const;
-    static void addHeader(QMenu& menu, const QString& title);
-    static void separatorIfNotEmpty(QMenu& menu);
-
-    void buildKeepAwakeSection(QMenu& menu) const;
-    void buildTimerSection(QMenu& menu) const;
     void buildFeatureToggles(QMenu& menu) const;
-    void buildClipboardSection(QMenu& menu, const QString& pauseTitle) const;
-    void buildToolsSection(QMenu& menu) const;
-    void buildSoundSection(QMenu& menu) const;
-    void buildLayoutsSection(QMenu& menu) const;
 
-    const StatusMenuState& state_;
+    const std::vector<BaseFeature*> modules_;
+    const Shell shell_;
     StatusMenuActions& actions_;
     AppLanguage language_;
 };

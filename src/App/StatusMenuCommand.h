@@ -4,28 +4,10 @@
 
 namespace kuvo {
 
-// What a status-menu entry asks for; the argument is the entry's represented value.
+// What an entry of the shell's own part of the status menus asks for; the argument is the entry's
+// represented value. The modules' entries carry their own actions.
 enum class StatusMenuCommand {
-    keepAwakeOn,    // argument: minutes (int), or none for no limit
-    keepAwakeUntil, // argument: QDateTime
-    keepAwakeOff,
-    toggleTimer,
-    stopTimer,
-    toggleFeature, // argument: module id
-    showClipboard,
-    toggleClipboardPause,
-    captureArea,
-    captureScrolling,
-    captureText,
-    toggleMicrophone,
-    lockKeyboard,
-    toggleDesktopIcons,
-    selectOutput, // argument: device id (uint)
-    selectInput,
-    toggleOutputMute,
-    applyLayout, // argument: index in the store
-    undoLayout,
-    saveLayoutPrompt,
+    toggleModule, // argument: module id
     grantAccessibility,
     showWhatsNew,
     showSettings,
@@ -34,7 +16,7 @@ enum class StatusMenuCommand {
     quit,
 };
 
-// Receives the commands of the status menus' entries.
+// Receives the commands of the status menus' shell entries.
 class StatusMenuActions {
 public:
     virtual ~StatusMenuActions() = default;

@@ -13,13 +13,6 @@ namespace {
 
 HotKeyCenter* sharedCenter = nullptr;
 
-// Stands in when no composition root set a centre: every combination is refused.
-class NoHotKeys final : public HotKeys {
-public:
-    bool registerHotKey(std::uint32_t, std::uint32_t, std::uint32_t) override { return false; }
-    void unregisterHotKey(std::uint32_t) override {}
-};
-
 } // namespace
 
 HotKeyCenter::HotKeyCenter(HotKeys& hotKeys, ShortcutStore& store, QObject* parent)
@@ -34,13 +27,8 @@ HotKeyCenter::~HotKeyCenter() {
         hotKeys_->unregisterHotKey(id);
 }
 
-HotKeyCenter& HotKeyCenter::shared() {
-    if (!sharedCenter) {
-        static NoHotKeys none;
-        static HotKeyCenter fallback(none, ShortcutStore::shared());
-        sharedCenter = &fallback;
-    }
-    return *sharedCenter;
+HotKeyCenter* HotKeyCenter::shared() {
+    return sharedCenter;
 }
 
 void HotKeyCenter::setShared(HotKeyCenter* center) {

@@ -24,8 +24,8 @@ public:
     HotKeyCenter(HotKeys& hotKeys, ShortcutStore& store, QObject* parent = nullptr);
     ~HotKeyCenter() override;
 
-    // The program's centre. The composition root (or a test) sets what it returns.
-    static HotKeyCenter& shared();
+    // The program's centre. The composition root (or a test) sets what it returns; none before that.
+    static HotKeyCenter* shared();
     static void setShared(HotKeyCenter* center);
 
     // Registers the slot's shortcut in force, replacing an earlier binding of its id. `handler` runs on

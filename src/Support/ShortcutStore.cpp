@@ -12,13 +12,8 @@ ShortcutStore* sharedStore = nullptr;
 
 ShortcutStore::ShortcutStore(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {}
 
-ShortcutStore& ShortcutStore::shared() {
-    if (!sharedStore) {
-        // Reached only when no composition root set one: keep the process usable.
-        static ShortcutStore fallback(Defaults::standard());
-        sharedStore = &fallback;
-    }
-    return *sharedStore;
+ShortcutStore* ShortcutStore::shared() {
+    return sharedStore;
 }
 
 void ShortcutStore::setShared(ShortcutStore* store) {

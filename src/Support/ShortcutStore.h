@@ -24,8 +24,8 @@ public:
 
     explicit ShortcutStore(Defaults& defaults, QObject* parent = nullptr);
 
-    // The program's store. The composition root (or a test) sets what it returns.
-    static ShortcutStore& shared();
+    // The program's store. The composition root (or a test) sets what it returns; none before that.
+    static ShortcutStore* shared();
     static void setShared(ShortcutStore* store);
 
     // Keys of the slots whose last registration the system refused.

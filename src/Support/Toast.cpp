@@ -54,12 +54,14 @@ void Toast::setShared(Toast* toast) {
     sharedToast = toast;
 }
 
-void Toast::show(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint) {
-    Toast* toast = sharedToast;
-    if (toast == nullptr) return;
+void Toast::post(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint) {
     QMetaObject::invokeMethod(
-        toast, [toast, text, symbol, duration, tint] { toast->present(text, symbol, duration, tint); },
+        this, [this, text, symbol, duration, tint] { present(text, symbol, duration, tint); },
         Qt::QueuedConnection);
+}
+
+void Toast::show(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint) {
+    if (Toast* toast = sharedToast) toast->post(text, symbol, duration, tint);
 }
 
 void Toast::present(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint) {

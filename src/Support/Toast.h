@@ -41,6 +41,9 @@ public:
 
     // Callable from any thread; the toast appears after the main thread's current work. The text is shown
     // as given, so callers pass it translated.
+    void post(const QString& text, const QString& symbol, double duration,
+              std::optional<QColor> tint = std::nullopt);
+    // post() on the shared toast; nothing when there is none.
     static void show(const QString& text, const QString& symbol, double duration,
                      std::optional<QColor> tint = std::nullopt);
 

@@ -1,12 +1,12 @@
 #include "UI/AboutPage.h"
 
-#include "App/UpdaterController.h"
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoAboutView.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/SettingRow.h"
 #include "Support/Text.h"
-#include "UI/SettingRow.h"
+#include "Support/UpdaterController.h"
 
 #include <QPointer>
 

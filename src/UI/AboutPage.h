@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Core/SettingsPageContext.h"
 #include "KuvoKit/KuvoAboutInfo.h"
 #include "KuvoKit/KuvoSettingsPage.h"
-#include "UI/SettingsPageContext.h"
 
 namespace kuvo {
 

@@ -2,7 +2,7 @@
 
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
-#include "UI/SettingRow.h"
+#include "KuvoKit/SettingRow.h"
 
 namespace kuvo {
 

@@ -1,7 +1,7 @@
 #include "UI/HomePage.h"
 
-#include "App/BaseFeature.h"
-#include "App/FeatureManager.h"
+#include "Core/BaseFeature.h"
+#include "Core/SettingsNavigation.h"
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoKitText.h"
@@ -11,17 +11,16 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/PermissionRow.h"
+#include "KuvoKit/SettingRow.h"
+#include "KuvoKit/SettingsIcon.h"
+#include "KuvoKit/SymbolView.h"
 #include "Support/Localization.h"
 #include "Support/Text.h"
 #include "UI/AppearanceRow.h"
 #include "UI/LoginItem.h"
 #include "UI/ModuleIconsSection.h"
-#include "UI/PermissionRow.h"
-#include "UI/SettingRow.h"
-#include "UI/SettingsIcon.h"
-#include "UI/SettingsNavigation.h"
 #include "UI/StorageSection.h"
-#include "UI/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +39,7 @@ QWidget* moduleRow(BaseFeature& feature, bool drawEnabled) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    const auto page = SettingsPages::forFeature(feature.featureID());
+    const auto page = SettingsPages::forModule(feature.featureID());
     const QColor color = page ? SettingsPages::color(*page) : SettingsPages::color(SettingsPage::tools);
     layout->addWidget(new SettingsIcon(feature.symbol(), color, 26, row), 0, Qt::AlignVCenter);
     auto* text = new QVBoxLayout;
@@ -94,7 +93,8 @@ HomePage::HomePage(const SettingsPageContext& context, QWidget* parent)
     addSection(modules());
     addSection(general());
     if (context_.cache) addSection(new StorageSection(*context_.cache));
-    addSection(new ModuleIconsSection(context_.manager, context_.defaults, context_.drawEnabled));
+    addSection(new ModuleIconsSection(context_.features, context_.defaults, context_.moduleIcons,
+                                      context_.drawEnabled));
     addSection(aboutLink());
 }
 
@@ -128,7 +128,7 @@ QWidget* HomePage::modules() {
     auto* section = new KuvoSection(
         T("Modules"),
         T("Each module switches on or off here; its options live on its own page in the sidebar."));
-    for (BaseFeature* feature : context_.manager.all())
+    for (BaseFeature* feature : context_.features)
         section->addRow(moduleRow(*feature, context_.drawEnabled));
     return section;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Core/SettingsPageContext.h"
 #include "KuvoKit/KuvoSettingsPage.h"
-#include "UI/SettingsPageContext.h"
 
 namespace kuvo {
 

@@ -1,13 +1,12 @@
 #include "UI/ModuleIconsSection.h"
 
-#include "App/BaseFeature.h"
-#include "App/FeatureManager.h"
-#include "App/ModuleIcons.h"
+#include "Core/BaseFeature.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/SettingRow.h"
 #include "Support/Defaults.h"
+#include "Support/ModuleIcons.h"
 #include "Support/Text.h"
-#include "UI/SettingRow.h"
 
 namespace kuvo {
 
@@ -23,8 +22,8 @@ bool ModuleIconsSection::isIconOn(const Defaults& defaults, const QString& featu
     return defaults.boolean(iconKey(featureID)).value_or(false);
 }
 
-ModuleIconsSection::ModuleIconsSection(FeatureManager& manager, Defaults& defaults, bool drawEnabled,
-                                       QWidget* parent)
+ModuleIconsSection::ModuleIconsSection(const std::vector<BaseFeature*>& features, Defaults& defaults,
+                                       ModuleIcons* icons, bool drawEnabled, QWidget* parent)
     : KuvoSection(T("Menu bar icons"),
                   T("Each module can have its own icon, with its actions one click away. Careful not to fill "
                     "the bar: "
@@ -32,7 +31,7 @@ ModuleIconsSection::ModuleIconsSection(FeatureManager& manager, Defaults& defaul
                   parent) {
     for (const QString& id : available()) {
         BaseFeature* feature = nullptr;
-        for (BaseFeature* candidate : manager.all())
+        for (BaseFeature* candidate : features)
             if (candidate->featureID() == id) {
                 feature = candidate;
                 break;
@@ -46,9 +45,9 @@ ModuleIconsSection::ModuleIconsSection(FeatureManager& manager, Defaults& defaul
         addRow(row);
         moduleRows_.push_back(row);
         if (drawEnabled) continue;
-        connect(toggle, &KuvoToggle::clicked, this, [&defaults, id](bool on) {
-            // Through the shared choice, so the status item adds or removes the icon at once.
-            if (ModuleIcons* icons = ModuleIcons::shared())
+        connect(toggle, &KuvoToggle::clicked, this, [&defaults, icons, id](bool on) {
+            // Through the program's choice, so the status item adds or removes the icon at once.
+            if (icons)
                 icons->set(id, on);
             else
                 defaults.set(iconKey(id), on);

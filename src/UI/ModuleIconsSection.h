@@ -8,7 +8,7 @@ namespace kuvo {
 
 class BaseFeature;
 class Defaults;
-class FeatureManager;
+class ModuleIcons;
 class SettingRow;
 
 // The home page's switches for the modules' own panel icons. A switched-off module keeps its choice,
@@ -22,8 +22,9 @@ public:
     static QString iconKey(const QString& featureID);
     static bool isIconOn(const Defaults& defaults, const QString& featureID);
 
-    ModuleIconsSection(FeatureManager& manager, Defaults& defaults, bool drawEnabled = false,
-                       QWidget* parent = nullptr);
+    // Without `icons` the choice is only stored.
+    ModuleIconsSection(const std::vector<BaseFeature*>& features, Defaults& defaults, ModuleIcons* icons,
+                       bool drawEnabled = false, QWidget* parent = nullptr);
 
     const std::vector<SettingRow*>& moduleRows() const { return moduleRows_; }
 

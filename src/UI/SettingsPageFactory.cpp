@@ -1,45 +1,25 @@
 #include "UI/SettingsPageFactory.h"
 
-#include "App/BaseFeature.h"
-#include "App/FeatureManager.h"
-#include "Features/KeepAwake/KeepAwakePage.h"
+#include "Core/BaseFeature.h"
+#include "Core/KuvoModuleHeader.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoSettingsPage.h"
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/SettingsIcon.h"
 #include "UI/AboutPage.h"
 #include "UI/HomePage.h"
-#include "UI/KuvoModuleHeader.h"
-#include "UI/SettingsIcon.h"
 
 #include <QHBoxLayout>
-#include <map>
 
 namespace kuvo {
 
-namespace {
-std::map<SettingsPage, SettingsPageFactory::Builder>& builders() {
-    static std::map<SettingsPage, SettingsPageFactory::Builder> registered;
-    return registered;
-}
-} // namespace
-
-SettingsPageFactory::Builder SettingsPageFactory::registerPage(SettingsPage page, Builder builder) {
-    Builder previous;
-    if (const auto found = builders().find(page); found != builders().end()) {
-        previous = std::move(found->second);
-        builders().erase(found);
-    }
-    if (builder) builders()[page] = std::move(builder);
-    return previous;
-}
-
 BaseFeature* SettingsPageFactory::featureFor(SettingsPage page, const SettingsPageContext& context) {
     const QString id = page == SettingsPage::commandBar ? QStringLiteral("commandbar") : QString();
-    for (BaseFeature* feature : context.manager.all()) {
+    for (BaseFeature* feature : context.features) {
         if (!id.isEmpty() && feature->featureID() == id) return feature;
-        if (SettingsPages::forFeature(feature->featureID()) == page) return feature;
+        if (SettingsPages::forModule(feature->featureID()) == page) return feature;
     }
     return nullptr;
 }
@@ -66,17 +46,11 @@ QWidget* SettingsPageFactory::headerOnly(SettingsPage page, const SettingsPageCo
 }
 
 QWidget* SettingsPageFactory::build(SettingsPage page, const SettingsPageContext& context) {
-    if (const auto found = builders().find(page); found != builders().end()) return found->second(context);
-    switch (page) {
-    case SettingsPage::home:
-        return new HomePage(context);
-    case SettingsPage::about:
-        return new AboutPage(context);
-    case SettingsPage::keepAwake:
-        return KeepAwakePage::build(context);
-    default:
-        return headerOnly(page, context);
-    }
+    if (page == SettingsPage::home) return new HomePage(context);
+    if (page == SettingsPage::about) return new AboutPage(context);
+    if (BaseFeature* feature = featureFor(page, context))
+        if (QWidget* own = feature->makeSettingsPage(context)) return own;
+    return headerOnly(page, context);
 }
 
 } // namespace kuvo

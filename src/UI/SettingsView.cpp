@@ -1,10 +1,10 @@
 #include "UI/SettingsView.h"
 
+#include "Core/SettingsNavigation.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/SettingsIcon.h"
 #include "KuvoKit/VisualEffectView.h"
-#include "UI/SettingsIcon.h"
-#include "UI/SettingsNavigation.h"
 #include "UI/SettingsPageFactory.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UI/SettingsPage.h"
-#include "UI/SettingsPageContext.h"
+#include "Core/SettingsPage.h"
+#include "Core/SettingsPageContext.h"
 
 #include <QWidget>
 #include <functional>

@@ -3,10 +3,10 @@
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/SettingRow.h"
 #include "Support/ByteCount.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Text.h"
-#include "UI/SettingRow.h"
 
 namespace kuvo {
 

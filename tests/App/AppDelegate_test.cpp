@@ -4,6 +4,7 @@
 #include "App/LaunchSteps.h"
 #include "App/RetiredMenuBarHider.h"
 #include "Fakes/TestPlatform.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,15 @@ using Steps = std::vector<std::string>;
 
 class RecordingSteps : public LaunchSteps {
 public:
-    explicit RecordingSteps(Defaults& defaults) : defaults_(defaults) {}
+    explicit RecordingSteps(FeatureContext& context) : context_(context) {}
     void applyAppearance() override { calls.push_back("appearance"); }
     void installNotificationPresenter() override { calls.push_back("notifier"); }
-    void createStatusItem(FeatureManager&) override { calls.push_back("statusItem"); }
+    FeatureManager& buildModules() override {
+        calls.push_back("modules");
+        features = std::make_unique<FeatureManager>(context_);
+        return *features;
+    }
+    void createStatusItem() override { calls.push_back("statusItem"); }
     bool runSnapshotsIfRequested() override {
         calls.push_back("snapshots");
         return snapshots;
@@ -32,7 +38,8 @@ public:
     void openSettings() override { calls.push_back("settings"); }
     void showWelcome(std::function<void()> onFinish) override {
         calls.push_back("welcome");
-        onboardedBeforeWelcome = defaults_.boolean(QStringLiteral("didFinishOnboarding")).value_or(false);
+        onboardedBeforeWelcome =
+            context_.defaults.boolean(QStringLiteral("didFinishOnboarding")).value_or(false);
         finishWelcome = std::move(onFinish);
     }
 
@@ -40,13 +47,14 @@ public:
     bool snapshots = false;
     bool onboardedBeforeWelcome = false;
     std::function<void()> finishWelcome;
+    std::unique_ptr<FeatureManager> features;
 
 private:
-    Defaults& defaults_;
+    FeatureContext& context_;
 };
 
-const Steps fullLaunch{"appearance", "notifier", "statusItem", "snapshots", "updater",
-                       "cache",      "performance", "alerts",  "battery"};
+const Steps fullLaunch{"appearance", "notifier", "modules",     "statusItem", "snapshots",
+                       "updater",    "cache",    "performance", "alerts",     "battery"};
 
 Steps plus(Steps steps, std::initializer_list<const char*> more) {
     steps.insert(steps.end(), more.begin(), more.end());
@@ -55,7 +63,7 @@ Steps plus(Steps steps, std::initializer_list<const char*> more) {
 
 struct Launch {
     explicit Launch(QStringList arguments = {}, QString version = QStringLiteral("1.3"))
-        : steps(test.defaults),
+        : steps(test.context),
           delegate(test.context, steps, LaunchOptions{std::move(arguments), false, std::move(version)},
                    [this] { ++quits; }) {}
     TestPlatform test;
@@ -147,6 +155,7 @@ TEST(Launch, ASecondCopyHandsOverAndQuitsOnceOnAnswerFailureOrTimeOut) {
 
         launch.delegate.applicationWillTerminate();
         EXPECT_EQ(launch.delegate.features(), nullptr) << "no module is built in a copy that handed over";
+        EXPECT_EQ(launch.steps.features, nullptr);
     }
 }
 
@@ -159,7 +168,8 @@ TEST(Launch, SnapshotOptionsNeverHandOverAndStopTheLaunch) {
         EXPECT_FALSE(launch.delegate.handedOver());
         EXPECT_EQ(launch.test.singleInstance->reopenCalls, 0);
         EXPECT_EQ(launch.test.singleInstance->claimCalls, 0) << "a snapshot run never becomes the running copy";
-        EXPECT_EQ(launch.steps.calls, (Steps{"appearance", "notifier", "statusItem", "snapshots"}));
+        EXPECT_EQ(launch.steps.calls,
+                  (Steps{"appearance", "notifier", "modules", "statusItem", "snapshots"}));
     }
 }
 
@@ -188,6 +198,20 @@ TEST(Launch, AccessibilityIsAskedOnceForTheFirstEnabledModuleThatNeedsIt) {
         EXPECT_EQ(launch.test.permissions->accessibilityRequests, c.requests)
             << c.switcher << c.snapping << c.trusted;
     }
+}
+
+TEST(Launch, QuittingEndsAKeepAwakeSessionAsTheProgramsEnd) {
+    Launch launch;
+    launch.test.defaults.set(QStringLiteral("didFinishOnboarding"), true);
+    launch.delegate.applicationDidFinishLaunching();
+    KeepAwakeFeature& keepAwake = launch.steps.features->keepAwake();
+    keepAwake.activate();
+    ASSERT_TRUE(keepAwake.isActive());
+    launch.delegate.applicationWillTerminate();
+    EXPECT_FALSE(keepAwake.isActive());
+    ASSERT_TRUE(keepAwake.lastEnding());
+    EXPECT_EQ(keepAwake.lastEnding()->reason, KeepAwakeEndReason::appQuit);
+    EXPECT_EQ(launch.test.powerAssertions->heldCount(PowerAssertionKind::preventIdleSystemSleep), 0);
 }
 
 TEST(Launch, RetiredModuleSettingsAreRemovedAndOthersKept) {

@@ -1,5 +1,5 @@
-#include "App/BaseFeature.h"
 #include "App/FeatureManager.h"
+#include "Core/BaseFeature.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/CommandBar/CommandBarFeature.h"
 #include "Features/Notch/NotchFeature.h"

@@ -1,30 +1,37 @@
 #include "App/FeatureManager.h"
-#include "App/ModuleIcons.h"
 #include "App/StatusItemController.h"
+#include "Fakes/MenuLines.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/Clipboard/ClipboardFeature.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Windows/SnappingFeature.h"
 #include "Support/Localization.h"
+#include "Support/ModuleIcons.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
 namespace kuvo {
 namespace {
 
+using namespace std::chrono_literals;
+
 struct StatusItemControllerTest : ::testing::Test {
     void SetUp() override { Localization::setCurrentForTesting(AppLanguage::english); }
     void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
 
-    QAction* find(const QMenu& menu, const QString& title) {
-        for (QAction* action : menu.actions())
-            if (action->text() == title) return action;
-        return nullptr;
-    }
-
     TestPlatform test;
     FeatureManager features{test.context};
+};
+
+// Records the menus' openings and closings.
+class WatchingModule : public BaseFeature {
+public:
+    explicit WatchingModule(Defaults& defaults)
+        : BaseFeature(defaults, QStringLiteral("probe"), "Probe", QStringLiteral("star"), "A probe.", true) {}
+    void statusMenuWillOpen() override { calls.push_back("open"); }
+    void statusMenuDidClose() override { calls.push_back("close"); }
+    std::vector<std::string> calls;
 };
 
 TEST_F(StatusItemControllerTest, ModuleIconsStoreOnlyAvailableIdsAndStartFromTheStoredChoice) {
@@ -37,10 +44,10 @@ TEST_F(StatusItemControllerTest, ModuleIconsStoreOnlyAvailableIdsAndStartFromThe
 }
 
 TEST_F(StatusItemControllerTest, SwitchingAModuleIconAddsAndRemovesItsTrayIcon) {
-    test.defaults.set(ModuleIcons::key(QStringLiteral("tools")), true);
-    StatusItemController controller(test.context, features);
+    ModuleIcons& icons = test.moduleIcons;
+    icons.set(QStringLiteral("tools"), true);
+    StatusItemController controller(test.context, features.all(), icons, test.updater);
     EXPECT_EQ(controller.moduleItemIds(), QStringList{QStringLiteral("tools")});
-    ModuleIcons& icons = *ModuleIcons::shared();
 
     icons.set(QStringLiteral("sound"), true);
     QSystemTrayIcon* sound = controller.moduleItem(QStringLiteral("sound"));
@@ -58,22 +65,42 @@ TEST_F(StatusItemControllerTest, SwitchingAModuleIconAddsAndRemovesItsTrayIcon) 
     QMenu* menu = sound->contextMenu();
     ASSERT_NE(menu, nullptr);
     Q_EMIT menu->aboutToShow();
-    EXPECT_NE(find(*menu, QStringLiteral("Mute the output")), nullptr);
+    EXPECT_NE(findAction(*menu, QStringLiteral("Mute the output")), nullptr);
     EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Settings…"));
     Q_EMIT menu->aboutToHide();
 }
 
+TEST_F(StatusItemControllerTest, TheKeepAwakeIconAndTheProgramsTooltipFollowTheSession) {
+    test.moduleIcons.set(QStringLiteral("keepawake"), true);
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
+    QSystemTrayIcon* own = controller.moduleItem(QStringLiteral("keepawake"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->toolTip(), QStringLiteral("Keep awake"));
+    EXPECT_EQ(controller.mainItem()->toolTip(), QStringLiteral("Kuvo Control"));
+
+    KeepAwakeFeature& keepAwake = features.keepAwake();
+    keepAwake.activate(85 * 60.0);
+    EXPECT_EQ(own->toolTip(), QStringLiteral("Keep awake (on)"));
+    EXPECT_EQ(controller.mainItem()->toolTip(), QStringLiteral("Kuvo Control (keep awake on) 1h 25m"));
+    // The time left counts down every 30 s.
+    test.scheduler->advance(30s);
+    EXPECT_EQ(controller.mainItem()->toolTip(), QStringLiteral("Kuvo Control (keep awake on) 1h 24m"));
+
+    keepAwake.setShowRemainingInMenuBar(false);
+    EXPECT_EQ(controller.mainItem()->toolTip(), QStringLiteral("Kuvo Control (keep awake on)"));
+    keepAwake.deactivate(KeepAwakeEndReason::manual);
+    EXPECT_EQ(controller.mainItem()->toolTip(), QStringLiteral("Kuvo Control"));
+    EXPECT_EQ(own->toolTip(), QStringLiteral("Keep awake"));
+}
+
 TEST_F(StatusItemControllerTest, MainMenuIsRebuiltAtEveryOpeningAndActsOnTheModules) {
-    StatusItemController controller(test.context, features);
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
     QMenu& menu = *controller.mainMenu();
     EXPECT_TRUE(menu.actions().isEmpty()); // never filled before it opens
     Q_EMIT menu.aboutToShow();
-    QAction* modules = find(menu, QStringLiteral("Modules"));
+    QAction* modules = findAction(menu, QStringLiteral("Modules"));
     ASSERT_NE(modules, nullptr);
-    QAction* clipboard = nullptr;
-    for (QAction* action : modules->menu()->actions())
-        if (action->data().isNull() && action->text() == features.clipboard().displayName())
-            clipboard = action;
+    QAction* clipboard = findAction(*modules->menu(), features.clipboard().displayName());
     ASSERT_NE(clipboard, nullptr);
     const bool wasOn = features.clipboard().isEnabled();
     clipboard->trigger();
@@ -81,16 +108,40 @@ TEST_F(StatusItemControllerTest, MainMenuIsRebuiltAtEveryOpeningAndActsOnTheModu
     Q_EMIT menu.aboutToHide();
 
     Q_EMIT menu.aboutToShow();
-    EXPECT_EQ(find(menu, QStringLiteral("Clipboard history…")) != nullptr, !wasOn);
+    EXPECT_EQ(findAction(menu, QStringLiteral("Clipboard history…")) != nullptr, !wasOn);
     Q_EMIT menu.aboutToHide();
+}
+
+TEST_F(StatusItemControllerTest, SettingsAndAboutOpenTheSettingsWindowOnTheirPages) {
+    std::vector<std::optional<SettingsPage>> shown;
+    test.context.showSettings = [&shown](std::optional<SettingsPage> page) { shown.push_back(page); };
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
+    controller.perform(StatusMenuCommand::showSettings, {});
+    controller.perform(StatusMenuCommand::showAbout, {});
+    EXPECT_EQ(shown, (std::vector<std::optional<SettingsPage>>{std::nullopt, SettingsPage::about}));
+}
+
+TEST_F(StatusItemControllerTest, ModulesHearTheMenusOpenAndClose) {
+    WatchingModule probe(test.defaults);
+    std::vector<BaseFeature*> modules = features.all();
+    modules.push_back(&probe);
+    test.moduleIcons.set(QStringLiteral("clipboard"), true);
+    StatusItemController controller(test.context, modules, test.moduleIcons, test.updater);
+    for (QMenu* menu :
+         {controller.mainMenu(), controller.moduleItem(QStringLiteral("clipboard"))->contextMenu()}) {
+        Q_EMIT menu->aboutToShow();
+        Q_EMIT menu->aboutToHide();
+    }
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"open", "close", "open", "close"}));
 }
 
 TEST_F(StatusItemControllerTest, MissingAccessibilityShowsTheWarningThatAsksForIt) {
     test.permissions->accessibility = false;
-    StatusItemController controller(test.context, features);
+    test.permissionsMonitor.refresh();
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
     QMenu& menu = *controller.mainMenu();
     Q_EMIT menu.aboutToShow();
-    QAction* warning = find(menu, QStringLiteral("⚠️ Accessibility permission missing…"));
+    QAction* warning = findAction(menu, QStringLiteral("⚠️ Accessibility permission missing…"));
     ASSERT_NE(warning, nullptr);
     warning->trigger();
     EXPECT_EQ(test.permissions->accessibilityRequests, 1);
@@ -101,13 +152,13 @@ TEST_F(StatusItemControllerTest, UndoLayoutShowsTheShortcutInForce) {
     const ShortcutBinding undo{QStringLiteral("layouts.undo"), 90, QStringLiteral("Undo"),
                                Shortcut{29, 0x1000 | 0x800}};
     test.shortcuts.remember(undo, [] {});
-    StatusItemController controller(test.context, features);
-    EXPECT_EQ(controller.menuState().undoLayoutShortcut, undo.fallback.display());
+    const SnappingFeature& snapping = features.snapping();
+    EXPECT_EQ(snapping.menuState().undoLayoutShortcut, undo.fallback.display());
     const Shortcut rebound{32, 0x1000 | 0x200};
     test.shortcuts.set(rebound, undo);
-    EXPECT_EQ(controller.menuState().undoLayoutShortcut, rebound.display());
+    EXPECT_EQ(snapping.menuState().undoLayoutShortcut, rebound.display());
     test.shortcuts.set(std::nullopt, undo);
-    EXPECT_FALSE(controller.menuState().undoLayoutShortcut.has_value());
+    EXPECT_FALSE(snapping.menuState().undoLayoutShortcut.has_value());
 }
 
 } // namespace

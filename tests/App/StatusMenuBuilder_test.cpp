@@ -1,42 +1,21 @@
+#include "App/FeatureManager.h"
 #include "App/StatusMenuBuilder.h"
+#include "Fakes/MenuLines.h"
+#include "Fakes/TestPlatform.h"
+#include "Features/Clipboard/ClipboardFeature.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Sound/SoundFeature.h"
+#include "Features/Tools/ToolsFeature.h"
+#include "Features/Windows/SnappingFeature.h"
 #include "Support/Localization.h"
 
-#include <QAction>
-#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace kuvo {
 namespace {
 
-// One line per entry: "---" a separator, "# " a header, "[x] " / "[ ] " a checkable entry, "> " an entry
-// with a submenu, " (off)" after an entry that cannot be chosen.
-QStringList lines(const QMenu& menu) {
-    QStringList out;
-    for (const QAction* action : menu.actions()) {
-        if (action->isSeparator()) {
-            out << QStringLiteral("---");
-            continue;
-        }
-        QString line;
-        if (action->property(StatusMenuBuilder::headerProperty).toBool()) {
-            out << QStringLiteral("# ") + action->text();
-            continue;
-        }
-        if (action->menu() != nullptr) line = QStringLiteral("> ");
-        if (action->isCheckable())
-            line += action->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
-        line += action->text();
-        if (!action->isEnabled()) line += QStringLiteral(" (off)");
-        out << line;
-    }
-    return out;
-}
-
-const QMenu* submenu(const QMenu& menu, const QString& title) {
-    for (const QAction* action : menu.actions())
-        if (action->text() == title) return action->menu();
-    return nullptr;
-}
+using namespace std::chrono_literals;
+using Band = StatusMenuSection::Band;
 
 struct Recorder : StatusMenuActions {
     std::vector<std::pair<StatusMenuCommand, QVariant>> calls;
@@ -45,12 +24,23 @@ struct Recorder : StatusMenuActions {
     }
 };
 
-StatusMenuState baseState() {
-    StatusMenuState state;
-    state.now = QDateTime(QDate(2026, 3, 2), QTime(10, 15));
-    state.modules = {{QStringLiteral("keepawake"), QStringLiteral("Keep awake"), true},
-                     {QStringLiteral("clipboard"), QStringLiteral("Clipboard"), false}};
-    return state;
+// A module that contributes the blocks it is given.
+class BlockModule : public BaseFeature {
+public:
+    BlockModule(Defaults& defaults, const char* id, std::vector<StatusMenuSection> sections,
+                StatusMenuEntries own = {})
+        : BaseFeature(defaults, QString::fromUtf8(id), id, QStringLiteral("star"), "A probe.", true),
+          sections_(std::move(sections)), own_(std::move(own)) {}
+    std::vector<StatusMenuSection> statusMenuSections() override { return sections_; }
+    StatusMenuEntries ownStatusMenu() override { return own_; }
+
+private:
+    std::vector<StatusMenuSection> sections_;
+    StatusMenuEntries own_;
+};
+
+StatusMenuSection block(Band band, const char* line) {
+    return {band, {StatusMenuEntry::command(QString::fromUtf8(line), [] {})}};
 }
 
 const QStringList kTailEnglish{QStringLiteral("What's new…"), QStringLiteral("---"),
@@ -58,9 +48,35 @@ const QStringList kTailEnglish{QStringLiteral("What's new…"), QStringLiteral("
                                QStringLiteral("---"),         QStringLiteral("Quit Kuvo Control")};
 
 struct StatusMenuBuilderTest : ::testing::Test {
-    void SetUp() override { Localization::setCurrentForTesting(AppLanguage::english); }
+    void SetUp() override {
+        Localization::setCurrentForTesting(AppLanguage::english);
+        test.clock->setNow(std::chrono::system_clock::time_point(
+            std::chrono::seconds(QDateTime(QDate(2026, 3, 2), QTime(10, 15)).toSecsSinceEpoch())));
+    }
     void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
+
+    // Only keep awake's block: the other modules' blocks have tests of their own.
+    void onlyKeepAwake() {
+        for (BaseFeature* module : features.all())
+            if (module != &features.keepAwake()) module->setEnabled(false);
+    }
+    QStringList mainMenu(StatusMenuBuilder::Shell shell = {}) {
+        menu.clear();
+        StatusMenuBuilder(features.all(), std::move(shell), actions, AppLanguage::english)
+            .buildMainMenu(menu);
+        return menuLines(menu);
+    }
+    QStringList moduleMenu(const char* id) {
+        menu.clear();
+        StatusMenuBuilder(features.all(), {}, actions, AppLanguage::english)
+            .buildModuleMenu(menu, QString::fromUtf8(id));
+        return menuLines(menu);
+    }
+
+    TestPlatform test;
+    FeatureManager features{test.context};
     Recorder actions;
+    QMenu menu;
 };
 
 TEST_F(StatusMenuBuilderTest, MainMenuForEachKeepAwakeAndUpdateState) {
@@ -68,7 +84,7 @@ TEST_F(StatusMenuBuilderTest, MainMenuForEachKeepAwakeAndUpdateState) {
         const char* name;
         bool keepAwakeEnabled;
         bool active;
-        std::optional<qint64> deadlineIn; // seconds
+        std::optional<double> deadlineIn; // seconds
         bool updates;
         std::optional<QString> version;
         QStringList head;
@@ -136,65 +152,52 @@ TEST_F(StatusMenuBuilderTest, MainMenuForEachKeepAwakeAndUpdateState) {
         {"a version without a feed shows nothing", true, false, std::nullopt, false, QStringLiteral("1.4.0"),
          idle, kTailEnglish},
     };
+    onlyKeepAwake();
+    KeepAwakeFeature& keepAwake = features.keepAwake();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StatusMenuState state = baseState();
-        state.keepAwakeEnabled = c.keepAwakeEnabled;
-        state.keepAwakeActive = c.active;
-        if (c.deadlineIn) state.keepAwakeDeadline = state.now.addSecs(*c.deadlineIn);
-        state.updatesConfigured = c.updates;
-        state.availableVersion = c.version;
-        QMenu menu;
-        StatusMenuBuilder(state, actions, AppLanguage::english).buildMainMenu(menu);
-        EXPECT_EQ(lines(menu), c.head + c.tail);
+        keepAwake.setEnabled(c.keepAwakeEnabled);
+        keepAwake.deactivate(KeepAwakeEndReason::manual);
+        if (c.active) keepAwake.activate(c.deadlineIn);
+        ASSERT_EQ(keepAwake.isActive(), c.active);
+        StatusMenuBuilder::Shell shell;
+        shell.updatesConfigured = c.updates;
+        shell.availableVersion = c.version;
+        EXPECT_EQ(mainMenu(shell), c.head + c.tail);
     }
 }
 
 TEST_F(StatusMenuBuilderTest, SubmenusOfDurationsClockTimesAndModules) {
-    StatusMenuState state = baseState();
-    state.keepAwakeEnabled = true;
-    QMenu menu;
-    StatusMenuBuilder(state, actions, AppLanguage::english).buildMainMenu(menu);
-
-    EXPECT_EQ(lines(*submenu(menu, QStringLiteral("Keep awake for"))),
+    mainMenu();
+    EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Keep awake for"))),
               (QStringList{"15 minutes", "30 minutes", "1 hour", "2 hours", "4 hours", "8 hours"}));
-    const QStringList times = lines(*submenu(menu, QStringLiteral("Keep awake until…")));
+    const QStringList times = menuLines(*findSubmenu(menu, QStringLiteral("Keep awake until…")));
     ASSERT_EQ(times.size(), 12);
     EXPECT_EQ(times.front(), QStringLiteral("11:00"));
     EXPECT_EQ(times.back(), QStringLiteral("22:00"));
-    EXPECT_EQ(lines(*submenu(menu, QStringLiteral("Modules"))),
-              (QStringList{"[x] Keep awake", "[ ] Clipboard"}));
+    features.clipboard().setEnabled(false);
+    mainMenu();
+    EXPECT_EQ(
+        menuLines(*findSubmenu(menu, QStringLiteral("Modules"))),
+        (QStringList{"[x] Keep awake", "[x] ⌘Tab by windows", "[x] Dynamic notch", "[x] Window shortcuts",
+                     "[ ] Clipboard history", "[x] Tools", "[x] Sound", "[ ] Command bar"}));
 
-    submenu(menu, QStringLiteral("Keep awake for"))->actions().at(2)->trigger();
-    submenu(menu, QStringLiteral("Modules"))->actions().at(1)->trigger();
-    ASSERT_EQ(actions.calls.size(), 2u);
-    EXPECT_EQ(actions.calls[0].first, StatusMenuCommand::keepAwakeOn);
-    EXPECT_EQ(actions.calls[0].second.toInt(), 60);
-    EXPECT_EQ(actions.calls[1].first, StatusMenuCommand::toggleFeature);
-    EXPECT_EQ(actions.calls[1].second.toString(), QStringLiteral("clipboard"));
+    // A duration starts a session of that length; a module entry asks the shell to switch it.
+    findSubmenu(menu, QStringLiteral("Keep awake for"))->actions().at(2)->trigger();
+    findSubmenu(menu, QStringLiteral("Modules"))->actions().at(4)->trigger();
+    KeepAwakeFeature& keepAwake = features.keepAwake();
+    ASSERT_TRUE(keepAwake.isActive());
+    EXPECT_EQ(keepAwake.deadline(), test.clock->now() + 1h);
+    ASSERT_EQ(actions.calls.size(), 1u);
+    EXPECT_EQ(actions.calls[0].first, StatusMenuCommand::toggleModule);
+    EXPECT_EQ(actions.calls[0].second.toString(), QStringLiteral("clipboard"));
 }
 
-TEST_F(StatusMenuBuilderTest, ClockTimesStartAtTheNextFullHour) {
-    const QDate day(2026, 3, 2);
-    EXPECT_EQ(StatusMenuBuilder::clockTimes(QDateTime(day, QTime(10, 0, 0)))[0].time(), QTime(11, 0));
-    EXPECT_EQ(StatusMenuBuilder::clockTimes(QDateTime(day, QTime(10, 59, 59)))[0].time(), QTime(11, 0));
-    EXPECT_EQ(StatusMenuBuilder::clockTimes(QDateTime(day, QTime(23, 30)))[1].date(), day.addDays(1));
-}
-
-TEST_F(StatusMenuBuilderTest, ModuleSectionsAndTheAccessibilityWarning) {
-    StatusMenuState state = baseState();
-    state.clipboardEnabled = true;
-    state.clipboardPaused = true;
-    state.toolsEnabled = true;
-    state.microphoneMuted = true;
-    state.soundEnabled = true;
-    state.outputName = QStringLiteral("Speakers");
-    state.inputName = QStringLiteral("Mic");
-    state.outputDevices = {{7, QStringLiteral("Speakers")}, {9, QStringLiteral("Headphones")}};
-    state.output = 7;
-    state.accessibilityGranted = false;
-    QMenu menu;
-    StatusMenuBuilder(state, actions, AppLanguage::english).buildMainMenu(menu);
+TEST_F(StatusMenuBuilderTest, TheModulesBlocksInTheirPlacesAndTheAccessibilityWarning) {
+    features.keepAwake().setEnabled(false);
+    features.clipboard().setPaused(true);
+    StatusMenuBuilder::Shell shell;
+    shell.accessibilityGranted = false;
     const QStringList expected{"> Modules",
                                "---",
                                "Clipboard history…",
@@ -204,55 +207,66 @@ TEST_F(StatusMenuBuilderTest, ModuleSectionsAndTheAccessibilityWarning) {
                                "Capture an area…",
                                "Scrolling capture…",
                                "Copy text from the screen…",
-                               "[x] Mute the microphone",
+                               "[ ] Mute the microphone",
                                "Lock the keyboard for 30 s (to clean it)",
                                "[ ] Hide desktop icons",
                                "---",
                                "# Sound",
-                               "> Output: Speakers",
-                               "> Input: Mic",
+                               "> Output: ",
+                               "> Input: ",
                                "[ ] Mute the output",
+                               "---",
+                               "> Window layouts",
                                "---",
                                "⚠️ Accessibility permission missing…",
                                "---"};
-    EXPECT_EQ(lines(menu), expected + kTailEnglish);
-    EXPECT_EQ(lines(*submenu(menu, QStringLiteral("Output: Speakers"))),
-              (QStringList{"[x] Speakers", "[ ] Headphones"}));
+    EXPECT_EQ(mainMenu(shell), expected + kTailEnglish);
+    findAction(menu, QStringLiteral("⚠️ Accessibility permission missing…"))->trigger();
+    ASSERT_EQ(actions.calls.size(), 1u);
+    EXPECT_EQ(actions.calls[0].first, StatusMenuCommand::grantAccessibility);
 }
 
-TEST_F(StatusMenuBuilderTest, LayoutsShowTheUndoShortcutInForce) {
-    StatusMenuState state = baseState();
-    state.snappingEnabled = true;
-    QMenu empty;
-    StatusMenuBuilder(state, actions, AppLanguage::english).buildMainMenu(empty);
-    EXPECT_EQ(lines(*submenu(empty, QStringLiteral("Window layouts"))),
-              QStringList{"Save the current layout…"});
-
-    state.layouts = {{QStringLiteral("Work"), QStringLiteral("⌃⌥1")},
-                     {QStringLiteral("Cleared"), std::nullopt}};
-    state.canUndoLayout = true;
-    state.undoLayoutShortcut = QStringLiteral("⌃⇧U"); // rebound from its default
-    QMenu menu;
-    StatusMenuBuilder(state, actions, AppLanguage::english).buildMainMenu(menu);
-    EXPECT_EQ(lines(*submenu(menu, QStringLiteral("Window layouts"))),
-              (QStringList{"Work   ⌃⌥1", "Cleared", "---", "Undo the last layout   ⌃⇧U",
-                           "Save the current layout…"}));
+TEST_F(StatusMenuBuilderTest, BlocksGoByBandThenListingOrderAndEmptyOnesLeaveNoTrace) {
+    Defaults& defaults = test.defaults;
+    BlockModule first(defaults, "first",
+                      {block(Band::arrangement, "layouts"), block(Band::commands, "first")});
+    BlockModule empty(defaults, "empty", {{Band::commands, {}}});
+    BlockModule second(defaults, "second",
+                       {block(Band::commands, "second"), block(Band::session, "session")});
+    StatusMenuBuilder({&first, &empty, &second}, {}, actions, AppLanguage::english).buildMainMenu(menu);
+    EXPECT_EQ(menuLines(menu), (QStringList{"session", "---", "> Modules", "---", "first", "---", "second",
+                                            "---", "layouts", "---"} +
+                                kTailEnglish));
+    EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Modules"))),
+              (QStringList{"[x] first", "[x] empty", "[x] second"}));
 }
 
-TEST_F(StatusMenuBuilderTest, ModuleMenusEndInSettings) {
-    StatusMenuState state = baseState();
-    state.soundEnabled = false; // built whether the module is on or not
-    state.outputName = QStringLiteral("Speakers");
-    state.inputName = QStringLiteral("Mic");
-    QMenu sound;
-    StatusMenuBuilder(state, actions, AppLanguage::english).buildModuleMenu(sound, QStringLiteral("sound"));
-    EXPECT_EQ(lines(sound), (QStringList{"---", "# Sound", "> Output: Speakers", "> Input: Mic",
-                                         "[ ] Mute the output", "---", "Settings…"}));
-    QMenu clipboard;
-    StatusMenuBuilder(state, actions, AppLanguage::english)
-        .buildModuleMenu(clipboard, QStringLiteral("clipboard"));
-    EXPECT_EQ(lines(clipboard),
+TEST_F(StatusMenuBuilderTest, ModuleMenusAreTheModulesOwnEntriesEndingInSettings) {
+    features.sound().setEnabled(false); // built whether the module is on or not
+    EXPECT_EQ(moduleMenu("sound"), (QStringList{"---", "# Sound", "> Output: ", "> Input: ",
+                                                "[ ] Mute the output", "---", "Settings…"}));
+    EXPECT_EQ(moduleMenu("clipboard"),
               (QStringList{"Clipboard history…", "[ ] Pause the history", "---", "Settings…"}));
+    EXPECT_EQ(moduleMenu("switcher"), (QStringList{"---", "Settings…"}));
+    findAction(menu, QStringLiteral("Settings…"))->trigger();
+    ASSERT_EQ(actions.calls.size(), 1u);
+    EXPECT_EQ(actions.calls[0].first, StatusMenuCommand::showSettings);
+}
+
+TEST_F(StatusMenuBuilderTest, EntriesBecomeItemsWithTheirStateAndAction) {
+    int runs = 0;
+    StatusMenuEntry disabled = StatusMenuEntry::toggle(QStringLiteral("Arrival"), true, [&runs] { ++runs; });
+    disabled.enabled = false;
+    StatusMenuBuilder::append(
+        menu,
+        {StatusMenuEntry::header(QStringLiteral("Head")), StatusMenuEntry::note(QStringLiteral("Line")),
+         StatusMenuEntry::separator(),
+         StatusMenuEntry::submenu(QStringLiteral("More"),
+                                  {StatusMenuEntry::command(QStringLiteral("Go"), [&runs] { ++runs; })}),
+         disabled});
+    EXPECT_EQ(menuLines(menu), (QStringList{"# Head", "Line (off)", "---", "> More", "[x] Arrival (off)"}));
+    findSubmenu(menu, QStringLiteral("More"))->actions().at(0)->trigger();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(StatusMenuBuilderTest, UpdateTitleFollowsTheKitLanguage) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AppContext.h"
+#include "Core/FeatureContext.h"
 #include "Fakes/FakeApplications.h"
 #include "Fakes/FakeAudioSystem.h"
 #include "Fakes/FakeClock.h"
@@ -19,64 +19,78 @@
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
+#include "Support/ModuleIcons.h"
+#include "Support/Notifier.h"
+#include "Support/PermissionsMonitor.h"
 #include "Support/ShortcutStore.h"
+#include "Support/Toast.h"
+#include "Support/UpdaterController.h"
 
 namespace kuvo {
 
 // A platform made of fakes with in-memory defaults, and the services built on it, for tests that need
 // the application's context. The typed pointers give the test its handles on each fake.
 struct TestPlatform {
-    template <class T>
-    static std::unique_ptr<T> own(T*& handle) {
-        auto object = std::make_unique<T>();
-        handle = object.get();
-        return object;
+    // A platform of fresh fakes, for a test that hands a whole platform over.
+    static std::unique_ptr<Platform> fakePlatform() {
+        auto result = std::make_unique<Platform>();
+        auto clock = std::make_unique<FakeClock>();
+        result->scheduler = std::make_unique<FakeScheduler>(clock.get());
+        result->clock = std::move(clock);
+        result->displays = std::make_unique<FakeDisplays>();
+        result->hotKeys = std::make_unique<FakeHotKeys>();
+        result->singleInstance = std::make_unique<FakeSingleInstance>();
+        result->permissions = std::make_unique<FakePermissions>();
+        result->applications = std::make_unique<FakeApplications>();
+        result->windows = std::make_unique<FakeWindows>();
+        result->audio = std::make_unique<FakeAudioSystem>();
+        result->notifications = std::make_unique<FakeNotifications>();
+        result->updates = std::make_unique<FakeUpdates>();
+        result->secrets = std::make_unique<FakeSecretStore>();
+        result->powerAssertions = std::make_unique<FakePowerAssertions>();
+        result->powerSources = std::make_unique<FakePowerSources>();
+        result->desktopLook = std::make_unique<FakeDesktopLook>();
+        return result;
     }
 
     Defaults defaults;
-    FakeClock* clock = nullptr;
-    FakeScheduler* scheduler = nullptr;
-    FakeDisplays* displays = nullptr;
-    FakeHotKeys* hotKeys = nullptr;
-    FakeSingleInstance* singleInstance = nullptr;
-    FakePermissions* permissions = nullptr;
-    FakeApplications* applications = nullptr;
-    FakeWindows* windows = nullptr;
-    FakeAudioSystem* audio = nullptr;
-    FakeNotifications* notifications = nullptr;
-    FakeUpdates* updates = nullptr;
-    FakeSecretStore* secrets = nullptr;
-    FakePowerAssertions* powerAssertions = nullptr;
-    FakePowerSources* powerSources = nullptr;
-    FakeDesktopLook* desktopLook = nullptr;
-    Platform platform = build();
+    Platform platform = std::move(*fakePlatform());
+    FakeClock* clock = fake<FakeClock>(platform.clock);
+    FakeScheduler* scheduler = fake<FakeScheduler>(platform.scheduler);
+    FakeDisplays* displays = fake<FakeDisplays>(platform.displays);
+    FakeHotKeys* hotKeys = fake<FakeHotKeys>(platform.hotKeys);
+    FakeSingleInstance* singleInstance = fake<FakeSingleInstance>(platform.singleInstance);
+    FakePermissions* permissions = fake<FakePermissions>(platform.permissions);
+    FakeApplications* applications = fake<FakeApplications>(platform.applications);
+    FakeWindows* windows = fake<FakeWindows>(platform.windows);
+    FakeAudioSystem* audio = fake<FakeAudioSystem>(platform.audio);
+    FakeNotifications* notifications = fake<FakeNotifications>(platform.notifications);
+    FakeUpdates* updates = fake<FakeUpdates>(platform.updates);
+    FakeSecretStore* secrets = fake<FakeSecretStore>(platform.secrets);
+    FakePowerAssertions* powerAssertions = fake<FakePowerAssertions>(platform.powerAssertions);
+    FakePowerSources* powerSources = fake<FakePowerSources>(platform.powerSources);
+    FakeDesktopLook* desktopLook = fake<FakeDesktopLook>(platform.desktopLook);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
-    AppContext context{platform, defaults, shortcuts, hotKeyCenter};
+    Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};
+    Notifier notifier{*platform.notifications};
+    PermissionsMonitor permissionsMonitor{*platform.permissions, *platform.scheduler};
+    FeatureContext context{platform, defaults, shortcuts, hotKeyCenter, toast, notifier, permissionsMonitor};
+    // The shell's services, for tests of the status item and the settings window.
+    ModuleIcons moduleIcons{defaults};
+    UpdaterController updater{*platform.updates, *platform.clock, defaults, QString(), QStringLiteral("0.6")};
+
+    // The context with another defaults store or notifier, for tests that use real ones.
+    FeatureContext contextWith(Defaults& store) {
+        return {platform, store, shortcuts, hotKeyCenter, toast, notifier, permissionsMonitor};
+    }
+    FeatureContext contextWith(Notifier& other) {
+        return {platform, defaults, shortcuts, hotKeyCenter, toast, other, permissionsMonitor};
+    }
 
 private:
-    Platform build() {
-        Platform result;
-        auto fakeClock = std::make_unique<FakeClock>();
-        clock = fakeClock.get();
-        auto fakeScheduler = std::make_unique<FakeScheduler>(clock);
-        scheduler = fakeScheduler.get();
-        result.clock = std::move(fakeClock);
-        result.scheduler = std::move(fakeScheduler);
-        result.displays = own(displays);
-        result.hotKeys = own(hotKeys);
-        result.singleInstance = own(singleInstance);
-        result.permissions = own(permissions);
-        result.applications = own(applications);
-        result.windows = own(windows);
-        result.audio = own(audio);
-        result.notifications = own(notifications);
-        result.updates = own(updates);
-        result.secrets = own(secrets);
-        result.powerAssertions = own(powerAssertions);
-        result.powerSources = own(powerSources);
-        result.desktopLook = own(desktopLook);
-        return result;
+    template <class Fake, class Interface> static Fake* fake(const std::unique_ptr<Interface>& object) {
+        return static_cast<Fake*>(object.get());
     }
 };
 

@@ -48,22 +48,16 @@ QAction* findAction(QMenu& menu, const QString& text) {
 struct KeepAwakeDesktopTest : ::testing::Test {
     void SetUp() override {
         Localization::setCurrentForTesting(AppLanguage::english);
-        Toast::setShared(&toast);
         test.defaults.set(QString::fromUtf8(Toast::styleKey), 1);
-        toast.setNotchPresenter([this](const QString& text, const QString&, double, auto) {
+        test.toast.setNotchPresenter([this](const QString& text, const QString&, double, auto) {
             toasts << text;
             return true;
         });
         test.displays->setSingleScreen(1920, 1080);
     }
-    void TearDown() override {
-        Toast::setShared(nullptr);
-        Notifier::setShared(nullptr);
-        Localization::setCurrentForTesting(std::nullopt);
-    }
+    void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
 
     TestPlatform test;
-    Toast toast{*test.scheduler, *test.clock, *test.displays, test.defaults};
     QStringList toasts;
 };
 
@@ -84,7 +78,7 @@ TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
     test.platform.powerAssertions = std::make_unique<LogindPowerAssertions>();
     FeatureManager features(test.context);
     KeepAwakeFeature& keepAwake = features.keepAwake();
-    StatusItemController controller(test.context, features);
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
     QMenu menu;
     const auto choose = [&](const QString& text) {
         controller.fillMenu(menu);
@@ -160,8 +154,8 @@ TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChar
     test.platform.powerSources = std::make_unique<UPowerPowerSources>(emptySysfs.path());
     DBusNotifications notifications;
     Notifier notifier(notifications);
-    Notifier::setShared(&notifier);
-    KeepAwakeFeature feature(test.context);
+    FeatureContext context = test.contextWith(notifier);
+    KeepAwakeFeature feature(context);
     EXPECT_EQ(feature.battery().state(), (BatteryState{true, 50, false, false}));
 
     feature.activate();

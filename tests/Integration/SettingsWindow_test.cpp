@@ -2,18 +2,21 @@
 // remembered page, fresh pages after a close, the home page's module switches, the live appearance and
 // the autostart entry.
 
-#include "App/AppContext.h"
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
+#include "Core/FeatureContext.h"
+#include "Core/SettingsNavigation.h"
 #include "DesktopSupport.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Sound/SoundFeature.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoColor.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPicker.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/SettingRow.h"
 #include "KuvoKit/WatchCount.h"
 #include "Support/ClosableWindow.h"
 #include "Support/Defaults.h"
@@ -21,9 +24,6 @@
 #include "UI/AppearanceRow.h"
 #include "UI/HomePage.h"
 #include "UI/LoginItem.h"
-#include "UI/SettingRow.h"
-#include "UI/SettingsNavigation.h"
-#include "UI/SettingsPageFactory.h"
 #include "UI/SettingsView.h"
 
 #include <QApplication>
@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -55,11 +56,13 @@ struct SettingsWindowDesktop : ::testing::Test {
     QString settingsPath;
     std::unique_ptr<Defaults> disk;
     TestPlatform test;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<FeatureContext> context;
     std::unique_ptr<FeatureManager> manager;
     std::unique_ptr<SettingsNavigation> navigation;
     std::unique_ptr<PermissionsMonitor> permissions;
     std::unique_ptr<AutostartLoginItem> login;
+    // Takes the sound module's place in the window when set before open().
+    std::unique_ptr<BaseFeature> standIn;
     std::unique_ptr<SettingsWindowController> controller;
 
     void SetUp() override {
@@ -82,15 +85,19 @@ struct SettingsWindowDesktop : ::testing::Test {
         file.close();
         disk = std::make_unique<Defaults>(settingsPath);
         // The modules keep their choices in the same file as the window.
-        context =
-            std::make_unique<AppContext>(AppContext{test.platform, *disk, test.shortcuts, test.hotKeyCenter});
+        context = std::make_unique<FeatureContext>(test.contextWith(*disk));
         manager = std::make_unique<FeatureManager>(*context);
         navigation = std::make_unique<SettingsNavigation>(disk.get());
         permissions =
             std::make_unique<PermissionsMonitor>(*test.platform.permissions, *test.platform.scheduler);
         login = std::make_unique<AutostartLoginItem>(QStringLiteral("/usr/bin/true"));
-        controller = std::make_unique<SettingsWindowController>(*manager, *disk, *navigation,
-                                                                permissions.get(), login.get());
+        std::vector<BaseFeature*> modules = manager->all();
+        if (standIn)
+            std::replace(modules.begin(), modules.end(), static_cast<BaseFeature*>(&manager->sound()),
+                         standIn.get());
+        SettingsPageContext pages{modules, *disk, *navigation};
+        pages.loginItem = login.get();
+        controller = std::make_unique<SettingsWindowController>(std::move(pages), permissions.get());
         showWindow();
     }
     void showWindow(std::optional<SettingsPage> page = std::nullopt) {
@@ -135,16 +142,26 @@ TEST_F(SettingsWindowDesktop, OpensOnTheRememberedPageAndStoresTheClickedOne) {
 }
 
 TEST_F(SettingsWindowDesktop, ClosingReleasesThePagesAndTheirWatchesOnceAndReopeningBuildsThemAfresh) {
-    // A stand-in for the sound page: it watches the mixer while it is on screen.
+    // A stand-in for the sound module whose page watches the mixer while it is on screen.
     WatchCount mixer;
-    const auto previous =
-        SettingsPageFactory::registerPage(SettingsPage::sound, [&mixer](const SettingsPageContext&) {
+    class WatchingSound : public BaseFeature {
+    public:
+        WatchingSound(Defaults& defaults, WatchCount& mixer)
+            : BaseFeature(defaults, QStringLiteral("sound"), "Sound", QStringLiteral("speaker.wave.3.fill"),
+                          "A probe.", true),
+              mixer_(mixer) {}
+        QWidget* makeSettingsPage(const SettingsPageContext&) override {
             struct Watching : QWidget {
                 explicit Watching(WatchCount& count) : token(count.take()) {}
                 WatchCount::Token token;
             };
-            return new Watching(mixer);
-        });
+            return new Watching(mixer_);
+        }
+
+    private:
+        WatchCount& mixer_;
+    };
+    standIn = std::make_unique<WatchingSound>(test.defaults, mixer);
     open(R"({"kuvo.settings.lastPane": "sound"})");
     EXPECT_EQ(mixer.count(), 1);
     const QPointer<SettingsView> first = controller->content();
@@ -163,7 +180,6 @@ TEST_F(SettingsWindowDesktop, ClosingReleasesThePagesAndTheirWatchesOnceAndReope
     EXPECT_EQ(mixer.count(), 1);
     controller->window().close();
     EXPECT_EQ(mixer.count(), 0);
-    SettingsPageFactory::registerPage(SettingsPage::sound, previous);
 }
 
 TEST_F(SettingsWindowDesktop, ModuleSwitchesPersistAndStartAndStopTheModule) {

@@ -1,15 +1,16 @@
 // The status item on the desktop's real tray: its menu opened for real and read back, and the per-module
 // icons coming and going.
 
-#include "App/BaseFeature.h"
 #include "App/FeatureManager.h"
-#include "App/ModuleIcons.h"
 #include "App/StatusItemController.h"
-#include "App/UpdaterController.h"
+#include "Core/BaseFeature.h"
 #include "DesktopSupport.h"
 #include "Fakes/TestPlatform.h"
+#include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Platform/Linux/FeedFileUpdates.h"
 #include "Support/Localization.h"
+#include "Support/ModuleIcons.h"
+#include "Support/UpdaterController.h"
 
 #include <QTemporaryDir>
 
@@ -40,6 +41,17 @@ QStringList entries(const QMenu& menu) {
     return out;
 }
 
+// An update feed in a local file naming `version`.
+void writeFeed(const QString& path, const QString& version) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"(<rss version="2.0" xmlns:f="http://example.invalid/f"><channel><item>
+        <f:releaseNotesLink>https://example.invalid/notes/%1</f:releaseNotesLink>
+        <enclosure url="https://example.invalid/%1.tar" f:shortVersionString="%1"/></item></channel></rss>)")
+                   .arg(version)
+                   .toUtf8());
+}
+
 struct StatusItemDesktopTest : ::testing::Test {
     void SetUp() override { Localization::setCurrentForTesting(AppLanguage::english); }
     void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
@@ -49,16 +61,25 @@ struct StatusItemDesktopTest : ::testing::Test {
 
 TEST_F(StatusItemDesktopTest, TheOpenedMenuListsTheEntriesOfEachState) {
     KUVO_REQUIRE_DESKTOP();
-    test.defaults.set(QStringLiteral("feature.keepawake.enabled"), true);
-    FeatureManager manager{test.context};
-    StatusItemController controller(test.context, manager);
-    ASSERT_TRUE(desktop::waitUntil([&] { return controller.mainItem()->geometry().isValid(); }, 10s))
-        << "the tray never took the icon";
+    // Only the keep-awake section: the other modules' entries have tests of their own.
+    for (BaseFeature* module : features.all())
+        if (module != &features.keepAwake()) module->setEnabled(false);
+    // Updates from a feed in a local file, and a build without one.
+    QTemporaryDir folder;
+    const QString feed = folder.filePath(QStringLiteral("appcast.xml"));
+    writeFeed(feed, QStringLiteral("0.6"));
+    FeedFileUpdates updates;
+    UpdaterController configured(updates, *test.platform.clock, test.defaults, feed, QStringLiteral("0.6"));
+    StatusItemController plain(test.context, features.all(), test.moduleIcons, test.updater);
+    StatusItemController withFeed(test.context, features.all(), test.moduleIcons, configured);
+    for (const StatusItemController* controller : {&plain, &withFeed})
+        ASSERT_TRUE(desktop::waitUntil([&] { return controller->mainItem()->geometry().isValid(); }, 10s))
+            << "the tray never took the icon";
 
     struct Case {
         const char* name;
         bool active;
-        std::optional<qint64> deadlineIn;
+        std::optional<double> deadlineIn;
         bool updates;
         std::optional<QString> version;
         QStringList head;
@@ -96,16 +117,18 @@ TEST_F(StatusItemDesktopTest, TheOpenedMenuListsTheEntriesOfEachState) {
         {"updates, none waiting", false, std::nullopt, true, std::nullopt, idle, checkTail},
         {"update waiting", false, std::nullopt, true, QStringLiteral("2.0"), idle, updateTail},
     };
+    KeepAwakeFeature& keepAwake = features.keepAwake();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        controller.setStateAdjuster([&c](StatusMenuState& state) {
-            state.keepAwakeActive = c.active;
-            if (c.deadlineIn) state.keepAwakeDeadline = state.now.addSecs(*c.deadlineIn);
-            // Only the keep-awake section: the other modules' entries have tests of their own.
-            state.clipboardEnabled = state.toolsEnabled = state.soundEnabled = state.snappingEnabled = false;
-            state.updatesConfigured = c.updates;
-            state.availableVersion = c.version;
-        });
+        keepAwake.deactivate(KeepAwakeEndReason::manual);
+        if (c.active) keepAwake.activate(c.deadlineIn);
+        if (c.version) {
+            writeFeed(feed, *c.version);
+            QSignalSpy changed(&configured, &UpdaterController::availableVersionChanged);
+            configured.checkNow();
+            ASSERT_TRUE(changed.wait(5000));
+        }
+        const StatusItemController& controller = c.updates ? withFeed : plain;
         QMenu& menu = *controller.mainMenu();
         menu.popup(controller.mainItem()->geometry().center());
         ASSERT_TRUE(desktop::waitUntil([&] { return menu.isVisible(); }));
@@ -117,8 +140,8 @@ TEST_F(StatusItemDesktopTest, TheOpenedMenuListsTheEntriesOfEachState) {
 
 TEST_F(StatusItemDesktopTest, AModuleIconJoinsAndLeavesTheTray) {
     KUVO_REQUIRE_DESKTOP();
-    StatusItemController controller(test.context, features);
-    ModuleIcons& icons = *ModuleIcons::shared();
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
+    ModuleIcons& icons = test.moduleIcons;
     EXPECT_TRUE(controller.moduleItemIds().isEmpty());
 
     icons.set(QStringLiteral("clipboard"), true);
@@ -135,12 +158,7 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir folder;
     const QString feed = folder.filePath(QStringLiteral("appcast.xml"));
-    QFile file(feed);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<rss version="2.0" xmlns:f="http://example.invalid/f"><channel><item>
-        <f:releaseNotesLink>https://example.invalid/notes/9.1</f:releaseNotesLink>
-        <enclosure url="https://example.invalid/9.1.tar" f:shortVersionString="9.1"/></item></channel></rss>)");
-    file.close();
+    writeFeed(feed, QStringLiteral("9.1"));
 
     const auto titles = [](const QMenu& menu) {
         QStringList out;
@@ -150,7 +168,7 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
     };
     {
         // This build has no feed address: nothing about updates shows.
-        StatusItemController controller(test.context, features);
+        StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
         QMenu& menu = *controller.mainMenu();
         Q_EMIT menu.aboutToShow();
         EXPECT_FALSE(titles(menu).join('|').contains(QStringLiteral("Update")));
@@ -158,8 +176,7 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
     }
     FeedFileUpdates updates;
     UpdaterController updater(updates, *test.platform.clock, test.defaults, feed, QStringLiteral("0.6"));
-    UpdaterController::setShared(&updater);
-    StatusItemController controller(test.context, features);
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, updater);
     QSignalSpy changed(&updater, &UpdaterController::availableVersionChanged);
     updater.checkNow();
     ASSERT_TRUE(changed.wait(5000));
@@ -168,7 +185,6 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
     ASSERT_TRUE(desktop::waitUntil([&] { return menu.isVisible(); }));
     EXPECT_TRUE(titles(menu).contains(QStringLiteral("Update to Version 9.1…")));
     menu.hide();
-    UpdaterController::setShared(nullptr);
 }
 
 } // namespace

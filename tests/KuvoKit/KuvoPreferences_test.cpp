@@ -1,3 +1,4 @@
+#include "Core/SettingsNavigation.h"
 #include "Fakes/FakeDesktopLook.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoColor.h"
@@ -5,7 +6,6 @@
 #include "KuvoKit/KuvoPaneMemory.h"
 #include "KuvoKit/WatchCount.h"
 #include "Support/Defaults.h"
-#include "UI/SettingsNavigation.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,6 +1,8 @@
-#include "App/BaseFeature.h"
 #include "App/FeatureManager.h"
-#include "App/UpdaterController.h"
+#include "Core/BaseFeature.h"
+#include "Core/KuvoModuleHeader.h"
+#include "Core/SettingsNavigation.h"
+#include "Core/SettingsPage.h"
 #include "Fakes/FakeUpdates.h"
 #include "Fakes/TestPlatform.h"
 #include "KuvoKit/KuvoAboutView.h"
@@ -12,18 +14,16 @@
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsPage.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/PermissionRow.h"
+#include "KuvoKit/SettingRow.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Localization.h"
+#include "Support/UpdaterController.h"
 #include "UI/AboutPage.h"
 #include "UI/AppearanceRow.h"
 #include "UI/HomePage.h"
-#include "UI/KuvoModuleHeader.h"
 #include "UI/LoginItem.h"
 #include "UI/ModuleIconsSection.h"
-#include "UI/PermissionRow.h"
-#include "UI/SettingRow.h"
-#include "UI/SettingsNavigation.h"
-#include "UI/SettingsPage.h"
 #include "UI/SettingsPageFactory.h"
 #include "UI/StorageSection.h"
 
@@ -55,7 +55,7 @@ struct PageFixture : ::testing::Test {
     FakeLoginItem login;
 
     SettingsPageContext context() {
-        SettingsPageContext result{manager, test.defaults, navigation};
+        SettingsPageContext result{manager.all(), test.defaults, navigation};
         result.loginItem = &login;
         return result;
     }
@@ -69,8 +69,8 @@ TEST(SettingsPage, CatalogueOrderRawValuesAndFeaturePages) {
                                  "sound", "performance", "commandBar", "about"}));
     EXPECT_FALSE(SettingsPages::fromRaw("commandbar"));
     EXPECT_EQ(SettingsPages::title(SettingsPage::keepAwake), QStringLiteral("Keep awake"));
-    EXPECT_EQ(SettingsPages::forFeature("keepawake"), SettingsPage::keepAwake);
-    EXPECT_FALSE(SettingsPages::forFeature("commandbar"));
+    EXPECT_EQ(SettingsPages::forModule("keepawake"), SettingsPage::keepAwake);
+    EXPECT_FALSE(SettingsPages::forModule("commandbar"));
     EXPECT_EQ(SettingsPages::color(SettingsPage::notch), QColor::fromRgbF(0.2f, 0.2f, 0.2f));
 }
 
@@ -166,7 +166,7 @@ TEST_F(PageFixture, ModuleIconsListsFiveModulesAndGreysOutSwitchedOffOnes) {
     for (BaseFeature* feature : manager.all())
         feature->setEnabled(true);
     manager.all()[4]->setEnabled(false); // clipboard
-    ModuleIconsSection section(manager, test.defaults);
+    ModuleIconsSection section(manager.all(), test.defaults, &test.moduleIcons);
     QStringList titles;
     for (SettingRow* row : section.moduleRows())
         titles << row->label()->title()->text();
@@ -177,6 +177,8 @@ TEST_F(PageFixture, ModuleIconsListsFiveModulesAndGreysOutSwitchedOffOnes) {
     EXPECT_TRUE(section.moduleRows()[0]->label()->subtitle()->isHidden());
     static_cast<KuvoToggle*>(section.moduleRows()[0]->control())->click();
     EXPECT_EQ(test.defaults.boolean(ModuleIconsSection::iconKey("keepawake")), true);
+    EXPECT_TRUE(test.moduleIcons.enabled().contains(QStringLiteral("keepawake")))
+        << "the status item hears it";
 }
 
 TEST_F(PageFixture, UnbuiltModulePagesShowTheHeaderWhoseSwitchDrivesTheModule) {

@@ -1,10 +1,10 @@
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
 #include "App/Snapshots.h"
+#include "Core/SettingsNavigation.h"
 #include "Fakes/TestPlatform.h"
 #include "Support/ClosableWindow.h"
 #include "Support/PermissionsMonitor.h"
-#include "UI/SettingsNavigation.h"
 #include "UI/SettingsView.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ struct WindowFixture : ::testing::Test {
     FeatureManager manager{test.context};
     SettingsNavigation navigation{&test.defaults};
     PermissionsMonitor permissions{*test.platform.permissions, *test.platform.scheduler};
-    SettingsWindowController controller{manager, test.defaults, navigation, &permissions, nullptr};
+    SettingsWindowController controller{{manager.all(), test.defaults, navigation}, &permissions};
 
     void SetUp() override { controller.window().setAttribute(Qt::WA_DontShowOnScreen); }
 };

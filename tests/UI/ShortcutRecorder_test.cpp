@@ -1,7 +1,7 @@
 #include "Fakes/TestPlatform.h"
 #include "KuvoKit/KuvoKitText.h"
 #include "KuvoKit/KuvoStatusMenu.h"
-#include "UI/ShortcutRecorder.h"
+#include "KuvoKit/ShortcutRecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>

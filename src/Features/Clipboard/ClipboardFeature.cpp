@@ -1,6 +1,6 @@
 #include "Features/Clipboard/ClipboardFeature.h"
 
-#include "App/AppContext.h"
+#include "Core/FeatureContext.h"
 #include "Features/Clipboard/ClipboardFilter.h"
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
@@ -40,13 +40,13 @@ bool anyPinned(const std::vector<ClipItem>& items) {
 
 } // namespace
 
-ClipboardFeature::ClipboardFeature(AppContext& context, QObject* parent)
+ClipboardFeature::ClipboardFeature(FeatureContext& context, QObject* parent)
     : ClipboardFeature(context,
                        std::make_unique<ClipboardStore>(ClipboardStore::defaultDirectory(),
                                                         *context.platform.secrets, *context.platform.clock),
                        parent) {}
 
-ClipboardFeature::ClipboardFeature(AppContext& context, std::unique_ptr<ClipboardStore> store,
+ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<ClipboardStore> store,
                                    QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("clipboard"), "Clipboard history",
                   QStringLiteral("doc.on.clipboard"),
@@ -363,6 +363,24 @@ ClipboardFeature::Merged ClipboardFeature::merge(const std::vector<ClipItem>& lo
     }
     result.items.insert(result.items.end(), result.copiedMeanwhile.begin(), result.copiedMeanwhile.end());
     return result;
+}
+
+void ClipboardFeature::prepareForQuit() {
+    finishWrites(2.0);
+}
+
+StatusMenuEntries ClipboardFeature::menuEntries(const QString& pauseTitle) {
+    return {StatusMenuEntry::command(T("Clipboard history…"), [this] { togglePanel(); }),
+            StatusMenuEntry::toggle(pauseTitle, paused_, [this] { setPaused(!paused_); })};
+}
+
+std::vector<StatusMenuSection> ClipboardFeature::statusMenuSections() {
+    if (!isEnabled()) return {};
+    return {{StatusMenuSection::Band::commands, menuEntries(T("Pause the clipboard history"))}};
+}
+
+StatusMenuEntries ClipboardFeature::ownStatusMenu() {
+    return menuEntries(T("Pause the history"));
 }
 
 } // namespace kuvo

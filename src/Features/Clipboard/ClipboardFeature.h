@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 #include "Features/Clipboard/ClipItem.h"
 #include "Features/Clipboard/ClipboardStore.h"
 #include "Platform/Scheduler.h"
@@ -13,7 +13,7 @@
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 
 // The "clipboard" module: owner of the history list, its settings and its hand-off to the store. The
 // saved history is loaded from creation on; every change of the list schedules a debounced save.
@@ -21,8 +21,9 @@ class ClipboardFeature : public BaseFeature {
     Q_OBJECT
 public:
     // With the default store in the user's data folder and the platform's keychain.
-    explicit ClipboardFeature(AppContext& context, QObject* parent = nullptr);
-    ClipboardFeature(AppContext& context, std::unique_ptr<ClipboardStore> store, QObject* parent = nullptr);
+    explicit ClipboardFeature(FeatureContext& context, QObject* parent = nullptr);
+    ClipboardFeature(FeatureContext& context, std::unique_ptr<ClipboardStore> store,
+                     QObject* parent = nullptr);
     ~ClipboardFeature() override;
 
     static constexpr std::chrono::milliseconds saveDelay{1000};
@@ -76,6 +77,13 @@ public:
 
     // Saves what is pending and waits at most `timeout` seconds for the store to finish writing.
     void finishWrites(double timeout);
+    // Quitting gives the store two seconds to finish writing.
+    void prepareForQuit() override;
+
+    // The history and its pause switch: in the main menu while the module is on, and in its own icon's
+    // menu always.
+    std::vector<StatusMenuSection> statusMenuSections() override;
+    StatusMenuEntries ownStatusMenu() override;
 
     struct Merged {
         std::vector<ClipItem> items;
@@ -94,6 +102,7 @@ Q_SIGNALS:
     void settingsChanged();
 
 private:
+    StatusMenuEntries menuEntries(const QString& pauseTitle);
     void bindPlainShortcut();
     void assign(std::vector<ClipItem> items);
     void trim();
@@ -104,7 +113,7 @@ private:
     void loaded(std::vector<ClipItem> entries);
     ClipboardStore::Snapshot snapshot() const;
 
-    AppContext& context_;
+    FeatureContext& context_;
     std::unique_ptr<ClipboardStore> store_;
     std::vector<ClipItem> items_;
     int maxItems_;

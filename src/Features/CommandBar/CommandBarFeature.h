@@ -1,10 +1,10 @@
 #pragma once
 
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 class KeepAwakeFeature;
 class ToolsFeature;
 class ClipboardFeature;
@@ -15,7 +15,8 @@ class SoundFeature;
 class CommandBarFeature : public BaseFeature {
     Q_OBJECT
 public:
-    CommandBarFeature(AppContext& context, KeepAwakeFeature& keepAwake, ToolsFeature& tools, ClipboardFeature& clipboard, SoundFeature& sound, QObject* parent = nullptr);
+    CommandBarFeature(FeatureContext& context, KeepAwakeFeature& keepAwake, ToolsFeature& tools,
+                      ClipboardFeature& clipboard, SoundFeature& sound, QObject* parent = nullptr);
     KeepAwakeFeature& keepAwake() const { return keepAwake_; }
     ToolsFeature& tools() const { return tools_; }
     ClipboardFeature& clipboard() const { return clipboard_; }

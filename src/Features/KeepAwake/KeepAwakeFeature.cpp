@@ -1,7 +1,10 @@
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 
-#include "App/AppContext.h"
+#include "Core/FeatureContext.h"
+#include "Core/SettingsPageContext.h"
 #include "Features/KeepAwake/BatteryMonitor.h"
+#include "Features/KeepAwake/KeepAwakeMenu.h"
+#include "Features/KeepAwake/KeepAwakePage.h"
 #include "Platform/Clock.h"
 #include "Platform/Displays.h"
 #include "Platform/Platform.h"
@@ -29,12 +32,13 @@ QString newIdentifier() {
 
 } // namespace
 
-KeepAwakeFeature::KeepAwakeFeature(AppContext& context, QObject* parent)
+KeepAwakeFeature::KeepAwakeFeature(FeatureContext& context, QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("keepawake"), "Keep awake",
                   QStringLiteral("cup.and.saucer.fill"),
                   "Keeps your Mac awake. Indefinitely or with a timer.", true, parent),
       assertions_(*context.platform.powerAssertions), clock_(*context.platform.clock),
-      scheduler_(*context.platform.scheduler), displays_(*context.platform.displays),
+      scheduler_(*context.platform.scheduler), displays_(*context.platform.displays), toast_(context.toast),
+      notifier_(context.notifier),
       battery_(std::make_unique<BatteryMonitor>(*context.platform.powerSources)) {
     namespace S = KeepAwakeSettings;
     const Defaults& stored = defaults();
@@ -58,9 +62,46 @@ KeepAwakeFeature::KeepAwakeFeature(AppContext& context, QObject* parent)
     QMetaObject::invokeMethod(
         this, [this, onBattery] { onBattery(battery_->state()); }, Qt::QueuedConnection);
     connect(&displays_, &Displays::screensChanged, this, [this] { evaluateTriggers(); });
+    for (auto change : {&KeepAwakeFeature::deadlineChanged, &KeepAwakeFeature::settingsChanged})
+        connect(this, change, this, &BaseFeature::statusItemChanged);
+    connect(this, &KeepAwakeFeature::activeChanged, this, &BaseFeature::statusItemChanged);
 }
 
 KeepAwakeFeature::~KeepAwakeFeature() = default;
+
+void KeepAwakeFeature::prepareForQuit() {
+    deactivate(KeepAwakeEndReason::appQuit);
+}
+
+QWidget* KeepAwakeFeature::makeSettingsPage(const SettingsPageContext& context) {
+    return new KeepAwakePage(*this, context.drawEnabled);
+}
+
+std::vector<StatusMenuSection> KeepAwakeFeature::statusMenuSections() {
+    if (!isEnabled()) return {};
+    return {{StatusMenuSection::Band::session, KeepAwakeMenu::section(*this)}};
+}
+
+StatusMenuEntries KeepAwakeFeature::ownStatusMenu() {
+    return KeepAwakeMenu::section(*this);
+}
+
+StatusItemBadge KeepAwakeFeature::statusItemBadge() const {
+    StatusItemBadge badge;
+    if (!isActive()) return badge;
+    badge.description = T("Kuvo Control (keep awake on)");
+    if (showRemainingInMenuBar_ && deadline_) {
+        badge.title = KeepAwakeMenu::abbreviatedDuration(
+            std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - clock_.now()).count());
+        badge.ticking = true;
+    }
+    return badge;
+}
+
+ModuleItemLook KeepAwakeFeature::ownItemLook() const {
+    if (isActive()) return {QStringLiteral("cup.and.saucer.fill"), T("Keep awake (on)")};
+    return {QStringLiteral("cup.and.saucer"), displayName()};
+}
 
 void KeepAwakeFeature::activate(std::optional<double> seconds) {
     // The new assertion comes first: when it cannot be made, the running session is left as it was.
@@ -68,7 +109,7 @@ void KeepAwakeFeature::activate(std::optional<double> seconds) {
                                                         QString::fromUtf8(systemAssertionName));
     if (!assertion) {
         qCWarning(lcKeepAwake) << "no se pudo crear la aserción de energía; la sesión no empieza";
-        Toast::show(T("Keep awake couldn't start"), QStringLiteral("exclamationmark.triangle.fill"),
+        toast_.post(T("Keep awake couldn't start"), QStringLiteral("exclamationmark.triangle.fill"),
                     kToastSeconds);
         return;
     }
@@ -171,11 +212,10 @@ void KeepAwakeFeature::checkBattery(const BatteryState& state) {
 }
 
 void KeepAwakeFeature::warnLowBattery(int level) {
-    Toast::show(T("Battery at %@%%: keep awake will stop at %@%%", level, lowBatteryThreshold_),
+    toast_.post(T("Battery at %@%%: keep awake will stop at %@%%", level, lowBatteryThreshold_),
                 QStringLiteral("battery.25"), kToastSeconds);
-    Notifier* notifier = Notifier::shared();
-    if (!notifyOnEnd_ || notifier == nullptr) return;
-    notifier->post(
+    if (!notifyOnEnd_) return;
+    notifier_.post(
         T("Keep awake"),
         T("Battery at %@%%. The session will stop at %@%%, and if your lid is closed your Mac will go "
           "to sleep. Connect the charger to keep going.",
@@ -205,8 +245,7 @@ void KeepAwakeFeature::evaluateTriggers() {
 }
 
 void KeepAwakeFeature::notify(KeepAwakeEndReason reason) {
-    Notifier* notifier = Notifier::shared();
-    if (!notifyOnEnd_ || notifier == nullptr) return;
+    if (!notifyOnEnd_) return;
     QString body;
     if (reason == KeepAwakeEndReason::timer)
         body = T("The session has ended: your Mac will sleep normally again.");
@@ -217,7 +256,7 @@ void KeepAwakeFeature::notify(KeepAwakeEndReason reason) {
                  battery_->state().level);
     else
         return;
-    notifier->post(T("Keep awake"), body, newIdentifier());
+    notifier_.post(T("Keep awake"), body, newIdentifier());
 }
 
 void KeepAwakeFeature::setKeepDisplayOn(bool on) {

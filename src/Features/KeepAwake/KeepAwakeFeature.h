@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 #include "Features/KeepAwake/KeepAwakeEnding.h"
 #include "Platform/PowerAssertions.h"
 #include "Platform/Scheduler.h"
@@ -12,11 +12,13 @@
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 class BatteryMonitor;
 struct BatteryState;
 class Clock;
 class Displays;
+class Notifier;
+class Toast;
 
 // The keep-awake settings, declared once.
 namespace KeepAwakeSettings {
@@ -41,7 +43,7 @@ public:
     static constexpr const char* systemAssertionName = "Kuvo Control: mantener despierto";
     static constexpr const char* displayAssertionName = "Kuvo Control: pantalla encendida";
 
-    explicit KeepAwakeFeature(AppContext& context, QObject* parent = nullptr);
+    explicit KeepAwakeFeature(FeatureContext& context, QObject* parent = nullptr);
     ~KeepAwakeFeature() override;
 
     // Starts a session, timed when `seconds` is given. The running session, if any, ends silently, but
@@ -52,6 +54,18 @@ public:
     // Forgets the last ending, stored record included.
     void clearEnding();
     void stop() override;
+    // Quitting ends a running session, recorded as such.
+    void prepareForQuit() override;
+
+    QWidget* makeSettingsPage(const SettingsPageContext& context) override;
+    // The session's block heads the main menu while the module is on; its own icon's menu always has it.
+    std::vector<StatusMenuSection> statusMenuSections() override;
+    StatusMenuEntries ownStatusMenu() override;
+    // While a session runs: "on" in the program icon's description, and the time left beside it when
+    // the session has an end and the user wants it shown.
+    StatusItemBadge statusItemBadge() const override;
+    // A full cup while a session runs.
+    ModuleItemLook ownItemLook() const override;
 
     bool isActive() const { return systemAssertion_ != nullptr; }
     const std::optional<Time>& deadline() const { return deadline_; }
@@ -100,6 +114,8 @@ private:
     Clock& clock_;
     Scheduler& scheduler_;
     Displays& displays_;
+    Toast& toast_;
+    Notifier& notifier_;
     std::unique_ptr<BatteryMonitor> battery_;
 
     std::optional<Time> deadline_;

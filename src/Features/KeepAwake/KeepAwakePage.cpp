@@ -1,8 +1,8 @@
 #include "Features/KeepAwake/KeepAwakePage.h"
 
-#include "App/FeatureManager.h"
-#include "App/StatusMenuBuilder.h"
+#include "Core/KuvoModuleHeader.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/KeepAwake/KeepAwakeMenu.h"
 #include "Features/KeepAwake/KeepAwakeTimeField.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
@@ -11,12 +11,10 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/SettingRow.h"
+#include "KuvoKit/SymbolView.h"
 #include "Platform/Clock.h"
 #include "Support/Text.h"
-#include "UI/KuvoModuleHeader.h"
-#include "UI/SettingRow.h"
-#include "UI/SettingsPageContext.h"
-#include "UI/SymbolView.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -77,16 +75,6 @@ KeepAwakePage::KeepAwakePage(KeepAwakeFeature& feature, bool drawEnabled, QWidge
         connect(&feature_, signal, this, &KeepAwakePage::scheduleRebuild);
     connect(&feature_, &KeepAwakeFeature::activeChanged, this, &KeepAwakePage::scheduleRebuild);
     connect(&feature_, &BaseFeature::enabledChanged, this, &KeepAwakePage::scheduleRebuild);
-}
-
-QWidget* KeepAwakePage::build(const SettingsPageContext& context) {
-    return new KeepAwakePage(context.manager.keepAwake(), context.drawEnabled);
-}
-
-QString KeepAwakePage::statusText(const std::optional<SystemTime>& deadline, SystemTime now) {
-    if (!deadline) return T("Active · no limit");
-    const auto left = std::chrono::duration_cast<std::chrono::seconds>(*deadline - now).count();
-    return T("Active · %@ left", StatusMenuBuilder::abbreviatedDuration(left));
 }
 
 QDateTime KeepAwakePage::untilDate(const QDateTime& chosen, const QDateTime& now) {
@@ -189,8 +177,8 @@ QWidget* KeepAwakePage::session() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
         row->addWidget(new SymbolView(QStringLiteral("bolt.fill"), kYellow, 15), 0, Qt::AlignVCenter);
-        row->addWidget(new KuvoLabel(statusText(feature_.deadline(), clock_.now()), M::textPrimary(),
-                                     KuvoRow::titleFont()),
+        row->addWidget(new KuvoLabel(KeepAwakeMenu::statusText(feature_.deadline(), clock_.now()),
+                                     M::textPrimary(), KuvoRow::titleFont()),
                        0, Qt::AlignVCenter);
         row->addStretch(1);
         auto* off = smallButton(T("Turn off"));

@@ -13,7 +13,6 @@ namespace kuvo {
 class Clock;
 class KeepAwakeFeature;
 class KuvoButtonStyle;
-struct SettingsPageContext;
 
 // The keep-awake settings page: start and stop sessions, the notice of an ending the user did not ask
 // for, the options and the automatic triggers. Everything below the header is rebuilt from the module
@@ -24,12 +23,6 @@ public:
     static constexpr double shortestUntil = 30; // seconds
 
     explicit KeepAwakePage(KeepAwakeFeature& feature, bool drawEnabled = false, QWidget* parent = nullptr);
-    // The page as the settings window builds it.
-    static QWidget* build(const SettingsPageContext& context);
-
-    // "Active · 1h 25m left" with at least one minute, or "Active · no limit".
-    static QString statusText(const std::optional<std::chrono::system_clock::time_point>& deadline,
-                              std::chrono::system_clock::time_point now);
     // `chosen` when it lies after `now`, else the same clock time one calendar day later.
     static QDateTime untilDate(const QDateTime& chosen, const QDateTime& now);
     // When the last session ended, as the notice shows it: the date with the month abbreviated and no

@@ -1,13 +1,44 @@
 #include "Features/Notch/NotchFeature.h"
 
-#include "App/AppContext.h"
+#include "Core/FeatureContext.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/Sound/SoundFeature.h"
+#include "Support/Text.h"
+
+#include <QLoggingCategory>
 
 namespace kuvo {
 
-NotchFeature::NotchFeature(AppContext& context, KeepAwakeFeature& keepAwake, SoundFeature& sound, QObject* parent)
-    : BaseFeature(context.defaults, QStringLiteral("notch"), "Dynamic notch", QStringLiteral("sparkles.rectangle.stack"),
-                  "Music, tray, volume and brightness, system notices and AI agents in the notch.", true, parent), keepAwake_(keepAwake), sound_(sound) {}
+Q_LOGGING_CATEGORY(lcNotch, "com.kelvorand.kuvo.control.notch")
+
+namespace {
+// A command whose work has not arrived yet: choosing it is only logged.
+StatusMenuEntry pending(const QString& title, const char* command) {
+    return StatusMenuEntry::command(
+        title, [command] { qCInfo(lcNotch) << "orden del menú sin módulo todavía:" << command; });
+}
+} // namespace
+
+NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake, SoundFeature& sound,
+                           QObject* parent)
+    : BaseFeature(context.defaults, QStringLiteral("notch"), "Dynamic notch",
+                  QStringLiteral("sparkles.rectangle.stack"),
+                  "Music, tray, volume and brightness, system notices and AI agents in the notch.", true,
+                  parent),
+      keepAwake_(keepAwake), sound_(sound) {}
+
+StatusMenuEntries NotchFeature::timerEntries(const Countdown& countdown) {
+    return {StatusMenuEntry::header(T("Timer")),
+            StatusMenuEntry::note(QStringLiteral("⏱ ") + countdown.remainingText + QStringLiteral(" · ") +
+                                  countdown.phaseText),
+            pending(countdown.running ? T("Pause") : T("Resume"), "toggleTimer"),
+            pending(T("Stop the timer"), "stopTimer")};
+}
+
+std::vector<StatusMenuSection> NotchFeature::statusMenuSections() {
+    const auto set = countdown();
+    if (!set || set->total <= 0) return {};
+    return {{StatusMenuSection::Band::session, timerEntries(*set)}};
+}
 
 } // namespace kuvo

@@ -1,17 +1,29 @@
 #pragma once
 
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 
 // The "tools" module. Its work arrives with its own feature; until then starting and stopping it change
-// nothing but its switch.
+// nothing but its switch, and its menu commands are logged.
 class ToolsFeature : public BaseFeature {
     Q_OBJECT
 public:
-    explicit ToolsFeature(AppContext& context, QObject* parent = nullptr);
+    // What its menu block shows.
+    struct MenuState {
+        bool microphoneMuted = false;
+        bool desktopIconsHidden = false;
+    };
+
+    explicit ToolsFeature(FeatureContext& context, QObject* parent = nullptr);
+
+    MenuState menuState() const { return {}; }
+    // The "Tools" header and its commands, showing `state`.
+    StatusMenuEntries menuEntries(const MenuState& state);
+    std::vector<StatusMenuSection> statusMenuSections() override;
+    StatusMenuEntries ownStatusMenu() override;
 };
 
 } // namespace kuvo

@@ -1,11 +1,12 @@
 #include "Features/WindowSwitcher/WindowSwitcherFeature.h"
 
-#include "App/AppContext.h"
+#include "Core/FeatureContext.h"
 
 namespace kuvo {
 
-WindowSwitcherFeature::WindowSwitcherFeature(AppContext& context, QObject* parent)
-    : BaseFeature(context.defaults, QStringLiteral("switcher"), "⌘Tab by windows", QStringLiteral("rectangle.on.rectangle"),
+WindowSwitcherFeature::WindowSwitcherFeature(FeatureContext& context, QObject* parent)
+    : BaseFeature(context.defaults, QStringLiteral("switcher"), "⌘Tab by windows",
+                  QStringLiteral("rectangle.on.rectangle"),
                   "Press ⌘Tab and see every window, not just apps. Type to search.", true, parent) {}
 
 } // namespace kuvo

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 
 namespace kuvo {
 
-struct AppContext;
+struct FeatureContext;
 
 // The "switcher" module. Its work arrives with its own feature; until then starting and stopping it change
 // nothing but its switch.
 class WindowSwitcherFeature : public BaseFeature {
     Q_OBJECT
 public:
-    explicit WindowSwitcherFeature(AppContext& context, QObject* parent = nullptr);
+    explicit WindowSwitcherFeature(FeatureContext& context, QObject* parent = nullptr);
     bool needsAccessibility() const override { return true; }
 };
 

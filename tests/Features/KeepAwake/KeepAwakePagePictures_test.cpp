@@ -4,12 +4,12 @@
 
 #include "App/FeatureManager.h"
 #include "App/Snapshots.h"
+#include "Core/SettingsNavigation.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "KuvoKit/KuvoColor.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "Support/Localization.h"
-#include "UI/SettingsNavigation.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -47,7 +47,7 @@ protected:
             SCOPED_TRACE(dark ? "dark" : "light");
             const Snapshots::Job job{QStringLiteral("keepawake"), dark};
             const std::unique_ptr<QWidget> canvas(
-                Snapshots::buildCanvas(job, manager, test.defaults, navigation));
+                Snapshots::buildCanvas(job, manager.all(), test.defaults, nullptr, navigation));
             ASSERT_TRUE(canvas);
             canvas->show();
             for (int i = 0; i < 3; ++i)

@@ -1,6 +1,7 @@
 // The keep-awake settings page over the module on the fake platform: what it shows in each state and
 // what its controls do.
 
+#include "Features/KeepAwake/KeepAwakeMenu.h"
 #include "Features/KeepAwake/KeepAwakePage.h"
 #include "KeepAwakeTestSupport.h"
 #include "KuvoKit/KuvoButtonStyle.h"
@@ -89,10 +90,10 @@ TEST_F(KeepAwakePageTest, StartButtonsRunSessionsAndTheStatusRowTurnsThemOff) {
 TEST(KeepAwakePageStatic, StatusTextHasAOneMinuteFloor) {
     Localization::setCurrentForTesting(AppLanguage::english);
     const auto now = std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000));
-    EXPECT_EQ(KeepAwakePage::statusText(std::nullopt, now), QStringLiteral("Active · no limit"));
-    EXPECT_EQ(KeepAwakePage::statusText(now + 20s, now), QStringLiteral("Active · 1m left"));
-    EXPECT_EQ(KeepAwakePage::statusText(now, now), QStringLiteral("Active · 1m left"));
-    EXPECT_EQ(KeepAwakePage::statusText(now + 85min + 30s, now), QStringLiteral("Active · 1h 25m left"));
+    EXPECT_EQ(KeepAwakeMenu::statusText(std::nullopt, now), QStringLiteral("Active · no limit"));
+    EXPECT_EQ(KeepAwakeMenu::statusText(now + 20s, now), QStringLiteral("Active · 1m left"));
+    EXPECT_EQ(KeepAwakeMenu::statusText(now, now), QStringLiteral("Active · 1m left"));
+    EXPECT_EQ(KeepAwakeMenu::statusText(now + 85min + 30s, now), QStringLiteral("Active · 1h 25m left"));
     Localization::setCurrentForTesting(std::nullopt);
 }
 

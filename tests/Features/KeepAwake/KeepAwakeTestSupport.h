@@ -11,26 +11,20 @@
 
 namespace kuvo {
 
-// A keep-awake module on the fake platform, with the shell's notifier and toast capturing what the
+// A keep-awake module on the fake platform, with the context's notifier and toast capturing what the
 // module says. Queued deliveries (battery states) run in settle().
 class KeepAwakeHarness {
 public:
     KeepAwakeHarness() {
-        Notifier::setShared(&notifier);
-        Toast::setShared(&toast);
         test.defaults.set(QString::fromUtf8(Toast::styleKey), 1);
-        toast.setNotchPresenter([this](const QString& text, const QString& symbol, double, auto) {
+        test.toast.setNotchPresenter([this](const QString& text, const QString& symbol, double, auto) {
             toasts << text;
             toastSymbols << symbol;
             return true;
         });
         test.displays->setSingleScreen(1440, 900);
     }
-    ~KeepAwakeHarness() {
-        feature.reset();
-        Toast::setShared(nullptr);
-        Notifier::setShared(nullptr);
-    }
+    ~KeepAwakeHarness() { feature.reset(); }
 
     KeepAwakeFeature& make() {
         feature = std::make_unique<KeepAwakeFeature>(test.context);
@@ -62,8 +56,6 @@ public:
     const std::vector<NotificationRequest>& posted() const { return test.notifications->posted; }
 
     TestPlatform test;
-    Notifier notifier{*test.notifications};
-    Toast toast{*test.scheduler, *test.clock, *test.displays, test.defaults};
     QStringList toasts;
     QStringList toastSymbols;
     std::unique_ptr<KeepAwakeFeature> feature;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/SettingsPage.h"
+#include "Core/SettingsPage.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "App/UpdaterController.h"
+#include "Support/UpdaterController.h"
 
-#include "App/UpdateCheckText.h"
 #include "Platform/Clock.h"
 #include "Platform/Updates.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
+#include "Support/UpdateCheckText.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "App/ModuleIcons.h"
+#include "Support/ModuleIcons.h"
 
 #include "Support/Defaults.h"
 

@@ -1,7 +1,7 @@
-#include "UI/SettingsIcon.h"
+#include "KuvoKit/SettingsIcon.h"
 
 #include "KuvoKit/KuvoTheme.h"
-#include "UI/SymbolView.h"
+#include "KuvoKit/SymbolView.h"
 
 #include <QPainter>
 #include <QPainterPath>

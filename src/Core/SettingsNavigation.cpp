@@ -1,4 +1,4 @@
-#include "UI/SettingsNavigation.h"
+#include "Core/SettingsNavigation.h"
 
 namespace kuvo {
 
@@ -6,11 +6,6 @@ SettingsNavigation::SettingsNavigation(Defaults* store, QObject* parent)
     : QObject(parent), memory_(QString::fromLatin1(KuvoPaneMemory::defaultKey), store),
       page_(memory_.restore<SettingsPage>(SettingsPages::allCases, SettingsPage::home,
                                           SettingsPages::rawValue, SettingsPages::fromRaw)) {}
-
-SettingsNavigation& SettingsNavigation::shared() {
-    static SettingsNavigation navigation;
-    return navigation;
-}
 
 void SettingsNavigation::setPage(SettingsPage page) {
     Q_EMIT pageWillChange(page);

@@ -3,22 +3,26 @@
 #include "KuvoKit/KuvoLanguage.h"
 
 #include <functional>
+#include <vector>
 
 namespace kuvo {
 
+class BaseFeature;
 class CacheCleaner;
 class Defaults;
-class FeatureManager;
 class LoginItem;
+class ModuleIcons;
 class SettingsNavigation;
 class UpdaterController;
 
 // What a settings page is built with. Grants are plain values read when the page is built.
 struct SettingsPageContext {
-    SettingsPageContext(FeatureManager& manager, Defaults& defaults, SettingsNavigation& navigation)
-        : manager(manager), defaults(defaults), navigation(navigation) {}
+    SettingsPageContext(std::vector<BaseFeature*> features, Defaults& defaults,
+                        SettingsNavigation& navigation)
+        : features(std::move(features)), defaults(defaults), navigation(navigation) {}
 
-    FeatureManager& manager;
+    // The modules in the manager's listing order.
+    std::vector<BaseFeature*> features;
     Defaults& defaults;
     SettingsNavigation& navigation;
     KuvoLanguage language = KuvoLanguage::en;
@@ -29,6 +33,7 @@ struct SettingsPageContext {
     LoginItem* loginItem = nullptr;
     UpdaterController* updater = nullptr;
     CacheCleaner* cache = nullptr;
+    ModuleIcons* moduleIcons = nullptr;
     std::function<void()> grantAccessibility;
     std::function<void()> grantScreenRecording;
     std::function<void()> reviewIntroduction;

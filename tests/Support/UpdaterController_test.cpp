@@ -1,8 +1,8 @@
-#include "App/UpdateCheckText.h"
-#include "App/UpdaterController.h"
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeUpdates.h"
 #include "Support/Defaults.h"
+#include "Support/UpdateCheckText.h"
+#include "Support/UpdaterController.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

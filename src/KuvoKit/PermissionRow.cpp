@@ -1,11 +1,11 @@
-#include "UI/PermissionRow.h"
+#include "KuvoKit/PermissionRow.h"
 
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/SymbolView.h"
 #include "Support/Text.h"
-#include "UI/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

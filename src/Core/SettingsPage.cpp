@@ -1,4 +1,4 @@
-#include "UI/SettingsPage.h"
+#include "Core/SettingsPage.h"
 
 #include "KuvoKit/Brand.h"
 #include "Support/Text.h"
@@ -55,7 +55,7 @@ QColor color(SettingsPage page) {
     return rgb == 0 ? Brand::accent() : QColor::fromRgba(rgb);
 }
 
-std::optional<SettingsPage> forFeature(const QString& featureID) {
+std::optional<SettingsPage> forModule(const QString& featureID) {
     static const std::array<std::pair<const char*, SettingsPage>, 7> pages{{
         {"keepawake", SettingsPage::keepAwake},
         {"switcher", SettingsPage::switcher},

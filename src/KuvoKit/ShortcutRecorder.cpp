@@ -1,14 +1,14 @@
-#include "UI/ShortcutRecorder.h"
+#include "KuvoKit/ShortcutRecorder.h"
 
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/SymbolView.h"
 #include "Platform/KeyCodes.h"
 #include "Support/Defaults.h"
 #include "Support/ShortcutStore.h"
 #include "Support/Text.h"
-#include "UI/SymbolView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "UI/KuvoModuleHeader.h"
+#include "Core/KuvoModuleHeader.h"
 
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/KuvoToggle.h"
-#include "UI/SettingsIcon.h"
+#include "KuvoKit/SettingsIcon.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Core/SettingsPage.h"
 #include "KuvoKit/KuvoPaneMemory.h"
-#include "UI/SettingsPage.h"
 
 #include <QObject>
 #include <optional>
@@ -15,9 +15,6 @@ class SettingsNavigation : public QObject {
     Q_OBJECT
 public:
     explicit SettingsNavigation(Defaults* store = nullptr, QObject* parent = nullptr);
-
-    // Created on first use over the standard defaults.
-    static SettingsNavigation& shared();
 
     SettingsPage page() const { return page_; }
     // Announces the change, then stores it; writing the same page stores it again.

@@ -1,4 +1,4 @@
-#include "UI/SettingRow.h"
+#include "KuvoKit/SettingRow.h"
 
 #include "KuvoKit/KuvoToggle.h"
 

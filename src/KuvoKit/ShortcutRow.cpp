@@ -1,4 +1,4 @@
-#include "UI/ShortcutRow.h"
+#include "KuvoKit/ShortcutRow.h"
 
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"

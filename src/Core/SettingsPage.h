@@ -36,7 +36,7 @@ QString title(SettingsPage page);
 QString symbol(SettingsPage page);
 QColor color(SettingsPage page);
 // The page of a module, none for the command bar and unknown modules.
-std::optional<SettingsPage> forFeature(const QString& featureID);
+std::optional<SettingsPage> forModule(const QString& featureID);
 } // namespace SettingsPages
 
 } // namespace kuvo

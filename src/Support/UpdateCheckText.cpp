@@ -1,4 +1,4 @@
-#include "App/UpdateCheckText.h"
+#include "Support/UpdateCheckText.h"
 
 #include "Support/RelativeTime.h"
 

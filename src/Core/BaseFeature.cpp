@@ -1,4 +1,4 @@
-#include "App/BaseFeature.h"
+#include "Core/BaseFeature.h"
 
 #include "Support/Defaults.h"
 #include "Support/Text.h"
@@ -15,6 +15,10 @@ BaseFeature::BaseFeature(Defaults& defaults, QString featureID, const char* engl
 
 BaseFeature::~BaseFeature() = default;
 
+QWidget* BaseFeature::makeSettingsPage(const SettingsPageContext&) {
+    return nullptr;
+}
+
 QString BaseFeature::enabledKey(const QString& featureID) {
     return QStringLiteral("feature.") + featureID + QStringLiteral(".enabled");
 }
@@ -24,8 +28,10 @@ void BaseFeature::setEnabled(bool enabled) {
     isEnabled_ = enabled;
     defaults_.set(enabledKey(featureID_), enabled);
     Q_EMIT enabledChanged(enabled);
-    if (enabled) start();
-    else stop();
+    if (enabled)
+        start();
+    else
+        stop();
 }
 
 } // namespace kuvo

@@ -1,4 +1,4 @@
-#include "UI/SymbolView.h"
+#include "KuvoKit/SymbolView.h"
 
 #include "KuvoKit/KuvoTheme.h"
 

@@ -1,0 +1,124 @@
+#include "App/AppServices.h"
+
+#include "App/FeatureManager.h"
+#include "App/SettingsWindowController.h"
+#include "App/StatusItemController.h"
+#include "Core/SettingsNavigation.h"
+#include "KuvoKit/KuvoKitServices.h"
+#include "Platform/Platform.h"
+#include "Support/CacheCleaner.h"
+#include "Support/Defaults.h"
+#include "Support/HotKeyCenter.h"
+#include "Support/Localization.h"
+#include "Support/ModuleIcons.h"
+#include "Support/Notifier.h"
+#include "Support/Paths.h"
+#include "Support/PermissionsMonitor.h"
+#include "Support/ShortcutStore.h"
+#include "Support/Toast.h"
+#include "Support/UpdaterController.h"
+#include "UI/LoginItem.h"
+
+#include <QRandomGenerator>
+
+namespace kuvo {
+
+AppServices::AppServices(std::unique_ptr<Defaults> defaults,
+                         const std::function<std::unique_ptr<Platform>()>& makePlatform)
+    : defaults_(std::move(defaults)) {
+    Defaults::setStandard(defaults_.get());
+    // Resolved here, on the main thread, before any worker may ask for a text.
+    Localization::current();
+    platform_ = makePlatform();
+    Platform& platform = *platform_;
+    shortcuts_ = std::make_unique<ShortcutStore>(*defaults_);
+    ShortcutStore::setShared(shortcuts_.get());
+    hotKeys_ = std::make_unique<HotKeyCenter>(*platform.hotKeys, *shortcuts_);
+    HotKeyCenter::setShared(hotKeys_.get());
+    kit_ = std::make_unique<KuvoKitServices>(
+        KuvoKitServices{*platform.clock, *platform.scheduler, *platform.applications,
+                        [] { return QRandomGenerator::global()->generateDouble(); }});
+    KuvoKitServices::setShared(kit_.get());
+    toast_ = std::make_unique<Toast>(*platform.scheduler, *platform.clock, *platform.displays, *defaults_);
+    Toast::setShared(toast_.get());
+    notifier_ = std::make_unique<Notifier>(*platform.notifications);
+    Notifier::setShared(notifier_.get());
+    moduleIcons_ = std::make_unique<ModuleIcons>(*defaults_);
+    ModuleIcons::setShared(moduleIcons_.get());
+    permissions_ = std::make_unique<PermissionsMonitor>(*platform.permissions, *platform.scheduler);
+    PermissionsMonitor::setShared(permissions_.get());
+    updater_ =
+        std::make_unique<UpdaterController>(*platform.updates, *platform.clock, *defaults_,
+                                            UpdaterController::builtInFeed(), QStringLiteral(KUVO_VERSION));
+    UpdaterController::setShared(updater_.get());
+    cacheCleaner_ = std::make_unique<CacheCleaner>(
+        CacheCleaner::Setup{*platform.clock,
+                            *platform.scheduler,
+                            *defaults_,
+                            Paths::cacheFolder(),
+                            Paths::programFiles(),
+                            [updater = updater_.get()] { return updater->updateInProgress(); },
+                            {}});
+    CacheCleaner::setShared(cacheCleaner_.get());
+    context_ = std::make_unique<FeatureContext>(FeatureContext{platform, *defaults_, *shortcuts_, *hotKeys_,
+                                                               *toast_, *notifier_, *permissions_,
+                                                               [this](std::optional<SettingsPage> page) {
+                                                                   if (settingsWindow_)
+                                                                       settingsWindow_->show(page);
+                                                               }});
+}
+
+AppServices::~AppServices() {
+    statusItem_.reset();
+    settingsWindow_.reset();
+    loginItem_.reset();
+    navigation_.reset();
+    FeatureManager::setShared(nullptr);
+    features_.reset();
+    context_.reset();
+    CacheCleaner::setShared(nullptr);
+    cacheCleaner_.reset();
+    UpdaterController::setShared(nullptr);
+    updater_.reset();
+    PermissionsMonitor::setShared(nullptr);
+    permissions_.reset();
+    ModuleIcons::setShared(nullptr);
+    moduleIcons_.reset();
+    Notifier::setShared(nullptr);
+    notifier_.reset();
+    Toast::setShared(nullptr);
+    toast_.reset();
+    KuvoKitServices::setShared(nullptr);
+    kit_.reset();
+    HotKeyCenter::setShared(nullptr);
+    hotKeys_.reset();
+    ShortcutStore::setShared(nullptr);
+    shortcuts_.reset();
+    platform_.reset();
+    Defaults::setStandard(nullptr);
+    defaults_.reset();
+}
+
+FeatureManager& AppServices::buildFeatures() {
+    if (features_) return *features_;
+    features_ = std::make_unique<FeatureManager>(*context_);
+    FeatureManager::setShared(features_.get());
+    navigation_ = std::make_unique<SettingsNavigation>(defaults_.get());
+    loginItem_ = std::make_unique<AutostartLoginItem>();
+    SettingsPageContext pages{features_->all(), *defaults_, *navigation_};
+    pages.loginItem = loginItem_.get();
+    pages.updater = updater_.get();
+    pages.cache = cacheCleaner_.get();
+    pages.moduleIcons = moduleIcons_.get();
+    settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(pages), permissions_.get());
+    return *features_;
+}
+
+StatusItemController& AppServices::buildStatusItem() {
+    if (!statusItem_)
+        statusItem_ = std::make_unique<StatusItemController>(*context_, buildFeatures().all(), *moduleIcons_,
+                                                             *updater_);
+    return *statusItem_;
+}
+
+} // namespace kuvo

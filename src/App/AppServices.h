@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Core/FeatureContext.h"
+
+#include <functional>
+#include <memory>
+
+namespace kuvo {
+
+struct KuvoKitServices;
+struct Platform;
+class AutostartLoginItem;
+class CacheCleaner;
+class Defaults;
+class FeatureManager;
+class HotKeyCenter;
+class ModuleIcons;
+class Notifier;
+class PermissionsMonitor;
+class SettingsNavigation;
+class SettingsWindowController;
+class ShortcutStore;
+class StatusItemController;
+class Toast;
+class UpdaterController;
+
+// The composition root. It builds every long-lived service in dependency order, owns it, sets the shared
+// accessors the program's parts read, hands the modules their context, and takes everything down in the
+// reverse order, clearing the accessors as it goes. It lives inside the application object's lifetime.
+//
+// The services come up at once; the modules and the windows on them only when the launch asks, so a copy
+// that hands over to a running one never builds a module.
+class AppServices {
+public:
+    // `makePlatform` runs once the defaults exist.
+    AppServices(std::unique_ptr<Defaults> defaults,
+                const std::function<std::unique_ptr<Platform>()>& makePlatform);
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    FeatureContext& context() { return *context_; }
+    Platform& platform() { return *platform_; }
+    Defaults& defaults() { return *defaults_; }
+    UpdaterController& updater() { return *updater_; }
+    CacheCleaner& cacheCleaner() { return *cacheCleaner_; }
+
+    // The eight modules, then the settings window on them. Built once; later calls return the same.
+    FeatureManager& buildFeatures();
+    // The tray icon and its menus, on the modules.
+    StatusItemController& buildStatusItem();
+
+    // None until built.
+    FeatureManager* features() const { return features_.get(); }
+    SettingsWindowController* settingsWindow() const { return settingsWindow_.get(); }
+    StatusItemController* statusItem() const { return statusItem_.get(); }
+
+private:
+    // Declared in the order of building, so members also go in the reverse of it.
+    std::unique_ptr<Defaults> defaults_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<ShortcutStore> shortcuts_;
+    std::unique_ptr<HotKeyCenter> hotKeys_;
+    std::unique_ptr<KuvoKitServices> kit_;
+    std::unique_ptr<Toast> toast_;
+    std::unique_ptr<Notifier> notifier_;
+    std::unique_ptr<ModuleIcons> moduleIcons_;
+    std::unique_ptr<PermissionsMonitor> permissions_;
+    std::unique_ptr<UpdaterController> updater_;
+    std::unique_ptr<CacheCleaner> cacheCleaner_;
+    // Services the modules are handed (the agent monitor, the alert monitor, the modules' stores) come
+    // here, before the context that carries them.
+    std::unique_ptr<FeatureContext> context_;
+    std::unique_ptr<FeatureManager> features_;
+    std::unique_ptr<SettingsNavigation> navigation_;
+    std::unique_ptr<AutostartLoginItem> loginItem_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
+    std::unique_ptr<StatusItemController> statusItem_;
+};
+
+} // namespace kuvo

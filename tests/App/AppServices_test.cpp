@@ -1,0 +1,63 @@
+#include "App/AppServices.h"
+#include "App/FeatureManager.h"
+#include "App/SettingsWindowController.h"
+#include "App/StatusItemController.h"
+#include "Core/SettingsNavigation.h"
+#include "Fakes/TestPlatform.h"
+#include "KuvoKit/KuvoKitServices.h"
+#include "Support/CacheCleaner.h"
+#include "Support/ClosableWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+// The shared accessors the root sets, in the order it builds their services.
+std::vector<const void*> accessors() {
+    return {ShortcutStore::shared(),      HotKeyCenter::shared(),
+            KuvoKitServices::shared(),    Toast::shared(),
+            Notifier::shared(),           ModuleIcons::shared(),
+            PermissionsMonitor::shared(), UpdaterController::shared(),
+            CacheCleaner::shared()};
+}
+
+TEST(AppServices, SetsEveryAccessorWhileItLivesAndClearsThemAllWhenItGoes) {
+    const Defaults* standard = nullptr;
+    {
+        AppServices services(std::make_unique<Defaults>(), [] { return TestPlatform::fakePlatform(); });
+        standard = &Defaults::standard();
+        EXPECT_EQ(standard, &services.defaults());
+        for (const void* accessor : accessors())
+            EXPECT_NE(accessor, nullptr);
+        EXPECT_EQ(UpdaterController::shared(), &services.updater());
+        EXPECT_EQ(&services.context().toast, Toast::shared());
+        EXPECT_EQ(&services.context().defaults, &services.defaults());
+
+        // No module before the launch asks for them: a copy that hands over builds none.
+        EXPECT_EQ(services.features(), nullptr);
+        EXPECT_EQ(FeatureManager::shared(), nullptr);
+        StatusItemController& item = services.buildStatusItem();
+        FeatureManager* features = services.features();
+        ASSERT_NE(features, nullptr);
+        EXPECT_EQ(&services.buildFeatures(), features) << "built once";
+        EXPECT_EQ(&services.buildStatusItem(), &item);
+        EXPECT_EQ(FeatureManager::shared(), features);
+
+        // The modules' way to the settings window is the window the root built.
+        SettingsWindowController* window = services.settingsWindow();
+        ASSERT_NE(window, nullptr);
+        window->window().setAttribute(Qt::WA_DontShowOnScreen);
+        services.context().showSettings(SettingsPage::about);
+        EXPECT_TRUE(window->window().isVisible());
+        EXPECT_EQ(services.defaults().string("kuvo.settings.lastPane"), QStringLiteral("about"));
+        window->window().close();
+    }
+    for (const void* accessor : accessors())
+        EXPECT_EQ(accessor, nullptr);
+    EXPECT_EQ(FeatureManager::shared(), nullptr);
+    EXPECT_NE(&Defaults::standard(), standard);
+}
+
+} // namespace
+} // namespace kuvo
