@@ -2,6 +2,7 @@
 // run (goal: at most 3x), and a permission round trip answered at once. For the round trip this program
 // plays the hook itself ("--agent-hook"), so the answering side is the same executable and passes the
 // peer check.
+#include "Base/AtomicFile.h"
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentHook.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
@@ -81,13 +82,14 @@ void prepare() {
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     if (kuvo::AgentPaths::ensureDirectories()) std::abort();
-    kuvo::AgentPaths::writeAtomically(std::to_string(getpid()), kuvo::AgentPaths::heartbeat());
+    kuvo::AtomicFile::write(kuvo::AgentPaths::heartbeat(), std::to_string(getpid()));
 }
 
 void StatusEventVersusTrue(benchmark::State& state) {
     prepare();
     const std::string hookProgram = KUVO_EXECUTABLE;
-    const std::string input = R"({"hook_event_name":"PreToolUse","session_id":"s","cwd":"/w","tool_name":"Bash","tool_input":{"command":"ls -la"}})";
+    const std::string input =
+        R"({"hook_event_name":"PreToolUse","session_id":"s","cwd":"/w","tool_name":"Bash","tool_input":{"command":"ls -la"}})";
     std::vector<double> hook, truth;
     for (auto _ : state) {
         truth.push_back(runOnce("/bin/true", nullptr, ""));
@@ -105,7 +107,8 @@ BENCHMARK(StatusEventVersusTrue)->Iterations(300)->Unit(benchmark::kMicrosecond)
 void PermissionRoundTrip(benchmark::State& state) {
     prepare();
     const std::string self = selfPath();
-    const std::string input = R"({"hook_event_name":"PermissionRequest","session_id":"s","cwd":"/w","tool_name":"Bash","tool_input":{"command":"rm -rf build"}})";
+    const std::string input =
+        R"({"hook_event_name":"PermissionRequest","session_id":"s","cwd":"/w","tool_name":"Bash","tool_input":{"command":"rm -rf build"}})";
     std::vector<double> trips;
     for (auto _ : state) {
         const auto start = SteadyClock::now();
@@ -116,14 +119,16 @@ void PermissionRoundTrip(benchmark::State& state) {
                 while (const dirent* entry = readdir(dir)) {
                     if (entry->d_name[0] == '.') continue;
                     const std::string path = kuvo::AgentPaths::inbox() + '/' + entry->d_name;
-                    if (const auto bytes = kuvo::AgentPaths::readEvent(path)) event = kuvo::AgentEvent::decode(*bytes);
+                    if (const auto bytes = kuvo::AgentPaths::readEvent(path))
+                        event = kuvo::AgentEvent::decode(*bytes);
                     unlink(path.c_str());
                 }
                 closedir(dir);
             }
             if (!event) std::this_thread::yield();
         }
-        if (!kuvo::AgentAnswerChannel::deliver(event->id, event->digest(), kuvo::AgentDecision::allow)) std::abort();
+        if (!kuvo::AgentAnswerChannel::deliver(event->id, event->digest(), kuvo::AgentDecision::allow))
+            std::abort();
         int status = 0;
         waitpid(pid, &status, 0);
         trips.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count());

@@ -1,5 +1,7 @@
 #include "Features/Notch/Agents/AgentHookInstaller.h"
 
+#include "Base/AtomicFile.h"
+#include "Base/OwnedFd.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 #include "Features/Notch/Agents/SettingsLock.h"
 #include "Support/Text.h"
@@ -39,45 +41,10 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Raw bytes, or nothing on any error.
 std::optional<std::string> rawBytes(const std::string& path) {
     std::optional<Failure> ignored;
     return readData(path, ignored);
-}
-
-// A private write: an exclusive owner-only temporary beside the target, flushed to disk, then renamed
-// over the target in one step. The target is never removed first.
-std::error_code writePrivately(const std::string& bytes, const std::string& target) {
-    const std::string temporary =
-        folderOf(target) + "/." + nameOf(target) + "." + AgentPaths::newUUID() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return lastError();
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    const bool synced = written == bytes.size() && ::fsync(fd) == 0;
-    const auto error =
-        synced ? std::error_code() : (errno ? lastError() : std::make_error_code(std::errc::io_error));
-    ::close(fd);
-    if (!synced) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const auto renameError = lastError();
-        ::unlink(temporary.c_str());
-        return renameError;
-    }
-    return {};
 }
 
 bool fileExists(const std::string& path) {
@@ -90,12 +57,9 @@ bool fileExists(const std::string& path) {
 std::error_code backUp(const std::optional<std::string>& bytes, const std::string& next) {
     if (!bytes) return {};
     const std::string first = backupPath(next, std::nullopt);
-    if (!fileExists(first)) writePrivately(*bytes, first);
+    if (!fileExists(first)) AtomicFile::write(first, *bytes);
     const std::string staged = backupPath(next, 1) + ".new";
-    if (const auto error = writePrivately(*bytes, staged)) {
-        ::unlink(staged.c_str());
-        return error;
-    }
+    if (const auto written = AtomicFile::write(staged, *bytes); !written) return written.code();
     if (fileExists(backupPath(next, 2))) ::rename(backupPath(next, 2).c_str(), backupPath(next, 3).c_str());
     if (fileExists(backupPath(next, 1))) ::rename(backupPath(next, 1).c_str(), backupPath(next, 2).c_str());
     if (::rename(staged.c_str(), backupPath(next, 1).c_str()) != 0) {
@@ -175,8 +139,8 @@ std::optional<std::string> currentExecutable() {
 
 std::optional<std::string> readData(const std::string& path, std::optional<Failure>& failure) {
     failure.reset();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno != ENOENT) {
             failure = Failure::unreadable;
             return std::nullopt;
@@ -188,17 +152,15 @@ std::optional<std::string> readData(const std::string& path, std::optional<Failu
     std::string bytes;
     std::array<char, 65536> buffer{};
     for (;;) {
-        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            ::close(fd);
             failure = Failure::unreadable;
             return std::nullopt;
         }
         if (count == 0) break;
         bytes.append(buffer.data(), static_cast<std::size_t>(count));
     }
-    ::close(fd);
     return bytes;
 }
 
@@ -241,10 +203,9 @@ Result updateSettings(const std::string& path, double lockTimeout, const std::fu
         if (rawBytes(target) != bytes) continue;
 
         if (const auto backupError = backUp(bytes, path)) return failing(backupError);
-        struct stat info {};
-        const bool noted = ::stat(target.c_str(), &info) == 0;
-        if (const auto writeError = writePrivately(text, target)) return failing(writeError);
-        if (noted) ::chmod(target.c_str(), info.st_mode & 07777);
+        // The file keeps the permissions it had; a new one is owner-only.
+        if (const auto written = AtomicFile::write(target, text, {.mode = 0600, .keepMode = true}); !written)
+            return failing(written.code());
         return std::nullopt;
     }
     return failing(Failure::changing);

@@ -1,5 +1,6 @@
 #include "Features/Notch/Agents/AgentMonitor.h"
 
+#include "Base/AtomicFile.h"
 #include "Features/Notch/Agents/AgentHookInstaller.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 #include "Features/Notch/Agents/Core/AgentSummary.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <csignal>
@@ -80,11 +80,7 @@ void sweep(const QString& folder, bool socketsOnly, double now) {
 AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, Defaults& defaults, Windows& windows,
                            QObject* parent)
     : QObject(parent), scheduler_(scheduler), clock_(clock), defaults_(defaults), windows_(windows),
-      answerQueue_(std::make_unique<QThreadPool>()), settingsQueue_(std::make_unique<QThreadPool>()) {
-    // One worker each: verifications and deliveries run one at a time in the order they were asked for, and
-    // so do edits of the settings, which never hold up an answer while they wait for the lock.
-    answerQueue_->setMaxThreadCount(1);
-    settingsQueue_->setMaxThreadCount(1);
+      answerQueue_(*this), settingsQueue_(*this) {
     isProcessAlive = [](int32_t pid) { return pid > 1 && ::kill(pid, 0) == 0; };
     parentOf = ProcessTree::parent;
     // An application here is a process with a managed window; its topmost window comes to the front.
@@ -98,34 +94,29 @@ AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, Defaults& d
     settingsPath = AgentHookInstaller::settingsPath();
     fallbackSockets = AgentAnswerChannel::fallbackDirectory();
     verify = [this](const AgentPermission& request, std::function<void(AgentAnswerChannel::Probe)> done) {
-        onAnswerQueue([this, id = request.id.toStdString(), digest = request.digest, done = std::move(done)] {
-            const auto outcome = AgentAnswerChannel::probe(id, digest);
-            QMetaObject::invokeMethod(
-                this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
-        });
+        answerQueue_.run([id = request.id.toStdString(),
+                          digest = request.digest] { return AgentAnswerChannel::probe(id, digest); },
+                         std::move(done));
     };
     deliver = [this](const AgentAnswer& answer, const AgentPermission& request,
                      std::function<void(bool)> done) {
-        onAnswerQueue(
-            [this, id = request.id.toStdString(), digest = request.digest, answer, done = std::move(done)] {
-                const bool delivered = AgentAnswerChannel::deliver(id, digest, answer.decision);
-                QMetaObject::invokeMethod(
-                    this, [done, delivered] { done(delivered); }, Qt::QueuedConnection);
-            });
+        answerQueue_.run(
+            [id = request.id.toStdString(), digest = request.digest, decision = answer.decision] {
+                return AgentAnswerChannel::deliver(id, digest, decision);
+            },
+            std::move(done));
     };
     QObject::connect(&defaults_, &Defaults::changed, this, &AgentMonitor::settingChanged);
     readConnection();
 }
 
 AgentMonitor::~AgentMonitor() {
-    answerQueue_->waitForDone();
-    settingsQueue_->waitForDone();
+    // A disconnect just before quitting should still reach the file, and answers their hooks; both are
+    // bounded, and what is left over finishes (or not) on its own without reporting back.
+    settingsQueue_.finish(std::chrono::seconds(1));
+    answerQueue_.finish(std::chrono::seconds(1));
     heartbeatTimer_.reset();
     housekeepingTimer_.reset();
-}
-
-void AgentMonitor::onAnswerQueue(std::function<void()> work) {
-    answerQueue_->start(std::move(work));
 }
 
 void AgentMonitor::readConnection() {
@@ -170,17 +161,14 @@ void AgentMonitor::editSettings(AgentHookInstaller::Transform transform,
     const std::uint64_t ticket = ++editsAsked_;
     ++editsUnderway_;
     Q_EMIT connectionChanged();
-    settingsQueue_->start(
-        [this, ticket, path = settingsPath, transform = std::move(transform), done = std::move(done)] {
-            const auto result = AgentHookInstaller::updateSettings(path, 3.0, {}, transform);
-            QMetaObject::invokeMethod(
-                this,
-                [this, ticket, done, result] {
-                    --editsUnderway_;
-                    done(result, ticket == editsAsked_);
-                    Q_EMIT connectionChanged();
-                },
-                Qt::QueuedConnection);
+    settingsQueue_.run(
+        [path = settingsPath, transform = std::move(transform)] {
+            return AgentHookInstaller::updateSettings(path, 3.0, {}, transform);
+        },
+        [this, ticket, done = std::move(done)](const AgentHookInstaller::Result& result) {
+            --editsUnderway_;
+            done(result, ticket == editsAsked_);
+            Q_EMIT connectionChanged();
         });
 }
 
@@ -277,7 +265,7 @@ void AgentMonitor::stopWatching() {
 }
 
 void AgentMonitor::writeHeartbeat() const {
-    AgentPaths::writeAtomically(std::to_string(::getpid()), AgentPaths::heartbeat());
+    AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()));
 }
 
 void AgentMonitor::drainInbox() {
@@ -450,12 +438,11 @@ void AgentMonitor::verified(AgentPermission request, AgentAnswerChannel::Probe o
     setPending(std::move(pending));
     const std::string id = request.id.toStdString();
     if (outcome == Probe::mismatch) {
-        onAnswerQueue([id] { AgentAnswerChannel::handBack(id); });
+        answerQueue_.run([id] { AgentAnswerChannel::handBack(id); });
     } else if (outcome == Probe::unreachable) {
-        onAnswerQueue([id] {
-            if (const auto path = AgentPaths::answerURL(id))
-                AgentPaths::writeAtomically(AgentAnswer{AgentDecision::ask}.encoded(), *path);
-        });
+        if (const auto path = AgentPaths::answerURL(id))
+            answerQueue_.run(
+                [path = *path] { AtomicFile::write(path, AgentAnswer{AgentDecision::ask}.encoded()); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Platform/Scheduler.h"
 #include "Support/Defaults.h"
+#include "Support/SerialWorkQueue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,6 @@
 #include <optional>
 
 class QFileSystemWatcher;
-class QThreadPool;
 
 namespace kuvo {
 
@@ -103,7 +103,6 @@ private:
     void stopWatching();
     void updateHousekeeping();
     void writeHeartbeat() const;
-    void onAnswerQueue(std::function<void()> work);
     // Runs the edit off the main thread; `done` gets its outcome on the main thread, and whether no other
     // edit was asked for in the meantime.
     void editSettings(AgentHookInstaller::Transform transform,
@@ -126,8 +125,10 @@ private:
     bool stale_ = false;
     bool running_ = false;
     std::unique_ptr<QFileSystemWatcher> watcher_;
-    std::unique_ptr<QThreadPool> answerQueue_;
-    std::unique_ptr<QThreadPool> settingsQueue_;
+    // Verifications and deliveries run one at a time in the order asked; settings edits have their own
+    // queue so that waiting for the lock never holds up an answer.
+    SerialWorkQueue answerQueue_;
+    SerialWorkQueue settingsQueue_;
     int editsUnderway_ = 0;
     std::uint64_t editsAsked_ = 0;
     ScheduledHandle heartbeatTimer_;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Base/OwnedFd.h"
+
 #include <memory>
 #include <string>
 
 namespace kuvo {
 
 // An exclusive advisory lock on a file kept beside the agent tool's settings, held while the object lives.
+// Taking it can wait for seconds: never on the main thread.
 class SettingsLock {
 public:
     // Tries without blocking every 50 ms until the timeout; nothing when the lock stays taken.
@@ -15,11 +18,11 @@ public:
     SettingsLock& operator=(const SettingsLock&) = delete;
 
     void release();
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
 private:
-    explicit SettingsLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit SettingsLock(OwnedFd fd) : fd_(std::move(fd)) {}
+    OwnedFd fd_;
 };
 
 } // namespace kuvo

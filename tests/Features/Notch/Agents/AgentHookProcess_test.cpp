@@ -3,6 +3,7 @@
 
 #include "Features/Notch/Agents/AgentTestHome.h"
 
+#include "Base/AtomicFile.h"
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
@@ -61,11 +62,13 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         std::vector<char*> argv;
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         const auto environment = childEnvironment();
         std::vector<char*> envp;
-        for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        for (const auto& variable : environment)
+            envp.push_back(const_cast<char*>(variable.c_str()));
         envp.push_back(nullptr);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -130,7 +133,8 @@ std::string run(const std::vector<std::string>& arguments) {
     Child child(arguments, "");
     const Finished finished = child.wait();
     std::string out = finished.out;
-    while (!out.empty() && out.back() == '\n') out.pop_back();
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
     return out;
 }
 
@@ -163,10 +167,11 @@ std::optional<std::string> socketOf(const std::string& id) {
     return AgentAnswerChannel::socketPath(id, AgentAnswerChannel::fallbackDirectory());
 }
 
-const std::string allowLine =
-    "{\"hookSpecificOutput\":{\"decision\":{\"behavior\":\"allow\"},\"hookEventName\":\"PermissionRequest\"}}\n";
-const std::string denyLine = "{\"hookSpecificOutput\":{\"decision\":{\"behavior\":\"deny\",\"message\":\"Negado no notch "
-                             "do Kuvo Control.\"},\"hookEventName\":\"PermissionRequest\"}}\n";
+const std::string allowLine = "{\"hookSpecificOutput\":{\"decision\":{\"behavior\":\"allow\"},"
+                              "\"hookEventName\":\"PermissionRequest\"}}\n";
+const std::string denyLine =
+    "{\"hookSpecificOutput\":{\"decision\":{\"behavior\":\"deny\",\"message\":\"Negado no notch "
+    "do Kuvo Control.\"},\"hookEventName\":\"PermissionRequest\"}}\n";
 
 std::string permissionInput() {
     return R"({"hook_event_name":"PermissionRequest","session_id":"s1","cwd":"/w/p","tool_name":"Bash","tool_input":{"command":"rm -rf build"}})";
@@ -179,7 +184,9 @@ protected:
         markAlive();
     }
     // The test process stands in for the running application.
-    void markAlive() const { ASSERT_FALSE(AgentPaths::writeAtomically(std::to_string(getpid()), AgentPaths::heartbeat())); }
+    void markAlive() const {
+        ASSERT_TRUE(AtomicFile::write(AgentPaths::heartbeat(), std::to_string(getpid())));
+    }
 
     // Waits, with a bound, for the hook's event file; then reads and decodes it.
     std::optional<AgentEvent> publishedEvent(std::string* fileName = nullptr) const {
@@ -205,7 +212,8 @@ struct AnswerCase {
 };
 
 TEST_F(AgentHookProcessTest, ProbeThenDecisionPrintsTheExactLineAndRemovesTheSocket) {
-    for (const AnswerCase& c : {AnswerCase{"allow", allowLine}, AnswerCase{"deny", denyLine}, AnswerCase{"ask", ""}}) {
+    for (const AnswerCase& c :
+         {AnswerCase{"allow", allowLine}, AnswerCase{"deny", denyLine}, AnswerCase{"ask", ""}}) {
         Child hook({peerExecutable, "--agent-hook"}, permissionInput());
         const auto event = publishedEvent();
         ASSERT_TRUE(event) << c.decision;
@@ -225,7 +233,8 @@ TEST_F(AgentHookProcessTest, ProbeThenDecisionPrintsTheExactLineAndRemovesTheSoc
         EXPECT_TRUE(WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0);
         EXPECT_EQ(finished.out, c.printed) << c.decision;
         EXPECT_FALSE(exists(socket));
-        for (const auto& name : entries(AgentPaths::inbox())) unlink((AgentPaths::inbox() + '/' + name).c_str());
+        for (const auto& name : entries(AgentPaths::inbox()))
+            unlink((AgentPaths::inbox() + '/' + name).c_str());
     }
 }
 
@@ -243,8 +252,9 @@ TEST_F(AgentHookProcessTest, AHookOfAnotherExecutableTrustsNoPeerAndEndsSilently
 }
 
 TEST_F(AgentHookProcessTest, AStatusEventWritesOneOwnerOnlyFileAndOpensNoSocket) {
-    Child hook({appExecutable, "--agent-hook"},
-               R"({"hook_event_name":"PreToolUse","session_id":"s","tool_name":"Read","tool_input":{"file_path":"/a/b/c/d"}})");
+    Child hook(
+        {appExecutable, "--agent-hook"},
+        R"({"hook_event_name":"PreToolUse","session_id":"s","tool_name":"Read","tool_input":{"file_path":"/a/b/c/d"}})");
     const Finished finished = hook.wait();
     ASSERT_TRUE(finished.exited);
     EXPECT_EQ(finished.out, "");
@@ -262,9 +272,13 @@ TEST_F(AgentHookProcessTest, AStatusEventWritesOneOwnerOnlyFileAndOpensNoSocket)
 
 TEST_F(AgentHookProcessTest, BadInputWritesNothingAndExitsZero) {
     const std::string big = R"({"hook_event_name":"Stop","pad":")";
-    const std::vector<std::string> inputs = {
-        "", "[]", "not json", R"({"session_id":"s"})", R"({"hook_event_name":1})",
-        big + std::string(4000000 - big.size() - 2, 'x') + "\"}", std::string(100000, '[') + std::string(100000, ']')};
+    const std::vector<std::string> inputs = {"",
+                                             "[]",
+                                             "not json",
+                                             R"({"session_id":"s"})",
+                                             R"({"hook_event_name":1})",
+                                             big + std::string(4000000 - big.size() - 2, 'x') + "\"}",
+                                             std::string(100000, '[') + std::string(100000, ']')};
     for (const auto& input : inputs) {
         Child hook({appExecutable, "--agent-hook"}, input);
         const Finished finished = hook.wait();

@@ -1,5 +1,6 @@
 #include "Features/Notch/Agents/AgentTestHome.h"
 
+#include "Base/AtomicFile.h"
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeWindows.h"
@@ -101,7 +102,7 @@ protected:
 
     void dropInInbox(const AgentEvent& e) {
         ASSERT_FALSE(AgentPaths::ensureDirectories());
-        ASSERT_FALSE(AgentPaths::writeAtomically(*e.encoded(), AgentPaths::inbox() + '/' + e.fileName()));
+        ASSERT_TRUE(AtomicFile::write(AgentPaths::inbox() + '/' + e.fileName(), *e.encoded()));
     }
 
     AgentTestHome home_;
@@ -396,8 +397,8 @@ TEST_F(AgentMonitorTest, TheInboxIsDrainedInNameOrderAndEmptied) {
     AgentEvent first = event("SessionStart", "s", 0);
     AgentEvent second = event("PreToolUse", "s", 1);
     const std::string inbox = AgentPaths::inbox() + '/';
-    ASSERT_FALSE(AgentPaths::writeAtomically(*second.encoded(), inbox + second.fileName()));
-    ASSERT_FALSE(AgentPaths::writeAtomically(*first.encoded(), inbox + first.fileName()));
+    ASSERT_TRUE(AtomicFile::write(inbox + second.fileName(), *second.encoded()));
+    ASSERT_TRUE(AtomicFile::write(inbox + first.fileName(), *first.encoded()));
     std::ofstream(inbox + "broken.json") << "{";
     std::ofstream(inbox + ".hidden.json") << *event("Stop", "h").encoded();
     // The watch is real: the drain follows the inotify notice.

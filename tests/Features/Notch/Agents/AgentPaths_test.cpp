@@ -11,8 +11,6 @@
 #include <map>
 #include <string_view>
 
-#include <dirent.h>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -24,7 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = AgentPaths::Clock;
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 void setModified(const std::string& path, Clock::time_point when) {
     const auto since = when.time_since_epoch();
@@ -89,24 +89,6 @@ TEST(AgentPathsTest, LivenessNeedsAFreshFileNamingALiveProcess) {
     }
 }
 
-TEST(AgentPathsTest, AtomicWritesAreOwnerOnlyAndLeaveNoTemporaries) {
-    AgentTestHome home;
-    ASSERT_FALSE(AgentPaths::ensureDirectories());
-    const std::string target = AgentPaths::inbox() + "/a.json";
-    ASSERT_FALSE(AgentPaths::writeAtomically("one", target));
-    ASSERT_FALSE(AgentPaths::writeAtomically("two", target));
-    EXPECT_EQ(AgentPaths::readEvent(target), "two");
-    EXPECT_EQ(modeOf(target), 0600);
-    EXPECT_TRUE(AgentPaths::writeAtomically("x", home.path() + "/missing/a.json"));
-    int entries = 0;
-    DIR* dir = opendir(AgentPaths::inbox().c_str());
-    ASSERT_TRUE(dir);
-    while (const dirent* entry = readdir(dir))
-        if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..") ++entries;
-    closedir(dir);
-    EXPECT_EQ(entries, 1);
-}
-
 TEST(AgentPathsTest, ReadEventIsCappedAtSixtyFourKilobytes) {
     AgentTestHome home;
     writeFile(home.path() + "/ok", std::string(65536, 'x'));
@@ -121,13 +103,21 @@ TEST(AgentPathsTest, StaleTemporariesGoAfterTheirAge) {
     AgentTestHome home;
     const auto now = Clock::now();
     const std::map<std::string, std::pair<std::chrono::seconds, bool>> files = {
-        {".old.tmp", {61s, false}}, {".young.tmp", {59s, true}}, {"plain.tmp", {600s, true}}, {".a.json", {600s, true}}};
+        {".old.tmp", {61s, false}},
+        {".young.tmp", {59s, true}},
+        {"plain.tmp", {600s, true}},
+        {".a.json", {600s, true}},
+        // Left by the shared atomic write when its writer was killed mid-write.
+        {".1765000000000-0B3C.json.a1B2c3", {61s, false}},
+        {".app-alive.Zz09aa", {59s, true}},
+        {".a.json.ab-cd1", {600s, true}}};
     for (const auto& [name, spec] : files) {
         writeFile(home.path() + '/' + name, "x");
         setModified(home.path() + '/' + name, now - spec.first);
     }
     AgentPaths::removeStaleTemporaries(home.path(), 60, now);
-    for (const auto& [name, spec] : files) EXPECT_EQ(exists(home.path() + '/' + name), spec.second) << name;
+    for (const auto& [name, spec] : files)
+        EXPECT_EQ(exists(home.path() + '/' + name), spec.second) << name;
     AgentPaths::removeStaleTemporaries(home.path() + "/none", 60, now);
 }
 
@@ -150,9 +140,12 @@ TEST(ProcessTreeTest, AncestorsAreBoundedAndNeverRepeat) {
     ASSERT_EQ(chain.size(), 16u);
     EXPECT_EQ(chain.front(), 101);
     EXPECT_EQ(chain.back(), 116);
-    EXPECT_EQ(ProcessTree::ancestors(5, [](int32_t pid) { return pid == 5 ? 6 : pid == 6 ? 7 : 6; }),
+    EXPECT_EQ(ProcessTree::ancestors(5, [](int32_t pid) { return pid == 5   ? 6
+                                                                 : pid == 6 ? 7
+                                                                            : 6; }),
               (std::vector<int32_t>{6, 7}));
-    EXPECT_EQ(ProcessTree::ancestors(5, [](int32_t pid) { return pid == 5 ? 6 : 5; }), std::vector<int32_t>{6});
+    EXPECT_EQ(ProcessTree::ancestors(5, [](int32_t pid) { return pid == 5 ? 6 : 5; }),
+              std::vector<int32_t>{6});
     EXPECT_EQ(ProcessTree::parentFromStat("12 (a) b) c) S 34 12 12 0"), 34);
     EXPECT_EQ(ProcessTree::parentFromStat("garbage"), 0);
     EXPECT_EQ(ProcessTree::parent(getpid()), getppid());
@@ -167,7 +160,8 @@ TEST(AgentHookTest, NestingLimitLooksOnlyOutsideStrings) {
 }
 
 TEST(AgentAnswerChannelTest, SocketPathsAndPrivateFolders) {
-    EXPECT_EQ(AgentAnswerChannel::socketPath("6B1F3C2A-0D4E-4F5A-9B8C-7D6E5F4A3B2C", "/f"), "/f/6b1f3c2a0d4e.sock");
+    EXPECT_EQ(AgentAnswerChannel::socketPath("6B1F3C2A-0D4E-4F5A-9B8C-7D6E5F4A3B2C", "/f"),
+              "/f/6b1f3c2a0d4e.sock");
     EXPECT_FALSE(AgentAnswerChannel::socketPath("nope", "/f"));
     const std::string id = "6B1F3C2A-0D4E-4F5A-9B8C-7D6E5F4A3B2C";
     // 17 bytes of name plus a slash: a folder of 85 bytes gives a 103-byte path, 86 gives 104.
@@ -222,7 +216,9 @@ protected:
         close(fds_[0]);
         close(fds_[1]);
     }
-    void send(const std::string& bytes) { ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     int reader() const { return fds_[0]; }
     int fds_[2] = {-1, -1};
 };
@@ -252,7 +248,8 @@ TEST_F(AgentAnswerLineTest, DecodingRejectsWrongTypesAndUnknownDecisions) {
     message.digest = "ab/c";
     message.probe = true;
     message.decision = AgentDecision::allow;
-    EXPECT_EQ(AgentAnswerChannel::encodeLine(message), "{\"digest\":\"ab\\/c\",\"probe\":true,\"decision\":\"allow\"}\n");
+    EXPECT_EQ(AgentAnswerChannel::encodeLine(message),
+              "{\"digest\":\"ab\\/c\",\"probe\":true,\"decision\":\"allow\"}\n");
 }
 
 TEST_F(AgentAnswerLineTest, APeerThatFallsSilentMidLineIsDropped) {

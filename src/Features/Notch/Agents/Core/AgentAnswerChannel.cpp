@@ -26,7 +26,8 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string standardised(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     std::string result;
     std::size_t start = 0;
     while (start < path.size()) {
@@ -85,7 +86,7 @@ std::optional<std::string> connectPath(std::string_view requestId) {
 }
 
 struct Connection {
-    UniqueFd fd;
+    OwnedFd fd;
     std::string digest;
 };
 
@@ -99,7 +100,7 @@ struct ConnectResult {
 ConnectResult connectToHook(std::string_view requestId) {
     const auto path = connectPath(requestId);
     if (!path) return {};
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    OwnedFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return {};
     const timeval second{1, 0};
     setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
@@ -136,7 +137,9 @@ std::optional<std::string> socketPath(std::string_view requestId, const std::str
     return path;
 }
 
-std::string fallbackDirectory() { return "/tmp/kuvo-control-" + std::to_string(getuid()); }
+std::string fallbackDirectory() {
+    return "/tmp/kuvo-control-" + std::to_string(getuid());
+}
 
 bool isPrivateDirectory(const std::string& folder, bool create) {
     if (create) mkdir(folder.c_str(), 0700);
@@ -151,30 +154,27 @@ std::unique_ptr<Listener> Listener::open(std::string_view requestId, const std::
     auto path = socketPath(requestId, directory);
     if (!path && fallback) path = socketPath(requestId, *fallback);
     if (!path) return nullptr;
-    if (standardised(folderOf(*path)) != standardised(directory) && !isPrivateDirectory(folderOf(*path), true))
+    if (standardised(folderOf(*path)) != standardised(directory) &&
+        !isPrivateDirectory(folderOf(*path), true))
         return nullptr;
-    listener->fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener->fd_ < 0) return nullptr;
+    listener->fd_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listener->fd_) return nullptr;
     const sockaddr_un addr = address(*path);
     // An existing file of that name makes bind fail; it is never removed first.
-    if (::bind(listener->fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(listener->fd_);
-        listener->fd_ = -1;
-        return nullptr;
-    }
+    if (::bind(listener->fd(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return nullptr;
     listener->path_ = *path;
     listener->owns_ = true;
-    if (chmod(path->c_str(), 0600) != 0 || ::listen(listener->fd_, 4) != 0) return nullptr; // destructor undoes
+    if (chmod(path->c_str(), 0600) != 0 || ::listen(listener->fd(), 4) != 0)
+        return nullptr; // destructor undoes
     return listener;
 }
 
-Listener::~Listener() { close(); }
+Listener::~Listener() {
+    close();
+}
 
 void Listener::close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.reset();
     if (owns_) {
         unlink(path_.c_str());
         owns_ = false;
@@ -209,14 +209,17 @@ std::optional<Message> decodeLine(std::string_view content) {
     return message;
 }
 
-bool writeLine(const Message& message, int fd) { return sendAll(fd, encodeLine(message)); }
+bool writeLine(const Message& message, int fd) {
+    return sendAll(fd, encodeLine(message));
+}
 
 std::optional<Message> readLine(int fd) {
     const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
     std::string content;
     for (;;) {
         if (content.size() > lineLimit) return std::nullopt;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd entry{fd, POLLIN, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
@@ -231,7 +234,9 @@ std::optional<Message> readLine(int fd) {
     }
 }
 
-bool ownExecutableKnown() { return ownExecutable().known; }
+bool ownExecutableKnown() {
+    return ownExecutable().known;
+}
 
 bool peerTrusted(int fd) {
     const FileIdentity& own = ownExecutable();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/OwnedFd.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
-#include "Features/Notch/Agents/Core/UniqueFd.h"
 
 #include <memory>
 #include <optional>
@@ -31,13 +31,13 @@ public:
 
     void close();
     const std::string& path() const { return path_; }
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     bool owns() const { return owns_; }
 
 private:
     Listener() = default;
     std::string path_;
-    int fd_ = -1;
+    OwnedFd fd_;
     bool owns_ = false;
 };
 

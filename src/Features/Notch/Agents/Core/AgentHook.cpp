@@ -1,12 +1,14 @@
 #include "Features/Notch/Agents/Core/AgentHook.h"
 
+#include "Base/AtomicFile.h"
+#include "Base/OwnedFd.h"
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 #include "Features/Notch/Agents/Core/ProcessTree.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +24,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-[[noreturn]] void finish() { std::_Exit(0); }
+[[noreturn]] void finish() {
+    std::_Exit(0);
+}
 
 double secondsSince1970(AgentPaths::Clock::time_point time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -75,7 +79,8 @@ Exchange serve(int connection, const std::string& digest, AgentDecision& decisio
     const auto deadline = SteadyClock::now() + std::chrono::seconds(waitSeconds);
     std::optional<AgentDecision> decision;
     while (listener.fd() >= 0 && SteadyClock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         const int timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 2000));
         pollfd entry{listener.fd(), POLLIN, 0};
         const int ready = ::poll(&entry, 1, timeout);
@@ -84,7 +89,7 @@ Exchange serve(int connection, const std::string& digest, AgentDecision& decisio
             if (!AgentPaths::appIsAlive(AgentPaths::Clock::now())) break;
             continue;
         }
-        const UniqueFd connection(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        const OwnedFd connection(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) continue;
         AgentDecision received = AgentDecision::ask;
         const Exchange exchange = serve(connection.get(), digest, received);
@@ -122,8 +127,8 @@ bool nestingWithin(std::string_view json, std::size_t limit) {
     return true;
 }
 
-std::optional<AgentEvent> eventFromInput(std::string_view input, int32_t pid, const std::vector<int32_t>& ancestors,
-                                         double now) {
+std::optional<AgentEvent> eventFromInput(std::string_view input, int32_t pid,
+                                         const std::vector<int32_t>& ancestors, double now) {
     if (input.size() >= inputLimit || !nestingWithin(input, depthLimit)) return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(input, nullptr, false);
     if (!json.is_object()) return std::nullopt;
@@ -153,7 +158,7 @@ void run() {
         if (!listener) finish();
     }
     const auto bytes = event->encoded();
-    if (!bytes || AgentPaths::writeAtomically(*bytes, AgentPaths::inbox() + '/' + event->fileName())) {
+    if (!bytes || !AtomicFile::write(AgentPaths::inbox() + '/' + event->fileName(), *bytes)) {
         if (listener) listener->close();
         finish();
     }

@@ -1,7 +1,9 @@
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 
+#include "Base/OwnedFd.h"
 #include "Features/Notch/Agents/Core/Graphemes.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -21,17 +23,14 @@ namespace kuvo::AgentPaths {
 
 namespace {
 
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-std::string cleanPath(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
+std::error_code lastError() {
+    return {errno, std::generic_category()};
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+std::string cleanPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 std::chrono::duration<double> age(const struct stat& info, Clock::time_point now) {
@@ -75,10 +74,18 @@ std::string dataHome() {
     return home() + "/.local/share";
 }
 
-std::string agents() { return dataHome() + "/Kuvo/Control/Agents"; }
-std::string inbox() { return agents() + "/inbox"; }
-std::string answers() { return agents() + "/answers"; }
-std::string heartbeat() { return agents() + "/app-alive"; }
+std::string agents() {
+    return dataHome() + "/Kuvo/Control/Agents";
+}
+std::string inbox() {
+    return agents() + "/inbox";
+}
+std::string answers() {
+    return agents() + "/answers";
+}
+std::string heartbeat() {
+    return agents() + "/app-alive";
+}
 
 std::error_code ensureDirectories() {
     for (const std::string& folder : {agents(), inbox(), answers()}) {
@@ -109,56 +116,22 @@ bool appIsAlive(Clock::time_point now) {
     return kill(pid, 0) == 0;
 }
 
-std::error_code writeAtomically(std::string_view bytes, const std::string& target) {
-    const std::string temporary = folderOf(target) + "/." + newUUID() + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return lastError();
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            const auto error = count < 0 ? lastError() : std::make_error_code(std::errc::io_error);
-            close(fd);
-            unlink(temporary.c_str());
-            return error;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    fchmod(fd, 0600);
-    if (close(fd) != 0) {
-        const auto error = lastError();
-        unlink(temporary.c_str());
-        return error;
-    }
-    // rename replaces the target in one step, so readers never see it missing.
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        const auto error = lastError();
-        unlink(temporary.c_str());
-        return error;
-    }
-    return {};
-}
-
 std::optional<std::string> readEvent(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    const OwnedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) return std::nullopt;
     struct stat info {};
-    std::optional<std::string> result;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        static_cast<std::size_t>(info.st_size) <= eventSizeLimit) {
-        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t count = read(fd, bytes.data() + got, bytes.size() - got);
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;
-            got += static_cast<std::size_t>(count);
-        }
-        if (got == bytes.size()) result = std::move(bytes);
+    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::size_t>(info.st_size) > eventSizeLimit)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count = read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return std::nullopt;
+        got += static_cast<std::size_t>(count);
     }
-    close(fd);
-    return result;
+    return bytes;
 }
 
 void removeStaleTemporaries(const std::string& folder, double olderThan, Clock::time_point now) {
@@ -166,13 +139,24 @@ void removeStaleTemporaries(const std::string& folder, double olderThan, Clock::
     if (!dir) return;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.size() < 4 || name.front() != '.' || !name.ends_with(".tmp")) continue;
+        if (!isTemporaryName(name)) continue;
         const std::string path = folder + '/' + std::string(name);
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) continue;
         if (age(info, now).count() > olderThan) unlink(path.c_str());
     }
     closedir(dir);
+}
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.' || name == "..") return false;
+    if (name.ends_with(".tmp")) return true;
+    // "." + target name + "." + six letters or digits.
+    constexpr std::size_t suffix = 6;
+    if (name.size() < suffix + 3 || name[name.size() - suffix - 1] != '.') return false;
+    return std::all_of(name.end() - suffix, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
 }
 
 std::optional<std::string> answerURL(std::string_view requestId) {
@@ -202,7 +186,8 @@ std::string newUUID() {
         if (count <= 0) {
             // No kernel randomness: still unique enough for file names within this process.
             std::random_device device;
-            for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
+            for (auto& byte : bytes)
+                byte = static_cast<unsigned char>(device());
             break;
         }
         got += static_cast<std::size_t>(count);

@@ -23,9 +23,11 @@ std::string heartbeat();
 
 std::error_code ensureDirectories();
 bool appIsAlive(Clock::time_point now);
-std::error_code writeAtomically(std::string_view bytes, const std::string& target);
 std::optional<std::string> readEvent(const std::string& path);
+// Files are written with AtomicFile (owner-only by default); this sweeps what a writer killed mid-write left.
 void removeStaleTemporaries(const std::string& folder, double olderThan, Clock::time_point now);
+// A write in progress: hidden, and ending ".tmp" or the shared atomic write's six-character suffix.
+bool isTemporaryName(std::string_view name);
 std::optional<std::string> answerURL(std::string_view requestId);
 
 inline constexpr std::size_t eventSizeLimit = 65536;
