@@ -120,10 +120,10 @@ TEST(ClipboardKey, AnItemOfAnotherLengthIsNeverReplaced) {
     clearKey();
 }
 
-// Runs in a child on a private session bus that has no Secret Service (see the test below).
-TEST(ClipboardKey, NoSecretServiceChild) {
+// Runs only as the child of the test below, on a private session bus that has no Secret Service.
+TEST(ClipboardKey, DISABLED_NoSecretServiceChild) {
     const QByteArray dir = qgetenv(childVariable);
-    if (dir.isEmpty()) GTEST_SKIP() << "only as the child of NoSecretServiceKeepsTheHistoryInMemory";
+    ASSERT_FALSE(dir.isEmpty()) << "only as the child of NoSecretServiceKeepsTheHistoryInMemory";
     FakeClock clock;
     LibsecretStore secrets;
     ClipboardStore store(QString::fromUtf8(dir), secrets, clock);
@@ -149,15 +149,15 @@ TEST(ClipboardKey, NoSecretServiceKeepsTheHistoryInMemory) {
 )");
     }
     const QString dir = root.filePath("Clipboard");
-    QProcess child;
+    ChildProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), dir);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("dbus-run-session"),
                 {QStringLiteral("--config-file=") + config, QStringLiteral("--"),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=ClipboardKey.NoSecretServiceChild")});
+                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=ClipboardKey.DISABLED_NoSecretServiceChild")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

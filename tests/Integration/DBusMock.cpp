@@ -24,9 +24,7 @@ DBusMock::DBusMock(const QString& templateName, const QString& busName, bool sys
 }
 
 DBusMock::~DBusMock() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(2000);
+    process_.stop();
     // The name leaves the bus with the process; the next test must not see it.
     waitUntil([this] { return !onBus(); }, 5s);
 }

@@ -3,8 +3,9 @@
 // python3-dbusmock services for the desktop tests, on the buses of scripts/with-desktop, and the small
 // dbus-python scripts that drive them and read what they hold.
 
+#include "Integration/DesktopSupport.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,7 @@ public:
 private:
     QString busName_;
     bool systemBus_;
-    QProcess process_;
+    ChildProcess process_;
 };
 
 // Runs a short dbus-python script (given `system`, `session`, `dbus` and `json`) and returns what it printed.

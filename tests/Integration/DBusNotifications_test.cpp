@@ -41,11 +41,6 @@ public:
                        {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
                         QStringLiteral("notification_daemon")});
     }
-    ~NotificationDaemon() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
     bool waitUntilOnBus() {
         return desktop::waitUntil(
             [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); },
@@ -58,7 +53,7 @@ public:
     }
 
 private:
-    QProcess process_;
+    desktop::ChildProcess process_;
 };
 
 TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
@@ -96,8 +91,8 @@ TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
 
 TEST(DBusNotificationsTest, WithoutAServiceNothingIsPostedAndPermissionIsDenied) {
     KUVO_REQUIRE_DESKTOP();
-    if (QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value())
-        GTEST_SKIP() << "a notification service already runs on this bus";
+    KUVO_REQUIRE(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
+                 "a notification service already runs on this bus");
     DBusNotifications service;
     Notifier notifier(service);
     EXPECT_FALSE(service.isAvailable());

@@ -6,19 +6,48 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace kuvo::desktop {
 
 bool haveDesktop() {
     return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+bool underScriptedDesktop() {
+    return !qEnvironmentVariableIsEmpty("KUVO_DESKTOP");
+}
+
+ChildProcess::ChildProcess() {
+    const pid_t parent = ::getpid();
+    setChildProcessModifier([parent] {
+        // Between fork and this call the test may already have died; then nobody would send the signal.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+    });
+}
+
+ChildProcess::~ChildProcess() {
+    stop();
+}
+
+void ChildProcess::stop(std::chrono::milliseconds grace) {
+    if (state() == QProcess::NotRunning) return;
+    QProcess::terminate();
+    if (waitForFinished(static_cast<int>(grace.count()))) return;
+    kill();
+    waitForFinished(5000);
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
@@ -36,15 +65,14 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 CommandResult run(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout,
                   const QByteArray& input) {
     CommandResult result;
-    QProcess process;
+    ChildProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted()) return result;
     if (!input.isEmpty()) process.write(input);
     process.closeWriteChannel();
     // The event loop keeps running: the command may be talking to this very process over D-Bus.
     if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeout)) {
-        process.kill();
-        process.waitForFinished();
+        process.stop(0ms);
     } else {
         result.finished = process.exitStatus() == QProcess::NormalExit;
         result.exitCode = process.exitCode();
@@ -78,14 +106,25 @@ namespace {
 constexpr const char* sanitizerMarkers[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
                                             "runtime error:"};
 
+// Given to the program: Qt's default message handler then starts every line with the message's type, so
+// that a warning shows whoever printed it (Qt itself, with or without a category, or the program).
+constexpr const char* messagePattern = "qt-%{type}: %{if-category}%{category}: %{endif}%{message}";
+
+// A warning line: Qt's warnings and criticals in the pattern above; Qt's object and widget complaints
+// should a handler of the program's own print them instead; GLib's warnings and criticals.
+const QRegularExpression warningLine(
+    QStringLiteral(R"(^qt-(warning|critical|fatal): |QWidget::|QObject::|-(WARNING|CRITICAL) \*\*)"));
+
 } // namespace
 
 AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& environment)
-    : process_(std::make_unique<QProcess>()) {
-    process_->setProcessEnvironment(environment);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
+    : process_(std::make_unique<ChildProcess>()) {
+    QProcessEnvironment withPattern = environment;
+    withPattern.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(messagePattern));
+    process_->setProcessEnvironment(withPattern);
     process_->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process_.get(), &QProcess::readyRead, [this] { collect(); });
+    QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, [this] { collect(); });
+    QObject::connect(process_.get(), &QProcess::readyReadStandardError, [this] { collect(); });
     process_->start(executable(), arguments);
     if (process_->waitForStarted())
         pid_ = process_->processId();
@@ -97,18 +136,30 @@ AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& 
 AppProcess::~AppProcess() {
     if (isRunning()) terminate(5s);
     collect();
+    const auto said = [this] {
+        return "---- VezaZezudod (pid " + std::to_string(pid_) + ") said:\n" + err_.toStdString() +
+               (out_.isEmpty() ? "" : "---- on standard output:\n" + out_.toStdString()) + "---- end\n";
+    };
     for (const char* marker : sanitizerMarkers)
-        if (log_.contains(marker)) {
-            ADD_FAILURE() << "sanitizer report from VezaZezudod:\n" << log_.toStdString();
+        if (err_.contains(marker)) {
+            ADD_FAILURE() << "sanitizer report from VezaZezudod:\n" << said();
             return;
         }
-    if (::testing::Test::HasFailure() && !log_.isEmpty())
-        std::fprintf(stderr, "---- VezaZezudod (pid %lld) said:\n%s---- end\n", static_cast<long long>(pid_),
-                     log_.constData());
+    if (const QStringList unexpected = unexpectedWarnings(); !unexpected.isEmpty()) {
+        ADD_FAILURE() << "VezaZezudod warned where the test expected nothing:\n    "
+                      << unexpected.join(QStringLiteral("\n    ")).toStdString() << "\n"
+                      << said();
+        return;
+    }
+    if (::testing::Test::HasFailure()) std::fputs(said().c_str(), stderr);
 }
 
 QString AppProcess::executable() {
     return QStringLiteral(KUVO_BINARY_DIR "/VezaZezudod");
+}
+
+void AppProcess::allowWarning(const QRegularExpression& line) {
+    allowed_ << line;
 }
 
 bool AppProcess::isRunning() const {
@@ -116,22 +167,39 @@ bool AppProcess::isRunning() const {
 }
 
 qint64 AppProcess::pid() const {
-    return process_->processId();
+    return pid_;
 }
 
 QString AppProcess::log() const {
-    return QString::fromUtf8(log_);
+    return QString::fromUtf8(err_);
+}
+
+QByteArray AppProcess::output() const {
+    return out_;
 }
 
 void AppProcess::collect() {
-    log_ += process_->readAll();
+    out_ += process_->readAllStandardOutput();
+    err_ += process_->readAllStandardError();
+}
+
+QStringList AppProcess::unexpectedWarnings() const {
+    QStringList unexpected;
+    for (const QString& line : QString::fromUtf8(err_).split(u'\n')) {
+        if (!warningLine.match(line).hasMatch()) continue;
+        const bool expected =
+            std::any_of(allowed_.cbegin(), allowed_.cend(),
+                        [&](const QRegularExpression& allowed) { return allowed.match(line).hasMatch(); });
+        if (!expected) unexpected << line;
+    }
+    return unexpected;
 }
 
 bool AppProcess::waitForLog(const QRegularExpression& pattern, std::chrono::milliseconds timeout) {
     return waitUntil(
         [&] {
             collect();
-            return pattern.match(QString::fromUtf8(log_)).hasMatch();
+            return pattern.match(QString::fromUtf8(err_)).hasMatch();
         },
         timeout);
 }
@@ -147,11 +215,8 @@ std::optional<int> AppProcess::terminate(std::chrono::milliseconds timeout) {
     if (!isRunning()) return waitForExit(0ms);
     process_->terminate();
     if (auto code = waitForExit(timeout)) return code;
-    if (isRunning()) {
-        process_->kill();
-        process_->waitForFinished();
-        collect();
-    }
+    process_->stop(0ms);
+    collect();
     return std::nullopt;
 }
 
@@ -171,15 +236,15 @@ template <typename Reply> ReplyPtr<Reply> owned(Reply* reply) {
 }
 
 // A connection of its own for each question: the helpers stay usable from any test, at any time.
-struct Display {
+struct XServer {
     Connection connection;
     xcb_window_t root = XCB_NONE;
 
-    static std::optional<Display> open() {
+    static std::optional<XServer> open() {
         Connection connection(xcb_connect(nullptr, nullptr));
         if (!connection || xcb_connection_has_error(connection.get())) return std::nullopt;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
-        return Display{std::move(connection), root};
+        return XServer{std::move(connection), root};
     }
 
     xcb_atom_t atom(const char* name) const {
@@ -213,6 +278,10 @@ struct Display {
         return false;
     }
 
+    QString title(xcb_window_t window) const {
+        return QString::fromUtf8(property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING")));
+    }
+
     std::optional<std::uint32_t> pidOf(xcb_window_t window, xcb_atom_t netWmPid) const {
         const QByteArray value = property(window, netWmPid, XCB_ATOM_CARDINAL);
         if (value.size() != sizeof(std::uint32_t)) return std::nullopt;
@@ -225,7 +294,7 @@ struct Display {
 } // namespace
 
 std::optional<std::uint32_t> findWindowByClass(const QString& wmClass) {
-    const auto display = Display::open();
+    const auto display = XServer::open();
     if (!display) return std::nullopt;
     std::deque<xcb_window_t> queue{display->root};
     while (!queue.empty()) {
@@ -239,7 +308,7 @@ std::optional<std::uint32_t> findWindowByClass(const QString& wmClass) {
 }
 
 std::optional<std::uint32_t> trayOwner() {
-    const auto display = Display::open();
+    const auto display = XServer::open();
     if (!display) return std::nullopt;
     const xcb_atom_t selection = display->atom("_NET_SYSTEM_TRAY_S0");
     const auto reply = owned(xcb_get_selection_owner_reply(
@@ -253,7 +322,7 @@ bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass) {
 }
 
 std::optional<std::uint32_t> embeddedWindow(qint64 pid, const QString& trayOwnerClass) {
-    const auto display = Display::open();
+    const auto display = XServer::open();
     if (!display) return std::nullopt;
     const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
     const auto ownedByPid = [&](xcb_window_t window) {
@@ -274,8 +343,28 @@ std::optional<std::uint32_t> embeddedWindow(qint64 pid, const QString& trayOwner
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> managedWindow(qint64 pid, const QString& titlePrefix) {
+    const auto display = XServer::open();
+    if (!display) return std::nullopt;
+    const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
+    const QByteArray list =
+        display->property(display->root, display->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    std::vector<xcb_window_t> clients(static_cast<std::size_t>(list.size()) / sizeof(xcb_window_t));
+    std::memcpy(clients.data(), list.constData(), clients.size() * sizeof(xcb_window_t));
+    for (const xcb_window_t window : clients)
+        if (display->pidOf(window, netWmPid) == static_cast<std::uint32_t>(pid) &&
+            display->title(window).startsWith(titlePrefix))
+            return window;
+    return std::nullopt;
+}
+
+QString windowTitle(std::uint32_t window) {
+    const auto display = XServer::open();
+    return display ? display->title(window) : QString();
+}
+
 std::optional<std::uint32_t> shownPopup(qint64 pid) {
-    const auto display = Display::open();
+    const auto display = XServer::open();
     if (!display) return std::nullopt;
     const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
     xcb_connection_t* connection = display->connection.get();
@@ -287,6 +376,51 @@ std::optional<std::uint32_t> shownPopup(qint64 pid) {
             return window;
     }
     return std::nullopt;
+}
+
+namespace {
+
+CommandResult xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace
+
+QRegularExpression menuStallWarning() {
+    return QRegularExpression(
+        QStringLiteral("com\\.kelvorand\\.kuvo\\.control\\.statusitem: .* parado \\d+ ms$"));
+}
+
+::testing::AssertionResult openStatusMenu(qint64 pid, std::uint32_t& menu) {
+    if (!waitUntil([&] { return isEmbeddedIn(pid); }, 15s))
+        return ::testing::AssertionFailure() << "no tray item";
+    const auto icon = embeddedWindow(pid);
+    if (!icon) return ::testing::AssertionFailure() << "the tray item went away";
+    const auto opened =
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*icon),
+                 QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("3")});
+    if (!opened.ok()) return ::testing::AssertionFailure() << "xdotool: " << opened.err.toStdString();
+    std::optional<std::uint32_t> shown;
+    if (!waitUntil([&] { return (shown = shownPopup(pid)).has_value(); }, 10s))
+        return ::testing::AssertionFailure() << "the menu did not open";
+    menu = *shown;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult quitFromStatusMenu(qint64 pid) {
+    std::uint32_t menu = 0;
+    if (auto opened = openStatusMenu(pid, menu); !opened) return opened;
+    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QString::number(menu)});
+    const auto size =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(QString::fromUtf8(geometry.out));
+    if (!size.hasMatch())
+        return ::testing::AssertionFailure() << "no menu geometry: " << geometry.out.toStdString();
+    const int bottomRow = size.captured(2).toInt() - 10;
+    const auto clicked = xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                  QString::number(menu), QStringLiteral("40"), QString::number(bottomRow),
+                                  QStringLiteral("click"), QStringLiteral("1")});
+    if (!clicked.ok()) return ::testing::AssertionFailure() << "xdotool: " << clicked.err.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace kuvo::desktop

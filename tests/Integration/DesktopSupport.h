@@ -4,11 +4,13 @@
 // commands, starting the real executable and looking at the X server's windows.
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -23,12 +25,37 @@ using namespace std::chrono_literals;
 // True when a display is there to test against (DISPLAY set, as scripts/with-desktop does).
 bool haveDesktop();
 
-// Skips the calling test when there is no display.
-#define KUVO_REQUIRE_DESKTOP()                                                                               \
+// True under scripts/with-desktop (KUVO_DESKTOP set), which starts every service these tests use: then a
+// missing one is a fault of the run, not a reason to skip.
+bool underScriptedDesktop();
+
+// Skips the calling test when `condition` does not hold, or fails it under scripts/with-desktop. For
+// test bodies and SetUp.
+#define KUVO_REQUIRE(condition, why)                                                                         \
     do {                                                                                                     \
-        if (!::kuvo::desktop::haveDesktop())                                                                 \
-            GTEST_SKIP() << "needs a display: run under scripts/with-desktop";                               \
+        if (!(condition)) {                                                                                  \
+            if (::kuvo::desktop::underScriptedDesktop())                                                     \
+                FAIL() << why << " (under scripts/with-desktop)";                                            \
+            else                                                                                             \
+                GTEST_SKIP() << why;                                                                         \
+        }                                                                                                    \
     } while (false)
+
+#define KUVO_REQUIRE_DESKTOP() KUVO_REQUIRE(::kuvo::desktop::haveDesktop(), "needs a display")
+
+// A process a test starts that cannot outlive the test: the kernel kills it when the test process ends,
+// however it ends, and the object stops and reaps it when it goes. Start it from the main thread: the
+// kernel follows the thread that started it.
+class ChildProcess : public QProcess {
+public:
+    ChildProcess();
+    ~ChildProcess() override;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Asks it to end (SIGTERM) and kills it when it has not ended within `grace`.
+    void stop(std::chrono::milliseconds grace = 5s);
+};
 
 // Runs the event loop until `done` holds or `bound` has passed; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s);
@@ -50,9 +77,10 @@ CommandResult run(const QString& program, const QStringList& arguments,
 // must not see the settings of another.
 QProcessEnvironment isolatedEnvironment(const QString& root);
 
-// The real executable of this build, started for one test and stopped when the object goes. Its standard
-// error is collected; on the way out a sanitizer report in it fails the test, and when the test has failed
-// the collected output is printed.
+// The real executable of this build, started for one test and stopped when the object goes. Its
+// standard output and standard error are collected apart. On the way out a sanitizer report, or a warning
+// the test did not allow (Qt's and the program's own warnings and criticals, GLib's), fails the test; when
+// the test has failed, what the program wrote is printed.
 class AppProcess {
 public:
     explicit AppProcess(const QStringList& arguments = {},
@@ -63,13 +91,18 @@ public:
 
     static QString executable();
 
+    // A warning line (matched anywhere in it) that this test expects and that fails nothing.
+    void allowWarning(const QRegularExpression& line);
+
     bool isRunning() const;
     // Its process id, also after it has ended (0 when it never started).
     qint64 pid() const;
-    // Everything it has written to standard error (and standard output) so far.
+    // What it has written to standard error so far.
     QString log() const;
+    // What it has written to standard output so far.
+    QByteArray output() const;
 
-    // Waits until a line of its log matches; the event loop runs meanwhile.
+    // Waits until a line of its standard error matches; the event loop runs meanwhile.
     bool waitForLog(const QRegularExpression& pattern, std::chrono::milliseconds timeout = 10s);
     // Waits for it to end; its exit code, or nothing when it is still running or crashed.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = 10s);
@@ -78,10 +111,13 @@ public:
 
 private:
     void collect();
+    QStringList unexpectedWarnings() const;
 
-    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<ChildProcess> process_;
     qint64 pid_ = 0;
-    QByteArray log_;
+    QByteArray out_;
+    QByteArray err_;
+    QList<QRegularExpression> allowed_;
 };
 
 // The first window, breadth first from the root, whose WM_CLASS instance or class name is `wmClass`.
@@ -98,7 +134,24 @@ bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass = QStringLiteral("ti
 std::optional<std::uint32_t> embeddedWindow(qint64 pid,
                                             const QString& trayOwnerClass = QStringLiteral("tint2"));
 
+// The window manager's client window of process `pid` whose title starts with `titlePrefix`.
+std::optional<std::uint32_t> managedWindow(qint64 pid, const QString& titlePrefix);
+
+// A window's title (_NET_WM_NAME), empty when it has none or is gone.
+QString windowTitle(std::uint32_t window);
+
 // A shown override-redirect top-level window of process `pid`, such as an open menu.
 std::optional<std::uint32_t> shownPopup(qint64 pid);
+
+// The status item's watchdog complaining of a main thread that stalled while its menu was open: on a loaded
+// machine and under the sanitizers it does now and then, with no fault of the program.
+QRegularExpression menuStallWarning();
+
+// Opens the menu of the tray icon of process `pid` with a right click, as a person does, and gives its
+// window. The menu does not take the keyboard from xdotool's fake keys, so the pointer does it all.
+::testing::AssertionResult openStatusMenu(qint64 pid, std::uint32_t& menu);
+
+// Opens the tray icon's menu and clicks its last row, "Quit Kuvo Control".
+::testing::AssertionResult quitFromStatusMenu(qint64 pid);
 
 } // namespace kuvo::desktop

@@ -1,11 +1,9 @@
+#include "Integration/DesktopSupport.h"
 #include "Platform/Geometry.h"
 #include "Platform/Linux/EwmhWindows.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -20,25 +18,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the event loop until `done` holds or the bound passes.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s) {
-    const QDeadlineTimer deadline(bound);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    poll.start(5);
-    if (!done()) loop.exec();
-    return done();
-}
+using desktop::waitUntil;
 
 // What the X server itself says, read by other programs than the one under test.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+QString outputOf(const QString& program, const QStringList& arguments) {
+    return QString::fromUtf8(desktop::run(program, arguments, 5s).out);
 }
 
 struct ServerView {
@@ -48,7 +32,7 @@ struct ServerView {
 
 ServerView serverView(WindowId id) {
     const QString hex = QStringLiteral("0x%1").arg(id, 0, 16);
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex});
+    const QString info = outputOf(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex});
     auto number = [&info](const char* label) {
         const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
         return pattern.match(info).captured(1).toInt();
@@ -57,7 +41,7 @@ ServerView serverView(WindowId id) {
     view.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
                         number("Height"));
     const QString extents =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS")});
+        outputOf(QStringLiteral("xprop"), {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS")});
     const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     if (match.hasMatch()) {
         view.left = match.captured(1).toInt();
@@ -91,7 +75,7 @@ std::unique_ptr<QWidget> showWindow(EwmhWindows& windows, const QString& title, 
 class EwmhWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs the virtual desktop";
+        KUVO_REQUIRE_DESKTOP();
         ASSERT_TRUE(windows.isAvailable());
     }
     EwmhWindows windows;

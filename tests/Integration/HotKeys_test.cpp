@@ -1,11 +1,9 @@
+#include "Integration/DesktopSupport.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
 #include "Support/ShortcutStore.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -23,21 +21,10 @@ namespace {
 
 constexpr std::uint32_t superShift = Shortcut::command | Shortcut::shift;
 
-// Runs the event loop until `done` holds or the bound passes.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s) {
-    const QDeadlineTimer deadline(bound);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    poll.start(5);
-    if (!done()) loop.exec();
-    return done();
-}
+using desktop::waitUntil;
 
 bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    return desktop::run(QStringLiteral("xdotool"), arguments).ok();
 }
 
 // Another X client holding a combination, as another application would.
@@ -86,7 +73,7 @@ private:
 class HotKeysDesktop : public testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        KUVO_REQUIRE_DESKTOP();
         keys = std::make_unique<XcbHotKeys>();
         ASSERT_TRUE(keys->isConnected());
         center = std::make_unique<HotKeyCenter>(*keys, store);

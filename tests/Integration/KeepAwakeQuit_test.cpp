@@ -11,12 +11,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdint>
 #include <functional>
 
 namespace kuvo {
@@ -25,36 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using desktop::DBusMock;
 using desktop::inhibitors;
-
-// Opens the tray icon's menu with a right click and clicks its last row, "Quit Kuvo Control". The menu does
-// not take the keyboard from xdotool's fake keys, so the pointer does it all.
-::testing::AssertionResult quitFromMenu(qint64 pid) {
-    const auto xdotool = [](const QStringList& arguments) {
-        return desktop::run(QStringLiteral("xdotool"), arguments);
-    };
-    if (!desktop::waitUntil([&] { return desktop::isEmbeddedIn(pid); }, 15s))
-        return ::testing::AssertionFailure() << "no tray item";
-    const auto icon = desktop::embeddedWindow(pid);
-    if (!icon) return ::testing::AssertionFailure() << "the tray item went away";
-    const auto opened =
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*icon),
-                 QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("3")});
-    if (!opened.ok()) return ::testing::AssertionFailure() << "xdotool: " << opened.err.toStdString();
-    std::optional<std::uint32_t> menu;
-    if (!desktop::waitUntil([&] { return (menu = desktop::shownPopup(pid)).has_value(); }, 10s))
-        return ::testing::AssertionFailure() << "the menu did not open";
-    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QString::number(*menu)});
-    const auto size =
-        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(QString::fromUtf8(geometry.out));
-    if (!size.hasMatch())
-        return ::testing::AssertionFailure() << "no menu geometry: " << geometry.out.toStdString();
-    const int bottomRow = size.captured(2).toInt() - 10;
-    const auto clicked = xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                                  QString::number(*menu), QStringLiteral("40"), QString::number(bottomRow),
-                                  QStringLiteral("click"), QStringLiteral("1")});
-    if (!clicked.ok()) return ::testing::AssertionFailure() << "xdotool: " << clicked.err.toStdString();
-    return ::testing::AssertionSuccess();
-}
 
 class KeepAwakeQuit : public ::testing::Test {
 protected:
@@ -82,6 +50,7 @@ protected:
         settings.close();
 
         desktop::AppProcess app({}, environment);
+        app.allowWarning(desktop::menuStallWarning());
         const QStringList session{desktop::kSystemInhibitor, desktop::kDisplayInhibitor};
         // Under the sanitizers the start takes a few seconds.
         ASSERT_TRUE(desktop::waitUntil([&] { return inhibitors() == session; }, 30s))
@@ -131,7 +100,7 @@ TEST_F(KeepAwakeQuit, BySigint) {
 TEST_F(KeepAwakeQuit, FromTheStatusMenu) {
     KUVO_REQUIRE_DESKTOP();
     quitDuringASession([](desktop::AppProcess& app) -> std::optional<int> {
-        const auto quit = quitFromMenu(app.pid());
+        const auto quit = desktop::quitFromStatusMenu(app.pid());
         EXPECT_TRUE(quit);
         if (!quit) return std::nullopt;
         return app.waitForExit(15s);

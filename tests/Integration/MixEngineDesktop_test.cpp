@@ -103,16 +103,13 @@ public:
         process_.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
         process_.waitForStarted();
     }
-    ~Tone() {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
+    ~Tone() { process_.stop(0ms); }
     Tone(const Tone&) = delete;
     Tone& operator=(const Tone&) = delete;
     qint64 pid() const { return process_.processId(); }
 
 private:
-    QProcess process_;
+    ChildProcess process_;
 };
 
 class MixEngineDesktopTest : public testing::Test {

@@ -55,9 +55,7 @@ public:
                                  QStringLiteral("org.freedesktop.portal.Settings")});
     }
     ~Portal() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
+        process_.stop();
         desktop::waitUntil([] { return !portalOnBus(); }, 5s);
     }
     Portal(const Portal&) = delete;
@@ -75,7 +73,7 @@ public:
     }
 
 private:
-    QProcess process_;
+    desktop::ChildProcess process_;
 };
 
 TEST(PortalDesktopLook, ColourSchemeValuesMapToAPreference) {

@@ -4,13 +4,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace kuvo {
 namespace {
+
+using namespace std::chrono_literals;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -30,16 +31,15 @@ TEST(SettingsSnapshots, WritesEveryPictureAndLeavesTheSettingsUntouched) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(before);
     }
-    QProcess process;
     QProcessEnvironment offscreen = environment;
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(offscreen);
     const QString out = root.filePath("pictures");
-    process.start(desktop::AppProcess::executable(), {"--settings-snapshots", out});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QStringList lines =
-        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    desktop::AppProcess process({"--settings-snapshots", out}, offscreen);
+    // The offscreen platform has no tray; Qt's fallback tray icon looks for the X server's anyway.
+    process.allowWarning(QRegularExpression(
+        QStringLiteral("No such signal QPlatformNativeInterface::systemTrayWindowChanged")));
+    EXPECT_EQ(process.waitForExit(120s), 0);
+    const QStringList lines = QString::fromUtf8(process.output()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 14) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.first(), QStringLiteral("📸 settings-home-claro.png 610×1500"));
     EXPECT_EQ(lines.last(), QStringLiteral("📸 settings-about-escuro.png 610×1500"));

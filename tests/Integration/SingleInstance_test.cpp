@@ -1,3 +1,4 @@
+#include "Integration/DesktopSupport.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 
 #include <QDBusConnectionInterface>
@@ -97,11 +98,11 @@ QStringList membersOf(const QString& xml, const QString& interface) {
 class SingleInstanceOnBus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+        KUVO_REQUIRE(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"), "needs a session bus");
         ASSERT_TRUE(busA.get().isConnected());
         ASSERT_TRUE(busB.get().isConnected());
-        if (busA.get().interface()->isServiceRegistered(kName))
-            GTEST_SKIP() << "a running copy already holds the name on this bus";
+        KUVO_REQUIRE(!busA.get().interface()->isServiceRegistered(kName),
+                     "a running copy already holds the name on this bus");
         first = std::make_unique<DBusSingleInstance>(busA.get());
         second = std::make_unique<DBusSingleInstance>(busB.get());
     }
