@@ -10,7 +10,7 @@
 namespace kuvo {
 
 namespace {
-double seconds(std::chrono::steady_clock::duration span) {
+double secondsIn(std::chrono::steady_clock::duration span) {
     return std::chrono::duration<double>(span).count();
 }
 } // namespace
@@ -125,7 +125,7 @@ void PilwickMotion::tick() {
 PilwickPose PilwickMotion::pose() const {
     PilwickPose pose;
     if (loop_ && phase_) {
-        const double legs = seconds(now() - loopStart_) / std::chrono::duration<double>(loop_->leg).count();
+        const double legs = secondsIn(now() - loopStart_) / std::chrono::duration<double>(loop_->leg).count();
         const double whole = std::floor(legs);
         const double within = KuvoTween::eased(loop_->easing, legs - whole);
         pose.phase = static_cast<long long>(whole) % 2 == 0 ? within : 1.0 - within;
