@@ -34,7 +34,7 @@ constexpr auto kStallThreshold = 100ms;
 constexpr qint64 kSlowMenuMs = 200;
 constexpr auto kTitleRefresh = std::chrono::seconds(30);
 const QString kModuleMenuPrefix = QStringLiteral("module.");
-const QString kAppName = QStringLiteral("Kuvo Control");
+const QString kProgramName = QStringLiteral("Kuvo Control");
 
 // The brand mark until its drawn glyph exists: a rounded tile with a switch knob, in the panel's text
 // colour, or blue while an update waits.
@@ -122,7 +122,7 @@ void StatusItemController::updateIcon() {
         if (!badge.title.isEmpty() && (!titled || badge.priority > titled->priority))
             titled = std::move(badge);
     }
-    QString tooltip = description.isEmpty() ? kAppName : description;
+    QString tooltip = description.isEmpty() ? kProgramName : description;
     if (titled) tooltip += QLatin1Char(' ') + titled->title;
     if (titled && titled->ticking) {
         if (!titleTimer_)

@@ -5,7 +5,7 @@
 #include "Integration/DesktopSupport.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Support/Localization.h"
-#include "UI/SettingsPage.h"
+#include "Core/SettingsPage.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
