@@ -115,6 +115,11 @@ constexpr const char* messagePattern = "qt-%{type}: %{if-category}%{category}: %
 const QRegularExpression warningLine(
     QStringLiteral(R"(^qt-(warning|critical|fatal): |QWidget::|QObject::|-(WARNING|CRITICAL) \*\*)"));
 
+// What the program says when the machine is slow: the status item times its menu and watches the main
+// thread. Under a loaded test run these fire whatever the test does, so they never count against it.
+const QRegularExpression timingLine(
+    QStringLiteral(R"(control\.statusitem: Kuvo Control: (construir el menú tardó|el menú se quedó parado) )"));
+
 } // namespace
 
 AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& environment)
@@ -186,7 +191,7 @@ void AppProcess::collect() {
 QStringList AppProcess::unexpectedWarnings() const {
     QStringList unexpected;
     for (const QString& line : QString::fromUtf8(err_).split(u'\n')) {
-        if (!warningLine.match(line).hasMatch()) continue;
+        if (!warningLine.match(line).hasMatch() || timingLine.match(line).hasMatch()) continue;
         const bool expected =
             std::any_of(allowed_.cbegin(), allowed_.cend(),
                         [&](const QRegularExpression& allowed) { return allowed.match(line).hasMatch(); });
