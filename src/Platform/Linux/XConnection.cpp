@@ -1,0 +1,129 @@
+#include "Platform/Linux/XConnection.h"
+
+#include "Platform/Linux/XReply.h"
+
+#include <QAbstractEventDispatcher>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcX11, "com.kelvorand.kuvo.control.x11")
+
+XConnection::XConnection(const QByteArray& displayName)
+    : router_([this](xcb_window_t window, std::uint32_t mask) {
+          // The window may be gone already (one being unfollowed often is): its error is of no interest.
+          xcb_discard_reply(
+              get(), xcb_change_window_attributes_checked(get(), window, XCB_CW_EVENT_MASK, &mask).sequence);
+      }) {
+    int screenNumber = 0;
+    connection_.reset(xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
+    if (xcb_connection_has_error(get())) {
+        qCInfo(lcX11) << "sin conexión al servidor X"
+                      << (displayName.isEmpty() ? qgetenv("DISPLAY") : displayName).constData();
+        broken_ = true;
+        return;
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(get()));
+    for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
+        xcb_screen_next(&screens);
+    screen_ = screens.data;
+
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(get()), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { readSocket(); });
+    // A reply read from the socket may bring events with it into xcb's queue, and the socket does not
+    // signal those; requests wait in xcb's buffer until flushed. Both are done before the loop waits.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_.get(),
+                         [this] { dispatchQueued(); });
+}
+
+XConnection::~XConnection() {
+    notifier_.reset();
+    if (isAvailable()) xcb_flush(get());
+}
+
+bool XConnection::isAvailable() const {
+    return !broken_ && !xcb_connection_has_error(get());
+}
+
+bool XConnection::intern(std::span<const std::string_view> names) {
+    if (!isAvailable()) return false;
+    std::vector<std::pair<std::string_view, xcb_intern_atom_cookie_t>> pending;
+    for (const std::string_view name : names)
+        if (!atoms_.contains(name))
+            pending.emplace_back(
+                name, xcb_intern_atom(get(), 0, static_cast<std::uint16_t>(name.size()), name.data()));
+    for (const auto& [name, cookie] : pending)
+        if (const XReply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(get(), cookie, nullptr)})
+            atoms_.emplace(std::string(name), reply->atom);
+    return std::all_of(names.begin(), names.end(),
+                       [this](std::string_view name) { return atoms_.contains(name); });
+}
+
+xcb_atom_t XConnection::atom(std::string_view name) {
+    auto found = atoms_.find(name);
+    if (found == atoms_.end()) {
+        intern({name});
+        found = atoms_.find(name);
+    }
+    return found == atoms_.end() ? xcb_atom_t{XCB_ATOM_NONE} : found->second;
+}
+
+void XConnection::prefetch(std::initializer_list<xcb_extension_t*> extensions) {
+    if (!isAvailable()) return;
+    for (xcb_extension_t* id : extensions)
+        xcb_prefetch_extension_data(get(), id);
+}
+
+std::optional<XExtension> XConnection::extension(xcb_extension_t& id) const {
+    if (!isAvailable()) return std::nullopt;
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(get(), &id);
+    if (!data || !data->present) return std::nullopt;
+    return XExtension{data->major_opcode, data->first_event, data->first_error};
+}
+
+XSubscription XConnection::subscribe(const XEventFilter& filter, XEventRouter::Handler handler,
+                                     std::uint32_t eventMask) {
+    return router_.subscribe(filter, std::move(handler), eventMask);
+}
+
+void XConnection::flush() {
+    if (isAvailable()) xcb_flush(get());
+}
+
+void XConnection::readSocket() {
+    while (const XEvent event{xcb_poll_for_event(get())})
+        dispatch(*event);
+    noticeBreak();
+}
+
+void XConnection::dispatchQueued() {
+    if (!isAvailable()) return;
+    xcb_flush(get());
+    while (const XEvent event{xcb_poll_for_queued_event(get())})
+        dispatch(*event);
+    noticeBreak();
+}
+
+void XConnection::dispatch(const xcb_generic_event_t& event) {
+    if (event.response_type == 0) {
+        // An unchecked request failed, often on a window that has gone meanwhile.
+        const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+        qCDebug(lcX11) << "error X" << error.error_code << "de la petición" << error.major_code << "/"
+                       << error.minor_code;
+    }
+    router_.dispatch(event);
+}
+
+void XConnection::noticeBreak() {
+    if (broken_ || !xcb_connection_has_error(get())) return;
+    broken_ = true;
+    qCWarning(lcX11) << "conexión con el servidor X perdida: atajos y ventanas dejan de funcionar";
+    if (notifier_) notifier_->setEnabled(false);
+}
+
+} // namespace kuvo
