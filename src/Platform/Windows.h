@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -18,17 +19,32 @@ struct WindowInfo {
     bool minimized = false;
 };
 
-// Other applications' top-level windows. Frames are in global bottom-left coordinates.
-class Windows {
+// Other applications' top-level windows. Frames are in global bottom-left coordinates. Changes are
+// signalled on the main thread, for any number of listeners; a listener reads the new state through the
+// queries.
+class Windows : public QObject {
+    Q_OBJECT
 public:
-    virtual ~Windows() = default;
+    using QObject::QObject;
     virtual std::optional<WindowId> activeWindow() const = 0;
+    // Whether the active window covers its screen in full-screen state; false without an active window.
+    virtual bool activeWindowIsFullScreen() const = 0;
     // Managed windows, bottom of the stack first.
     virtual std::vector<WindowInfo> windows() const = 0;
     virtual std::optional<WindowInfo> window(WindowId id) const = 0;
     // Asks the window manager to move and resize the window; false when the window is gone.
     virtual bool setFrame(WindowId id, const QRectF& frame) = 0;
     virtual bool activate(WindowId id) = 0;
+    // Asks the window manager to minimise the window; false when the window is gone.
+    virtual bool minimize(WindowId id) = 0;
+    // Asks the window to close as its close button would (it may ask the user first); false when it is gone.
+    virtual bool close(WindowId id) = 0;
+
+Q_SIGNALS:
+    void activeWindowChanged();
+    // A window appeared or went, or the stacking order changed.
+    void windowListChanged();
+    void activeWindowFullScreenChanged();
 };
 
 } // namespace kuvo

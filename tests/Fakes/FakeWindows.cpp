@@ -4,9 +4,36 @@
 
 namespace kuvo {
 
+void FakeWindows::add(WindowInfo info) {
+    stack.push_back(std::move(info));
+    Q_EMIT windowListChanged();
+}
+
 void FakeWindows::remove(WindowId id) {
-    std::erase_if(stack, [id](const WindowInfo& info) { return info.id == id; });
-    if (active == id) active.reset();
+    if (std::erase_if(stack, [id](const WindowInfo& info) { return info.id == id; }) == 0) return;
+    Q_EMIT windowListChanged();
+    if (active == id) setActive(std::nullopt);
+}
+
+void FakeWindows::setActive(std::optional<WindowId> id) {
+    if (id == active) return;
+    const bool before = activeWindowIsFullScreen();
+    active = id;
+    Q_EMIT activeWindowChanged();
+    fullScreenMayHaveChanged(before);
+}
+
+void FakeWindows::setFullScreen(WindowId id, bool on) {
+    const bool before = activeWindowIsFullScreen();
+    if (on)
+        fullScreen.insert(id);
+    else
+        fullScreen.erase(id);
+    fullScreenMayHaveChanged(before);
+}
+
+void FakeWindows::fullScreenMayHaveChanged(bool before) {
+    if (activeWindowIsFullScreen() != before) Q_EMIT activeWindowFullScreenChanged();
 }
 
 WindowInfo* FakeWindows::find(WindowId id) {
@@ -35,11 +62,29 @@ bool FakeWindows::activate(WindowId id) {
     WindowInfo* info = find(id);
     if (!info) return false;
     info->minimized = false;
-    // The active window comes to the top, as window managers do.
-    WindowInfo raised = *info;
+    if (stack.back().id != id) {
+        WindowInfo raised = *info;
+        std::erase_if(stack, [id](const WindowInfo& each) { return each.id == id; });
+        stack.push_back(std::move(raised));
+        Q_EMIT windowListChanged();
+    }
+    setActive(id);
+    return true;
+}
+
+bool FakeWindows::minimize(WindowId id) {
+    minimizations.push_back(id);
+    WindowInfo* info = find(id);
+    if (!info) return false;
+    info->minimized = true;
+    if (active == id) setActive(std::nullopt);
+    return true;
+}
+
+bool FakeWindows::close(WindowId id) {
+    closeRequests.push_back(id);
+    if (!find(id)) return false;
     remove(id);
-    stack.push_back(std::move(raised));
-    active = id;
     return true;
 }
 

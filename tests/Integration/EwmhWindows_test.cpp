@@ -1,6 +1,7 @@
 #include "Integration/DesktopSupport.h"
 #include "Platform/Geometry.h"
 #include "Platform/Linux/EwmhWindows.h"
+#include "Platform/Linux/XConnection.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -78,7 +79,7 @@ protected:
         KUVO_REQUIRE_DESKTOP();
         ASSERT_TRUE(windows.isAvailable());
     }
-    EwmhWindows windows;
+    EwmhWindows windows{std::make_shared<XConnection>()};
 };
 
 TEST_F(EwmhWindowsTest, ListsOurWindowWithItsPidTitleAndFrame) {
@@ -144,6 +145,25 @@ TEST_F(EwmhWindowsTest, ActivateRaisesAndFocusesAndMinimizedShows) {
     EXPECT_TRUE(waitUntil([&] { return windows.window(firstId) && !windows.window(firstId)->minimized; }));
 }
 
+TEST_F(EwmhWindowsTest, MinimizeAndCloseGoThroughTheWindowManager) {
+    const auto widget = showWindow(windows, QStringLiteral("kuvo minimize"), QRect(90, 90, 220, 140));
+    const auto id = static_cast<WindowId>(widget->winId());
+    auto listed = [&] {
+        for (const WindowInfo& each : windows.windows())
+            if (each.id == id) return true;
+        return false;
+    };
+
+    ASSERT_TRUE(windows.minimize(id));
+    EXPECT_TRUE(waitUntil([&] { return windows.window(id) && windows.window(id)->minimized; }));
+    EXPECT_TRUE(waitUntil([&] { return widget->isMinimized(); })) << "the window itself was told";
+
+    // The window is asked, as its close button would: Qt hides a widget that accepts.
+    ASSERT_TRUE(windows.close(id));
+    EXPECT_TRUE(waitUntil([&] { return !widget->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return !listed(); }));
+}
+
 TEST_F(EwmhWindowsTest, AGoneWindowIsNoLongerThere) {
     auto widget = showWindow(windows, QStringLiteral("kuvo gone"), QRect(80, 80, 200, 120));
     const auto id = static_cast<WindowId>(widget->winId());
@@ -151,6 +171,8 @@ TEST_F(EwmhWindowsTest, AGoneWindowIsNoLongerThere) {
     ASSERT_TRUE(waitUntil([&] { return !windows.window(id); }));
     EXPECT_FALSE(windows.setFrame(id, QRectF(0, 0, 100, 100)));
     EXPECT_FALSE(windows.activate(id));
+    EXPECT_FALSE(windows.minimize(id));
+    EXPECT_FALSE(windows.close(id));
     for (const WindowInfo& each : windows.windows())
         EXPECT_NE(each.id, id);
 }

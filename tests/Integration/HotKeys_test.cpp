@@ -1,4 +1,5 @@
 #include "Integration/DesktopSupport.h"
+#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
@@ -74,7 +75,7 @@ class HotKeysDesktop : public testing::Test {
 protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
-        keys = std::make_unique<XcbHotKeys>();
+        keys = std::make_unique<XcbHotKeys>(std::make_shared<XConnection>());
         ASSERT_TRUE(keys->isConnected());
         center = std::make_unique<HotKeyCenter>(*keys, store);
     }
@@ -155,7 +156,7 @@ TEST_F(HotKeysDesktop, StoppedSlotLetsTheCombinationGo) {
 }
 
 TEST(HotKeysWithoutDisplay, EveryRegistrationIsRefused) {
-    XcbHotKeys keys(":999"); // no server there
+    XcbHotKeys keys(std::make_shared<XConnection>(":999")); // no server there
     EXPECT_FALSE(keys.isConnected());
     EXPECT_FALSE(keys.registerHotKey(1, 9, superShift));
     keys.unregisterHotKey(1);

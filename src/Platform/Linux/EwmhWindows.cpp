@@ -1,31 +1,63 @@
 #include "Platform/Linux/EwmhWindows.h"
 
 #include "Platform/Geometry.h"
+#include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XProperty.h"
+#include "Platform/Linux/XReply.h"
 
 #include <xcb/randr.h>
-#include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
-#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 
 namespace kuvo {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
+// Who asks, in the window manager's requests: a pager acting for the user, which window managers do not
+// refuse as focus stealing.
+constexpr std::uint32_t sourceOther = 2;
+constexpr std::uint32_t iconicState = 3; // ICCCM
+
+// In the order of EwmhWindows::Atom.
+constexpr std::array<std::string_view, 12> atomNames{"_NET_ACTIVE_WINDOW",   "_NET_CLIENT_LIST_STACKING",
+                                                     "_NET_WM_PID",          "_NET_WM_NAME",
+                                                     "UTF8_STRING",          "_NET_WM_STATE",
+                                                     "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                                                     "_NET_FRAME_EXTENTS",   "_NET_MOVERESIZE_WINDOW",
+                                                     "_NET_CLOSE_WINDOW",    "WM_CHANGE_STATE"};
 
 struct Extents {
     double left = 0, right = 0, top = 0, bottom = 0;
 };
 
+Extents extentsOf(const xcb_get_property_reply_t* reply) {
+    const auto words = propertyWords(reply, XCB_ATOM_CARDINAL);
+    if (words.size() < 4) return {};
+    return Extents{double(words[0]), double(words[1]), double(words[2]), double(words[3])};
+}
+
+} // namespace
+
+enum class EwmhWindows::Atom : std::size_t {
+    active,
+    stacking,
+    pid,
+    name,
+    utf8,
+    state,
+    hidden,
+    fullScreen,
+    extents,
+    moveResize,
+    closeWindow,
+    changeState,
+};
+
 // Every request of one window, sent together so a whole list costs one round trip.
-struct Pending {
+struct EwmhWindows::Pending {
     xcb_window_t id;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
@@ -36,207 +68,260 @@ struct Pending {
     xcb_get_property_cookie_t extents;
 };
 
-QString trimmedName(const char* data, std::size_t length, bool utf8) {
-    // Some clients count a terminating NUL into the property.
-    while (length > 0 && data[length - 1] == '\0')
-        --length;
-    const auto size = static_cast<qsizetype>(length);
-    return utf8 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
+EwmhWindows::EwmhWindows(std::shared_ptr<XConnection> x, QObject* parent)
+    : Windows(parent), x_(std::move(x)) {
+    if (!x_->isAvailable()) return;
+    x_->prefetch({&xcb_randr_id});
+    if (!x_->intern(atomNames)) return;
+    for (const std::string_view name : atomNames)
+        atoms_.push_back(x_->atom(name));
+
+    if (x_->extension(xcb_randr_id)) {
+        // The server answers RandR requests by the version the client announced.
+        xcb_connection_t* c = x_->get();
+        const XReply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
+        randr_ = version && (version->major_version > 1 || version->minor_version >= 3);
+    }
+
+    // Subscribed before the first reading, so no change falls between the two.
+    rootWatch_ = x_->subscribe(
+        XEventFilter::ofType(XCB_PROPERTY_NOTIFY, x_->root()),
+        [this](const xcb_generic_event_t& event) {
+            rootPropertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(event).atom);
+        },
+        XCB_EVENT_MASK_PROPERTY_CHANGE);
+    named_ = namedActive();
+    stacking_ = stacking();
+    settle(false);
 }
-
-} // namespace
-
-struct EwmhWindows::Connection {
-    xcb_connection_t* c = nullptr;
-    int screen = 0;
-    xcb_ewmh_connection_t ewmh{};
-    bool ewmhReady = false;
-    bool randr = false;
-
-    explicit Connection(const QByteArray& displayName) {
-        c = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screen);
-        if (xcb_connection_has_error(c)) return;
-        if (!xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(c, &ewmh), nullptr)) return;
-        ewmhReady = screen >= 0 && screen < ewmh.nb_screens;
-        if (!ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_randr_id);
-        if (ewmhReady && extension && extension->present) {
-            // The server answers RandR requests by the version the client announced.
-            const Reply<xcb_randr_query_version_reply_t> version(
-                xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
-            randr = version && (version->major_version > 1 || version->minor_version >= 3);
-        }
-    }
-    ~Connection() {
-        if (ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
-        if (c) xcb_disconnect(c);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool ok() const { return ewmhReady && !xcb_connection_has_error(c); }
-    xcb_window_t root() const { return ewmh.screens[screen]->root; }
-
-    // The reference of the coordinate flip: the RandR primary output, else the whole root window.
-    double primaryHeight() const {
-        if (randr) {
-            const Reply<xcb_randr_get_output_primary_reply_t> primary(
-                xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, root()), nullptr));
-            if (primary && primary->output != XCB_NONE) {
-                const Reply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
-                    c, xcb_randr_get_output_info(c, primary->output, XCB_CURRENT_TIME), nullptr));
-                if (output && output->crtc != XCB_NONE) {
-                    const Reply<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
-                        c, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME), nullptr));
-                    if (crtc && crtc->height > 0) return crtc->height;
-                }
-            }
-        }
-        const Reply<xcb_get_geometry_reply_t> rootGeometry(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, root()), nullptr));
-        return rootGeometry ? rootGeometry->height : ewmh.screens[screen]->height_in_pixels;
-    }
-
-    Pending request(xcb_window_t id) {
-        return Pending{id,
-                       xcb_get_geometry(c, id),
-                       xcb_translate_coordinates(c, id, root(), 0, 0),
-                       xcb_ewmh_get_wm_pid(&ewmh, id),
-                       xcb_ewmh_get_wm_name(&ewmh, id),
-                       xcb_icccm_get_wm_name(c, id),
-                       xcb_ewmh_get_wm_state(&ewmh, id),
-                       xcb_ewmh_get_frame_extents(&ewmh, id)};
-    }
-
-    Extents extentsOf(xcb_get_property_cookie_t cookie) {
-        xcb_ewmh_get_extents_reply_t extents{};
-        if (!xcb_ewmh_get_frame_extents_reply(&ewmh, cookie, &extents, nullptr)) return {};
-        return Extents{double(extents.left), double(extents.right), double(extents.top),
-                       double(extents.bottom)};
-    }
-
-    // Reads every reply, also when an early one shows the window is gone, so none is left queued.
-    std::optional<WindowInfo> collect(const Pending& pending, double primaryHeight) {
-        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, pending.geometry, nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(c, pending.origin, nullptr));
-
-        WindowInfo info;
-        info.id = pending.id;
-
-        uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(&ewmh, pending.pid, &pid, nullptr)) info.pid = pid;
-
-        xcb_ewmh_get_utf8_strings_reply_t netName{};
-        if (xcb_ewmh_get_wm_name_reply(&ewmh, pending.netName, &netName, nullptr)) {
-            info.title = trimmedName(netName.strings, netName.strings_len, true);
-            xcb_ewmh_get_utf8_strings_reply_wipe(&netName);
-        }
-        xcb_icccm_get_text_property_reply_t wmName{};
-        if (xcb_icccm_get_wm_name_reply(c, pending.wmName, &wmName, nullptr)) {
-            if (info.title.isEmpty())
-                info.title = trimmedName(wmName.name, wmName.name_len, wmName.encoding == ewmh.UTF8_STRING);
-            xcb_icccm_get_text_property_reply_wipe(&wmName);
-        }
-
-        xcb_ewmh_get_atoms_reply_t state{};
-        if (xcb_ewmh_get_wm_state_reply(&ewmh, pending.state, &state, nullptr)) {
-            const xcb_atom_t* end = state.atoms + state.atoms_len;
-            info.minimized =
-                std::find(static_cast<const xcb_atom_t*>(state.atoms), end, ewmh._NET_WM_STATE_HIDDEN) != end;
-            xcb_ewmh_get_atoms_reply_wipe(&state);
-        }
-
-        const Extents extents = extentsOf(pending.extents);
-        if (!geometry || !origin) return std::nullopt;
-        const QRectF topLeft(origin->dst_x - extents.left, origin->dst_y - extents.top,
-                             geometry->width + extents.left + extents.right,
-                             geometry->height + extents.top + extents.bottom);
-        info.frame = flipRect(topLeft, primaryHeight);
-        return info;
-    }
-};
-
-EwmhWindows::EwmhWindows(const QByteArray& displayName) : x_(std::make_unique<Connection>(displayName)) {}
 
 EwmhWindows::~EwmhWindows() = default;
 
 bool EwmhWindows::isAvailable() const {
-    return x_->ok();
+    return !atoms_.empty() && x_->isAvailable();
 }
 
 std::optional<WindowId> EwmhWindows::activeWindow() const {
-    if (!x_->ok()) return std::nullopt;
-    xcb_window_t active = XCB_NONE;
-    if (!xcb_ewmh_get_active_window_reply(&x_->ewmh, xcb_ewmh_get_active_window(&x_->ewmh, x_->screen),
-                                          &active, nullptr) ||
-        active == XCB_NONE)
-        return std::nullopt;
-    return active;
+    return active_;
+}
+
+bool EwmhWindows::activeWindowIsFullScreen() const {
+    return fullScreen_;
+}
+
+std::optional<WindowId> EwmhWindows::namedActive() const {
+    const auto reply =
+        propertyReply(x_->get(), askProperty(x_->get(), x_->root(), atom(Atom::active), XCB_ATOM_WINDOW));
+    const auto words = propertyWords(reply.get(), XCB_ATOM_WINDOW);
+    if (words.empty() || words[0] == XCB_NONE) return std::nullopt;
+    return words[0];
+}
+
+bool EwmhWindows::isFullScreen(WindowId id) const {
+    const auto reply = propertyReply(x_->get(), askProperty(x_->get(), id, atom(Atom::state), XCB_ATOM_ATOM));
+    const auto states = propertyWords(reply.get(), XCB_ATOM_ATOM);
+    return std::find(states.begin(), states.end(), atom(Atom::fullScreen)) != states.end();
+}
+
+std::vector<WindowId> EwmhWindows::stacking() const {
+    if (!isAvailable()) return {};
+    const auto reply =
+        propertyReply(x_->get(), askProperty(x_->get(), x_->root(), atom(Atom::stacking), XCB_ATOM_WINDOW));
+    return propertyWords(reply.get(), XCB_ATOM_WINDOW);
 }
 
 std::vector<WindowInfo> EwmhWindows::windows() const {
-    if (!x_->ok()) return {};
-    xcb_ewmh_get_windows_reply_t list{};
-    if (!xcb_ewmh_get_client_list_stacking_reply(
-            &x_->ewmh, xcb_ewmh_get_client_list_stacking(&x_->ewmh, x_->screen), &list, nullptr))
-        return {};
+    if (!isAvailable()) return {};
     std::vector<Pending> pending;
-    pending.reserve(list.windows_len);
-    for (uint32_t i = 0; i < list.windows_len; ++i)
-        pending.push_back(x_->request(list.windows[i]));
-    xcb_ewmh_get_windows_reply_wipe(&list);
-
-    const double height = x_->primaryHeight();
+    for (const WindowId id : stacking_)
+        pending.push_back(request(id));
+    const double height = primaryHeight();
     std::vector<WindowInfo> result;
     result.reserve(pending.size());
     for (const Pending& each : pending)
-        if (auto info = x_->collect(each, height)) result.push_back(std::move(*info));
+        if (auto info = collect(each, height)) result.push_back(std::move(*info));
     return result;
 }
 
 std::optional<WindowInfo> EwmhWindows::window(WindowId id) const {
-    if (!x_->ok() || id == XCB_NONE) return std::nullopt;
-    const Pending pending = x_->request(id);
-    return x_->collect(pending, x_->primaryHeight());
+    if (!isAvailable() || id == XCB_NONE) return std::nullopt;
+    return collect(request(id), primaryHeight());
+}
+
+EwmhWindows::Pending EwmhWindows::request(WindowId id) const {
+    xcb_connection_t* c = x_->get();
+    return Pending{id,
+                   xcb_get_geometry(c, id),
+                   xcb_translate_coordinates(c, id, x_->root(), 0, 0),
+                   askProperty(c, id, atom(Atom::pid), XCB_ATOM_CARDINAL),
+                   askProperty(c, id, atom(Atom::name), atom(Atom::utf8)),
+                   askProperty(c, id, XCB_ATOM_WM_NAME),
+                   askProperty(c, id, atom(Atom::state), XCB_ATOM_ATOM),
+                   askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL)};
+}
+
+// Reads every reply, also when an early one shows the window is gone, so none is left queued.
+std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double primaryHeight) const {
+    xcb_connection_t* c = x_->get();
+    const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, pending.geometry, nullptr));
+    const XReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, pending.origin, nullptr));
+    const auto pid = propertyReply(c, pending.pid);
+    const auto netName = propertyReply(c, pending.netName);
+    const auto wmName = propertyReply(c, pending.wmName);
+    const auto state = propertyReply(c, pending.state);
+    const auto extentsReply = propertyReply(c, pending.extents);
+    if (!geometry || !origin) return std::nullopt;
+
+    WindowInfo info;
+    info.id = pending.id;
+    if (const auto words = propertyWords(pid.get(), XCB_ATOM_CARDINAL); !words.empty()) info.pid = words[0];
+    info.title = propertyText(netName.get(), atom(Atom::utf8));
+    if (info.title.isEmpty()) info.title = propertyText(wmName.get(), atom(Atom::utf8));
+    const auto states = propertyWords(state.get(), XCB_ATOM_ATOM);
+    info.minimized = std::find(states.begin(), states.end(), atom(Atom::hidden)) != states.end();
+
+    const Extents extents = extentsOf(extentsReply.get());
+    const QRectF topLeft(origin->dst_x - extents.left, origin->dst_y - extents.top,
+                         geometry->width + extents.left + extents.right,
+                         geometry->height + extents.top + extents.bottom);
+    info.frame = flipRect(topLeft, primaryHeight);
+    return info;
+}
+
+// The reference of the coordinate flip: the RandR primary output, else the whole root window.
+double EwmhWindows::primaryHeight() const {
+    xcb_connection_t* c = x_->get();
+    if (randr_) {
+        const XReply<xcb_randr_get_output_primary_reply_t> primary(
+            xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, x_->root()), nullptr));
+        if (primary && primary->output != XCB_NONE) {
+            const XReply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(
+                c, xcb_randr_get_output_info(c, primary->output, XCB_CURRENT_TIME), nullptr));
+            if (output && output->crtc != XCB_NONE) {
+                const XReply<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
+                    c, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME), nullptr));
+                if (crtc && crtc->height > 0) return crtc->height;
+            }
+        }
+    }
+    const XReply<xcb_get_geometry_reply_t> rootGeometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, x_->root()), nullptr));
+    return rootGeometry ? rootGeometry->height : x_->screen()->height_in_pixels;
+}
+
+bool EwmhWindows::exists(WindowId id) const {
+    if (!isAvailable() || id == XCB_NONE) return false;
+    xcb_connection_t* c = x_->get();
+    return XReply<xcb_get_geometry_reply_t>(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr)) !=
+           nullptr;
 }
 
 bool EwmhWindows::setFrame(WindowId id, const QRectF& frame) {
-    if (!x_->ok() || id == XCB_NONE) return false;
-    xcb_connection_t* c = x_->c;
-    const auto extentsCookie = xcb_ewmh_get_frame_extents(&x_->ewmh, id);
-    const Reply<xcb_get_geometry_reply_t> geometry(
+    if (!isAvailable() || id == XCB_NONE) return false;
+    xcb_connection_t* c = x_->get();
+    const auto extentsCookie = askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL);
+    const XReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    const Extents extents = x_->extentsOf(extentsCookie);
+    const Extents extents = extentsOf(propertyReply(c, extentsCookie).get());
     if (!geometry) return false;
 
     // Static gravity: the coordinates are the client area's own, inside the decorations.
-    const QRectF outer = flipRect(frame, x_->primaryHeight());
-    const auto x = static_cast<int32_t>(std::lround(outer.x() + extents.left));
-    const auto y = static_cast<int32_t>(std::lround(outer.y() + extents.top));
+    const QRectF outer = flipRect(frame, primaryHeight());
+    const auto x = static_cast<std::int32_t>(std::lround(outer.x() + extents.left));
+    const auto y = static_cast<std::int32_t>(std::lround(outer.y() + extents.top));
     const auto width = std::max<long>(1, std::lround(outer.width() - extents.left - extents.right));
     const auto height = std::max<long>(1, std::lround(outer.height() - extents.top - extents.bottom));
-    const auto flags = static_cast<xcb_ewmh_moveresize_window_opt_flags_t>(
-        XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y | XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
-        XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
-    xcb_ewmh_request_moveresize_window(&x_->ewmh, x_->screen, id, XCB_GRAVITY_STATIC,
-                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, static_cast<uint32_t>(x),
-                                       static_cast<uint32_t>(y), static_cast<uint32_t>(width),
-                                       static_cast<uint32_t>(height));
+    constexpr std::uint32_t xywh = 0xf << 8; // which of x, y, width and height are given: all
+    sendToWindowManager(c, x_->root(), id, atom(Atom::moveResize),
+                        {XCB_GRAVITY_STATIC | xywh | sourceOther << 12, static_cast<std::uint32_t>(x),
+                         static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(width),
+                         static_cast<std::uint32_t>(height)});
     return xcb_flush(c) > 0;
 }
 
 bool EwmhWindows::activate(WindowId id) {
-    if (!x_->ok() || id == XCB_NONE) return false;
-    xcb_connection_t* c = x_->c;
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    if (!geometry) return false;
+    if (!exists(id)) return false;
     const xcb_window_t current = activeWindow().value_or(XCB_NONE);
-    // Source "other": a pager acting for the user, which window managers do not refuse as focus stealing.
-    xcb_ewmh_request_change_active_window(&x_->ewmh, x_->screen, id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                          XCB_CURRENT_TIME, current);
-    return xcb_flush(c) > 0;
+    sendToWindowManager(x_->get(), x_->root(), id, atom(Atom::active),
+                        {sourceOther, XCB_CURRENT_TIME, current, 0, 0});
+    return xcb_flush(x_->get()) > 0;
+}
+
+bool EwmhWindows::minimize(WindowId id) {
+    if (!exists(id)) return false;
+    sendToWindowManager(x_->get(), x_->root(), id, atom(Atom::changeState), {iconicState, 0, 0, 0, 0});
+    return xcb_flush(x_->get()) > 0;
+}
+
+bool EwmhWindows::close(WindowId id) {
+    if (!exists(id)) return false;
+    sendToWindowManager(x_->get(), x_->root(), id, atom(Atom::closeWindow),
+                        {XCB_CURRENT_TIME, sourceOther, 0, 0, 0});
+    return xcb_flush(x_->get()) > 0;
+}
+
+void EwmhWindows::rootPropertyChanged(std::uint32_t property) {
+    if (property == atom(Atom::active)) {
+        named_ = namedActive();
+        settle(false);
+    } else if (property == atom(Atom::stacking)) {
+        // Window managers rewrite the list for changes that do not touch it.
+        auto now = stacking();
+        const bool changed = now != stacking_;
+        stacking_ = std::move(now);
+        settle(changed);
+    }
+}
+
+// The window manager's word on the active window holds only while that window is listed: openbox leaves
+// _NET_ACTIVE_WINDOW naming a window that has gone, and X hands the id of a gone window to the next one.
+void EwmhWindows::settle(bool listChanged) {
+    std::optional<WindowId> active = named_;
+    if (active && std::find(stacking_.begin(), stacking_.end(), *active) == stacking_.end()) active.reset();
+    const bool activeChanged = active != active_;
+    if (activeChanged) {
+        active_ = active;
+        watchActive();
+    }
+    // Every state is settled before the first signal, so a listener reads one consistent picture. The same
+    // window's own changes come through its watch.
+    const bool fullScreenChanged = activeChanged && updateFullScreen();
+    if (listChanged) Q_EMIT windowListChanged();
+    if (activeChanged) Q_EMIT activeWindowChanged();
+    if (fullScreenChanged) Q_EMIT activeWindowFullScreenChanged();
+}
+
+void EwmhWindows::watchActive() {
+    activeState_.reset();
+    activeGone_.reset();
+    if (!active_) return;
+    const WindowId id = *active_;
+    activeState_ = x_->subscribe(
+        XEventFilter::ofType(XCB_PROPERTY_NOTIFY, id),
+        [this](const xcb_generic_event_t& event) {
+            if (reinterpret_cast<const xcb_property_notify_event_t&>(event).atom != atom(Atom::state)) return;
+            if (updateFullScreen()) Q_EMIT activeWindowFullScreenChanged();
+        },
+        XCB_EVENT_MASK_PROPERTY_CHANGE);
+    // Seen before a window with the same id can be listed, as the server sends events in order.
+    activeGone_ = x_->subscribe(
+        XEventFilter::ofType(XCB_DESTROY_NOTIFY, id),
+        [this, id](const xcb_generic_event_t&) {
+            // The hint may go on naming it; the window manager's next word is read when it comes.
+            named_.reset();
+            std::erase(stacking_, id);
+            settle(true);
+        },
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+}
+
+bool EwmhWindows::updateFullScreen() {
+    const bool now = active_ && isFullScreen(*active_);
+    if (now == fullScreen_) return false;
+    fullScreen_ = now;
+    return true;
 }
 
 } // namespace kuvo

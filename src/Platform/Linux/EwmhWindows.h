@@ -1,34 +1,68 @@
 #pragma once
 
+#include "Platform/Linux/XEventRouter.h"
 #include "Platform/Windows.h"
 
-#include <QByteArray>
 #include <memory>
 
 namespace kuvo {
 
-// Other applications' windows through the window manager's EWMH hints, on a connection of its own. Frames
-// include the decorations the window manager draws (_NET_FRAME_EXTENTS). Without an X server, or before the
-// window manager answers, every list is empty and every request fails.
+class XConnection;
+
+// Other applications' windows through the window manager's EWMH hints. Frames include the decorations the
+// window manager draws (_NET_FRAME_EXTENTS). The list and the active window follow property changes on the
+// root window and the active window's own changes; they are read as the events arrive, so the queries cost
+// no round trip between them. Without an X server every list is empty, every request fails and nothing is
+// signalled.
 class EwmhWindows final : public Windows {
+    Q_OBJECT
 public:
-    // `displayName` empty: $DISPLAY.
-    explicit EwmhWindows(const QByteArray& displayName = {});
+    explicit EwmhWindows(std::shared_ptr<XConnection> x, QObject* parent = nullptr);
     ~EwmhWindows() override;
-    EwmhWindows(const EwmhWindows&) = delete;
-    EwmhWindows& operator=(const EwmhWindows&) = delete;
 
     bool isAvailable() const;
 
     std::optional<WindowId> activeWindow() const override;
+    bool activeWindowIsFullScreen() const override;
     std::vector<WindowInfo> windows() const override;
     std::optional<WindowInfo> window(WindowId id) const override;
     bool setFrame(WindowId id, const QRectF& frame) override;
     bool activate(WindowId id) override;
+    bool minimize(WindowId id) override;
+    bool close(WindowId id) override;
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> x_;
+    struct Pending;
+    enum class Atom : std::size_t;
+
+    Pending request(WindowId id) const;
+    std::optional<WindowInfo> collect(const Pending& pending, double primaryHeight) const;
+    double primaryHeight() const;
+    bool exists(WindowId id) const;
+    bool isFullScreen(WindowId id) const;
+    std::vector<WindowId> stacking() const;
+
+    std::optional<WindowId> namedActive() const;
+    void rootPropertyChanged(std::uint32_t property);
+    // Works out the active window from what was last read and signals what changed.
+    void settle(bool listChanged);
+    void watchActive();
+    // Reads the active window's full-screen state; true when it changed.
+    bool updateFullScreen();
+
+    xcb_atom_t atom(Atom which) const { return atoms_[static_cast<std::size_t>(which)]; }
+
+    std::shared_ptr<XConnection> x_;
+    std::vector<xcb_atom_t> atoms_; // empty when unavailable
+    bool randr_ = false;
+
+    // Kept from the window manager's hints as they change, so the queries cost no round trip.
+    std::optional<WindowId> named_; // what _NET_ACTIVE_WINDOW says
+    std::vector<WindowId> stacking_;
+    std::optional<WindowId> active_;
+    bool fullScreen_ = false;
+    XSubscription rootWatch_;
+    XSubscription activeState_, activeGone_;
 };
 
 } // namespace kuvo

@@ -14,6 +14,7 @@
 #include "Platform/Linux/TerminationSignals.h"
 #include "Platform/Linux/UPowerPowerSources.h"
 #include "Platform/Linux/X11Permissions.h"
+#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Linux/XdgApplications.h"
 
@@ -22,14 +23,16 @@ namespace kuvo {
 std::unique_ptr<Platform> makeLinuxPlatform() {
     quitOnTerminationSignals();
     auto platform = std::make_unique<Platform>();
+    // One connection for every X backend; the last of them to go closes it.
+    const auto x = std::make_shared<XConnection>();
     platform->clock = std::make_unique<SystemClock>();
     platform->scheduler = std::make_unique<QtScheduler>();
     platform->displays = std::make_unique<QtDisplays>();
-    platform->hotKeys = std::make_unique<XcbHotKeys>();
+    platform->hotKeys = std::make_unique<XcbHotKeys>(x);
     platform->singleInstance = std::make_unique<DBusSingleInstance>();
     platform->permissions = std::make_unique<X11Permissions>();
     platform->applications = std::make_unique<XdgApplications>();
-    platform->windows = std::make_unique<EwmhWindows>();
+    platform->windows = std::make_unique<EwmhWindows>(x);
     platform->audio = std::make_unique<PulseAudioSystem>();
     platform->notifications = std::make_unique<DBusNotifications>();
     platform->updates = std::make_unique<FeedFileUpdates>();

@@ -1,12 +1,12 @@
 #include "Platform/Linux/XcbHotKeys.h"
 
 #include "Platform/KeyCodes.h"
+#include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XReply.h"
 #include "Support/Shortcut.h"
 
 #include <QLoggingCategory>
-#include <QSocketNotifier>
 #include <array>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -22,11 +22,6 @@ namespace kuvo {
 Q_LOGGING_CATEGORY(lcXcbHotKeys, "com.kelvorand.kuvo.control.hotkeys.x11")
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Owned = std::unique_ptr<T, FreeDeleter>;
 
 // The stored mask to X modifiers: Command is Super, Option is Alt.
 constexpr std::array<std::pair<std::uint32_t, std::uint16_t>, 4> modifierTable{{
@@ -52,68 +47,60 @@ std::uint16_t xModifiers(std::uint32_t modifiers) {
 
 } // namespace
 
-struct XcbHotKeys::Connection {
-    struct Disconnect {
-        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-    };
-    struct FreeSymbols {
+struct XcbHotKeys::KeySymbols {
+    struct Free {
         void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
     };
-
-    std::unique_ptr<xcb_connection_t, Disconnect> connection;
-    std::unique_ptr<xcb_key_symbols_t, FreeSymbols> symbols; // after the connection: freed first
-    xcb_window_t root = XCB_NONE;
-
-    xcb_connection_t* c() const { return connection.get(); }
+    std::unique_ptr<xcb_key_symbols_t, Free> table;
 };
 
-XcbHotKeys::XcbHotKeys(const QByteArray& displayName, QObject* parent)
-    : HotKeys(parent), x_(std::make_unique<Connection>()) {
-    int screenNumber = 0;
-    x_->connection.reset(
-        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
-    if (!x_->connection || xcb_connection_has_error(x_->c())) {
+XcbHotKeys::XcbHotKeys(std::shared_ptr<XConnection> x, QObject* parent)
+    : HotKeys(parent), x_(std::move(x)), symbols_(std::make_unique<KeySymbols>()) {
+    if (!isConnected()) {
         qCInfo(lcXcbHotKeys) << "sin conexión al servidor X: no hay atajos globales";
-        x_->connection.reset();
         return;
     }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(x_->c()));
-    for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-        xcb_screen_next(&screens);
-    x_->root = screens.data->root;
-    x_->symbols.reset(xcb_key_symbols_alloc(x_->c()));
+    xcb_connection_t* c = x_->get();
+    symbols_->table.reset(xcb_key_symbols_alloc(c));
 
     // Without this a held key sends a release before every repeated press.
     bool detectable = false;
-    const auto* xkb = xcb_get_extension_data(x_->c(), &xcb_xkb_id);
-    if (xkb && xkb->present) {
-        const Owned<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
-            x_->c(), xcb_xkb_use_extension(x_->c(), XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+    if (x_->extension(xcb_xkb_id)) {
+        const XReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
+            c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
         if (use && use->supported) {
             constexpr std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-            const Owned<xcb_xkb_per_client_flags_reply_t> flags(xcb_xkb_per_client_flags_reply(
-                x_->c(), xcb_xkb_per_client_flags(x_->c(), XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
-                nullptr));
+            const XReply<xcb_xkb_per_client_flags_reply_t> flags(xcb_xkb_per_client_flags_reply(
+                c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
             detectable = flags && (flags->value & flag);
         }
     }
     if (!detectable) qCInfo(lcXcbHotKeys) << "sin autorrepetición detectable: una tecla mantenida repite";
 
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->c()), QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &XcbHotKeys::drain);
-    drainSoon();
+    // Grabs report on the root window whatever its event mask.
+    presses_ = x_->subscribe(XEventFilter::ofType(XCB_KEY_PRESS, x_->root()), [this](const auto& event) {
+        const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+        keyPressed(key.detail, key.state);
+    });
+    releases_ = x_->subscribe(XEventFilter::ofType(XCB_KEY_RELEASE, x_->root()), [this](const auto& event) {
+        keyReleased(reinterpret_cast<const xcb_key_release_event_t&>(event).detail);
+    });
+    mappings_ = x_->subscribe(XEventFilter::ofType(XCB_MAPPING_NOTIFY), [this](const auto& event) {
+        // xcb takes the event by a pointer to non-const; it only reads it.
+        xcb_mapping_notify_event_t mapping = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
+        xcb_refresh_keyboard_mapping(symbols_->table.get(), &mapping);
+    });
 }
 
 XcbHotKeys::~XcbHotKeys() {
-    notifier_.reset();
     if (!isConnected()) return;
     for (const auto& [id, grab] : grabs_)
         ungrab(grab);
-    xcb_flush(x_->c());
+    x_->flush();
 }
 
 bool XcbHotKeys::isConnected() const {
-    return x_->connection != nullptr;
+    return x_ && x_->isAvailable();
 }
 
 bool XcbHotKeys::registerHotKey(std::uint32_t id, std::uint32_t keyCode, std::uint32_t modifiers) {
@@ -121,7 +108,7 @@ bool XcbHotKeys::registerHotKey(std::uint32_t id, std::uint32_t keyCode, std::ui
     if (!isConnected()) return false;
     const auto keysym = KeyCodes::keysym(keyCode);
     if (!keysym) return false;
-    const Owned<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(x_->symbols.get(), *keysym));
+    const XReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols_->table.get(), *keysym));
     if (!keycodes || keycodes.get()[0] == XCB_NO_SYMBOL) {
         qCInfo(lcXcbHotKeys) << "la tecla" << keyCode << "no existe en este teclado";
         return false;
@@ -131,25 +118,24 @@ bool XcbHotKeys::registerHotKey(std::uint32_t id, std::uint32_t keyCode, std::ui
     for (const auto& [other, held] : grabs_)
         if (held == grab) return false;
 
+    xcb_connection_t* c = x_->get();
     std::array<xcb_void_cookie_t, lockVariants.size()> cookies{};
     for (std::size_t i = 0; i < lockVariants.size(); ++i)
-        cookies[i] = xcb_grab_key_checked(x_->c(), 1, x_->root, grab.modifiers | lockVariants[i],
-                                          grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        cookies[i] = xcb_grab_key_checked(c, 1, x_->root(), grab.modifiers | lockVariants[i], grab.keycode,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     std::vector<std::uint16_t> taken;
     std::uint8_t errorCode = 0;
     for (std::size_t i = 0; i < lockVariants.size(); ++i) {
-        const Owned<xcb_generic_error_t> error(xcb_request_check(x_->c(), cookies[i]));
+        const XError error(xcb_request_check(c, cookies[i]));
         if (error)
             errorCode = error->error_code;
         else
             taken.push_back(lockVariants[i]);
     }
-    // Checking read from the socket: events may now wait in the queue without the socket being readable.
-    drainSoon();
     if (errorCode != 0) {
         for (const std::uint16_t lock : taken)
-            xcb_ungrab_key(x_->c(), grab.keycode, x_->root, grab.modifiers | lock);
-        xcb_flush(x_->c());
+            xcb_ungrab_key(c, grab.keycode, x_->root(), grab.modifiers | lock);
+        x_->flush();
         qCDebug(lcXcbHotKeys) << "captura rechazada, error X" << errorCode << "tecla" << keyCode << "máscara"
                               << modifiers;
         return false;
@@ -162,45 +148,14 @@ void XcbHotKeys::unregisterHotKey(std::uint32_t id) {
     const auto it = grabs_.find(id);
     if (it == grabs_.end()) return;
     ungrab(it->second);
-    xcb_flush(x_->c());
+    x_->flush();
     grabs_.erase(it);
     down_.erase(id);
 }
 
 void XcbHotKeys::ungrab(const Grab& grab) {
     for (const std::uint16_t lock : lockVariants)
-        xcb_ungrab_key(x_->c(), grab.keycode, x_->root, grab.modifiers | lock);
-}
-
-void XcbHotKeys::drainSoon() {
-    QMetaObject::invokeMethod(this, &XcbHotKeys::drain, Qt::QueuedConnection);
-}
-
-void XcbHotKeys::drain() {
-    if (!isConnected()) return;
-    while (xcb_generic_event_t* raw = xcb_poll_for_event(x_->c())) {
-        const Owned<xcb_generic_event_t> event(raw);
-        switch (event->response_type & 0x7f) {
-        case XCB_KEY_PRESS: {
-            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
-            keyPressed(key->detail, key->state);
-            break;
-        }
-        case XCB_KEY_RELEASE:
-            keyReleased(reinterpret_cast<const xcb_key_release_event_t*>(event.get())->detail);
-            break;
-        case XCB_MAPPING_NOTIFY:
-            xcb_refresh_keyboard_mapping(x_->symbols.get(),
-                                         reinterpret_cast<xcb_mapping_notify_event_t*>(raw));
-            break;
-        default:
-            break;
-        }
-    }
-    if (xcb_connection_has_error(x_->c()) && notifier_ && notifier_->isEnabled()) {
-        qCWarning(lcXcbHotKeys) << "conexión X perdida: los atajos globales dejan de funcionar";
-        notifier_->setEnabled(false);
-    }
+        xcb_ungrab_key(x_->get(), grab.keycode, x_->root(), grab.modifiers | lock);
 }
 
 void XcbHotKeys::keyPressed(std::uint8_t keycode, std::uint16_t state) {

@@ -2,24 +2,24 @@
 
 #include "Platform/HotKeys.h"
 
-#include <QByteArray>
+#include "Platform/Linux/XEventRouter.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 
-class QSocketNotifier;
-
 namespace kuvo {
 
-// Hot keys as passive key grabs on the root window, on a connection of their own. Each combination is
-// grabbed once per lock state (none, Caps Lock, Num Lock, both) so the locks do not get in the way.
-// Without an X server every registration is refused.
+class XConnection;
+
+// Hot keys as passive key grabs on the root window. Each combination is grabbed once per lock state (none,
+// Caps Lock, Num Lock, both) so the locks do not get in the way. Without an X server every registration is
+// refused.
 class XcbHotKeys final : public HotKeys {
     Q_OBJECT
 public:
-    // Connects to `displayName`, or to $DISPLAY when it is empty.
-    explicit XcbHotKeys(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    explicit XcbHotKeys(std::shared_ptr<XConnection> x, QObject* parent = nullptr);
     ~XcbHotKeys() override;
 
     bool isConnected() const;
@@ -27,7 +27,7 @@ public:
     void unregisterHotKey(std::uint32_t id) override;
 
 private:
-    struct Connection;
+    struct KeySymbols;
     struct Grab {
         std::uint8_t keycode;
         std::uint16_t modifiers;
@@ -35,13 +35,12 @@ private:
     };
 
     void ungrab(const Grab& grab);
-    void drainSoon();
-    void drain();
     void keyPressed(std::uint8_t keycode, std::uint16_t state);
     void keyReleased(std::uint8_t keycode);
 
-    std::unique_ptr<Connection> x_;
-    std::unique_ptr<QSocketNotifier> notifier_; // after x_: gone before the socket closes
+    std::shared_ptr<XConnection> x_;
+    std::unique_ptr<KeySymbols> symbols_;
+    XSubscription presses_, releases_, mappings_;
     std::map<std::uint32_t, Grab> grabs_;
     std::set<std::uint32_t> down_; // ids pressed and not yet released
 };
