@@ -20,9 +20,12 @@ struct PowerSourceDescription {
     std::optional<qint64> maxCapacity;
     std::optional<bool> isCharging;
     std::optional<QString> powerSourceState;
+
+    bool operator==(const PowerSourceDescription&) const = default;
 };
 
-// The machine's power sources, and a signal whenever the system reports a change in them.
+// The machine's power sources, and a signal whenever the system reports a change in them. Reading is
+// cheap and never waits on the system: any number of monitors may read on every change.
 class PowerSources : public QObject {
     Q_OBJECT
 public:

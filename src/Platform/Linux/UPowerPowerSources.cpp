@@ -4,13 +4,14 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
-#include <QVariantMap>
+#include <QDeadlineTimer>
+#include <QVariant>
 #include <cmath>
+#include <optional>
 
 namespace kuvo {
 
@@ -22,6 +23,8 @@ const QString kDevice = QStringLiteral("org.freedesktop.UPower.Device");
 const QString kDisplayDevice = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int kCallTimeoutMs = 3000;
+// The first reading waits on the bus during start-up, so all of its calls together wait only briefly.
+constexpr int kFirstReadingBudgetMs = 1000;
 
 // UPower's device kinds and states.
 constexpr uint kLinePower = 1;
@@ -30,20 +33,39 @@ constexpr uint kCharging = 1;
 // Hundredths of a percent keep UPower's fractional percentage through the integer capacities.
 constexpr qint64 kScale = 10000;
 
-std::optional<QVariantMap> properties(const QString& path) {
+QDBusMessage getAll(const QString& path) {
     auto call = QDBusMessage::createMethodCall(kService, path, kProperties, QStringLiteral("GetAll"));
     call << kDevice;
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, kCallTimeoutMs);
+    return call;
+}
+
+QDBusMessage enumerateDevices() {
+    return QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("EnumerateDevices"));
+}
+
+std::optional<QVariantMap> properties(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
 }
 
-QList<QDBusObjectPath> devices() {
-    const auto call =
-        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("EnumerateDevices"));
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, kCallTimeoutMs);
+QList<QDBusObjectPath> paths(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     return qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().constFirst());
+}
+
+// The device named by DeviceAdded or DeviceRemoved. Taken from the message: a slot typed with the path
+// itself is refused by QtDBus's connect.
+std::optional<QString> devicePath(const QDBusMessage& message) {
+    if (message.arguments().isEmpty()) return std::nullopt;
+    const QVariant argument = message.arguments().constFirst();
+    if (!argument.canConvert<QDBusObjectPath>()) return std::nullopt;
+    return argument.value<QDBusObjectPath>().path();
+}
+
+QDBusMessage callBefore(const QDBusMessage& call, const QDeadlineTimer& deadline) {
+    const auto left = static_cast<int>(deadline.remainingTime());
+    if (left <= 0) return {};
+    return QDBusConnection::systemBus().call(call, QDBus::Block, left);
 }
 
 } // namespace
@@ -52,62 +74,149 @@ UPowerPowerSources::UPowerPowerSources(QString sysfsRoot, QObject* parent)
     : PowerSources(parent), sysfs_(std::move(sysfsRoot)), events_(std::make_unique<PowerSupplyEvents>()) {
     connect(events_.get(), &PowerSupplyEvents::changed, this, [this] {
         // UPower follows the same events and announces what it makes of them.
-        if (!upowerPresent()) Q_EMIT changed();
+        if (!display_) update();
     });
     auto bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return;
-    watcher_ = std::make_unique<QDBusServiceWatcher>(kService, bus,
-                                                     QDBusServiceWatcher::WatchForRegistration |
-                                                         QDBusServiceWatcher::WatchForUnregistration);
-    connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, this,
-            &UPowerPowerSources::onUPowerSignal);
-    connect(watcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this,
-            &UPowerPowerSources::onUPowerSignal);
-    // Any object of the service: the display device, the line-power devices, the daemon itself.
-    bus.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
-                SLOT(onUPowerSignal()));
-    bus.connect(kService, kPath, kService, QStringLiteral("DeviceAdded"), this, SLOT(onUPowerSignal()));
-    bus.connect(kService, kPath, kService, QStringLiteral("DeviceRemoved"), this, SLOT(onUPowerSignal()));
+    if (bus.isConnected()) {
+        watcher_ = std::make_unique<QDBusServiceWatcher>(kService, bus,
+                                                         QDBusServiceWatcher::WatchForRegistration |
+                                                             QDBusServiceWatcher::WatchForUnregistration);
+        connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, this,
+                &UPowerPowerSources::onServiceRegistered);
+        connect(watcher_.get(), &QDBusServiceWatcher::serviceUnregistered, this,
+                &UPowerPowerSources::onServiceUnregistered);
+        // Any object of the service: the display device, the line-power devices, the daemon itself.
+        bus.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(onPropertiesChanged(QDBusMessage)));
+        bus.connect(kService, kPath, kService, QStringLiteral("DeviceAdded"), this,
+                    SLOT(onDeviceAdded(QDBusMessage)));
+        bus.connect(kService, kPath, kService, QStringLiteral("DeviceRemoved"), this,
+                    SLOT(onDeviceRemoved(QDBusMessage)));
+        // Owners read once as they are made; from here on, only signals bring news.
+        const QDeadlineTimer deadline(kFirstReadingBudgetMs);
+        display_ = properties(callBefore(getAll(kDisplayDevice), deadline));
+        if (display_)
+            for (const QDBusObjectPath& path : paths(callBefore(enumerateDevices(), deadline)))
+                if (const auto device = properties(callBefore(getAll(path.path()), deadline)))
+                    devices_[path.path()] = *device;
+        // A service slow to answer is read again in the background; the kernel's tree stands in meanwhile.
+        if (!display_ || deadline.hasExpired()) fetchAll();
+    }
+    update();
 }
 
 UPowerPowerSources::~UPowerPowerSources() = default;
 
-void UPowerPowerSources::onUPowerSignal() {
+void UPowerPowerSources::onServiceRegistered() {
+    ++generation_;
+    fetchAll();
+}
+
+void UPowerPowerSources::onServiceUnregistered() {
+    ++generation_;
+    display_.reset();
+    devices_.clear();
+    update();
+}
+
+void UPowerPowerSources::fetchAll() {
+    fetchDisplay();
+    auto* call = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(enumerateDevices(), kCallTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, generation = generation_] {
+        call->deleteLater();
+        if (generation != generation_) return;
+        std::map<QString, QVariantMap> known;
+        for (const QDBusObjectPath& path : paths(call->reply())) {
+            if (const auto it = devices_.find(path.path()); it != devices_.end()) known.insert(*it);
+            fetchDevice(path.path());
+        }
+        devices_ = std::move(known);
+        update();
+    });
+}
+
+void UPowerPowerSources::fetchDisplay() {
+    auto* call = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(getAll(kDisplayDevice), kCallTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, generation = generation_] {
+        call->deleteLater();
+        if (generation != generation_) return;
+        display_ = properties(call->reply());
+        update();
+    });
+}
+
+void UPowerPowerSources::fetchDevice(const QString& path) {
+    auto* call = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(getAll(path), kCallTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, path, generation = generation_] {
+        call->deleteLater();
+        if (generation != generation_) return;
+        if (const auto device = properties(call->reply())) {
+            devices_[path] = *device;
+            update();
+        }
+    });
+}
+
+void UPowerPowerSources::onPropertiesChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || arguments.at(0).toString() != kDevice) return;
+    const QString path = message.path();
+    QVariantMap* known = nullptr;
+    if (path == kDisplayDevice) {
+        if (display_) known = &*display_;
+    } else if (const auto it = devices_.find(path); it != devices_.end()) {
+        known = &it->second;
+    }
+    const QStringList invalidated =
+        arguments.size() > 2 ? qdbus_cast<QStringList>(arguments.at(2)) : QStringList();
+    // A device not known yet, or values only named as changed, are asked for whole.
+    if (!known || !invalidated.isEmpty()) {
+        if (path == kDisplayDevice)
+            fetchDisplay();
+        else
+            fetchDevice(path);
+        if (!known) return;
+    }
+    const QVariantMap changed = qdbus_cast<QVariantMap>(arguments.at(1));
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        known->insert(it.key(), it.value());
+    update();
+}
+
+void UPowerPowerSources::onDeviceAdded(const QDBusMessage& message) {
+    if (const auto path = devicePath(message)) fetchDevice(*path);
+}
+
+void UPowerPowerSources::onDeviceRemoved(const QDBusMessage& message) {
+    if (const auto path = devicePath(message); path && devices_.erase(*path) > 0) update();
+}
+
+void UPowerPowerSources::update() {
+    auto next = display_ ? fromUPower() : sysfs_.read();
+    if (cache_ == next) return;
+    cache_ = std::move(next);
     Q_EMIT changed();
 }
 
-bool UPowerPowerSources::upowerPresent() const {
-    auto bus = QDBusConnection::systemBus();
-    return bus.isConnected() && bus.interface() != nullptr && bus.interface()->isServiceRegistered(kService);
-}
-
-std::optional<std::vector<PowerSourceDescription>> UPowerPowerSources::sources() const {
-    if (upowerPresent()) {
-        if (auto read = readUPower()) return read;
-    }
-    return sysfs_.read();
-}
-
-std::optional<std::vector<PowerSourceDescription>> UPowerPowerSources::readUPower() const {
-    const auto display = properties(kDisplayDevice);
-    if (!display) return std::nullopt;
+std::vector<PowerSourceDescription> UPowerPowerSources::fromUPower() const {
     bool onCharger = false;
-    for (const QDBusObjectPath& path : devices()) {
-        const auto device = properties(path.path());
-        if (device && device->value(QStringLiteral("Type")).toUInt() == kLinePower &&
-            device->value(QStringLiteral("Online")).toBool())
+    for (const auto& [path, device] : devices_)
+        if (device.value(QStringLiteral("Type")).toUInt() == kLinePower &&
+            device.value(QStringLiteral("Online")).toBool())
             onCharger = true;
-    }
     std::vector<PowerSourceDescription> result;
     // The display device is the composite of the machine's own batteries; a UPS shows as another kind.
-    if (display->value(QStringLiteral("IsPresent")).toBool() &&
-        display->value(QStringLiteral("Type")).toUInt() == kBattery) {
+    if (display_->value(QStringLiteral("IsPresent")).toBool() &&
+        display_->value(QStringLiteral("Type")).toUInt() == kBattery) {
         PowerSourceDescription battery;
         battery.type = QString::fromLatin1(PowerSourceDescription::internalBattery);
         battery.currentCapacity =
-            std::llround(display->value(QStringLiteral("Percentage")).toDouble() * kScale / 100.0);
+            std::llround(display_->value(QStringLiteral("Percentage")).toDouble() * kScale / 100.0);
         battery.maxCapacity = kScale;
-        battery.isCharging = display->value(QStringLiteral("State")).toUInt() == kCharging;
+        battery.isCharging = display_->value(QStringLiteral("State")).toUInt() == kCharging;
         battery.powerSourceState = QString::fromLatin1(onCharger ? PowerSourceDescription::acPower
                                                                  : PowerSourceDescription::batteryPower);
         result.push_back(battery);

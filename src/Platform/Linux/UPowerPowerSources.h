@@ -3,8 +3,11 @@
 #include "Platform/Linux/SysfsPowerSupply.h"
 #include "Platform/PowerSources.h"
 
+#include <QVariantMap>
+#include <map>
 #include <memory>
 
+class QDBusMessage;
 class QDBusServiceWatcher;
 
 namespace kuvo {
@@ -12,26 +15,45 @@ namespace kuvo {
 class PowerSupplyEvents;
 
 // UPower on the system bus: its display device gives the battery (percentage, state, presence), its
-// line-power devices the charger; every property change, added or removed device is a change. Without
-// UPower the sysfs power-supply tree is read instead, again on every kernel power-supply event.
+// line-power devices the charger. The readings live in a cache that UPower's own signals keep current
+// (changed properties, added and removed devices, the service coming and going), so `sources()` never
+// asks the bus and any number of monitors share one set of readings. Only construction waits on the bus,
+// once and briefly, so that the first reading is there at once; everything later is asynchronous.
+// Without UPower the sysfs power-supply tree is read instead, again on every kernel power-supply event.
 class UPowerPowerSources : public PowerSources {
     Q_OBJECT
 public:
     explicit UPowerPowerSources(QString sysfsRoot = QStringLiteral("/sys"), QObject* parent = nullptr);
     ~UPowerPowerSources() override;
 
-    std::optional<std::vector<PowerSourceDescription>> sources() const override;
+    std::optional<std::vector<PowerSourceDescription>> sources() const override { return cache_; }
 
 private Q_SLOTS:
-    void onUPowerSignal();
+    void onPropertiesChanged(const QDBusMessage& message);
+    void onDeviceAdded(const QDBusMessage& message);
+    void onDeviceRemoved(const QDBusMessage& message);
 
 private:
-    bool upowerPresent() const;
-    std::optional<std::vector<PowerSourceDescription>> readUPower() const;
+    void onServiceRegistered();
+    void onServiceUnregistered();
+    // Asks for the display device and every device; answers arrive later.
+    void fetchAll();
+    void fetchDevice(const QString& path);
+    void fetchDisplay();
+    // Rebuilds the cache from what is known; announces a change when it differs.
+    void update();
+    std::vector<PowerSourceDescription> fromUPower() const;
 
     SysfsPowerSupply sysfs_;
     std::unique_ptr<QDBusServiceWatcher> watcher_;
     std::unique_ptr<PowerSupplyEvents> events_;
+    // UPower's display device while the service answers; nothing without it.
+    std::optional<QVariantMap> display_;
+    // Devices by object path: their type and whether a line-power one is online.
+    std::map<QString, QVariantMap> devices_;
+    // Bumped when the service comes or goes, so that late answers of an earlier instance are dropped.
+    int generation_ = 0;
+    std::optional<std::vector<PowerSourceDescription>> cache_;
 };
 
 } // namespace kuvo
