@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,10 +20,12 @@ struct AudioDevice {
 
 // The sound server's devices, defaults and levels. All calls are made on the main thread and answer at
 // once from what is known of the server; writes are sent without waiting. Reads fail (nullopt, [], false)
-// when the device is unknown or the server is away. Handlers run on the main thread.
-class AudioSystem {
+// when the device is unknown or the server is away. Changes are announced by the signals below, on the
+// main thread, to any number of listeners; a write is announced once the server has made it.
+class AudioSystem : public QObject {
+    Q_OBJECT
 public:
-    virtual ~AudioSystem() = default;
+    using QObject::QObject;
 
     // In the server's order; our own devices are never listed.
     virtual std::vector<AudioDevice> devices() const = 0;
@@ -43,13 +45,12 @@ public:
     // The server's name of the device, stable across runs.
     virtual std::optional<QString> uid(std::uint32_t device) const = 0;
 
-    // Calls the handler once per change of the device list or of a default. Replaces an earlier handler.
-    virtual void startObserving(std::function<void()> handler) = 0;
-    virtual void stopObserving() = 0;
-    // Calls the handler when the volume, balance or mute of the given output or input changes.
-    virtual void startObservingLevels(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input,
-                                      std::function<void()> handler) = 0;
-    virtual void stopObservingLevels() = 0;
+Q_SIGNALS:
+    // The device list (a device added, removed or renamed) or a default device changed, once per change;
+    // also when the server goes away (everything empties) and when it comes back.
+    void devicesChanged();
+    // The volume, balance or mute of `device` changed, once per change.
+    void levelsChanged(std::uint32_t device);
 };
 
 } // namespace kuvo

@@ -13,23 +13,23 @@ float clampUnit(float value) {
 
 void FakeAudioSystem::add(Device device) {
     devices_.push_back(std::move(device));
-    listChanged();
+    Q_EMIT devicesChanged();
 }
 
 void FakeAudioSystem::removeDevice(std::uint32_t id) {
     std::erase_if(devices_, [id](const Device& d) { return d.device.id == id; });
-    listChanged();
+    Q_EMIT devicesChanged();
 }
 
 void FakeAudioSystem::setDefaults(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input) {
     defaultOutput_ = output;
     defaultInput_ = input;
-    listChanged();
+    Q_EMIT devicesChanged();
 }
 
 void FakeAudioSystem::changeFromOutside(std::uint32_t id, const std::function<void(Device&)>& edit) {
     if (auto* d = find(id)) edit(*d);
-    levelsChanged(id);
+    Q_EMIT levelsChanged(id);
 }
 
 FakeAudioSystem::Device* FakeAudioSystem::find(std::uint32_t id) {
@@ -39,14 +39,6 @@ FakeAudioSystem::Device* FakeAudioSystem::find(std::uint32_t id) {
 
 const FakeAudioSystem::Device* FakeAudioSystem::find(std::uint32_t id) const {
     return const_cast<FakeAudioSystem*>(this)->find(id);
-}
-
-void FakeAudioSystem::listChanged() {
-    if (observer_) observer_();
-}
-
-void FakeAudioSystem::levelsChanged(std::uint32_t id) {
-    if (levelObserver_ && (levelOutput_ == id || levelInput_ == id)) levelObserver_();
 }
 
 std::vector<AudioDevice> FakeAudioSystem::devices() const {
@@ -64,7 +56,7 @@ void FakeAudioSystem::setDefaultDevice(std::uint32_t device, bool input) {
     const auto* d = find(device);
     if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return;
     (input ? defaultInput_ : defaultOutput_) = device;
-    listChanged();
+    Q_EMIT devicesChanged();
 }
 
 std::optional<float> FakeAudioSystem::volume(std::uint32_t device, bool input) const {
@@ -77,7 +69,7 @@ void FakeAudioSystem::setVolume(float value, std::uint32_t device, bool input) {
     auto* d = find(device);
     if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return;
     (input ? d->inputVolume : d->outputVolume) = clampUnit(value);
-    levelsChanged(device);
+    Q_EMIT levelsChanged(device);
 }
 
 std::optional<float> FakeAudioSystem::balance(std::uint32_t device) const {
@@ -89,7 +81,7 @@ bool FakeAudioSystem::setBalance(float value, std::uint32_t device) {
     auto* d = find(device);
     if (!d || !d->device.hasOutput || !d->balance) return false;
     d->balance = clampUnit(value);
-    levelsChanged(device);
+    Q_EMIT levelsChanged(device);
     return true;
 }
 
@@ -102,7 +94,7 @@ void FakeAudioSystem::setMuted(std::uint32_t device, bool muted) {
     auto* d = find(device);
     if (!d || !d->device.hasOutput) return;
     d->muted = muted;
-    levelsChanged(device);
+    Q_EMIT levelsChanged(device);
 }
 
 bool FakeAudioSystem::hasSettableVolume(std::uint32_t device) const {
@@ -114,27 +106,6 @@ std::optional<QString> FakeAudioSystem::uid(std::uint32_t device) const {
     const auto* d = find(device);
     if (!d) return std::nullopt;
     return d->uid;
-}
-
-void FakeAudioSystem::startObserving(std::function<void()> handler) {
-    observer_ = std::move(handler);
-}
-void FakeAudioSystem::stopObserving() {
-    observer_ = nullptr;
-}
-
-void FakeAudioSystem::startObservingLevels(std::optional<std::uint32_t> output,
-                                           std::optional<std::uint32_t> input,
-                                           std::function<void()> handler) {
-    levelOutput_ = output;
-    levelInput_ = input;
-    levelObserver_ = std::move(handler);
-}
-
-void FakeAudioSystem::stopObservingLevels() {
-    levelObserver_ = nullptr;
-    levelOutput_.reset();
-    levelInput_.reset();
 }
 
 } // namespace kuvo

@@ -2,12 +2,13 @@
 
 #include "Platform/AudioSystem.h"
 
-#include <map>
+#include <functional>
 
 namespace kuvo {
 
 // An in-memory sound server: tests add devices, change them "from outside" with `changeFromOutside`, and
-// read back what the code under test wrote. Writes act at once and notify like the server would.
+// read back what the code under test wrote. Writes act at once and announce themselves like the server
+// would.
 class FakeAudioSystem : public AudioSystem {
 public:
     struct Device {
@@ -25,10 +26,6 @@ public:
     // Edits a device as another program would, then notifies.
     void changeFromOutside(std::uint32_t id, const std::function<void(Device&)>& edit);
     Device* find(std::uint32_t id);
-    bool observing() const { return static_cast<bool>(observer_); }
-    bool observingLevels() const { return static_cast<bool>(levelObserver_); }
-    std::optional<std::uint32_t> levelOutput() const { return levelOutput_; }
-    std::optional<std::uint32_t> levelInput() const { return levelInput_; }
 
     std::vector<AudioDevice> devices() const override;
     std::optional<std::uint32_t> defaultDevice(bool input) const override;
@@ -41,21 +38,12 @@ public:
     void setMuted(std::uint32_t device, bool muted) override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
-    void startObserving(std::function<void()> handler) override;
-    void stopObserving() override;
-    void startObservingLevels(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input,
-                              std::function<void()> handler) override;
-    void stopObservingLevels() override;
 
 private:
     const Device* find(std::uint32_t id) const;
-    void listChanged();
-    void levelsChanged(std::uint32_t id);
 
     std::vector<Device> devices_;
     std::optional<std::uint32_t> defaultOutput_ = 0u, defaultInput_ = 0u;
-    std::function<void()> observer_, levelObserver_;
-    std::optional<std::uint32_t> levelOutput_, levelInput_;
 };
 
 } // namespace kuvo

@@ -1,20 +1,19 @@
 #include "Integration/DesktopSupport.h"
+#include "Integration/SoundSupport.h"
 #include "Platform/Linux/PulseAudioSystem.h"
+#include "Platform/Linux/QtScheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 
 using namespace kuvo;
 using namespace kuvo::desktop;
 
 namespace {
-
-QString pactl(const QStringList& arguments) {
-    const auto result = run(QStringLiteral("pactl"), arguments);
-    EXPECT_TRUE(result.ok()) << arguments.join(' ').toStdString() << ": " << result.err.toStdString();
-    return QString::fromUtf8(result.out).trimmed();
-}
 
 std::optional<AudioDevice> byName(const AudioSystem& audio, const QString& name) {
     for (const auto& device : audio.devices())
@@ -51,11 +50,11 @@ protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         originalDefault = pactl({QStringLiteral("get-default-sink")});
-        audio = std::make_unique<PulseAudioSystem>();
+        audio = std::make_unique<PulseAudioSystem>(scheduler);
         ASSERT_TRUE(waitUntil([&] { return byName(*audio, QStringLiteral("Kuvo_Test_B")).has_value(); }));
     }
     void TearDown() override {
-        // Handlers capture the test's locals; none may run while the server is put back.
+        // Listeners capture the test's locals; none may run while the server is put back.
         audio.reset();
         if (!originalDefault.isEmpty())
             run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), originalDefault});
@@ -68,6 +67,7 @@ protected:
     }
 
     QString originalDefault;
+    QtScheduler scheduler;
     std::unique_ptr<PulseAudioSystem> audio;
 };
 
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(AudioSystemTest, ListsSinksAndRealSourcesButNoMonitorsNorOurOwnSinks) {
     int changes = 0;
-    audio->startObserving([&] { ++changes; });
+    QObject::connect(audio.get(), &AudioSystem::devicesChanged, [&] { ++changes; });
     LoadedModule mic({QStringLiteral("module-null-source"), QStringLiteral("source_name=kuvo_test_mic"),
                       QStringLiteral("description=Kuvo_Test_Mic")});
     LoadedModule own({QStringLiteral("module-null-sink"), QStringLiteral("sink_name=kuvo_control_mixer"),
@@ -113,8 +113,10 @@ TEST_F(AudioSystemTest, ListsSinksAndRealSourcesButNoMonitorsNorOurOwnSinks) {
 TEST_F(AudioSystemTest, DefaultVolumeBalanceAndMuteRoundTrip) {
     const auto a = *byName(*audio, QStringLiteral("Kuvo_Test_A"));
     const auto b = *byName(*audio, QStringLiteral("Kuvo_Test_B"));
-    int listChanges = 0, levelChanges = 0;
-    audio->startObserving([&] { ++listChanges; });
+    int listChanges = 0, levelChanges = 0, otherLevelChanges = 0;
+    QObject::connect(audio.get(), &AudioSystem::devicesChanged, [&] { ++listChanges; });
+    QObject::connect(audio.get(), &AudioSystem::levelsChanged,
+                     [&](std::uint32_t device) { ++(device == b.id ? levelChanges : otherLevelChanges); });
 
     audio->setDefaultDevice(a.id, false);
     ASSERT_TRUE(waitUntil([&] { return audio->defaultDevice(false) == a.id; }));
@@ -123,7 +125,6 @@ TEST_F(AudioSystemTest, DefaultVolumeBalanceAndMuteRoundTrip) {
     EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("kuvo_test_b"));
     EXPECT_GE(listChanges, 1);
 
-    audio->startObservingLevels(b.id, std::nullopt, [&] { ++levelChanges; });
     audio->setVolume(0.5f, b.id, false);
     ASSERT_TRUE(waitUntil([&] { return audio->volume(b.id, false) == 0.5f; }));
     EXPECT_EQ(leftRight(QStringLiteral("kuvo_test_b")), std::make_pair(50, 50));
@@ -145,17 +146,129 @@ TEST_F(AudioSystemTest, DefaultVolumeBalanceAndMuteRoundTrip) {
     EXPECT_EQ(pactl({QStringLiteral("get-sink-mute"), QStringLiteral("kuvo_test_b")}),
               QStringLiteral("Mute: yes"));
 
-    // A change made by another program reaches the mirror and the level handler.
+    // A change made by another program reaches the mirror and the level listeners.
     const int before = levelChanges;
     pactl({QStringLiteral("set-sink-mute"), QStringLiteral("kuvo_test_b"), QStringLiteral("0")});
     ASSERT_TRUE(waitUntil([&] { return !audio->isMuted(b.id); }));
     EXPECT_GT(levelChanges, before);
 
-    // Levels of a device not observed do not call the handler.
-    audio->stopObserving();
-    const int settled = levelChanges;
+    // A change of another device names that device; and no change of the list is announced for levels.
+    const int settled = levelChanges, listSettled = listChanges;
+    otherLevelChanges = 0;
     pactl({QStringLiteral("set-sink-volume"), QStringLiteral("kuvo_test_a"), QStringLiteral("30%")});
-    ASSERT_TRUE(waitUntil(
-        [&] { return audio->volume(a.id, false) && std::abs(*audio->volume(a.id, false) - 0.3f) < 0.01f; }));
+    ASSERT_TRUE(waitUntil([&] { return otherLevelChanges > 0; }));
+    EXPECT_NEAR(*audio->volume(a.id, false), 0.3f, 0.01f);
     EXPECT_EQ(levelChanges, settled);
+    EXPECT_EQ(listChanges, listSettled);
+}
+
+// Several views follow one service: each listener is told of a sink that appears, and finds it listed.
+TEST_F(AudioSystemTest, TwoListenersBothSeeASinkAdded) {
+    std::vector<QString> seenByFirst, seenBySecond;
+    const auto follow = [&](std::vector<QString>& seen) {
+        return [&] {
+            for (const auto& device : audio->devices())
+                if (std::ranges::find(seen, device.name) == seen.end()) seen.push_back(device.name);
+        };
+    };
+    QObject first, second;
+    QObject::connect(audio.get(), &AudioSystem::devicesChanged, &first, follow(seenByFirst));
+    QObject::connect(audio.get(), &AudioSystem::devicesChanged, &second, follow(seenBySecond));
+
+    LoadedModule sink({QStringLiteral("module-null-sink"), QStringLiteral("sink_name=kuvo_test_listeners"),
+                       QStringLiteral("sink_properties=device.description=Kuvo_Test_Listeners")});
+    const QString added = QStringLiteral("Kuvo_Test_Listeners");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::count(seenByFirst, added) == 1 && std::ranges::count(seenBySecond, added) == 1;
+    }));
+}
+
+namespace {
+
+// A sound server of the test's own on a socket of its own, so that it can be stopped and started again
+// without taking the desktop's away from the tests that follow. Started as scripts/with-desktop starts
+// its own, it dies with the test.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer() : socket_(dir_.filePath(QStringLiteral("native"))) {}
+    ~PrivateSoundServer() { stop(); }
+
+    QString address() const { return QStringLiteral("unix:") + socket_; }
+
+    bool start() {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        // Its runtime and state folders are its own, apart from the desktop's server.
+        environment.insert(QStringLiteral("HOME"), dir_.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+             QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+             QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
+             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
+             QStringLiteral("--load=module-null-sink sink_name=kuvo_private "
+                            "sink_properties=device.description=Kuvo_Private")});
+        if (!process_.waitForStarted()) return false;
+        return waitUntil(
+            [&] {
+                return run(QStringLiteral("pactl"), {QStringLiteral("-s"), address(), QStringLiteral("info")})
+                    .ok();
+            },
+            20s);
+    }
+    // As a crash would: no goodbye to its clients.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    void stop() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) kill();
+    }
+
+private:
+    // libpulse reads a space in a server address as a separator between servers, and the default
+    // folder name (the application's) has spaces.
+    QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/kuvo-pulse-XXXXXX")};
+    QString socket_;
+    ChildProcess process_;
+};
+
+} // namespace
+
+// The server goes away and comes back on the same socket: the list empties, listeners are told, and after
+// a retry the list refills (with the ids the devices had) and writes reach the new server.
+TEST(AudioSystemReconnection, TheListReturnsWhenTheServerComesBack) {
+    KUVO_REQUIRE_DESKTOP();
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.start());
+    QtScheduler scheduler;
+    PulseAudioSystem audio(scheduler, server.address().toStdString());
+    int changes = 0;
+    QObject::connect(&audio, &AudioSystem::devicesChanged, [&] { ++changes; });
+    ASSERT_TRUE(waitUntil([&] { return byName(audio, QStringLiteral("Kuvo_Private")).has_value(); }));
+    const auto before = *byName(audio, QStringLiteral("Kuvo_Private"));
+
+    server.kill();
+    const int atLoss = changes;
+    ASSERT_TRUE(waitUntil([&] { return audio.devices().empty() && changes > atLoss; }));
+    EXPECT_EQ(audio.defaultDevice(false), std::nullopt);
+
+    ASSERT_TRUE(server.start());
+    const int atReturn = changes;
+    // The first retries come within a few seconds; the bound leaves room for a slow machine.
+    ASSERT_TRUE(waitUntil([&] { return byName(audio, QStringLiteral("Kuvo_Private")).has_value(); }, 30s));
+    EXPECT_GT(changes, atReturn);
+    EXPECT_EQ(byName(audio, QStringLiteral("Kuvo_Private"))->id, before.id);
+    ASSERT_TRUE(waitUntil([&] { return audio.defaultDevice(false) == before.id; }));
+
+    audio.setVolume(0.5f, before.id, false);
+    ASSERT_TRUE(waitUntil([&] { return audio.volume(before.id, false) == 0.5f; }));
+    EXPECT_TRUE(pactl({QStringLiteral("get-sink-volume"), QStringLiteral("kuvo_private")}, server.address())
+                    .contains(QStringLiteral("50%")));
 }

@@ -1,7 +1,9 @@
 #include "Features/Sound/MixEngine.h"
 #include "Integration/DesktopSupport.h"
+#include "Integration/SoundSupport.h"
 #include "Platform/Linux/PulseAudioRouting.h"
 #include "Platform/Linux/PulseAudioSystem.h"
+#include "Platform/Linux/QtScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -15,118 +17,14 @@ using namespace kuvo::desktop;
 
 namespace {
 
-// A sink-input as `pactl list sink-inputs` shows it.
-struct SinkInput {
-    std::uint32_t index = 0;
-    QString sink; // by name
-    qint64 pid = 0;
-};
-
-std::map<QString, QString> sinkNamesByIndex() {
-    std::map<QString, QString> names;
-    const auto out =
-        QString::fromUtf8(run(QStringLiteral("pactl"),
-                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
-                              .out);
-    for (const auto& line : out.split('\n', Qt::SkipEmptyParts)) {
-        const auto fields = line.split('\t');
-        if (fields.size() >= 2) names[fields[0]] = fields[1];
-    }
-    return names;
-}
-
-std::vector<SinkInput> sinkInputs() {
-    const auto names = sinkNamesByIndex();
-    std::vector<SinkInput> result;
-    const auto out = QString::fromUtf8(
-        run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")}).out);
-    static const QRegularExpression header(QStringLiteral("^Sink Input #(\\d+)"));
-    static const QRegularExpression sink(QStringLiteral("^\\s*Sink: (\\d+)"));
-    static const QRegularExpression pid(QStringLiteral("application\\.process\\.id = \"(\\d+)\""));
-    for (const auto& line : out.split('\n')) {
-        if (const auto m = header.match(line); m.hasMatch())
-            result.push_back({m.captured(1).toUInt(), {}, 0});
-        if (result.empty()) continue;
-        if (const auto m = sink.match(line); m.hasMatch())
-            result.back().sink = names.count(m.captured(1)) ? names.at(m.captured(1)) : m.captured(1);
-        if (const auto m = pid.match(line); m.hasMatch()) result.back().pid = m.captured(1).toLongLong();
-    }
-    return result;
-}
-
-std::optional<SinkInput> inputOf(qint64 pid) {
-    for (const auto& input : sinkInputs())
-        if (input.pid == pid) return input;
-    return std::nullopt;
-}
-
-// The RMS level in dB of a second of what `sink` plays, its first quarter dropped (the switch itself).
-double levelDb(const QString& sink) {
-    const QString pipeline =
-        QStringLiteral(
-            "pacat -r -d %1.monitor --format=float32le --rate=48000 --channels=2 | head -c 384000 | "
-            "sox -t raw -e floating-point -b 32 -r 48000 -c 2 - -n trim 0.25 stats 2>&1")
-            .arg(sink);
-    const auto result = run(QStringLiteral("bash"), {QStringLiteral("-c"), pipeline}, 10s);
-    static const QRegularExpression rms(QStringLiteral("RMS lev dB\\s+(\\S+)"));
-    const auto m = rms.match(QString::fromUtf8(result.out));
-    if (!m.hasMatch()) {
-        ADD_FAILURE() << "no level in: " << result.out.toStdString();
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return m.captured(1) == QStringLiteral("-inf") ? -std::numeric_limits<double>::infinity()
-                                                   : m.captured(1).toDouble();
-}
-
-// Whether the tone has reached `sink`: a player's stream exists a while before its sound flows.
-bool audible(const QString& sink) {
-    return waitUntil([&] { return levelDb(sink) > -20.0; }, 20s);
-}
-
-// The level of `sink` once it settles within `tolerance` of `expected` (bounded): on a loaded machine one
-// second can hold a start-up gap or an underrun. A level that is wrong stays wrong and fails.
-double settledDb(const QString& sink, double expected, double tolerance) {
-    double level = 0;
-    waitUntil(
-        [&] {
-            level = levelDb(sink);
-            return std::abs(level - expected) <= tolerance;
-        },
-        20s);
-    return level;
-}
-
-// A tone played by paplay on a sink until the object goes.
-class Tone {
-public:
-    Tone(const QString& file, const QString& sink) {
-        process_.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
-        process_.waitForStarted();
-    }
-    ~Tone() { process_.stop(0ms); }
-    Tone(const Tone&) = delete;
-    Tone& operator=(const Tone&) = delete;
-    qint64 pid() const { return process_.processId(); }
-
-private:
-    ChildProcess process_;
-};
-
 class MixEngineDesktopTest : public testing::Test {
 protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         ASSERT_TRUE(dir.isValid());
         tone = dir.filePath(QStringLiteral("tone.wav"));
-        // Two minutes of a 1 kHz sine at a quarter of full scale.
-        ASSERT_TRUE(
-            run(QStringLiteral("sox"),
-                {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"),
-                 QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), tone,
-                 QStringLiteral("synth"), QStringLiteral("120"), QStringLiteral("sine"),
-                 QStringLiteral("1000"), QStringLiteral("vol"), QStringLiteral("0.25")})
-                .ok());
-        audio = std::make_unique<PulseAudioSystem>();
+        ASSERT_TRUE(writeTone(tone, 120));
+        audio = std::make_unique<PulseAudioSystem>(scheduler);
         routing = std::make_unique<PulseAudioRouting>();
         ASSERT_TRUE(waitUntil([&] { return outputA().has_value(); }));
     }
@@ -158,6 +56,7 @@ protected:
 
     QTemporaryDir dir;
     QString tone;
+    QtScheduler scheduler;
     std::unique_ptr<PulseAudioSystem> audio;
     std::unique_ptr<PulseAudioRouting> routing;
     std::unique_ptr<MixEngine> engine;

@@ -33,7 +33,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->permissions = std::make_unique<X11Permissions>();
     platform->applications = std::make_unique<XdgApplications>();
     platform->windows = std::make_unique<EwmhWindows>(x);
-    platform->audio = std::make_unique<PulseAudioSystem>();
+    platform->audio = std::make_unique<PulseAudioSystem>(*platform->scheduler);
     platform->notifications = std::make_unique<DBusNotifications>();
     platform->updates = std::make_unique<FeedFileUpdates>();
     platform->secrets = std::make_unique<LibsecretStore>();

@@ -61,8 +61,8 @@ std::string property(const pa_proplist* list, const char* key) {
 
 } // namespace
 
-PulseAudioRouting::PulseAudioRouting() : pulse_("Kuvo Control Mixer") {
-    pulse_.connect(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
+PulseAudioRouting::PulseAudioRouting(std::string server) : pulse_("Kuvo Control Mixer", std::move(server)) {
+    pulse_.open(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
@@ -80,10 +80,17 @@ PulseAudioRouting::~PulseAudioRouting() {
 
 void PulseAudioRouting::onState(pa_context* context, void* self) {
     auto* routing = static_cast<PulseAudioRouting*>(self);
-    if (pa_context_get_state(context) == PA_CONTEXT_READY)
+    if (pa_context_get_state(context) == PA_CONTEXT_READY) {
         if (pa_operation* o =
                 pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
             pa_operation_unref(o);
+        // No call goes ahead before leftovers are cleared: a tap must never land on a stale sink. Ours
+        // count too: on a new connection this object holds none.
+        routing->leftovers_.clear(context, PulseLeftovers::Own::cleared, [routing] {
+            routing->settled_ = true;
+            pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
+        });
+    }
     pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
 }
 
@@ -106,12 +113,13 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
     InputInfo input;
     input.index = info->index;
     input.pid = std::atoi(property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str());
-    if (routing->isOurs(input) || info->sink == routing->globalSink_ || info->sink == routing->mixerSink_ ||
+    if (routing->isOurs(input) || info->sink == routing->globalSink_.index ||
+        info->sink == routing->mixerSink_.index ||
         std::ranges::find(tap->excluding, info->index) != tap->excluding.end())
         return;
     tap->moved.push_back({info->index, info->sink});
-    if (pa_operation* o =
-            pa_context_move_sink_input_by_name(context, info->index, globalSinkName, nullptr, nullptr))
+    if (pa_operation* o = pa_context_move_sink_input_by_index(context, info->index,
+                                                              routing->globalSink_.index, nullptr, nullptr))
         pa_operation_unref(o);
 }
 
@@ -166,34 +174,40 @@ void PulseAudioRouting::onWrite(pa_stream* stream, std::size_t bytes, void* mixe
 // ---- main thread, with the server lock ----
 
 bool PulseAudioRouting::ready() {
-    if (!pulse_.context()) return false;
-    for (;;) {
-        switch (pa_context_get_state(pulse_.context())) {
-        case PA_CONTEXT_READY:
-            return true;
-        case PA_CONTEXT_CONNECTING:
-        case PA_CONTEXT_AUTHORIZING:
-        case PA_CONTEXT_SETTING_NAME:
-            pa_threaded_mainloop_wait(pulse_.loop());
-            break;
-        default:
-            return false;
-        }
+    if (!pulse_.loop()) return false;
+    const auto state = [this] {
+        return pulse_.context() ? pa_context_get_state(pulse_.context()) : PA_CONTEXT_FAILED;
+    };
+    if (!PA_CONTEXT_IS_GOOD(state())) {
+        forgetConnection();
+        if (!pulse_.reconnect()) return false;
     }
+    pulse_.waitFor([&] { return (state() == PA_CONTEXT_READY && settled_) || !PA_CONTEXT_IS_GOOD(state()); });
+    return state() == PA_CONTEXT_READY && settled_;
+}
+
+// The server that held our streams and sinks is gone, and they with it: nothing is given back.
+void PulseAudioRouting::forgetConnection() {
+    for (auto& [id, mixer] : mixers_)
+        halt(*mixer);
+    mixers_.clear();
+    for (auto& [id, tap] : taps_)
+        for (auto& capture : tap->captures) {
+            pa_stream_set_read_callback(capture->stream, nullptr, nullptr);
+            pa_stream_set_state_callback(capture->stream, nullptr, nullptr);
+            pa_stream_unref(capture->stream);
+        }
+    taps_.clear();
+    for (OwnSink* sink : {&mixerSink_, &globalSink_}) {
+        sink->module = sink->index = PA_INVALID_INDEX;
+        sink->name.clear();
+    }
+    settled_ = false;
 }
 
 int PulseAudioRouting::error() const {
     const int code = pulse_.context() ? pa_context_errno(pulse_.context()) : PA_ERR_CONNECTIONREFUSED;
     return code != 0 ? code : PA_ERR_UNKNOWN;
-}
-
-bool PulseAudioRouting::await(pa_operation* operation) {
-    if (!operation) return false;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(pulse_.loop());
-    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_unref(operation);
-    return done;
 }
 
 std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
@@ -217,7 +231,7 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
         if (input.name.empty()) input.name = info->name ? info->name : "";
         l->inputs.push_back(std::move(input));
     };
-    await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
+    pulse_.await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
     for (auto& input : listing.inputs)
         input.own = isOurs(input);
     return listing.inputs;
@@ -243,42 +257,61 @@ std::optional<std::uint32_t> PulseAudioRouting::sinkIndex(const std::string& nam
         if (eol == 0 && info) r->index = info->index;
         if (eol != 0) pa_threaded_mainloop_signal(r->loop, 0);
     };
-    await(pa_context_get_sink_info_by_name(pulse_.context(), name.c_str(), found, &reply));
+    pulse_.await(pa_context_get_sink_info_by_name(pulse_.context(), name.c_str(), found, &reply));
     if (reply.index == PA_INVALID_INDEX) return std::nullopt;
     return reply.index;
 }
 
-int PulseAudioRouting::ensureSink(const char* name, const char* description, std::uint32_t& module) {
-    if (module != PA_INVALID_INDEX) return 0;
-    const std::string arguments = std::string("sink_name=") + name + " rate=" + std::to_string(sampleRate) +
-                                  " channels=" + std::to_string(channels) + " format=float32le" +
-                                  " sink_properties='device.description=\"" + description + "\"'";
+int PulseAudioRouting::ensureSink(OwnSink& sink) {
+    if (sink.module != PA_INVALID_INDEX) return 0;
+    const std::string arguments =
+        std::string("sink_name=") + sink.requestedName + " rate=" + std::to_string(sampleRate) +
+        " channels=" + std::to_string(channels) + " format=float32le sink_properties='device.description=\"" +
+        sink.description + "\" " + PulseLeftovers::ownerProperty + "=\"" + PulseLeftovers::ownerTag() + "\"'";
     Reply reply{pulse_.loop()};
-    if (!await(pa_context_load_module(pulse_.context(), "module-null-sink", arguments.c_str(), onIndex,
-                                      &reply)) ||
+    if (!pulse_.await(pa_context_load_module(pulse_.context(), "module-null-sink", arguments.c_str(), onIndex,
+                                             &reply)) ||
         !reply.success)
         return error();
-    module = reply.index;
-    const auto index = sinkIndex(name);
-    if (!index) {
-        unloadSink(module);
+    sink.module = reply.index;
+    // Found by its module, not by name: a sink of that name that is not ours would take the streams.
+    struct Found {
+        pa_threaded_mainloop* loop;
+        std::uint32_t module;
+        std::uint32_t index = PA_INVALID_INDEX;
+        std::string name{};
+    } found{pulse_.loop(), sink.module};
+    const auto each = [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+        auto* f = static_cast<Found*>(data);
+        if (eol != 0 || !info) {
+            pa_threaded_mainloop_signal(f->loop, 0);
+        } else if (info->owner_module == f->module && f->index == PA_INVALID_INDEX) {
+            f->index = info->index;
+            f->name = info->name ? info->name : "";
+        }
+    };
+    pulse_.await(pa_context_get_sink_info_list(pulse_.context(), each, &found));
+    if (found.index == PA_INVALID_INDEX) {
+        unloadSink(sink);
         return PA_ERR_NOENTITY;
     }
-    (&module == &mixerModule_ ? mixerSink_ : globalSink_) = *index;
+    sink.index = found.index;
+    sink.name = std::move(found.name);
     return 0;
 }
 
-void PulseAudioRouting::unloadSink(std::uint32_t& module) {
-    if (module == PA_INVALID_INDEX) return;
+void PulseAudioRouting::unloadSink(OwnSink& sink) {
+    if (sink.module == PA_INVALID_INDEX) return;
     Reply reply{pulse_.loop()};
-    await(pa_context_unload_module(pulse_.context(), module, onSuccess, &reply));
-    (&module == &mixerModule_ ? mixerSink_ : globalSink_) = PA_INVALID_INDEX;
-    module = PA_INVALID_INDEX;
+    pulse_.await(pa_context_unload_module(pulse_.context(), sink.module, onSuccess, &reply));
+    sink.module = sink.index = PA_INVALID_INDEX;
+    sink.name.clear();
 }
 
-int PulseAudioRouting::move(std::uint32_t input, const char* sink) {
+int PulseAudioRouting::move(std::uint32_t input, const std::string& sink) {
     Reply reply{pulse_.loop()};
-    if (!await(pa_context_move_sink_input_by_name(pulse_.context(), input, sink, onSuccess, &reply)) ||
+    if (!pulse_.await(
+            pa_context_move_sink_input_by_name(pulse_.context(), input, sink.c_str(), onSuccess, &reply)) ||
         !reply.success)
         return error();
     return 0;
@@ -297,11 +330,14 @@ int PulseAudioRouting::record(Tap& tap, const char* source, std::optional<std::u
     const pa_buffer_attr attr = bufferAttributes(20);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(c.stream, source, &attr, flags) < 0) return error();
-    for (;;) {
-        const auto state = pa_stream_get_state(c.stream);
-        if (state == PA_STREAM_READY) return 0;
-        if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return error();
-        pa_threaded_mainloop_wait(pulse_.loop());
+    pulse_.waitFor([&] { return pa_stream_get_state(c.stream) != PA_STREAM_CREATING; });
+    switch (pa_stream_get_state(c.stream)) {
+    case PA_STREAM_READY:
+        return 0;
+    case PA_STREAM_CREATING:
+        return PA_ERR_TIMEOUT;
+    default:
+        return error();
     }
 }
 
@@ -316,8 +352,8 @@ void PulseAudioRouting::release(Tap& tap) {
     // Back where each stream played; to the default output when that sink has gone.
     for (const auto& moved : tap.moved) {
         Reply reply{pulse_.loop()};
-        if (await(pa_context_move_sink_input_by_index(pulse_.context(), moved.input, moved.originSink,
-                                                      onSuccess, &reply)) &&
+        if (pulse_.await(pa_context_move_sink_input_by_index(pulse_.context(), moved.input, moved.originSink,
+                                                             onSuccess, &reply)) &&
             reply.success)
             continue;
         move(moved.input, "@DEFAULT_SINK@");
@@ -328,7 +364,7 @@ void PulseAudioRouting::release(Tap& tap) {
 // ---- the interface ----
 
 bool PulseAudioRouting::isAvailable() const {
-    return pulse_.context() && pa_context_get_state(pulse_.context()) == PA_CONTEXT_READY;
+    return pulse_.isReady();
 }
 
 std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
@@ -351,19 +387,18 @@ AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vect
     auto tap = std::make_unique<Tap>();
     const int status = [&] {
         if (!ready()) return error();
-        if (const int s = ensureSink(mixerSinkName, "Kuvo Control Mixer", mixerModule_); s != 0) return s;
+        if (const int s = ensureSink(mixerSink_); s != 0) return s;
         const auto known = inputs();
         for (const auto id : streams) {
             const auto it = std::ranges::find(known, id, &InputInfo::index);
             if (it == known.end()) return static_cast<int>(PA_ERR_NOENTITY);
             // Tapping our own playback would feed the mix back into itself.
             if (it->own) continue;
-            if (it->sink != mixerSink_) {
-                if (const int s = move(id, mixerSinkName); s != 0) return s;
+            if (it->sink != mixerSink_.index) {
+                if (const int s = move(id, mixerSink_.name); s != 0) return s;
                 tap->moved.push_back({id, it->sink});
             }
-            const std::string monitor = std::string(mixerSinkName) + ".monitor";
-            if (const int s = record(*tap, monitor.c_str(), id); s != 0) return s;
+            if (const int s = record(*tap, mixerSink_.monitor().c_str(), id); s != 0) return s;
         }
         return 0;
     }();
@@ -372,7 +407,7 @@ AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vect
         qCInfo(lcRouting) << "no se pudo capturar" << name << ":" << pa_strerror(status);
         release(*tap);
         if (std::ranges::none_of(taps_, [](const auto& entry) { return !entry.second->global; }))
-            unloadSink(mixerModule_);
+            unloadSink(mixerSink_);
     } else {
         result.value = nextId_++;
         taps_.emplace(result.value, std::move(tap));
@@ -391,16 +426,14 @@ PulseAudioRouting::createGlobalTap(const std::vector<std::uint32_t>& excluding, 
     const int status = [&] {
         if (!ready()) return error();
         if (globalTap()) return static_cast<int>(PA_ERR_EXIST);
-        if (const int s = ensureSink(globalSinkName, "Kuvo Control Equalizer", globalModule_); s != 0)
-            return s;
-        const std::string monitor = std::string(globalSinkName) + ".monitor";
-        if (const int s = record(*tap, monitor.c_str(), std::nullopt); s != 0) return s;
+        if (const int s = ensureSink(globalSink_); s != 0) return s;
+        if (const int s = record(*tap, globalSink_.monitor().c_str(), std::nullopt); s != 0) return s;
         for (const auto& input : inputs()) {
-            if (input.own || input.sink == mixerSink_ || input.sink == globalSink_ ||
+            if (input.own || input.sink == mixerSink_.index || input.sink == globalSink_.index ||
                 std::ranges::find(excluding, input.index) != excluding.end())
                 continue;
             // A stream that refuses to move keeps playing unequalized; that is no reason to fail.
-            if (move(input.index, globalSinkName) == 0) tap->moved.push_back({input.index, input.sink});
+            if (move(input.index, globalSink_.name) == 0) tap->moved.push_back({input.index, input.sink});
         }
         return 0;
     }();
@@ -408,7 +441,7 @@ PulseAudioRouting::createGlobalTap(const std::vector<std::uint32_t>& excluding, 
     if (status != 0) {
         qCInfo(lcRouting) << "no se pudo capturar" << name << ":" << pa_strerror(status);
         release(*tap);
-        unloadSink(globalModule_);
+        unloadSink(globalSink_);
     } else {
         result.value = nextId_++;
         taps_.emplace(result.value, std::move(tap));
@@ -438,9 +471,9 @@ void PulseAudioRouting::destroyTap(std::uint32_t id) {
         mixer.input.clear();
     }
     release(*tap);
-    if (tap->global) unloadSink(globalModule_);
+    if (tap->global) unloadSink(globalSink_);
     if (std::ranges::none_of(taps_, [](const auto& entry) { return !entry.second->global; }))
-        unloadSink(mixerModule_);
+        unloadSink(mixerSink_);
     pa_threaded_mainloop_unlock(pulse_.loop());
 }
 
@@ -449,7 +482,7 @@ AudioRouting::Result<std::uint32_t> PulseAudioRouting::createMixer(const QString
     if (!pulse_.loop()) return {0, PA_ERR_CONNECTIONREFUSED};
     const std::string output = outputUid.toStdString();
     // Playing into one of our own sinks would loop the mix back into its taps.
-    if (output.starts_with("kuvo_control_")) return {0, PA_ERR_INVALID};
+    if (output.starts_with(PulseLeftovers::sinkPrefix)) return {0, PA_ERR_INVALID};
     pa_threaded_mainloop_lock(pulse_.loop());
     Result<std::uint32_t> result{0, 0};
     if (!ready()) {
@@ -506,13 +539,13 @@ int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
         if (pa_stream_connect_playback(mixer.stream, mixer.output.c_str(), &attr, flags, nullptr, nullptr) <
             0)
             status = error();
-        while (status == 0) {
+        if (status == 0) {
+            pulse_.waitFor([&] { return pa_stream_get_state(mixer.stream) != PA_STREAM_CREATING; });
             const auto state = pa_stream_get_state(mixer.stream);
-            if (state == PA_STREAM_READY) break;
-            if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+            if (state == PA_STREAM_CREATING)
+                status = PA_ERR_TIMEOUT;
+            else if (state != PA_STREAM_READY)
                 status = error();
-            else
-                pa_threaded_mainloop_wait(pulse_.loop());
         }
     }
     pa_threaded_mainloop_unlock(pulse_.loop());

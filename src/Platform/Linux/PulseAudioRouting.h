@@ -2,6 +2,7 @@
 
 #include "Platform/AudioRouting.h"
 #include "Platform/Linux/PulseConnection.h"
+#include "Platform/Linux/PulseLeftovers.h"
 #include "Platform/Linux/SampleRing.h"
 
 #include <atomic>
@@ -18,7 +19,11 @@ namespace kuvo {
 // every other application's stream, present and future, to a second null sink of ours and records its
 // monitor. The mixer is one playback stream of ours on the real output, pinned there. Record callbacks
 // hand samples to the playback callback through one ring per stream; both run on the server thread. Our
-// own streams and sinks are never tapped. Destroying a tap moves its streams back where they were.
+// own streams and sinks are never tapped. Destroying a tap moves its streams back where they were. Our
+// sinks carry our owner tag; each connection first clears the ones a crashed copy left behind, and any
+// of this process's own, which a failed earlier connection left: one routing per process. Every call
+// waits on the server for a bounded time only; a call that finds the connection lost connects anew, and
+// what lived on the old connection is gone with it.
 class PulseAudioRouting final : public AudioRouting {
 public:
     static constexpr const char* mixerSinkName = "kuvo_control_mixer";
@@ -26,7 +31,8 @@ public:
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
 
-    PulseAudioRouting();
+    // `server` as libpulse takes it ("unix:/path"); empty for the usual one.
+    explicit PulseAudioRouting(std::string server = {});
     ~PulseAudioRouting() override;
     PulseAudioRouting(const PulseAudioRouting&) = delete;
     PulseAudioRouting& operator=(const PulseAudioRouting&) = delete;
@@ -70,6 +76,15 @@ private:
         pa_stream* stream = nullptr;
         Cycle cycle;
     };
+    // One of our null sinks, loaded while a tap needs it. The server may name it other than asked.
+    struct OwnSink {
+        const char* requestedName;
+        const char* description;
+        std::uint32_t module = PA_INVALID_INDEX;
+        std::uint32_t index = PA_INVALID_INDEX;
+        std::string name{};
+        std::string monitor() const { return name + ".monitor"; }
+    };
     struct InputInfo {
         std::uint32_t index = PA_INVALID_INDEX;
         std::uint32_t sink = PA_INVALID_INDEX;
@@ -89,13 +104,13 @@ private:
 
     // All below with the server lock held.
     bool ready();
+    void forgetConnection();
     int error() const;
-    bool await(pa_operation* operation);
     std::vector<InputInfo> inputs();
     std::optional<std::uint32_t> sinkIndex(const std::string& name);
-    int ensureSink(const char* name, const char* description, std::uint32_t& module);
-    void unloadSink(std::uint32_t& module);
-    int move(std::uint32_t input, const char* sink);
+    int ensureSink(OwnSink& sink);
+    void unloadSink(OwnSink& sink);
+    int move(std::uint32_t input, const std::string& sink);
     int record(Tap& tap, const char* source, std::optional<std::uint32_t> input);
     void release(Tap& tap);
     void halt(Mixer& mixer);
@@ -103,10 +118,10 @@ private:
     Tap* globalTap();
 
     PulseConnection pulse_;
-    std::uint32_t mixerModule_ = PA_INVALID_INDEX;
-    std::uint32_t globalModule_ = PA_INVALID_INDEX;
-    std::uint32_t mixerSink_ = PA_INVALID_INDEX;
-    std::uint32_t globalSink_ = PA_INVALID_INDEX;
+    PulseLeftovers leftovers_; // loop thread
+    bool settled_ = false;     // leftovers cleared on this connection
+    OwnSink mixerSink_{mixerSinkName, "Kuvo Control Mixer"};
+    OwnSink globalSink_{globalSinkName, "Kuvo Control Equalizer"};
     std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;
     std::map<std::uint32_t, std::unique_ptr<Mixer>> mixers_;
     std::uint32_t nextId_ = 1;

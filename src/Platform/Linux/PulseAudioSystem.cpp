@@ -11,7 +11,12 @@ Q_LOGGING_CATEGORY(lcPulse, "com.kelvorand.kuvo.control.sound.pulse")
 namespace {
 
 bool isOwn(const char* name) {
-    return name && std::string_view(name).starts_with(PulseAudioSystem::ownSinkPrefix);
+    return name && std::string_view(name).starts_with(PulseLeftovers::sinkPrefix);
+}
+
+bool sameLevels(const pa_cvolume& a, const pa_channel_map& mapA, bool mutedA, const pa_cvolume& b,
+                const pa_channel_map& mapB, bool mutedB) {
+    return mutedA == mutedB && pa_cvolume_equal(&a, &b) && pa_channel_map_equal(&mapA, &mapB);
 }
 
 float clampUnit(float value) {
@@ -24,8 +29,12 @@ void drop(pa_operation* operation) {
 
 } // namespace
 
-PulseAudioSystem::PulseAudioSystem(QObject* parent) : QObject(parent), pulse_("Kuvo Control") {
-    pulse_.connect(&PulseAudioSystem::onState, &PulseAudioSystem::onEvent, this);
+PulseAudioSystem::PulseAudioSystem(Scheduler& scheduler, std::string server, QObject* parent)
+    : AudioSystem(parent), scheduler_(scheduler), pulse_("Kuvo Control", std::move(server)) {
+    if (!pulse_.open(&PulseAudioSystem::onState, &PulseAudioSystem::onEvent, this)) {
+        qCInfo(lcPulse) << "sin servidor de sonido; se volverá a intentar";
+        retryLater();
+    }
 }
 
 PulseAudioSystem::~PulseAudioSystem() {
@@ -44,21 +53,22 @@ template <class Call> void PulseAudioSystem::withServer(Call&& call) {
 void PulseAudioSystem::onState(pa_context* context, void* self) {
     auto* system = static_cast<PulseAudioSystem*>(self);
     switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: {
-        const auto mask = static_cast<pa_subscription_mask_t>(
-            PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
-        drop(pa_context_subscribe(context, mask, nullptr, nullptr));
-        drop(pa_context_get_server_info(context, &PulseAudioSystem::onServer, self));
-        drop(pa_context_get_sink_info_list(context, &PulseAudioSystem::onSink, self));
-        drop(pa_context_get_source_info_list(context, &PulseAudioSystem::onSource, self));
-        QMetaObject::invokeMethod(
-            system, [system] { system->ready_ = true; }, Qt::QueuedConnection);
+    case PA_CONTEXT_READY:
+        // Leftovers first, so neither the mirror nor anyone else ever sees them.
+        system->leftovers_.clear(context, PulseLeftovers::Own::kept, [system, context] {
+            const auto mask = static_cast<pa_subscription_mask_t>(
+                PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
+            drop(pa_context_subscribe(context, mask, nullptr, nullptr));
+            drop(pa_context_get_server_info(context, &PulseAudioSystem::onServer, system));
+            drop(pa_context_get_sink_info_list(context, &PulseAudioSystem::onSink, system));
+            drop(pa_context_get_source_info_list(context, &PulseAudioSystem::onSource, system));
+            QMetaObject::invokeMethod(
+                system, [system] { system->connected(); }, Qt::QueuedConnection);
+        });
         break;
-    }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        qCInfo(lcPulse) << "conexión con el servidor de sonido perdida:"
-                        << pa_strerror(pa_context_errno(context));
+        qCDebug(lcPulse) << "servidor de sonido:" << pa_strerror(pa_context_errno(context));
         QMetaObject::invokeMethod(
             system, [system] { system->lost(); }, Qt::QueuedConnection);
         break;
@@ -127,43 +137,63 @@ void PulseAudioSystem::onSource(pa_context*, const pa_source_info* info, int eol
 
 void PulseAudioSystem::upsert(Node node) {
     if (isOwn(node.name.c_str())) return;
-    idFor(node.output, node.name);
+    const std::uint32_t id = idFor(node.output, node.name);
     auto& nodes = node.output ? sinks_ : sources_;
+    const auto it = nodes.find(node.index);
+    const bool levelsMoved =
+        it != nodes.end() &&
+        !sameLevels(it->second.volume, it->second.map, it->second.muted, node.volume, node.map, node.muted);
     nodes[node.index] = std::move(node);
-    changed();
+    announceDevices();
+    if (levelsMoved) Q_EMIT levelsChanged(id);
 }
 
 void PulseAudioSystem::remove(bool output, std::uint32_t index) {
     auto& nodes = output ? sinks_ : sources_;
-    if (nodes.erase(index) > 0) changed();
+    if (nodes.erase(index) > 0) announceDevices();
 }
 
 void PulseAudioSystem::setDefaults(std::string sink, std::string source) {
     defaultSink_ = std::move(sink);
     defaultSource_ = std::move(source);
     serverKnown_ = true;
-    changed();
+    announceDevices();
+}
+
+void PulseAudioSystem::connected() {
+    ready_ = true;
+    retryDelay_ = firstRetry;
 }
 
 void PulseAudioSystem::lost() {
+    if (ready_) qCInfo(lcPulse) << "conexión con el servidor de sonido perdida; se volverá a intentar";
     ready_ = false;
     serverKnown_ = false;
     sinks_.clear();
     sources_.clear();
-    changed();
+    announceDevices();
+    retryLater();
 }
 
-void PulseAudioSystem::changed() {
-    const Snapshot now = snapshot();
-    if (!(now == observed_)) {
-        observed_ = now;
-        if (observer_) observer_();
-    }
-    const Levels levelsNow = levels();
-    if (!(levelsNow == observedLevels_)) {
-        observedLevels_ = levelsNow;
-        if (levelObserver_) levelObserver_();
-    }
+void PulseAudioSystem::retryLater() {
+    retry_ = scheduler_.after(retryDelay_, [this] { reconnect(); });
+    retryDelay_ = std::min(retryDelay_ * 2, lastRetry);
+}
+
+void PulseAudioSystem::reconnect() {
+    if (!pulse_.loop()) return;
+    pa_threaded_mainloop_lock(pulse_.loop());
+    const bool connecting = pulse_.reconnect();
+    pa_threaded_mainloop_unlock(pulse_.loop());
+    // A refusal that comes later arrives as a failed state, and is retried from there.
+    if (!connecting) retryLater();
+}
+
+void PulseAudioSystem::announceDevices() {
+    Snapshot now = snapshot();
+    if (now == announced_) return;
+    announced_ = std::move(now);
+    Q_EMIT devicesChanged();
 }
 
 std::uint32_t PulseAudioSystem::idFor(bool output, const std::string& name) {
@@ -187,21 +217,6 @@ const PulseAudioSystem::Node* PulseAudioSystem::node(std::uint32_t device) const
 
 PulseAudioSystem::Snapshot PulseAudioSystem::snapshot() const {
     return {devices(), defaultDevice(false), defaultDevice(true)};
-}
-
-PulseAudioSystem::Levels PulseAudioSystem::levels() const {
-    Levels result;
-    if (levelOutput_) {
-        result.outputVolume = volume(*levelOutput_, false);
-        result.outputBalance = balance(*levelOutput_);
-        result.outputMuted = isMuted(*levelOutput_);
-    }
-    if (levelInput_) {
-        result.inputVolume = volume(*levelInput_, true);
-        const Node* n = node(*levelInput_);
-        result.inputMuted = n && n->muted;
-    }
-    return result;
 }
 
 std::vector<AudioDevice> PulseAudioSystem::devices() const {
@@ -297,32 +312,6 @@ std::optional<QString> PulseAudioSystem::uid(std::uint32_t device) const {
     const Node* n = node(device);
     if (!n) return std::nullopt;
     return QString::fromStdString(n->name);
-}
-
-void PulseAudioSystem::startObserving(std::function<void()> handler) {
-    stopObserving();
-    observer_ = std::move(handler);
-    observed_ = snapshot();
-}
-
-void PulseAudioSystem::stopObserving() {
-    observer_ = nullptr;
-}
-
-void PulseAudioSystem::startObservingLevels(std::optional<std::uint32_t> output,
-                                            std::optional<std::uint32_t> input,
-                                            std::function<void()> handler) {
-    stopObservingLevels();
-    levelOutput_ = output;
-    levelInput_ = input;
-    levelObserver_ = std::move(handler);
-    observedLevels_ = levels();
-}
-
-void PulseAudioSystem::stopObservingLevels() {
-    levelObserver_ = nullptr;
-    levelOutput_.reset();
-    levelInput_.reset();
 }
 
 } // namespace kuvo

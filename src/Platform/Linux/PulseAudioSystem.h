@@ -2,8 +2,10 @@
 
 #include "Platform/AudioSystem.h"
 #include "Platform/Linux/PulseConnection.h"
+#include "Platform/Linux/PulseLeftovers.h"
+#include "Platform/Scheduler.h"
 
-#include <QObject>
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -13,17 +15,21 @@ namespace kuvo {
 
 // The sound server's sinks (outputs) and sources (inputs) over libpulse. The server's own thread feeds a
 // mirror of its state on the main thread through subscription events; every read is served from that
-// mirror and every write is sent without waiting for the answer. Monitor sources and our own sinks are
-// never listed. Without a server it lists nothing and stays idle.
-class PulseAudioSystem final : public QObject, public AudioSystem {
+// mirror and every write is sent without waiting for the answer, so the main thread never waits on the
+// server. Monitor sources and our own sinks are never listed. Each connection first clears the sinks a
+// crashed copy of the program left behind. Without a server it lists nothing and tries again after a
+// delay that doubles from `firstRetry` to `lastRetry`; the same when the connection is lost.
+class PulseAudioSystem final : public AudioSystem {
+    Q_OBJECT
 public:
-    explicit PulseAudioSystem(QObject* parent = nullptr);
+    static constexpr std::chrono::milliseconds firstRetry{500};
+    static constexpr std::chrono::milliseconds lastRetry{8000};
+
+    // `server` as libpulse takes it ("unix:/path"); empty for the usual one.
+    explicit PulseAudioSystem(Scheduler& scheduler, std::string server = {}, QObject* parent = nullptr);
     ~PulseAudioSystem() override;
     PulseAudioSystem(const PulseAudioSystem&) = delete;
     PulseAudioSystem& operator=(const PulseAudioSystem&) = delete;
-
-    // The prefix of the names of the sinks we create ourselves.
-    static constexpr const char* ownSinkPrefix = "kuvo_control_";
 
     // Whether the server has answered and the mirror is filled.
     bool isReady() const { return ready_; }
@@ -39,11 +45,6 @@ public:
     void setMuted(std::uint32_t device, bool muted) override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
-    void startObserving(std::function<void()> handler) override;
-    void stopObserving() override;
-    void startObservingLevels(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input,
-                              std::function<void()> handler) override;
-    void stopObservingLevels() override;
 
 private:
     // A sink or source as the server last described it.
@@ -62,11 +63,6 @@ private:
         std::optional<std::uint32_t> input;
         bool operator==(const Snapshot&) const = default;
     };
-    struct Levels {
-        std::optional<float> outputVolume, outputBalance, inputVolume;
-        bool outputMuted = false, inputMuted = false;
-        bool operator==(const Levels&) const = default;
-    };
 
     static void onState(pa_context* context, void* self);
     static void onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
@@ -80,20 +76,26 @@ private:
     template <class Info> static void queueNode(PulseAudioSystem* system, const Info& info, bool output);
     void remove(bool output, std::uint32_t index);
     void setDefaults(std::string sink, std::string source);
+    void connected();
     void lost();
-    void changed();
+    void retryLater();
+    void reconnect();
+    void announceDevices();
     std::uint32_t idFor(bool output, const std::string& name);
     const Node* node(std::uint32_t device) const;
     std::optional<std::uint32_t> idOfName(bool output, const std::string& name) const;
     Snapshot snapshot() const;
-    Levels levels() const;
     void sendVolume(const Node& node);
     // Runs `call` with the server thread locked, when connected.
     template <class Call> void withServer(Call&& call);
 
+    Scheduler& scheduler_;
     PulseConnection pulse_;
+    PulseLeftovers leftovers_; // loop thread
     bool ready_ = false;
     bool serverKnown_ = false;
+    std::chrono::milliseconds retryDelay_ = firstRetry;
+    ScheduledHandle retry_;
 
     std::map<std::uint32_t, Node> sinks_;   // by server index, the server's order
     std::map<std::uint32_t, Node> sources_; // by server index
@@ -101,11 +103,7 @@ private:
     std::uint32_t nextId_ = 1;
     std::string defaultSink_, defaultSource_;
 
-    std::function<void()> observer_;
-    Snapshot observed_;
-    std::function<void()> levelObserver_;
-    std::optional<std::uint32_t> levelOutput_, levelInput_;
-    Levels observedLevels_;
+    Snapshot announced_;
 };
 
 } // namespace kuvo

@@ -1,0 +1,107 @@
+#include "Integration/SoundSupport.h"
+
+#include "Integration/DesktopSupport.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kuvo::desktop {
+
+QString pactl(const QStringList& arguments, const QString& server) {
+    const QStringList all =
+        server.isEmpty() ? arguments : QStringList{QStringLiteral("-s"), server} + arguments;
+    const auto result = run(QStringLiteral("pactl"), all);
+    EXPECT_TRUE(result.ok()) << all.join(' ').toStdString() << ": " << result.err.toStdString();
+    return QString::fromUtf8(result.out).trimmed();
+}
+
+std::map<QString, QString> sinkNamesByIndex() {
+    std::map<QString, QString> names;
+    const auto out =
+        QString::fromUtf8(run(QStringLiteral("pactl"),
+                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                              .out);
+    for (const auto& line : out.split('\n', Qt::SkipEmptyParts)) {
+        const auto fields = line.split('\t');
+        if (fields.size() >= 2) names[fields[0]] = fields[1];
+    }
+    return names;
+}
+
+std::vector<SinkInput> sinkInputs() {
+    const auto names = sinkNamesByIndex();
+    std::vector<SinkInput> result;
+    const auto out = QString::fromUtf8(
+        run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")}).out);
+    static const QRegularExpression header(QStringLiteral("^Sink Input #(\\d+)"));
+    static const QRegularExpression sink(QStringLiteral("^\\s*Sink: (\\d+)"));
+    static const QRegularExpression pid(QStringLiteral("application\\.process\\.id = \"(\\d+)\""));
+    for (const auto& line : out.split('\n')) {
+        if (const auto m = header.match(line); m.hasMatch())
+            result.push_back({m.captured(1).toUInt(), {}, 0});
+        if (result.empty()) continue;
+        if (const auto m = sink.match(line); m.hasMatch())
+            result.back().sink = names.count(m.captured(1)) ? names.at(m.captured(1)) : m.captured(1);
+        if (const auto m = pid.match(line); m.hasMatch()) result.back().pid = m.captured(1).toLongLong();
+    }
+    return result;
+}
+
+std::optional<SinkInput> inputOf(qint64 pid) {
+    for (const auto& input : sinkInputs())
+        if (input.pid == pid) return input;
+    return std::nullopt;
+}
+
+double levelDb(const QString& sink) {
+    const QString pipeline =
+        QStringLiteral(
+            "pacat -r -d %1.monitor --format=float32le --rate=48000 --channels=2 | head -c 384000 | "
+            "sox -t raw -e floating-point -b 32 -r 48000 -c 2 - -n trim 0.25 stats 2>&1")
+            .arg(sink);
+    const auto result = run(QStringLiteral("bash"), {QStringLiteral("-c"), pipeline}, 10s);
+    static const QRegularExpression rms(QStringLiteral("RMS lev dB\\s+(\\S+)"));
+    const auto m = rms.match(QString::fromUtf8(result.out));
+    if (!m.hasMatch()) {
+        ADD_FAILURE() << "no level in: " << result.out.toStdString();
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return m.captured(1) == QStringLiteral("-inf") ? -std::numeric_limits<double>::infinity()
+                                                   : m.captured(1).toDouble();
+}
+
+bool audible(const QString& sink) {
+    return waitUntil([&] { return levelDb(sink) > -20.0; }, 20s);
+}
+
+double settledDb(const QString& sink, double expected, double tolerance) {
+    double level = 0;
+    waitUntil(
+        [&] {
+            level = levelDb(sink);
+            return std::abs(level - expected) <= tolerance;
+        },
+        20s);
+    return level;
+}
+
+bool writeTone(const QString& path, int seconds) {
+    return run(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"),
+                QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), path,
+                QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+                QStringLiteral("1000"), QStringLiteral("vol"), QStringLiteral("0.25")})
+        .ok();
+}
+
+Tone::Tone(const QString& file, const QString& sink) {
+    process_.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    process_.waitForStarted();
+}
+
+Tone::~Tone() { process_.stop(std::chrono::milliseconds(0)); }
+
+} // namespace kuvo::desktop

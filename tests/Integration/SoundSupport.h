@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers for the desktop tests of the sound backends: what the sound server of scripts/with-desktop
+// holds, as pactl shows it, and what a sink plays, as sox measures it.
+
+#include "Integration/DesktopSupport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kuvo::desktop {
+
+// Runs pactl (with `server` when given) and returns its trimmed output; a failure fails the test.
+QString pactl(const QStringList& arguments, const QString& server = {});
+
+// Sink names by server index, as text.
+std::map<QString, QString> sinkNamesByIndex();
+
+// A sink-input as `pactl list sink-inputs` shows it.
+struct SinkInput {
+    std::uint32_t index = 0;
+    QString sink; // by name
+    qint64 pid = 0;
+};
+std::vector<SinkInput> sinkInputs();
+std::optional<SinkInput> inputOf(qint64 pid);
+
+// The RMS level in dB of a second of what `sink` plays, its first quarter dropped (a switch itself).
+double levelDb(const QString& sink);
+// Whether a tone has reached `sink`: a player's stream exists a while before its sound flows.
+bool audible(const QString& sink);
+// The level of `sink` once it settles within `tolerance` of `expected` (bounded): on a loaded machine one
+// second can hold a start-up gap or an underrun. A level that is wrong stays wrong and fails.
+double settledDb(const QString& sink, double expected, double tolerance);
+
+// Writes `seconds` of a 1 kHz stereo sine at a quarter of full scale to `path` with sox.
+bool writeTone(const QString& path, int seconds);
+
+// A tone played by paplay on a sink until the object goes.
+class Tone {
+public:
+    Tone(const QString& file, const QString& sink);
+    ~Tone();
+    Tone(const Tone&) = delete;
+    Tone& operator=(const Tone&) = delete;
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    ChildProcess process_;
+};
+
+} // namespace kuvo::desktop
