@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <csignal>
 
 using namespace kuvo;
 using namespace kuvo::desktop;
