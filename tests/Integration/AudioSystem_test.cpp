@@ -258,8 +258,9 @@ TEST(AudioSystemReconnection, TheListReturnsWhenTheServerComesBack) {
     ASSERT_TRUE(waitUntil([&] { return audio.devices().empty() && changes > atLoss; }));
     EXPECT_EQ(audio.defaultDevice(false), std::nullopt);
 
-    ASSERT_TRUE(server.start());
+    // Counted before the start: starting waits on the event loop, where a retry may already refill.
     const int atReturn = changes;
+    ASSERT_TRUE(server.start());
     // The first retries come within a few seconds; the bound leaves room for a slow machine.
     ASSERT_TRUE(waitUntil([&] { return byName(audio, QStringLiteral("Kuvo_Private")).has_value(); }, 30s));
     EXPECT_GT(changes, atReturn);
