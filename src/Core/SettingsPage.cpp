@@ -17,7 +17,7 @@ struct Row {
 constexpr std::array<Row, 11> rows{{
     {SettingsPage::home, "home", "Home", "sparkles", 0},
     {SettingsPage::keepAwake, "keepAwake", "Keep awake", "cup.and.saucer.fill", 0xFFFF9500},
-    {SettingsPage::switcher, "switcher", "⌘Tab by windows", "rectangle.on.rectangle", 0xFF007AFF},
+    {SettingsPage::switcher, "switcher", "Super+Tab by windows", "rectangle.on.rectangle", 0xFF007AFF},
     {SettingsPage::notch, "notch", "Dynamic notch", "sparkles.rectangle.stack", 0xFF333333},
     {SettingsPage::snapping, "snapping", "Window shortcuts", "rectangle.split.2x1", 0xFF30B0C7},
     {SettingsPage::clipboard, "clipboard", "Clipboard", "doc.on.clipboard", 0xFFFFCC00},

@@ -10,7 +10,7 @@
 namespace kuvo::Brand {
 
 const QString& tagline() {
-    static const QString text = T("Your Mac, one hover from the notch");
+    static const QString text = T("Your computer, one hover from the notch");
     return text;
 }
 

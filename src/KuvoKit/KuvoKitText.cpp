@@ -23,8 +23,11 @@ constexpr std::array<Row, 30> table{{
     {KuvoKitText::quit, "quit", "Quit %@", "Encerrar %@", "Salir de %@"},
     {KuvoKitText::version, "version", "Version %@ · free", "Versão %@ · gratuito", "Versión %@ · gratis"},
     {KuvoKitText::updates, "updates", "Updates", "Atualizações", "Actualizaciones"},
-    {KuvoKitText::updatesDetail, "updatesDetail", "From kelvorand.com, signed and notarized.",
-     "Pelo site kelvorand.com, assinadas e notarizadas.", "Desde kelvorand.com, firmadas y notarizadas."},
+    // The updater only announces: nothing is downloaded or installed on the user's behalf.
+    {KuvoKitText::updatesDetail, "updatesDetail",
+     "Announced from kelvorand.com; nothing is downloaded or installed on its own.",
+     "Anunciadas pelo site kelvorand.com; nada é baixado nem instalado sozinho.",
+     "Anunciadas desde kelvorand.com; nada se descarga ni se instala solo."},
     {KuvoKitText::checkForUpdatesButton, "checkForUpdatesButton", "Check for Updates",
      "Procurar atualizações", "Buscar actualizaciones"},
     {KuvoKitText::linksHeader, "linksHeader", "Links", "Links", "Enlaces"},

@@ -19,9 +19,7 @@ QString PermissionRow::title(Kind kind) {
 
 QString PermissionRow::explanation(Kind kind) {
     return kind == Kind::accessibility
-               ? T("Needed for the ⌘Tab switcher, moving windows and auto-paste. macOS will ask you to tick "
-                   "Kuvo "
-                   "Control in the list.")
+               ? T("Needed for the Super+Tab switcher, moving windows and auto-paste.")
                : T("Needed for live thumbnails and for copying text and colours from the screen.");
 }
 

@@ -1,6 +1,6 @@
 #include "Support/Shortcut.h"
 
-#include <QList>
+#include <QStringList>
 
 #include <array>
 #include <limits>
@@ -13,14 +13,16 @@ namespace {
 
 using KeyName = std::pair<std::uint32_t, const char*>;
 
-// Key 27 shows the minus sign U+2212, not a hyphen.
+// Named as Linux desktops show them; the arrows keep their signs ("Ctrl+Alt+←") and key 27 shows the minus
+// sign U+2212, not a hyphen, so it cannot be mistaken for the separator.
 constexpr std::array<KeyName, 38> specialKeys{{
-    {123, "←"}, {124, "→"},  {126, "↑"},  {125, "↓"},   {36, "↩"},    {76, "⌤"},    {51, "⌫"},
-    {117, "⌦"}, {49, "␣"},   {48, "⇥"},   {53, "⎋"},    {115, "↖"},   {119, "↘"},   {116, "⇞"},
-    {121, "⇟"}, {122, "F1"}, {120, "F2"}, {99, "F3"},   {118, "F4"},  {96, "F5"},   {97, "F6"},
-    {98, "F7"}, {100, "F8"}, {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}, {27, "\u2212"},
-    {24, "="},  {43, ","},   {47, "."},   {44, "/"},    {42, "\\"},   {41, ";"},    {39, "'"},
-    {33, "["},  {30, "]"},   {50, "`"},
+    {123, "←"},        {124, "→"},       {126, "↑"},         {125, "↓"},     {36, "Return"}, {76, "Enter"},
+    {51, "Backspace"}, {117, "Delete"},  {49, "Space"},      {48, "Tab"},    {53, "Esc"},    {115, "Home"},
+    {119, "End"},      {116, "Page Up"}, {121, "Page Down"}, {122, "F1"},    {120, "F2"},    {99, "F3"},
+    {118, "F4"},       {96, "F5"},       {97, "F6"},         {98, "F7"},     {100, "F8"},    {101, "F9"},
+    {109, "F10"},      {103, "F11"},     {111, "F12"},       {27, "\u2212"}, {24, "="},      {43, ","},
+    {47, "."},         {44, "/"},        {42, "\\"},         {41, ";"},      {39, "'"},      {33, "["},
+    {30, "]"},         {50, "`"},
 }};
 
 constexpr std::array<KeyName, 36> lettersAndDigits{{
@@ -45,13 +47,14 @@ std::optional<std::uint32_t> unsignedDecimal(QStringView text) {
 } // namespace
 
 QString Shortcut::display() const {
-    QString text;
-    if (modifiers & control) text += u'⌃';
-    if (modifiers & option) text += u'⌥';
-    if (modifiers & shift) text += u'⇧';
-    if (modifiers & command) text += u'⌘';
-    text += name(keyCode).value_or(QStringLiteral("?"));
-    return text;
+    // The stored mask keeps its own names; the user reads the Linux keys: ⌘ is Super, ⌥ Alt, ⌃ Ctrl.
+    QStringList parts;
+    if (modifiers & command) parts << QStringLiteral("Super");
+    if (modifiers & control) parts << QStringLiteral("Ctrl");
+    if (modifiers & option) parts << QStringLiteral("Alt");
+    if (modifiers & shift) parts << QStringLiteral("Shift");
+    parts << name(keyCode).value_or(QStringLiteral("?"));
+    return parts.join(u'+');
 }
 
 QString Shortcut::stored() const {

@@ -21,7 +21,8 @@ struct Shortcut {
 
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
 
-    // The modifier signs in the fixed order ⌃⌥⇧⌘, then the key's name, or "?" for a key without one.
+    // What the user reads: the Linux key names joined by "+", modifiers in the fixed order Super, Ctrl,
+    // Alt, Shift, then the key's name, or "?" for a key without one ("Super+Shift+V", "Ctrl+Alt+←").
     QString display() const;
     // The stored form: key code, ":" and modifier mask, both in decimal ("49:2048").
     QString stored() const;

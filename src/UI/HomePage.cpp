@@ -15,10 +15,10 @@
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/SettingsIcon.h"
 #include "KuvoKit/SymbolView.h"
+#include "Platform/LoginItems.h"
 #include "Support/Localization.h"
 #include "Support/Text.h"
 #include "UI/AppearanceRow.h"
-#include "UI/LoginItem.h"
 #include "UI/ModuleIconsSection.h"
 #include "UI/StorageSection.h"
 
@@ -136,7 +136,7 @@ QWidget* HomePage::modules() {
 QWidget* HomePage::general() {
     auto* section = new KuvoSection(T("General"));
     std::vector<KuvoPickerOption> languages{
-        {AppLanguages::rawValue(AppLanguage::automatic), T("Automatic (Mac language)")},
+        {AppLanguages::rawValue(AppLanguage::automatic), T("Automatic (system language)")},
         {AppLanguages::rawValue(AppLanguage::portuguese), QStringLiteral("Português (Brasil)")},
         {AppLanguages::rawValue(AppLanguage::spanish), QStringLiteral("Español")},
         {AppLanguages::rawValue(AppLanguage::english), QStringLiteral("English")},
@@ -146,11 +146,11 @@ QWidget* HomePage::general() {
         if (const auto choice = AppLanguages::fromRaw(value.toString())) Localization::setPreference(*choice);
     });
     section->addRow(new SettingRow(
-        T("Language"), T("Follows the Mac's language by default. Changing it relaunches Kuvo Control."),
+        T("Language"), T("Follows the system language by default. Changing it relaunches Kuvo Control."),
         language));
     section->addRow(new AppearanceRow(context_.defaults, context_.language));
 
-    const bool loginOn = context_.loginItem && context_.loginItem->isEnabled();
+    const bool loginOn = context_.loginItems && context_.loginItems->isEnabled();
     loginToggle_ = new SettingToggle(T("Open Kuvo Control at login"),
                                      T("So the modules are always available."), loginOn);
     connect(loginToggle_->toggle(), &KuvoToggle::clicked, this, [this](bool on) { setLogin(on); });
@@ -167,10 +167,10 @@ QWidget* HomePage::general() {
 }
 
 void HomePage::setLogin(bool on) {
-    const std::optional<QString> error = context_.loginItem
-                                             ? context_.loginItem->setEnabled(on)
+    const std::optional<QString> error = context_.loginItems
+                                             ? context_.loginItems->setEnabled(on)
                                              : std::optional<QString>(QStringLiteral("unavailable"));
-    const bool actual = error ? (context_.loginItem && context_.loginItem->isEnabled()) : on;
+    const bool actual = error ? (context_.loginItems && context_.loginItems->isEnabled()) : on;
     QSignalBlocker blocker(loginToggle_->toggle());
     loginToggle_->toggle()->setChecked(actual);
     if (auto* subtitle = loginToggle_->label()->subtitle())

@@ -26,8 +26,8 @@ ModuleIconsSection::ModuleIconsSection(const std::vector<BaseFeature*>& features
                                        ModuleIcons* icons, bool drawEnabled, QWidget* parent)
     : KuvoSection(T("Menu bar icons"),
                   T("Each module can have its own icon, with its actions one click away. Careful not to fill "
-                    "the bar: "
-                    "on a Mac with a notch, the extra icons end up underneath it."),
+                    "the bar: on a panel along the top of the screen, icons that reach the middle end up "
+                    "underneath the notch's drawn island."),
                   parent) {
     for (const QString& id : available()) {
         BaseFeature* feature = nullptr;

@@ -31,7 +31,7 @@ TEST(FeatureManager, ListsTheEightModulesInInterfaceOrderWithTheirIdentities) {
     };
     const std::vector<Row> expected{
         {"keepawake", "Keep awake", "cup.and.saucer.fill", true, false},
-        {"switcher", "⌘Tab by windows", "rectangle.on.rectangle", true, true},
+        {"switcher", "Super+Tab by windows", "rectangle.on.rectangle", true, true},
         {"notch", "Dynamic notch", "sparkles.rectangle.stack", true, false},
         {"snapping", "Window shortcuts", "rectangle.split.2x1", true, true},
         {"clipboard", "Clipboard history", "doc.on.clipboard", true, false},

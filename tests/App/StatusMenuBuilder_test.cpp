@@ -177,10 +177,10 @@ TEST_F(StatusMenuBuilderTest, SubmenusOfDurationsClockTimesAndModules) {
     EXPECT_EQ(times.back(), QStringLiteral("22:00"));
     features.clipboard().setEnabled(false);
     mainMenu();
-    EXPECT_EQ(
-        menuLines(*findSubmenu(menu, QStringLiteral("Modules"))),
-        (QStringList{"[x] Keep awake", "[x] ⌘Tab by windows", "[x] Dynamic notch", "[x] Window shortcuts",
-                     "[ ] Clipboard history", "[x] Tools", "[x] Sound", "[ ] Command bar"}));
+    EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Modules"))),
+              (QStringList{"[x] Keep awake", "[x] Super+Tab by windows", "[x] Dynamic notch",
+                           "[x] Window shortcuts", "[ ] Clipboard history", "[x] Tools", "[x] Sound",
+                           "[ ] Command bar"}));
 
     // A duration starts a session of that length; a module entry asks the shell to switch it.
     findSubmenu(menu, QStringLiteral("Keep awake for"))->actions().at(2)->trigger();

@@ -61,13 +61,13 @@ TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Window layouts"))),
               QStringList{"Save the current layout…"});
 
-    state.layouts = {{QStringLiteral("Work"), QStringLiteral("⌃⌥1")},
+    state.layouts = {{QStringLiteral("Work"), QStringLiteral("Ctrl+Alt+1")},
                      {QStringLiteral("Cleared"), std::nullopt}};
     state.canUndoLayout = true;
-    state.undoLayoutShortcut = QStringLiteral("⌃⇧U"); // rebound from its default
+    state.undoLayoutShortcut = QStringLiteral("Ctrl+Shift+U"); // rebound from its default
     lines(snapping.menuEntries(state));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Window layouts"))),
-              (QStringList{"Work   ⌃⌥1", "Cleared", "---", "Undo the last layout   ⌃⇧U",
+              (QStringList{"Work   Ctrl+Alt+1", "Cleared", "---", "Undo the last layout   Ctrl+Shift+U",
                            "Save the current layout…"}));
     ASSERT_EQ(snapping.statusMenuSections().size(), 1u);
     EXPECT_EQ(snapping.statusMenuSections()[0].band, StatusMenuSection::Band::arrangement);

@@ -182,8 +182,8 @@ TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChar
     EXPECT_TRUE(field(0, "body").startsWith(QStringLiteral("Battery at 30%. The session will stop at 20%")));
     EXPECT_EQ(field(0, "sound"), QString()); // the warning is silent
     EXPECT_EQ(field(1, "body"),
-              QStringLiteral("Session stopped: battery at 20%. If your lid was closed, your Mac has "
-                             "gone to sleep. Connect the charger to continue."));
+              QStringLiteral("Session stopped: battery at 20%. If your lid was closed, your computer "
+                             "has gone to sleep. Connect the charger to continue."));
     EXPECT_FALSE(field(1, "sound").isEmpty());
     EXPECT_EQ(toasts.size(), 1); // the warning came once
 

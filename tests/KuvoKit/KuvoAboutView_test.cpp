@@ -121,7 +121,8 @@ TEST(KuvoAboutView, UpdateRowOnlyWithAnActionAndDisabledWhenItCannotCheck) {
     ASSERT_NE(view.updateButton(), nullptr);
     EXPECT_FALSE(view.updateButton()->isEnabled());
     EXPECT_EQ(view.updateButton()->text(), QStringLiteral("Buscar actualizaciones"));
-    EXPECT_TRUE(view.texts().contains(QStringLiteral("Desde kelvorand.com, firmadas y notarizadas.")));
+    EXPECT_TRUE(view.texts().contains(
+        QStringLiteral("Anunciadas desde kelvorand.com; nada se descarga ni se instala solo.")));
 
     setup.canCheckForUpdates = true;
     KuvoAboutView enabled(setup);

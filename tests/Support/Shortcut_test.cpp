@@ -43,26 +43,49 @@ TEST(Shortcut, StoredFormReadsBack) {
     EXPECT_EQ(Shortcut::fromStored(shortcut.stored()), shortcut);
 }
 
-TEST(Shortcut, DisplayPutsModifiersInFixedOrderBeforeTheKey) {
+TEST(Shortcut, DisplayNamesTheLinuxKeysInFixedOrder) {
     struct Case {
         Shortcut shortcut;
         const char* expected;
     };
     const Case cases[] = {
-        {{0, allModifiers}, "⌃⌥⇧⌘A"},
+        {{0, allModifiers}, "Super+Ctrl+Alt+Shift+A"},
         {{200, 0}, "?"},
-        {{200, Shortcut::command}, "⌘?"},
-        {{9, Shortcut::shift | Shortcut::command}, "⇧⌘V"},
-        {{49, Shortcut::option}, "⌥␣"},
-        {{111, Shortcut::control}, "⌃F12"},
-        {{27, Shortcut::command | Shortcut::option}, "⌥⌘\u2212"},
+        {{200, Shortcut::command}, "Super+?"},
+        {{9, Shortcut::shift | Shortcut::command}, "Super+Shift+V"},
+        {{123, Shortcut::control | Shortcut::option}, "Ctrl+Alt+←"},
+        {{49, Shortcut::option}, "Alt+Space"},
+        {{111, Shortcut::control}, "Ctrl+F12"},
+        {{27, Shortcut::command | Shortcut::option}, "Super+Alt+\u2212"},
         {{29, 0}, "0"},
-        {{76, 0}, "⌤"},
-        // bits outside the four signs show nothing
-        {{0, 0x10000 | Shortcut::shift}, "⇧A"},
+        {{36, Shortcut::command}, "Super+Return"},
+        {{76, 0}, "Enter"},
+        {{51, Shortcut::control}, "Ctrl+Backspace"},
+        {{117, 0}, "Delete"},
+        {{48, Shortcut::option}, "Alt+Tab"},
+        {{53, 0}, "Esc"},
+        {{116, Shortcut::shift}, "Shift+Page Up"},
+        // bits outside the four modifiers show nothing
+        {{0, 0x10000 | Shortcut::shift}, "Shift+A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.shortcut.display(), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+// What the user reads changed with the desktop; what is stored did not: every stored form reads back and
+// writes out byte for byte, and no display text keeps a sign of the other platform's keys.
+TEST(Shortcut, StoredFormsAreUntouchedByTheDisplay) {
+    for (const char* stored : {"9:768", "49:2048", "48:256", "123:6144", "0:7936", "27:2304", "200:0"}) {
+        const auto shortcut = Shortcut::fromStored(QString::fromUtf8(stored));
+        ASSERT_TRUE(shortcut) << stored;
+        EXPECT_EQ(shortcut->stored(), QString::fromUtf8(stored));
+    }
+    for (std::uint32_t code = 0; code < 256; ++code)
+        for (const std::uint32_t mask : {0u, allModifiers}) {
+            const QString text = Shortcut{code, mask}.display();
+            for (const QChar sign : {u'⌘', u'⌥', u'⌃', u'⇧', u'⌤', u'↩', u'⌫', u'⎋', u'␣'})
+                EXPECT_FALSE(text.contains(sign)) << text.toStdString();
+        }
 }
 
 TEST(Shortcut, NamesCoverExactlyTheTwoTables) {

@@ -52,6 +52,7 @@ TEST_F(RecorderFixture, RecordsStoresClearsAndCancels) {
     press(elsewhere, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(test.defaults.string("shortcut.paste"), QStringLiteral("40:4608"));
+    EXPECT_EQ(recorder.labelText(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_TRUE(recorder.resetButton()->isVisibleTo(&recorder));
 
     recorder.startRecording();
@@ -66,7 +67,7 @@ TEST_F(RecorderFixture, RecordsStoresClearsAndCancels) {
 
     recorder.resetButton()->click();
     EXPECT_FALSE(test.defaults.contains("shortcut.paste"));
-    EXPECT_EQ(recorder.labelText(), paste.fallback.display());
+    EXPECT_EQ(recorder.labelText(), QStringLiteral("Super+Shift+V"));
 }
 
 TEST_F(RecorderFixture, ClashWarningComesBeforeTheUnavailableOne) {

@@ -48,10 +48,11 @@ ClipboardFeature::ClipboardFeature(FeatureContext& context, QObject* parent)
 
 ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<ClipboardStore> store,
                                    QObject* parent)
-    : BaseFeature(context.defaults, QStringLiteral("clipboard"), "Clipboard history",
-                  QStringLiteral("doc.on.clipboard"),
-                  "Saves what you copy (text, images and files) and pastes it whenever you want with ⇧⌘V.",
-                  true, parent),
+    : BaseFeature(
+          context.defaults, QStringLiteral("clipboard"), "Clipboard history",
+          QStringLiteral("doc.on.clipboard"),
+          "Saves what you copy (text, images and files) and pastes it whenever you want with Super+Shift+V.",
+          true, parent),
       context_(context), store_(std::move(store)), maxItems_(readMaxItems(context.defaults)),
       persist_(context.defaults.value(persistSetting)), cleanURLs_(context.defaults.value(cleanURLsSetting)),
       plainPasteEnabled_(context.defaults.value(plainPasteSetting)),

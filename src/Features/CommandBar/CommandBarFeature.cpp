@@ -12,7 +12,7 @@ CommandBarFeature::CommandBarFeature(FeatureContext& context, KeepAwakeFeature& 
                                      ToolsFeature& tools, ClipboardFeature& clipboard, SoundFeature& sound,
                                      QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("commandbar"), "Command bar", QStringLiteral("command"),
-                  "⌥Space and type: any Kuvo Control feature and any app, without remembering shortcuts.",
+                  "Alt+Space and type: any Kuvo Control feature and any app, without remembering shortcuts.",
                   false, parent),
       keepAwake_(keepAwake), tools_(tools), clipboard_(clipboard), sound_(sound) {}
 

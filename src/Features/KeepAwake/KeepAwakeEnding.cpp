@@ -49,7 +49,7 @@ QString KeepAwakeEnding::explanation() const {
         const QString level =
             batteryLevel ? QString::number(*batteryLevel) + QStringLiteral(" %") : T("low battery");
         return T("The session stopped on its own when the battery dropped to %@. If your lid was closed, "
-                 "your Mac went to sleep right then.",
+                 "your computer went to sleep right then.",
                  level);
     }
     case KeepAwakeEndReason::appQuit:

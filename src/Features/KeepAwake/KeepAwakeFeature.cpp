@@ -35,7 +35,7 @@ QString newIdentifier() {
 KeepAwakeFeature::KeepAwakeFeature(FeatureContext& context, QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("keepawake"), "Keep awake",
                   QStringLiteral("cup.and.saucer.fill"),
-                  "Keeps your Mac awake. Indefinitely or with a timer.", true, parent),
+                  "Keeps your computer awake. Indefinitely or with a timer.", true, parent),
       assertions_(*context.platform.powerAssertions), clock_(*context.platform.clock),
       scheduler_(*context.platform.scheduler), displays_(*context.platform.displays), toast_(context.toast),
       notifier_(context.notifier),
@@ -215,12 +215,11 @@ void KeepAwakeFeature::warnLowBattery(int level) {
     toast_.post(T("Battery at %@%%: keep awake will stop at %@%%", level, lowBatteryThreshold_),
                 QStringLiteral("battery.25"), kToastSeconds);
     if (!notifyOnEnd_) return;
-    notifier_.post(
-        T("Keep awake"),
-        T("Battery at %@%%. The session will stop at %@%%, and if your lid is closed your Mac will go "
-          "to sleep. Connect the charger to keep going.",
-          level, lowBatteryThreshold_),
-        newIdentifier(), false);
+    notifier_.post(T("Keep awake"),
+                   T("Battery at %@%%. The session will stop at %@%%, and if your lid is closed your "
+                     "computer will go to sleep. Connect the charger to keep going.",
+                     level, lowBatteryThreshold_),
+                   newIdentifier(), false);
 }
 
 bool KeepAwakeFeature::triggerConditionHolds() const {
@@ -248,11 +247,10 @@ void KeepAwakeFeature::notify(KeepAwakeEndReason reason) {
     if (!notifyOnEnd_) return;
     QString body;
     if (reason == KeepAwakeEndReason::timer)
-        body = T("The session has ended: your Mac will sleep normally again.");
+        body = T("The session has ended: your computer will sleep normally again.");
     else if (reason == KeepAwakeEndReason::lowBattery)
-        body = T("Session stopped: battery at %@%%. If your lid was closed, your Mac has gone to sleep. "
-                 "Connect the "
-                 "charger to continue.",
+        body = T("Session stopped: battery at %@%%. If your lid was closed, your computer has gone to sleep. "
+                 "Connect the charger to continue.",
                  battery_->state().level);
     else
         return;

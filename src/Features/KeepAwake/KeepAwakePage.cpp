@@ -222,9 +222,10 @@ QWidget* KeepAwakePage::session() {
 
 QWidget* KeepAwakePage::options() {
     auto* section = new KuvoSection(T("Options"));
-    auto* display = new SettingToggle(
-        T("Keep the display on too"),
-        T("If you turn this off, the display may sleep but the Mac stays awake."), feature_.keepDisplayOn());
+    auto* display =
+        new SettingToggle(T("Keep the display on too"),
+                          T("If you turn this off, the display may sleep but the computer stays awake."),
+                          feature_.keepDisplayOn());
     bind(display, this, [this](bool on) { feature_.setKeepDisplayOn(on); });
     section->addRow(display);
     auto* menuBar = new SettingToggle(T("Time left in the menu bar"),

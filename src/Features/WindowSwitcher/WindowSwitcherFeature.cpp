@@ -5,8 +5,8 @@
 namespace kuvo {
 
 WindowSwitcherFeature::WindowSwitcherFeature(FeatureContext& context, QObject* parent)
-    : BaseFeature(context.defaults, QStringLiteral("switcher"), "⌘Tab by windows",
+    : BaseFeature(context.defaults, QStringLiteral("switcher"), "Super+Tab by windows",
                   QStringLiteral("rectangle.on.rectangle"),
-                  "Press ⌘Tab and see every window, not just apps. Type to search.", true, parent) {}
+                  "Press Super+Tab and see every window, not just apps. Type to search.", true, parent) {}
 
 } // namespace kuvo

@@ -23,8 +23,8 @@ StatusMenuEntry pending(const QString& title, const char* command) {
 SnappingFeature::SnappingFeature(FeatureContext& context, QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("snapping"), "Window shortcuts",
                   QStringLiteral("rectangle.split.2x1"),
-                  "Places windows in halves, quarters, thirds or full screen with ⌃⌥ + keys, or by dragging "
-                  "them to the edges.",
+                  "Places windows in halves, quarters, thirds or full screen with Ctrl+Alt and a key, or by "
+                  "dragging them to the edges.",
                   true, parent),
       shortcuts_(context.shortcuts) {}
 

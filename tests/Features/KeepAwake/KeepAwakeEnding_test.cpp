@@ -72,7 +72,7 @@ TEST(KeepAwakeEndingTest, ExplanationPerReason) {
         {{Reason::lowBattery, std::nullopt, kAt},
          QStringLiteral(
              "The session stopped on its own when the battery dropped to low battery. If your lid was "
-             "closed, your Mac went to sleep right then.")},
+             "closed, your computer went to sleep right then.")},
         {{Reason::appQuit, std::nullopt, kAt},
          QStringLiteral(
              "The session stopped because Kuvo Control quit (either you closed it or it updated itself).")},

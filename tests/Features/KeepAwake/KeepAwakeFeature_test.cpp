@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 using Reason = KeepAwakeEndReason;
 
 const QString kWarningBody = QStringLiteral(
-    "Battery at 30%. The session will stop at 20%, and if your lid is closed your Mac will go to sleep. "
+    "Battery at 30%. The session will stop at 20%, and if your lid is closed your computer will go to sleep. "
     "Connect the charger to keep going.");
 
 class KeepAwakeFeatureTest : public ::testing::Test {
@@ -69,7 +69,7 @@ TEST_F(KeepAwakeFeatureTest, TimedSessionEndsByItsTimerWithRecordAndNotification
     ASSERT_EQ(h.posted().size(), 1u);
     EXPECT_EQ(h.posted()[0].title, QStringLiteral("Keep awake"));
     EXPECT_EQ(h.posted()[0].body,
-              QStringLiteral("The session has ended: your Mac will sleep normally again."));
+              QStringLiteral("The session has ended: your computer will sleep normally again."));
     EXPECT_FALSE(h.posted()[0].soundName.isEmpty());
 
     // A module built later reads the record back.
@@ -212,7 +212,7 @@ TEST_F(KeepAwakeFeatureTest, LowBatteryTextsAndRecord) {
     EXPECT_EQ(h.posted()[0].body, kWarningBody);
     EXPECT_TRUE(h.posted()[0].soundName.isEmpty()); // the warning is silent
     EXPECT_EQ(h.posted()[1].body,
-              QStringLiteral("Session stopped: battery at 20%. If your lid was closed, your Mac "
+              QStringLiteral("Session stopped: battery at 20%. If your lid was closed, your computer "
                              "has gone to sleep. Connect the charger to continue."));
     EXPECT_FALSE(h.posted()[1].soundName.isEmpty());
     ASSERT_TRUE(f.lastEnding());

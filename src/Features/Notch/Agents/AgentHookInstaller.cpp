@@ -292,9 +292,8 @@ std::optional<QString> locationProblem(const std::string& executable) {
                  "there to "
                  "connect.");
     if (path.find("/AppTranslocation/") != std::string::npos)
-        return T(
-            "macOS is running a temporary copy of Kuvo Control. Move it to Applications and open it again to "
-            "connect.");
+        return T("Kuvo Control is running from a temporary copy. Move it to a folder of your own and open it "
+                 "again to connect.");
     // Anyone could put another program at such a path, and it would then run in every agent session.
     bool shared = false;
     for (const char* prefix : {"/tmp/", "/var/tmp/", "/dev/shm/"})
