@@ -43,8 +43,7 @@ bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
 
 void ApplicationLaunchSteps::startUpdater() {
     // Without a feed address built in, nothing about updates runs.
-    UpdaterController& updater = services_.updater();
-    if (updater.isConfigured() && updater.automaticChecks()) updater.checkNow();
+    services_.updater().start();
 }
 
 void ApplicationLaunchSteps::scheduleCacheCleaning() {

@@ -87,9 +87,10 @@ KuvoAboutView::KuvoAboutView(Setup setup, QWidget* parent)
         button->setEnabled(setup.canCheckForUpdates);
         connect(button, &QAbstractButton::clicked, this, [check = setup.onCheckForUpdates] { check(); });
         updateButton_ = button;
-        first->addRow(new KuvoRowWithControl(KuvoKitTexts::text(KuvoKitText::updates, language),
-                                             KuvoKitTexts::text(KuvoKitText::updatesDetail, language),
-                                             button));
+        auto* row = new KuvoRowWithControl(KuvoKitTexts::text(KuvoKitText::updates, language),
+                                           KuvoKitTexts::text(KuvoKitText::updatesDetail, language), button);
+        updateDetail_ = row->label()->subtitle();
+        first->addRow(row);
     }
     if (setup.updatesExtra) first->addRow(setup.updatesExtra);
     stack->addWidget(first);
@@ -140,6 +141,14 @@ QWidget* KuvoAboutView::buildHeader(const Setup& setup) {
     column->addWidget(familyRow_, 0, Qt::AlignLeft);
     row->addLayout(column, 1);
     return header;
+}
+
+void KuvoAboutView::setUpdateStatus(const QString& status) {
+    if (updateDetail_) updateDetail_->setText(status);
+}
+
+QString KuvoAboutView::updateDetail() const {
+    return updateDetail_ ? updateDetail_->text() : QString();
 }
 
 QStringList KuvoAboutView::texts() const {

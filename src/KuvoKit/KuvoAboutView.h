@@ -45,6 +45,9 @@ public:
     KuvoSecretIcon* secretIcon() const { return secretIcon_; }
     KuvoFamilyRow* familyRow() const { return familyRow_; }
     QAbstractButton* updateButton() const { return updateButton_; }
+    // Puts what the last check found in place of the update row's detail line; nothing without the row.
+    void setUpdateStatus(const QString& status);
+    QString updateDetail() const;
     const std::vector<QAbstractButton*>& linkButtons() const { return linkButtons_; }
     // Every line of text on the page, top to bottom.
     QStringList texts() const;
@@ -56,6 +59,7 @@ private:
     KuvoSecretIcon* secretIcon_ = nullptr;
     KuvoFamilyRow* familyRow_ = nullptr;
     QAbstractButton* updateButton_ = nullptr;
+    KuvoLabel* updateDetail_ = nullptr;
     std::vector<QAbstractButton*> linkButtons_;
 };
 

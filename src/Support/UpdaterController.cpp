@@ -11,6 +11,8 @@
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace kuvo {
 
 Q_LOGGING_CATEGORY(lcUpdates, "com.kelvorand.kuvo.control.updates")
@@ -26,10 +28,10 @@ QDateTime toDateTime(std::chrono::system_clock::time_point time) {
 
 } // namespace
 
-UpdaterController::UpdaterController(Updates& updates, Clock& clock, Defaults& defaults, QString feedAddress,
-                                     QString currentVersion, QObject* parent)
-    : QObject(parent), updates_(updates), clock_(clock), defaults_(defaults), feed_(std::move(feedAddress)),
-      current_(std::move(currentVersion)) {}
+UpdaterController::UpdaterController(Updates& updates, Clock& clock, Scheduler& scheduler, Defaults& defaults,
+                                     QString feedAddress, QString currentVersion, QObject* parent)
+    : QObject(parent), updates_(updates), clock_(clock), scheduler_(scheduler), defaults_(defaults),
+      feed_(std::move(feedAddress)), current_(std::move(currentVersion)) {}
 
 UpdaterController* UpdaterController::shared() {
     return sharedController;
@@ -49,6 +51,7 @@ bool UpdaterController::automaticChecks() const {
 
 void UpdaterController::setAutomaticChecks(bool on) {
     defaults_.set(QString::fromUtf8(automaticChecksKey), on);
+    scheduleNextCheck();
     Q_EMIT changed();
 }
 
@@ -64,8 +67,31 @@ QString UpdaterController::lastCheckText() const {
                                       language == AppLanguage::portuguese);
 }
 
+void UpdaterController::start() {
+    started_ = true;
+    scheduleNextCheck();
+}
+
+void UpdaterController::scheduleNextCheck() {
+    nextCheck_.reset();
+    if (!started_ || !isConfigured() || !automaticChecks()) return;
+    using namespace std::chrono;
+    std::optional<system_clock::time_point> last = lastAttempt_;
+    if (const auto stored = lastCheck()) {
+        const system_clock::time_point checked{milliseconds(stored->toMSecsSinceEpoch())};
+        if (!last || checked > *last) last = checked;
+    }
+    // A last check in the future (the clock was set back) waits one interval, not longer.
+    const milliseconds wait =
+        last ? std::clamp(duration_cast<milliseconds>(*last + checkInterval - clock_.now()), milliseconds(0),
+                          duration_cast<milliseconds>(checkInterval))
+             : milliseconds(0);
+    nextCheck_ = scheduler_.after(wait, [this] { checkNow(); });
+}
+
 void UpdaterController::checkNow() {
     if (!isConfigured()) return;
+    lastAttempt_ = clock_.now();
     QPointer<UpdaterController> self(this);
     updates_.fetch(feed_, [self](std::optional<QByteArray> feed) {
         if (self) self->finish(feed);
@@ -75,6 +101,8 @@ void UpdaterController::checkNow() {
 void UpdaterController::finish(const std::optional<QByteArray>& feed) {
     if (!feed) {
         qCWarning(lcUpdates) << "no se pudo leer el feed de actualizaciones";
+        scheduleNextCheck();
+        Q_EMIT checkFinished(CheckOutcome::failed);
         return;
     }
     defaults_.set(QString::fromUtf8(lastCheckKey),
@@ -91,7 +119,9 @@ void UpdaterController::finish(const std::optional<QByteArray>& feed) {
         available_ = version;
         Q_EMIT availableVersionChanged(available_);
     }
+    scheduleNextCheck();
     Q_EMIT changed();
+    Q_EMIT checkFinished(version ? CheckOutcome::newer : CheckOutcome::upToDate);
 }
 
 std::optional<UpdaterController::Release> UpdaterController::newestIn(const QByteArray& appcast) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Platform/Scheduler.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace kuvo {
@@ -17,6 +20,10 @@ class Updates;
 class UpdaterController : public QObject {
     Q_OBJECT
 public:
+    // How a check ended, for the one who asked for it.
+    enum class CheckOutcome { newer, upToDate, failed };
+    Q_ENUM(CheckOutcome)
+
     struct Release {
         QString version;
         QString releaseNotes;
@@ -24,10 +31,12 @@ public:
 
     static inline const char* const automaticChecksKey = "updates.automaticChecks";
     static inline const char* const lastCheckKey = "updates.lastCheck";
+    // "Once a day", as the About page says.
+    static constexpr std::chrono::hours checkInterval{24};
 
     // `feedAddress` empty leaves the controller unconfigured.
-    UpdaterController(Updates& updates, Clock& clock, Defaults& defaults, QString feedAddress,
-                      QString currentVersion, QObject* parent = nullptr);
+    UpdaterController(Updates& updates, Clock& clock, Scheduler& scheduler, Defaults& defaults,
+                      QString feedAddress, QString currentVersion, QObject* parent = nullptr);
 
     // The program's updater. The composition root (or a test) sets what it returns; none before that.
     static UpdaterController* shared();
@@ -47,6 +56,9 @@ public:
     bool updateInProgress() const { return false; }
     // Reads the feed now; does nothing when unconfigured.
     void checkNow();
+    // Starts the automatic checks for the rest of the run: while they are on, a check falls due a day
+    // after the last one (at once when there was none), and again a day after each. Unconfigured: nothing.
+    void start();
     // The newest release of an appcast, or none when it names none.
     static std::optional<Release> newestIn(const QByteArray& appcast);
     // Whether dotted version `candidate` is newer than `current`.
@@ -56,17 +68,24 @@ Q_SIGNALS:
     void availableVersionChanged(const std::optional<QString>& version);
     // The automatic-check choice changed or a check finished.
     void changed();
+    void checkFinished(UpdaterController::CheckOutcome outcome);
 
 private:
     void finish(const std::optional<QByteArray>& feed);
+    void scheduleNextCheck();
 
     Updates& updates_;
     Clock& clock_;
+    Scheduler& scheduler_;
     Defaults& defaults_;
     const QString feed_;
     const QString current_;
     std::optional<QString> available_;
     std::optional<QString> notes_;
+    bool started_ = false;
+    // A failed read stores no last check; the next try still waits a day from it.
+    std::optional<std::chrono::system_clock::time_point> lastAttempt_;
+    ScheduledHandle nextCheck_;
 };
 
 } // namespace kuvo

@@ -69,7 +69,8 @@ TEST_F(StatusItemDesktopTest, TheOpenedMenuListsTheEntriesOfEachState) {
     const QString feed = folder.filePath(QStringLiteral("appcast.xml"));
     writeFeed(feed, QStringLiteral("0.6"));
     FeedFileUpdates updates;
-    UpdaterController configured(updates, *test.platform.clock, test.defaults, feed, QStringLiteral("0.6"));
+    UpdaterController configured(updates, *test.platform.clock, *test.platform.scheduler, test.defaults, feed,
+                                 QStringLiteral("0.6"));
     StatusItemController plain(test.context, features.all(), test.moduleIcons, test.updater);
     StatusItemController withFeed(test.context, features.all(), test.moduleIcons, configured);
     for (const StatusItemController* controller : {&plain, &withFeed})
@@ -175,7 +176,8 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
         Q_EMIT menu.aboutToHide();
     }
     FeedFileUpdates updates;
-    UpdaterController updater(updates, *test.platform.clock, test.defaults, feed, QStringLiteral("0.6"));
+    UpdaterController updater(updates, *test.platform.clock, *test.platform.scheduler, test.defaults, feed,
+                              QStringLiteral("0.6"));
     StatusItemController controller(test.context, features.all(), test.moduleIcons, updater);
     QSignalSpy changed(&updater, &UpdaterController::availableVersionChanged);
     updater.checkNow();

@@ -1,4 +1,5 @@
 #include "Fakes/FakeClock.h"
+#include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeUpdates.h"
 #include "Support/Defaults.h"
 #include "Support/UpdateCheckText.h"
@@ -54,20 +55,26 @@ TEST(UpdaterControllerTest, AppcastNewestReleaseAndVersionOrder) {
 struct UpdaterControllerFixture : ::testing::Test {
     FakeUpdates updates;
     FakeClock clock;
+    FakeScheduler scheduler{&clock};
     Defaults defaults;
 };
 
 TEST_F(UpdaterControllerFixture, WithoutAFeedNothingIsEverRead) {
-    UpdaterController updater(updates, clock, defaults, QString(), QStringLiteral("0.6"));
+    UpdaterController updater(updates, clock, scheduler, defaults, QString(), QStringLiteral("0.6"));
+    updater.start();
     EXPECT_FALSE(updater.isConfigured());
     updater.checkNow();
     EXPECT_TRUE(updates.fetched.isEmpty());
     EXPECT_FALSE(updater.availableVersion().has_value());
     EXPECT_FALSE(updater.lastCheck().has_value());
+    scheduler.advance(std::chrono::hours(72));
+    EXPECT_TRUE(updates.fetched.isEmpty());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST_F(UpdaterControllerFixture, ANewerReleaseWaitsAndAnOlderOneClearsIt) {
-    UpdaterController updater(updates, clock, defaults, QStringLiteral("/feed.xml"), QStringLiteral("1.3.0"));
+    UpdaterController updater(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                              QStringLiteral("1.3.0"));
     QSignalSpy changed(&updater, &UpdaterController::availableVersionChanged);
     updates.feed = kAppcast;
     updater.checkNow();
@@ -76,7 +83,8 @@ TEST_F(UpdaterControllerFixture, ANewerReleaseWaitsAndAnOlderOneClearsIt) {
     EXPECT_TRUE(updater.lastCheck().has_value());
     EXPECT_EQ(changed.count(), 1);
 
-    UpdaterController current(updates, clock, defaults, QStringLiteral("/feed.xml"), QStringLiteral("1.4.0"));
+    UpdaterController current(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                              QStringLiteral("1.4.0"));
     current.checkNow();
     EXPECT_FALSE(current.availableVersion().has_value());
 
@@ -85,11 +93,109 @@ TEST_F(UpdaterControllerFixture, ANewerReleaseWaitsAndAnOlderOneClearsIt) {
     EXPECT_EQ(updater.availableVersion(), QStringLiteral("1.4.0"));
 }
 
+// Each check says how it ended, so the one who asked can say that nothing newer was found.
+TEST_F(UpdaterControllerFixture, EveryCheckReportsItsOutcome) {
+    using Outcome = UpdaterController::CheckOutcome;
+    struct Case {
+        QString version;
+        std::optional<QByteArray> feed;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1.3.0"), kAppcast, Outcome::newer},
+        {QStringLiteral("1.4.0"), kAppcast, Outcome::upToDate},
+        {QStringLiteral("2.0"), kAppcast, Outcome::upToDate},
+        {QStringLiteral("1.0"), QByteArray("<rss><channel></channel></rss>"), Outcome::upToDate},
+        {QStringLiteral("1.0"), std::nullopt, Outcome::failed},
+    };
+    for (const Case& c : cases) {
+        UpdaterController updater(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                                  c.version);
+        QSignalSpy finished(&updater, &UpdaterController::checkFinished);
+        updates.feed = c.feed;
+        updater.checkNow();
+        ASSERT_EQ(finished.count(), 1) << c.version.toStdString();
+        EXPECT_EQ(finished.front().front().value<Outcome>(), c.expected) << c.version.toStdString();
+    }
+}
+
+// While the program runs, automatic checks come once a day, counted from the last check, not only at
+// launch; a failed read waits a day too rather than retrying at once; switching them off stops them.
+TEST_F(UpdaterControllerFixture, AutomaticChecksRepeatDailyWhileRunning) {
+    using std::chrono::hours;
+    updates.feed = kAppcast;
+    UpdaterController updater(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                              QStringLiteral("1.4.0"));
+    updater.start();
+    scheduler.runDue(); // never checked: at once
+    EXPECT_EQ(updates.fetched.size(), 1);
+    scheduler.advance(hours(23));
+    EXPECT_EQ(updates.fetched.size(), 1);
+    scheduler.advance(hours(1));
+    EXPECT_EQ(updates.fetched.size(), 2);
+    scheduler.advance(hours(24 * 3));
+    EXPECT_EQ(updates.fetched.size(), 5);
+
+    updates.feed.reset();
+    scheduler.advance(hours(24));
+    EXPECT_EQ(updates.fetched.size(), 6);
+    scheduler.advance(hours(1));
+    EXPECT_EQ(updates.fetched.size(), 6) << "a failed read is not retried in a loop";
+    updates.feed = kAppcast;
+    scheduler.advance(hours(23));
+    EXPECT_EQ(updates.fetched.size(), 7);
+
+    updater.setAutomaticChecks(false);
+    scheduler.advance(hours(24 * 5));
+    EXPECT_EQ(updates.fetched.size(), 7);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    // A check made by hand moves the next one a day on.
+    updater.setAutomaticChecks(true);
+    scheduler.advance(hours(2));
+    EXPECT_EQ(updates.fetched.size(), 8) << "overdue when switched back on";
+    scheduler.advance(hours(12));
+    updater.checkNow();
+    scheduler.advance(hours(23));
+    EXPECT_EQ(updates.fetched.size(), 9);
+    scheduler.advance(hours(1));
+    EXPECT_EQ(updates.fetched.size(), 10);
+}
+
+TEST_F(UpdaterControllerFixture, ALaunchSoonAfterALastCheckWaitsForTheRestOfTheDay) {
+    using std::chrono::hours;
+    updates.feed = kAppcast;
+    {
+        UpdaterController earlier(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                                  QStringLiteral("1.4.0"));
+        earlier.checkNow();
+    }
+    clock.advance(hours(20));
+    UpdaterController updater(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                              QStringLiteral("1.4.0"));
+    updater.start();
+    scheduler.advance(hours(3));
+    EXPECT_EQ(updates.fetched.size(), 1);
+    scheduler.advance(hours(1));
+    EXPECT_EQ(updates.fetched.size(), 2);
+
+    // A last check stored in the future (the clock was set back) waits one day, not until that date.
+    defaults.set(QString::fromUtf8(UpdaterController::lastCheckKey),
+                 double(std::chrono::duration_cast<std::chrono::seconds>(
+                            (clock.now() + hours(24 * 30)).time_since_epoch())
+                            .count()));
+    updater.setAutomaticChecks(true);
+    scheduler.advance(hours(24));
+    EXPECT_EQ(updates.fetched.size(), 3);
+}
+
 TEST_F(UpdaterControllerFixture, AutomaticChecksAreStored) {
-    UpdaterController updater(updates, clock, defaults, QStringLiteral("/feed.xml"), QStringLiteral("1.0"));
+    UpdaterController updater(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                              QStringLiteral("1.0"));
     EXPECT_TRUE(updater.automaticChecks());
     updater.setAutomaticChecks(false);
-    UpdaterController later(updates, clock, defaults, QStringLiteral("/feed.xml"), QStringLiteral("1.0"));
+    UpdaterController later(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),
+                            QStringLiteral("1.0"));
     EXPECT_FALSE(later.automaticChecks());
 }
 
