@@ -17,7 +17,6 @@
 #include "Support/ShortcutStore.h"
 #include "Support/Toast.h"
 #include "Support/UpdaterController.h"
-#include "UI/LoginItem.h"
 
 #include <QRandomGenerator>
 
@@ -47,9 +46,9 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     ModuleIcons::setShared(moduleIcons_.get());
     permissions_ = std::make_unique<PermissionsMonitor>(*platform.permissions, *platform.scheduler);
     PermissionsMonitor::setShared(permissions_.get());
-    updater_ =
-        std::make_unique<UpdaterController>(*platform.updates, *platform.clock, *defaults_,
-                                            UpdaterController::builtInFeed(), QStringLiteral(KUVO_VERSION));
+    updater_ = std::make_unique<UpdaterController>(*platform.updates, *platform.clock, *platform.scheduler,
+                                                   *defaults_, UpdaterController::builtInFeed(),
+                                                   QStringLiteral(KUVO_VERSION));
     UpdaterController::setShared(updater_.get());
     cacheCleaner_ = std::make_unique<CacheCleaner>(
         CacheCleaner::Setup{*platform.clock,
@@ -71,7 +70,6 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
 AppServices::~AppServices() {
     statusItem_.reset();
     settingsWindow_.reset();
-    loginItem_.reset();
     navigation_.reset();
     FeatureManager::setShared(nullptr);
     features_.reset();
@@ -104,9 +102,8 @@ FeatureManager& AppServices::buildFeatures() {
     features_ = std::make_unique<FeatureManager>(*context_);
     FeatureManager::setShared(features_.get());
     navigation_ = std::make_unique<SettingsNavigation>(defaults_.get());
-    loginItem_ = std::make_unique<AutostartLoginItem>();
     SettingsPageContext pages{features_->all(), *defaults_, *navigation_};
-    pages.loginItem = loginItem_.get();
+    pages.loginItems = platform_->loginItems.get();
     pages.updater = updater_.get();
     pages.cache = cacheCleaner_.get();
     pages.moduleIcons = moduleIcons_.get();

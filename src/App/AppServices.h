@@ -9,7 +9,6 @@ namespace kuvo {
 
 struct KuvoKitServices;
 struct Platform;
-class AutostartLoginItem;
 class CacheCleaner;
 class Defaults;
 class FeatureManager;
@@ -73,7 +72,6 @@ private:
     std::unique_ptr<FeatureContext> context_;
     std::unique_ptr<FeatureManager> features_;
     std::unique_ptr<SettingsNavigation> navigation_;
-    std::unique_ptr<AutostartLoginItem> loginItem_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemController> statusItem_;
 };

@@ -10,7 +10,7 @@ namespace kuvo {
 class BaseFeature;
 class CacheCleaner;
 class Defaults;
-class LoginItem;
+class LoginItems;
 class ModuleIcons;
 class SettingsNavigation;
 class UpdaterController;
@@ -30,7 +30,7 @@ struct SettingsPageContext {
     bool screenRecordingGranted = true;
     // Pictures of the pages show every module on without switching any on.
     bool drawEnabled = false;
-    LoginItem* loginItem = nullptr;
+    LoginItems* loginItems = nullptr;
     UpdaterController* updater = nullptr;
     CacheCleaner* cache = nullptr;
     ModuleIcons* moduleIcons = nullptr;

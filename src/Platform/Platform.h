@@ -6,6 +6,7 @@
 #include "Platform/DesktopLook.h"
 #include "Platform/Displays.h"
 #include "Platform/HotKeys.h"
+#include "Platform/LoginItems.h"
 #include "Platform/Notifications.h"
 #include "Platform/Permissions.h"
 #include "Platform/PowerAssertions.h"
@@ -38,6 +39,7 @@ struct Platform {
     std::unique_ptr<PowerAssertions> powerAssertions;
     std::unique_ptr<PowerSources> powerSources;
     std::unique_ptr<DesktopLook> desktopLook;
+    std::unique_ptr<LoginItems> loginItems;
 };
 
 } // namespace kuvo

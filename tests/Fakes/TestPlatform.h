@@ -7,6 +7,7 @@
 #include "Fakes/FakeDesktopLook.h"
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeHotKeys.h"
+#include "Fakes/FakeLoginItems.h"
 #include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePermissions.h"
 #include "Fakes/FakePowerAssertions.h"
@@ -50,6 +51,7 @@ struct TestPlatform {
         result->powerAssertions = std::make_unique<FakePowerAssertions>();
         result->powerSources = std::make_unique<FakePowerSources>();
         result->desktopLook = std::make_unique<FakeDesktopLook>();
+        result->loginItems = std::make_unique<FakeLoginItems>();
         return result;
     }
 
@@ -70,6 +72,7 @@ struct TestPlatform {
     FakePowerAssertions* powerAssertions = fake<FakePowerAssertions>(platform.powerAssertions);
     FakePowerSources* powerSources = fake<FakePowerSources>(platform.powerSources);
     FakeDesktopLook* desktopLook = fake<FakeDesktopLook>(platform.desktopLook);
+    FakeLoginItems* loginItems = fake<FakeLoginItems>(platform.loginItems);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};
@@ -78,7 +81,8 @@ struct TestPlatform {
     FeatureContext context{platform, defaults, shortcuts, hotKeyCenter, toast, notifier, permissionsMonitor};
     // The shell's services, for tests of the status item and the settings window.
     ModuleIcons moduleIcons{defaults};
-    UpdaterController updater{*platform.updates, *platform.clock, defaults, QString(), QStringLiteral("0.6")};
+    UpdaterController updater{*platform.updates, *platform.clock, *platform.scheduler,
+                              defaults,          QString(),       QStringLiteral("0.6")};
 
     // The context with another defaults store or notifier, for tests that use real ones.
     FeatureContext contextWith(Defaults& store) {

@@ -1,6 +1,6 @@
 #include "DesktopSupport.h"
+#include "Platform/Linux/AutostartLoginItems.h"
 #include "Support/Paths.h"
-#include "UI/LoginItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,11 +52,11 @@ TEST(SettingsLogin, AutostartEntryIsCreatedAndRemoved) {
     QTemporaryDir root;
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", root.path().toUtf8());
-    AutostartLoginItem item(QStringLiteral("/opt/kuvo dir/VezaZezudod"));
+    AutostartLoginItems item(QStringLiteral("/opt/kuvo dir/VezaZezudod"));
     EXPECT_FALSE(item.isEnabled());
     EXPECT_FALSE(item.setEnabled(true));
     EXPECT_TRUE(QFile::exists(root.path() + "/autostart/com.kelvorand.kuvo.control.desktop"));
-    EXPECT_TRUE(readAll(AutostartLoginItem::entryPath()).contains("Exec=\"/opt/kuvo dir/VezaZezudod\""));
+    EXPECT_TRUE(readAll(AutostartLoginItems::entryPath()).contains("Exec=\"/opt/kuvo dir/VezaZezudod\""));
     EXPECT_FALSE(item.setEnabled(false));
     EXPECT_FALSE(item.isEnabled());
     QFile(root.path() + "/autostart").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);

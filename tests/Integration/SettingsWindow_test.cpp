@@ -18,12 +18,12 @@
 #include "KuvoKit/KuvoToggle.h"
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/WatchCount.h"
+#include "Platform/Linux/AutostartLoginItems.h"
 #include "Support/ClosableWindow.h"
 #include "Support/Defaults.h"
 #include "Support/PermissionsMonitor.h"
 #include "UI/AppearanceRow.h"
 #include "UI/HomePage.h"
-#include "UI/LoginItem.h"
 #include "UI/SettingsView.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ struct SettingsWindowDesktop : ::testing::Test {
     std::unique_ptr<FeatureManager> manager;
     std::unique_ptr<SettingsNavigation> navigation;
     std::unique_ptr<PermissionsMonitor> permissions;
-    std::unique_ptr<AutostartLoginItem> login;
+    std::unique_ptr<AutostartLoginItems> login;
     // Takes the sound module's place in the window when set before open().
     std::unique_ptr<BaseFeature> standIn;
     std::unique_ptr<SettingsWindowController> controller;
@@ -90,13 +90,13 @@ struct SettingsWindowDesktop : ::testing::Test {
         navigation = std::make_unique<SettingsNavigation>(disk.get());
         permissions =
             std::make_unique<PermissionsMonitor>(*test.platform.permissions, *test.platform.scheduler);
-        login = std::make_unique<AutostartLoginItem>(QStringLiteral("/usr/bin/true"));
+        login = std::make_unique<AutostartLoginItems>(QStringLiteral("/usr/bin/true"));
         std::vector<BaseFeature*> modules = manager->all();
         if (standIn)
             std::replace(modules.begin(), modules.end(), static_cast<BaseFeature*>(&manager->sound()),
                          standIn.get());
         SettingsPageContext pages{modules, *disk, *navigation};
-        pages.loginItem = login.get();
+        pages.loginItems = login.get();
         controller = std::make_unique<SettingsWindowController>(std::move(pages), permissions.get());
         showWindow();
     }

@@ -1,3 +1,4 @@
+#include "Platform/Linux/AutostartLoginItems.h"
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/XdgApplications.h"
 
@@ -51,6 +52,58 @@ TEST(DesktopEntryCommandLine, QuotingAndFieldCodes) {
         ASSERT_TRUE(exec) << c.exec;
         EXPECT_EQ(DesktopEntry::commandLine(*exec, context), c.argv) << c.exec;
     }
+}
+
+// What the autostart entry writes must start exactly the program it names, whatever its path holds: each
+// reserved character survives both the quoting and the string escapes and reads back unchanged.
+TEST(DesktopEntryExec, WrittenValuesReadBackExactly) {
+    struct Case {
+        QStringList arguments;
+        const char* written; // the Exec value as it stands in the file
+    };
+    const Case cases[] = {
+        {{"/usr/bin/kuvo"}, "/usr/bin/kuvo"},
+        {{"/opt/kuvo dir/VezaZezudod"}, R"("/opt/kuvo dir/VezaZezudod")"},
+        {{"/home/$USER/kuvo"}, R"("/home/\\$USER/kuvo")"},
+        {{"/opt/`id`/kuvo"}, R"("/opt/\\`id\\`/kuvo")"},
+        {{"/opt/100%/kuvo"}, "/opt/100%%/kuvo"},
+        {{"/opt/100% sure/kuvo"}, R"("/opt/100%% sure/kuvo")"},
+        {{R"(/opt/back\slash/kuvo)"}, R"("/opt/back\\\\slash/kuvo")"},
+        {{R"(/opt/say "hi"/kuvo)"}, R"("/opt/say \\"hi\\"/kuvo")"},
+        {{"/opt/tab\there/kuvo"}, R"("/opt/tab\there/kuvo")"},
+        {{"/opt/new\nline"}, R"("/opt/new\nline")"},
+        {{"/opt/it's;here&(now)|<>~*?#"}, R"("/opt/it's;here&(now)|<>~*?#")"},
+        {{"/usr/bin/kuvo", "--lang", "pt", ""}, R"(/usr/bin/kuvo --lang pt "")"},
+        {{R"($`%\" )"}, R"("\\$\\`%%\\\\\\" ")"},
+    };
+    for (const Case& c : cases) {
+        const QString written = DesktopEntry::execValue(c.arguments);
+        EXPECT_EQ(written, QString::fromUtf8(c.written)) << c.written;
+        const auto entry = DesktopEntry::parse("[Desktop Entry]\nExec=" + written.toUtf8() + "\n");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(DesktopEntry::commandLine(entry->value(QStringLiteral("Exec")).value_or(QString())),
+                  c.arguments)
+            << c.written;
+    }
+}
+
+TEST(AutostartLoginItems, EntryStartsTheProgramItNames) {
+    QTemporaryDir root;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", root.path().toUtf8());
+    const QString program = QStringLiteral(R"(/opt/$HOME "kuvo" 100%/back\slash/`VezaZezudod`)");
+    AutostartLoginItems item(program);
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_FALSE(item.setEnabled(true));
+    EXPECT_TRUE(item.isEnabled());
+    const auto entry = DesktopEntry::load(AutostartLoginItems::entryPath());
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isApplication());
+    EXPECT_EQ(DesktopEntry::commandLine(entry->value(QStringLiteral("Exec")).value_or(QString())),
+              QStringList{program});
+    EXPECT_FALSE(item.setEnabled(false));
+    EXPECT_FALSE(item.isEnabled());
+    qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST(DesktopEntryParse, GroupsCommentsEscapesAndLocales) {

@@ -22,7 +22,6 @@
 #include "UI/AboutPage.h"
 #include "UI/AppearanceRow.h"
 #include "UI/HomePage.h"
-#include "UI/LoginItem.h"
 #include "UI/ModuleIconsSection.h"
 #include "UI/SettingsPageFactory.h"
 #include "UI/StorageSection.h"
@@ -36,27 +35,15 @@
 namespace kuvo {
 namespace {
 
-class FakeLoginItem : public LoginItem {
-public:
-    bool isEnabled() const override { return enabled; }
-    std::optional<QString> setEnabled(bool on) override {
-        if (failure) return failure;
-        enabled = on;
-        return std::nullopt;
-    }
-    bool enabled = false;
-    std::optional<QString> failure;
-};
-
 struct PageFixture : ::testing::Test {
     TestPlatform test;
     FeatureManager manager{test.context};
     SettingsNavigation navigation{&test.defaults};
-    FakeLoginItem login;
+    FakeLoginItems& login = *test.loginItems;
 
     SettingsPageContext context() {
         SettingsPageContext result{manager.all(), test.defaults, navigation};
-        result.loginItem = &login;
+        result.loginItems = &login;
         return result;
     }
 };
@@ -249,14 +236,15 @@ TEST_F(PageFixture, StorageRowMeasuresOnShowingAndGreysCleanNowWhileTheCacheIsEm
 
 TEST_F(PageFixture, AboutShowsUpdateControlsOnlyWithAFeedAndKeepsTheAutomaticChoice) {
     Localization::setCurrentForTesting(AppLanguage::english);
-    UpdaterController unconfigured(*test.updates, *test.clock, test.defaults, {}, QStringLiteral("1.0"));
+    UpdaterController unconfigured(*test.updates, *test.clock, *test.platform.scheduler, test.defaults, {},
+                                   QStringLiteral("1.0"));
     auto plain = context();
     plain.updater = &unconfigured;
     EXPECT_EQ(AboutPage(plain).findChildren<KuvoAboutView*>().front()->updateButton(), nullptr);
     EXPECT_TRUE(AboutPage(plain).findChildren<SettingToggle*>().isEmpty());
 
-    UpdaterController updater(*test.updates, *test.clock, test.defaults, QStringLiteral("file:///feed.xml"),
-                              QStringLiteral("1.0"));
+    UpdaterController updater(*test.updates, *test.clock, *test.platform.scheduler, test.defaults,
+                              QStringLiteral("file:///feed.xml"), QStringLiteral("1.0"));
     auto withFeed = context();
     withFeed.updater = &updater;
     {
@@ -267,10 +255,23 @@ TEST_F(PageFixture, AboutShowsUpdateControlsOnlyWithAFeedAndKeepsTheAutomaticCho
         rows.front()->toggle()->click();
         EXPECT_FALSE(updater.automaticChecks());
 
+        // A check by hand says what it found, nothing newer included.
+        KuvoAboutView* view = page.findChildren<KuvoAboutView*>().front();
+        EXPECT_EQ(
+            view->updateDetail(),
+            QStringLiteral("Announced from kelvorand.com; nothing is downloaded or installed on its own."));
         test.updates->feed = QByteArray("<rss><channel></channel></rss>");
-        page.findChildren<KuvoAboutView*>().front()->updateButton()->click();
+        view->updateButton()->click();
         EXPECT_EQ(test.updates->fetched, QStringList{QStringLiteral("file:///feed.xml")});
         EXPECT_EQ(rows.front()->label()->subtitle()->text(), QStringLiteral("Once a day. Last check: now."));
+        EXPECT_EQ(view->updateDetail(), QStringLiteral("Kuvo Control is up to date."));
+        test.updates->feed.reset();
+        view->updateButton()->click();
+        EXPECT_EQ(view->updateDetail(), QStringLiteral("Couldn't read the update feed. Try again later."));
+        test.updates->feed = QByteArray(R"(<rss><channel><item><enclosure shortVersionString="1.2"/></item>
+                                              </channel></rss>)");
+        view->updateButton()->click();
+        EXPECT_EQ(view->updateDetail(), QStringLiteral("Version 1.2 is available."));
     }
     AboutPage reopened(withFeed);
     EXPECT_FALSE(reopened.findChildren<SettingToggle*>().front()->toggle()->isChecked());

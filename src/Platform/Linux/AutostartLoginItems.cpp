@@ -1,26 +1,28 @@
-#include "UI/LoginItem.h"
+#include "Platform/Linux/AutostartLoginItems.h"
 
+#include "Platform/Linux/DesktopEntry.h"
 #include "Support/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kuvo {
 
-AutostartLoginItem::AutostartLoginItem(QString program) : program_(std::move(program)) {}
+AutostartLoginItems::AutostartLoginItems(QString program) : program_(std::move(program)) {}
 
-QString AutostartLoginItem::entryPath() {
+QString AutostartLoginItems::entryPath() {
     return Paths::configHome() + QStringLiteral("/autostart/") + QLatin1String(Paths::bundleIdentifier) +
            QStringLiteral(".desktop");
 }
 
-bool AutostartLoginItem::isEnabled() const {
+bool AutostartLoginItems::isEnabled() const {
     return QFile::exists(entryPath());
 }
 
-std::optional<QString> AutostartLoginItem::setEnabled(bool enabled) {
+std::optional<QString> AutostartLoginItems::setEnabled(bool enabled) {
     const QString path = entryPath();
     if (!enabled) {
         QFile file(path);
@@ -32,13 +34,9 @@ std::optional<QString> AutostartLoginItem::setEnabled(bool enabled) {
     const QString program = program_.isEmpty() ? QCoreApplication::applicationFilePath() : program_;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    // Exec quotes the path as the desktop-entry rules ask.
-    QString quoted = program;
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Kuvo Control\nExec=\"%1\"\n"
+    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Kuvo Control\nExec=%1\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(quoted);
+                              .arg(DesktopEntry::execValue({program}));
     file.write(entry.toUtf8());
     if (!file.commit()) return file.errorString();
     return std::nullopt;

@@ -44,6 +44,50 @@ QString unescaped(const QString& raw) {
     return result;
 }
 
+// The Exec quoting rules' reserved characters, and the other white space.
+constexpr QStringView reservedInExec(u" \t\n\r\"'\\><~|&;$*?#()`");
+
+QString quotedArgument(const QString& argument) {
+    bool quote = argument.isEmpty();
+    for (const QChar c : argument)
+        quote = quote || reservedInExec.contains(c);
+    QString text;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('%')) {
+            text += QStringLiteral("%%");
+            continue;
+        }
+        if (quote && QStringView(u"\"`$\\").contains(c)) text += QLatin1Char('\\');
+        text += c;
+    }
+    return quote ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
+// The string escapes, undone by `unescaped`.
+QString escaped(const QString& value) {
+    QString result;
+    result.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            result += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            result += QStringLiteral("\\n");
+            break;
+        case '\t':
+            result += QStringLiteral("\\t");
+            break;
+        case '\r':
+            result += QStringLiteral("\\r");
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
+}
+
 struct Token {
     QString text;
     bool quoted = false;
@@ -201,6 +245,13 @@ std::optional<QStringList> DesktopEntry::commandLine(const QString& exec, const 
     }
     if (arguments.isEmpty() || arguments.front().isEmpty()) return std::nullopt;
     return arguments;
+}
+
+QString DesktopEntry::execValue(const QStringList& arguments) {
+    QStringList quoted;
+    for (const QString& argument : arguments)
+        quoted << quotedArgument(argument);
+    return escaped(quoted.join(QLatin1Char(' ')));
 }
 
 } // namespace kuvo

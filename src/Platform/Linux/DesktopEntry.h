@@ -33,6 +33,10 @@ public:
     // deprecated codes vanish). Nothing when a quote is left open, a field code is unknown or no program
     // is left.
     static std::optional<QStringList> commandLine(const QString& exec, const LaunchContext& context = {});
+    // The Exec value, as written in the file, that starts `arguments` exactly: an argument holding a
+    // reserved character (space, quote, backslash, $, `, …) is double-quoted with \" \` \$ \\ inside, "%" is
+    // doubled, and the string escapes come last. `commandLine(*parse(...).value("Exec"))` reads it back.
+    static QString execValue(const QStringList& arguments);
 
     // A string value with its escapes (\s \n \t \r \\) undone; nothing when the key is absent.
     std::optional<QString> value(const QString& key) const;

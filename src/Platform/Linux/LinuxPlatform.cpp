@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxPlatform.h"
 
+#include "Platform/Linux/AutostartLoginItems.h"
 #include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Platform/Linux/EwmhWindows.h"
@@ -40,6 +41,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->powerAssertions = std::make_unique<LogindPowerAssertions>();
     platform->powerSources = std::make_unique<UPowerPowerSources>();
     platform->desktopLook = std::make_unique<PortalDesktopLook>();
+    platform->loginItems = std::make_unique<AutostartLoginItems>();
     return platform;
 }
 
