@@ -39,7 +39,8 @@ void KuvoButtonStyle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity(isEnabled(), isDown()));
-    const bool neutral = isNeutral(size_);
+    // Disabled, an accent button takes the neutral colours: faded white on faded accent cannot be read.
+    const bool neutral = isNeutral(size_) || !isEnabled();
     const QRectF capsule = rect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(neutral ? KuvoSettingsMetrics::neutralButtonFill().resolve(this)

@@ -105,6 +105,12 @@ bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void ShortcutRecorder::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The text colour was resolved for the look of its time.
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
+
 void ShortcutRecorder::refresh() {
     button_->setText(labelText());
     QPalette p = button_->palette();

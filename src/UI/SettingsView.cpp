@@ -7,6 +7,7 @@
 #include "KuvoKit/VisualEffectView.h"
 #include "UI/SettingsPageFactory.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -28,17 +29,21 @@ SettingsView::SettingsView(SettingsNavigation& navigation, std::function<Setting
     sidebar_->setFont(kuvoFont(13));
     sidebar_->setSpacing(1);
     sidebar_->setFocusPolicy(Qt::NoFocus);
-    sidebar_->setStyleSheet(
-        QStringLiteral("QListWidget { background: transparent; padding: 8px 10px; }"
-                       "QListWidget::item { padding: 3px 4px; border-radius: 6px; }"
-                       "QListWidget::item:selected { background: palette(highlight); color: white; }"));
+    // The rows always fit the fixed width; a long title is elided rather than scrolled to.
+    sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebar_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    sidebar_->setTextElideMode(Qt::ElideRight);
     for (const SettingsPage page : SettingsPages::allCases) {
-        auto* item = new QListWidgetItem(
-            QIcon(SettingsIcon::pixmap(SettingsPages::symbol(page), SettingsPages::color(page), 24)),
-            SettingsPages::title(page), sidebar_);
+        const QPixmap tile =
+            SettingsIcon::pixmap(SettingsPages::symbol(page), SettingsPages::color(page), 24);
+        QIcon icon(tile);
+        // The style would tint a selected row's icon with the selection colour; the tile keeps its own.
+        icon.addPixmap(tile, QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, SettingsPages::title(page), sidebar_);
         item->setData(Qt::UserRole, SettingsPages::rawValue(page));
-        item->setSizeHint(QSize(sidebarWidth - 20, 32));
+        item->setSizeHint(QSize(0, 32));
     }
+    restyle();
     columns->addWidget(sidebar_);
 
     detailArea_ = new VisualEffectView(this);
@@ -54,6 +59,29 @@ SettingsView::SettingsView(SettingsNavigation& navigation, std::function<Setting
     });
     connect(&navigation_, &SettingsNavigation::pageChanged, this, [this] { rebuildDetail(); });
     rebuildDetail();
+}
+
+void SettingsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) restyle();
+}
+
+void SettingsView::restyle() {
+    // A style sheet keeps the colours it was given; written afresh from the palette, a live switch of the
+    // look restyles the sidebar (and its scroll bar) exactly as a fresh window would be.
+    const auto css = [](const QColor& color) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(color.red())
+            .arg(color.green())
+            .arg(color.blue())
+            .arg(color.alpha());
+    };
+    sidebar_->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; padding: 8px 10px; color: %1; }"
+                       "QListWidget::item { padding: 3px 4px; border-radius: 6px; }"
+                       "QListWidget::item:selected { background: %2; color: %3; }")
+            .arg(css(KuvoSettingsMetrics::textPrimary().resolve(this)),
+                 css(palette().color(QPalette::Highlight)), css(palette().color(QPalette::HighlightedText))));
 }
 
 void SettingsView::rebuildDetail() {

@@ -31,7 +31,12 @@ public:
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void restyle();
+
     SettingsNavigation& navigation_;
     std::function<SettingsPageContext()> makeContext_;
     QListWidget* sidebar_;

@@ -1,3 +1,6 @@
+#include "Fakes/PageTexts.h"
+#include "KuvoKit/KuvoKitText.h"
+#include "KuvoKit/KuvoLanguage.h"
 #include "Support/LocalizedText.h"
 #include "Support/StringCatalog.h"
 
@@ -84,26 +87,25 @@ protected:
 TEST_F(ShippedCatalogueTest, ModuleNamesAndBlurbsAreTranslated) {
     const QStringList english{
         "Keep awake",
-        "⌘Tab by windows",
+        "Super+Tab by windows",
         "Dynamic notch",
         "Window shortcuts",
         "Clipboard history",
         "Tools",
         "Sound",
         "Command bar",
-        "Keeps your Mac awake. Indefinitely or with a timer.",
-        "Press ⌘Tab and see every window, not just apps. Type to search.",
+        "Keeps your computer awake. Indefinitely or with a timer.",
+        "Press Super+Tab and see every window, not just apps. Type to search.",
         "Music, tray, volume and brightness, system notices and AI agents in the notch.",
-        "Places windows in halves, quarters, thirds or full screen with ⌃⌥ + keys, or by dragging them to "
-        "the "
-        "edges.",
-        "Saves what you copy (text, images and files) and pastes it whenever you want with ⇧⌘V.",
+        "Places windows in halves, quarters, thirds or full screen with Ctrl+Alt and a key, or by dragging "
+        "them to the edges.",
+        "Saves what you copy (text, images and files) and pastes it whenever you want with Super+Shift+V.",
         "Screenshots (scrolling ones too), copy text from the screen, mute the microphone, lock the keyboard "
         "to "
         "clean it and hide desktop icons.",
         "A different volume for every app, instant switching of speakers or microphone, balance and mute per "
         "device, and a shortcut to cycle the output.",
-        "⌥Space and type: any Kuvo Control feature and any app, without remembering shortcuts.",
+        "Alt+Space and type: any Kuvo Control feature and any app, without remembering shortcuts.",
     };
     const QByteArray data = bytes();
     for (const QString& language : {QStringLiteral("pt-BR"), QStringLiteral("es")}) {
@@ -146,6 +148,28 @@ TEST_F(ShippedCatalogueTest, SortedAndPlaceholdersKept) {
             EXPECT_EQ(counts(table.value(english)), counts(english)) << key;
         }
     }
+}
+
+// On Linux no text names the other platform or shows its key signs: every key of the catalogue, each of
+// its translations, and the kit's own table in its three languages.
+TEST_F(ShippedCatalogueTest, NoTextSpeaksOfTheOtherPlatform) {
+    const QByteArray data = bytes();
+    const StringCatalog::Table tables[] = {StringCatalog::table(data, QStringLiteral("pt-BR")),
+                                           StringCatalog::table(data, QStringLiteral("es"))};
+    for (const StringCatalog::Table& table : tables)
+        for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry) {
+            EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(entry.key())) << entry.key().toStdString();
+            EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(entry.value())) << entry.value().toStdString();
+        }
+    for (const KuvoKitText key : KuvoKitTexts::allCases())
+        for (const KuvoLanguage language : KuvoLanguages::allCases)
+            EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(KuvoKitTexts::text(key, language)))
+                << KuvoKitTexts::text(key, language).toStdString();
+    // The check itself: what it must catch, and what it must leave alone.
+    for (const char* text : {"Keeps your Mac awake.", "macOS will ask", "⌘Tab", "⌥Space", "⌃⌥ + keys", "⇧⌘V"})
+        EXPECT_TRUE(PageTexts::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
+    for (const char* text : {"Super+Shift+V", "Machine", "Ctrl+Alt+←", "Keeps your computer awake."})
+        EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
 }
 
 } // namespace

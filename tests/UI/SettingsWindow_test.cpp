@@ -3,13 +3,16 @@
 #include "App/Snapshots.h"
 #include "Core/SettingsNavigation.h"
 #include "Fakes/TestPlatform.h"
+#include "KuvoKit/KuvoAppearance.h"
 #include "Support/ClosableWindow.h"
 #include "Support/PermissionsMonitor.h"
 #include "UI/SettingsView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,6 +62,71 @@ TEST_F(WindowFixture, SidebarListsElevenPagesAndSelectingStoresAtOnce) {
     EXPECT_EQ(test.defaults.string("kuvo.settings.lastPane"), QStringLiteral("clipboard"));
     sidebar->setCurrentRow(-1);
     EXPECT_EQ(navigation.page(), SettingsPage::clipboard);
+    controller.window().close();
+}
+
+// How many pixels two pictures of the same size do not share, and where the differences lie.
+std::pair<int, QRect> difference(const QImage& a, const QImage& b) {
+    int count = 0;
+    QRect where;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                where |= QRect(x, y, 1, 1);
+            }
+    return {count, where};
+}
+
+QImage settled(QWidget& window) {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return window.grab().toImage();
+}
+
+// Switching the look while the window is open leaves it exactly as a window opened in that look: every
+// widget already shown (sidebar titles, scroll bars, rows, buttons) takes the new colours.
+TEST_F(WindowFixture, ALiveSwitchOfTheLookMatchesAFreshWindow) {
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/settings-window");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const SettingsPage page : {SettingsPage::home, SettingsPage::keepAwake, SettingsPage::about}) {
+        for (const bool toDark : {true, false}) {
+            const QString name = SettingsPages::rawValue(page) + (toDark ? "-live-dark" : "-live-light");
+            SCOPED_TRACE(name.toStdString());
+            KuvoAppearances::apply(toDark ? KuvoAppearance::light : KuvoAppearance::dark);
+            navigation.setPage(page);
+            controller.show();
+            settled(controller.window());
+            KuvoAppearances::apply(toDark ? KuvoAppearance::dark : KuvoAppearance::light);
+            const QImage live = settled(controller.window());
+            live.save(folder + "/" + name + ".png");
+            controller.window().close();
+            controller.show();
+            const QImage fresh = settled(controller.window());
+            ASSERT_EQ(live.size(), fresh.size());
+            const auto [count, where] = difference(live, fresh);
+            if (count > 0) fresh.save(folder + "/" + name + "-fresh.png");
+            EXPECT_EQ(count, 0) << "pixels differ within " << where.x() << "," << where.y() << " "
+                                << where.width() << "×" << where.height();
+            controller.window().close();
+        }
+    }
+}
+
+TEST_F(WindowFixture, SidebarNeitherScrollsSidewaysNorTintsTheSelectedTile) {
+    navigation.setPage(SettingsPage::switcher); // the longest title
+    controller.show();
+    QListWidget* sidebar = controller.content()->sidebar();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sidebar->horizontalScrollBar()->isVisible());
+    for (int row = 0; row < sidebar->count(); ++row) {
+        EXPECT_LE(sidebar->visualItemRect(sidebar->item(row)).right(), sidebar->viewport()->width())
+            << sidebar->item(row)->text().toStdString();
+        const QIcon icon = sidebar->item(row)->icon();
+        EXPECT_EQ(icon.pixmap(QSize(24, 24), QIcon::Selected).toImage(),
+                  icon.pixmap(QSize(24, 24), QIcon::Normal).toImage())
+            << sidebar->item(row)->text().toStdString();
+    }
     controller.window().close();
 }
 

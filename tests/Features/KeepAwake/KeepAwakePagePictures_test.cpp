@@ -5,22 +5,16 @@
 #include "App/FeatureManager.h"
 #include "App/Snapshots.h"
 #include "Core/SettingsNavigation.h"
+#include "Fakes/PageTexts.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
-#include "KuvoKit/KuvoColor.h"
-#include "KuvoKit/KuvoLabel.h"
 #include "Support/Localization.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace kuvo {
@@ -37,8 +31,8 @@ protected:
     void SetUp() override { Localization::setCurrentForTesting(AppLanguage::english); }
     void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
 
-    // Draws the page in both looks as "<name>-claro.png" and "<name>-escuro.png" and checks, in each, that
-    // no text is cut short and that every text stands out from the page.
+    // Draws the page in both looks as "<name>-claro.png" and "<name>-escuro.png" and checks the texts of
+    // each as every settings picture does.
     void draw(const QString& name) {
         const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/keepawake");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -56,42 +50,7 @@ protected:
                 QStringLiteral("%1/%2-%3.png")
                     .arg(folder, name, dark ? QStringLiteral("escuro") : QStringLiteral("claro"));
             EXPECT_TRUE(Snapshots::save(*canvas, path, quiet.get()));
-            checkTexts(*canvas, dark);
-        }
-    }
-
-    // The ink as it lands on the page: a translucent text colour is mixed with what lies below.
-    static int lightnessOn(const QColor& ink, const QColor& background) {
-        const double alpha = ink.alphaF();
-        return static_cast<int>(alpha * ink.lightness() + (1 - alpha) * background.lightness());
-    }
-
-    static void checkTexts(const QWidget& canvas, bool dark) {
-        const QColor background = canvas.palette().color(QPalette::Window);
-        const auto readable = [&](const QColor& ink) {
-            return std::abs(lightnessOn(ink, background) - background.lightness()) >= 60;
-        };
-        for (const QLabel* label : canvas.findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->text().isEmpty()) continue;
-            const std::string text = label->text().toStdString();
-            if (!label->wordWrap()) {
-                EXPECT_GE(label->width(), label->sizeHint().width()) << "cut short: " << text;
-            }
-            EXPECT_TRUE(readable(label->palette().color(QPalette::WindowText)))
-                << (dark ? "dark" : "light") << " text hard to read: " << text;
-        }
-        for (const QAbstractButton* button : canvas.findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && !button->text().isEmpty()) {
-                EXPECT_GE(button->width(), button->sizeHint().width())
-                    << "button cut short: " << button->text().toStdString();
-            }
-        }
-        for (const QLineEdit* field : canvas.findChildren<QLineEdit*>()) {
-            if (!field->isVisible()) continue;
-            EXPECT_GE(field->width(), QFontMetrics(field->font()).horizontalAdvance(field->text()))
-                << "field cut short: " << field->text().toStdString();
-            EXPECT_TRUE(readable(field->palette().color(QPalette::Text)))
-                << (dark ? "dark" : "light") << " field hard to read: " << field->text().toStdString();
+            PageTexts::check(*canvas, dark);
         }
     }
 

@@ -1,0 +1,88 @@
+#pragma once
+
+// The checks every settings picture makes on the page it draws: no text cut short, none lying over
+// another, every one readable in its look, and none that speaks of the other platform's keys or machine.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace kuvo::PageTexts {
+
+// Whether a text names the other platform or shows its key signs.
+inline bool speaksOfTheOtherPlatform(const QString& text) {
+    static const QRegularExpression other(QStringLiteral("\\bMac\\b|macOS|[⌘⌥⌃⇧]"));
+    return other.match(text).hasMatch();
+}
+
+// The ink as it lands on the page: a translucent text colour is mixed with what lies below.
+inline int lightnessOn(const QColor& ink, const QColor& background) {
+    const double alpha = ink.alphaF();
+    return static_cast<int>(alpha * ink.lightness() + (1 - alpha) * background.lightness());
+}
+
+inline void check(const QWidget& canvas, bool dark) {
+    const char* look = dark ? "dark" : "light";
+    const QColor background = canvas.palette().color(QPalette::Window);
+    const auto readable = [&](const QColor& ink) {
+        return std::abs(lightnessOn(ink, background) - background.lightness()) >= 60;
+    };
+    struct Placed {
+        const QWidget* widget;
+        QRect rect;
+        QString text;
+    };
+    std::vector<Placed> placed;
+    const auto place = [&](const QWidget* widget, const QString& text) {
+        placed.push_back({widget, QRect(widget->mapTo(&canvas, QPoint(0, 0)), widget->size()), text});
+        EXPECT_FALSE(speaksOfTheOtherPlatform(text)) << "other platform: " << text.toStdString();
+    };
+    for (const QLabel* label : canvas.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&canvas) || label->text().isEmpty()) continue;
+        const std::string text = label->text().toStdString();
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << look << " cut at the foot: " << text;
+        } else {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << look << " cut short: " << text;
+            EXPECT_GE(label->height(), QFontMetrics(label->font()).height())
+                << look << " cut in height: " << text;
+        }
+        EXPECT_TRUE(readable(label->palette().color(QPalette::WindowText)))
+            << look << " text hard to read: " << text;
+        place(label, label->text());
+    }
+    for (const QAbstractButton* button : canvas.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&canvas) || button->text().isEmpty()) continue;
+        EXPECT_GE(button->width(), button->sizeHint().width())
+            << look << " button cut short: " << button->text().toStdString();
+        place(button, button->text());
+    }
+    for (const QLineEdit* field : canvas.findChildren<QLineEdit*>()) {
+        if (!field->isVisibleTo(&canvas)) continue;
+        EXPECT_GE(field->width(), QFontMetrics(field->font()).horizontalAdvance(field->text()))
+            << look << " field cut short: " << field->text().toStdString();
+        EXPECT_TRUE(readable(field->palette().color(QPalette::Text)))
+            << look << " field hard to read: " << field->text().toStdString();
+        place(field, field->text());
+    }
+    // Texts that do not hold one another never share a pixel.
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget)) continue;
+            EXPECT_FALSE(a.rect.intersects(b.rect)) << look << " texts overlap: \"" << a.text.toStdString()
+                                                    << "\" and \"" << b.text.toStdString() << "\"";
+        }
+}
+
+} // namespace kuvo::PageTexts
