@@ -78,7 +78,9 @@ QPalette palette(bool dark) {
     const QColor text = dark ? kuvoHex(0xEEEEEE) : QColor(0, 0, 0, 217);
     const QColor base = dark ? kuvoHex(0x1E1E1E) : QColor(Qt::white);
     const QColor button = dark ? kuvoHex(0x3A3A3A) : kuvoHex(0xFAFAFA);
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    // Every role of every group is set: a role left out keeps the light default, and styles draw scroll
+    // bars and frames with those (a light groove in the dark look).
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Window, window);
         p.setColor(group, QPalette::WindowText, text);
         p.setColor(group, QPalette::Base, base);
@@ -95,10 +97,11 @@ QPalette palette(bool dark) {
         p.setColor(group, QPalette::Light, dark ? kuvoHex(0x4A4A4A) : Qt::white);
         p.setColor(group, QPalette::Mid, dark ? kuvoHex(0x3A3A3A) : kuvoHex(0xC8C8C8));
         p.setColor(group, QPalette::Dark, dark ? kuvoHex(0x141414) : kuvoHex(0xA0A0A0));
+        p.setColor(group, QPalette::Midlight, dark ? kuvoHex(0x424242) : kuvoHex(0xE3E3E3));
+        p.setColor(group, QPalette::Shadow, dark ? kuvoHex(0x000000) : kuvoHex(0x767676));
+        p.setColor(group, QPalette::BrightText, dark ? QColor(Qt::white) : QColor(Qt::black));
+        p.setColor(group, QPalette::LinkVisited, KuvoTheme::accent());
     }
-    p.setColor(QPalette::Disabled, QPalette::Window, window);
-    p.setColor(QPalette::Disabled, QPalette::Base, base);
-    p.setColor(QPalette::Disabled, QPalette::Button, button);
     const QColor disabledText = dark ? kuvoHex(0x6E6E6E) : kuvoHex(0xA8A8A8);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabledText);

@@ -46,8 +46,8 @@ QWidget* moduleRow(BaseFeature& feature, bool drawEnabled) {
     text->setSpacing(2);
     text->addWidget(new KuvoLabel(feature.displayName(), M::textPrimary(), kuvoFont(13), row));
     auto* blurb = new KuvoLabel(feature.blurb(), M::textSecondary(), KuvoRow::subtitleFont(), row);
-    blurb->setWrapping(true);
-    blurb->setMaximumHeight(2 * blurb->fontMetrics().lineSpacing() + 1);
+    blurb->setLineLimit(2);
+    blurb->setToolTip(feature.blurb());
     text->addWidget(blurb);
     layout->addLayout(text, 1);
     layout->addSpacing(12);

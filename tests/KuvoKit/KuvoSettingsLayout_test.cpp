@@ -6,11 +6,16 @@
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoSettingsPage.h"
+#include "KuvoKit/KuvoTheme.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace kuvo {
 namespace {
@@ -34,6 +39,24 @@ TEST(KuvoSettingsMetrics, ColoursHoldBothLooks) {
     EXPECT_NEAR(M::textTertiary().resolve(false).alphaF(), 0.4, 0.01);
     EXPECT_TRUE(kuvoIsDark(KuvoAppearances::palette(true)));
     EXPECT_FALSE(kuvoIsDark(KuvoAppearances::palette(false)));
+}
+
+// A role the look leaves unset keeps the light default, and styles paint scroll bars and frames with it.
+TEST(KuvoSettingsMetrics, EachLookSetsEveryRoleOfEveryGroup) {
+    for (const bool dark : {false, true}) {
+        const QPalette palette = KuvoAppearances::palette(dark);
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                if (role == QPalette::NoRole) continue;
+                EXPECT_TRUE(palette.isBrushSet(group, QPalette::ColorRole(role)))
+                    << dark << " " << group << " " << role;
+            }
+            if (!dark) continue;
+            for (const auto surface : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Light,
+                                       QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+                EXPECT_LT(palette.color(group, surface).lightness(), 100) << group << " " << surface;
+        }
+    }
 }
 
 class SectionFixture : public ::testing::Test {
@@ -142,6 +165,46 @@ TEST(KuvoControls, ButtonStyleBySizeAndState) {
     KuvoButtonStyle regular(QStringLiteral("A long title that never wraps"), KuvoControlSize::regular);
     EXPECT_EQ(regular.sizeHint().width() - small.sizeHint().width(), 8);
     EXPECT_EQ(regular.sizeHint().height() - small.sizeHint().height(), 4);
+}
+
+// A text limited to two lines ends the second with "…" rather than being clipped through a line.
+TEST(KuvoControls, LineLimitElidesTheLastLine) {
+    const QString longText = QStringLiteral(
+        "Capturas de pantalla (también con desplazamiento), copiar texto de la pantalla, silenciar el "
+        "micrófono, bloquear el teclado para limpiarlo y ocultar los iconos del escritorio.");
+    KuvoLabel label(longText, M::textSecondary(), KuvoRow::subtitleFont());
+    label.setLineLimit(2);
+    label.setAttribute(Qt::WA_DontShowOnScreen);
+    label.show();
+    label.resize(300, label.heightForWidth(300));
+    EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+    EXPECT_TRUE(longText.startsWith(label.text().chopped(1).trimmed().left(40)));
+    EXPECT_LE(label.heightForWidth(300), 2 * label.fontMetrics().lineSpacing() + 1);
+    EXPECT_EQ(label.fullText(), longText);
+    label.resize(2000, label.heightForWidth(2000)); // room again: the whole text comes back
+    EXPECT_EQ(label.text(), longText);
+    EXPECT_EQ(KuvoLabel::fitted(QStringLiteral("Short"), label.font(), 300, 2), QStringLiteral("Short"));
+}
+
+// Drawn on a row of the page, a disabled button's title still stands apart from its fill in both looks.
+TEST(KuvoControls, DisabledButtonsStayReadable) {
+    for (const bool dark : {false, true})
+        for (const KuvoControlSize size : {KuvoControlSize::small, KuvoControlSize::regular}) {
+            QWidget row;
+            row.setPalette(KuvoAppearances::palette(dark));
+            row.setAutoFillBackground(true);
+            auto* button = new KuvoButtonStyle(QStringLiteral("Clean now"), size, &row);
+            button->setEnabled(false);
+            button->resize(button->sizeHint());
+            row.resize(button->size());
+            const QImage image = row.grab().toImage();
+            const int fill = QColor(image.pixel(4, image.height() / 2)).lightness(); // left of the title
+            int farthest = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                    farthest = std::max(farthest, std::abs(QColor(image.pixel(x, y)).lightness() - fill));
+            EXPECT_GE(farthest, 60) << (dark ? "dark " : "light ") << static_cast<int>(size);
+        }
 }
 
 } // namespace

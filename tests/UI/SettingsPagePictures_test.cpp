@@ -29,19 +29,26 @@ struct Language {
     const char* folder;
 };
 
-class SettingsPagePictures : public ::testing::TestWithParam<Language> {
-protected:
-    void SetUp() override {
-        catalog = StringCatalog::load(StringCatalog::defaultURL, GetParam().language);
+// The interface language of a picture, set before anything is built: modules translate their names once.
+struct InterfaceLanguage {
+    explicit InterfaceLanguage(AppLanguage language)
+        : catalog(StringCatalog::load(StringCatalog::defaultURL, language)) {
         StringCatalog::setSharedForTesting(&catalog);
-        Localization::setCurrentForTesting(GetParam().language);
+        Localization::setCurrentForTesting(language);
     }
-    void TearDown() override {
+    ~InterfaceLanguage() {
         Localization::setCurrentForTesting(std::nullopt);
         StringCatalog::setSharedForTesting(nullptr);
     }
+    InterfaceLanguage(const InterfaceLanguage&) = delete;
+    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
 
     StringCatalog catalog;
+};
+
+class SettingsPagePictures : public ::testing::TestWithParam<Language> {
+protected:
+    InterfaceLanguage language{GetParam().language};
     TestPlatform test;
     FeatureManager manager{test.context};
     Defaults scratch;
