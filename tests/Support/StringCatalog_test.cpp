@@ -1,4 +1,4 @@
-#include "Fakes/PageTexts.h"
+#include "Fakes/SettingsPictures.h"
 #include "KuvoKit/KuvoKitText.h"
 #include "KuvoKit/KuvoLanguage.h"
 #include "Support/LocalizedText.h"
@@ -158,18 +158,20 @@ TEST_F(ShippedCatalogueTest, NoTextSpeaksOfTheOtherPlatform) {
                                            StringCatalog::table(data, QStringLiteral("es"))};
     for (const StringCatalog::Table& table : tables)
         for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry) {
-            EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(entry.key())) << entry.key().toStdString();
-            EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(entry.value())) << entry.value().toStdString();
+            EXPECT_FALSE(SettingsPictures::speaksOfTheOtherPlatform(entry.key()))
+                << entry.key().toStdString();
+            EXPECT_FALSE(SettingsPictures::speaksOfTheOtherPlatform(entry.value()))
+                << entry.value().toStdString();
         }
     for (const KuvoKitText key : KuvoKitTexts::allCases())
         for (const KuvoLanguage language : KuvoLanguages::allCases)
-            EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(KuvoKitTexts::text(key, language)))
+            EXPECT_FALSE(SettingsPictures::speaksOfTheOtherPlatform(KuvoKitTexts::text(key, language)))
                 << KuvoKitTexts::text(key, language).toStdString();
     // The check itself: what it must catch, and what it must leave alone.
     for (const char* text : {"Keeps your Mac awake.", "macOS will ask", "⌘Tab", "⌥Space", "⌃⌥ + keys", "⇧⌘V"})
-        EXPECT_TRUE(PageTexts::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(SettingsPictures::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
     for (const char* text : {"Super+Shift+V", "Machine", "Ctrl+Alt+←", "Keeps your computer awake."})
-        EXPECT_FALSE(PageTexts::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
+        EXPECT_FALSE(SettingsPictures::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
 }
 
 } // namespace

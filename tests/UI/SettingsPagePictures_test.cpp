@@ -5,24 +5,16 @@
 #include "App/FeatureManager.h"
 #include "App/Snapshots.h"
 #include "Core/SettingsNavigation.h"
-#include "Fakes/PageTexts.h"
+#include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
 #include "Support/Localization.h"
 #include "Support/StringCatalog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-
 namespace kuvo {
 namespace {
-
-struct PictureFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 struct Language {
     AppLanguage language;
@@ -58,21 +50,12 @@ protected:
 TEST_P(SettingsPagePictures, EveryPageInBothLooks) {
     const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/settings/") + GetParam().folder;
     ASSERT_TRUE(QDir().mkpath(folder));
-    const std::unique_ptr<std::FILE, PictureFileCloser> quiet(std::fopen("/dev/null", "w"));
-    for (const SettingsPage page : SettingsPages::allCases) {
+    for (const SettingsPage page : SettingsPages::allCases)
         for (const bool dark : {false, true}) {
             const Snapshots::Job job{SettingsPages::rawValue(page).toLower(), dark};
-            SCOPED_TRACE(job.fileName().toStdString());
-            const std::unique_ptr<QWidget> canvas(
-                Snapshots::buildCanvas(job, manager.all(), test.defaults, nullptr, navigation));
-            ASSERT_TRUE(canvas);
-            canvas->show();
-            for (int i = 0; i < 3; ++i)
-                QCoreApplication::processEvents();
-            EXPECT_TRUE(Snapshots::save(*canvas, folder + QLatin1Char('/') + job.fileName(), quiet.get()));
-            PageTexts::check(*canvas, dark);
+            SettingsPictures::draw(job, manager.all(), test.defaults, navigation,
+                                   folder + QLatin1Char('/') + job.fileName());
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsPagePictures,

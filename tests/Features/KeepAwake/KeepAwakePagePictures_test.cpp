@@ -5,26 +5,18 @@
 #include "App/FeatureManager.h"
 #include "App/Snapshots.h"
 #include "Core/SettingsNavigation.h"
-#include "Fakes/PageTexts.h"
+#include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Support/Localization.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
 
 namespace kuvo {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class KeepAwakePagePictures : public ::testing::Test {
 protected:
@@ -36,22 +28,11 @@ protected:
     void draw(const QString& name) {
         const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/keepawake");
         ASSERT_TRUE(QDir().mkpath(folder));
-        const std::unique_ptr<std::FILE, FileCloser> quiet(std::fopen("/dev/null", "w"));
-        for (const bool dark : {false, true}) {
-            SCOPED_TRACE(dark ? "dark" : "light");
-            const Snapshots::Job job{QStringLiteral("keepawake"), dark};
-            const std::unique_ptr<QWidget> canvas(
-                Snapshots::buildCanvas(job, manager.all(), test.defaults, nullptr, navigation));
-            ASSERT_TRUE(canvas);
-            canvas->show();
-            for (int i = 0; i < 3; ++i)
-                QCoreApplication::processEvents();
-            const QString path =
+        for (const bool dark : {false, true})
+            SettingsPictures::draw(
+                {QStringLiteral("keepawake"), dark}, manager.all(), test.defaults, navigation,
                 QStringLiteral("%1/%2-%3.png")
-                    .arg(folder, name, dark ? QStringLiteral("escuro") : QStringLiteral("claro"));
-            EXPECT_TRUE(Snapshots::save(*canvas, path, quiet.get()));
-            PageTexts::check(*canvas, dark);
-        }
+                    .arg(folder, name, dark ? QStringLiteral("escuro") : QStringLiteral("claro")));
     }
 
     TestPlatform test;

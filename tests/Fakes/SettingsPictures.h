@@ -1,10 +1,14 @@
 #pragma once
 
-// The checks every settings picture makes on the page it draws: no text cut short, none lying over
-// another, every one readable in its look, and none that speaks of the other platform's keys or machine.
+// Settings pages drawn as the snapshot renderer draws them, and the checks every such picture makes: no
+// text cut short, none lying over another, every one readable in its look, and none that speaks of the
+// other platform's keys or machine.
+
+#include "App/Snapshots.h"
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +16,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
-namespace kuvo::PageTexts {
+namespace kuvo::SettingsPictures {
 
 // Whether a text names the other platform or shows its key signs.
 inline bool speaksOfTheOtherPlatform(const QString& text) {
@@ -85,4 +91,20 @@ inline void check(const QWidget& canvas, bool dark) {
         }
 }
 
-} // namespace kuvo::PageTexts
+// Draws the page of `job` to `path` and checks its texts.
+inline void draw(const Snapshots::Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
+                 SettingsNavigation& navigation, const QString& path) {
+    SCOPED_TRACE(path.toStdString());
+    const std::unique_ptr<QWidget> canvas(
+        Snapshots::buildCanvas(job, features, defaults, nullptr, navigation));
+    ASSERT_TRUE(canvas);
+    canvas->show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const auto close = [](std::FILE* file) { std::fclose(file); };
+    const std::unique_ptr<std::FILE, decltype(close)> quiet(std::fopen("/dev/null", "w"), close);
+    EXPECT_TRUE(Snapshots::save(*canvas, path, quiet.get()));
+    check(*canvas, job.dark);
+}
+
+} // namespace kuvo::SettingsPictures
