@@ -74,9 +74,7 @@ protected:
         EXPECT_FALSE(ending->batteryLevel);
         EXPECT_GE(ending->at, beforeQuit);
         EXPECT_LE(ending->at, afterExit);
-        EXPECT_EQ(ending->explanation(),
-                  QStringLiteral("The session stopped because Kuvo Control quit (either you closed it or it "
-                                 "updated itself)."));
+        EXPECT_EQ(ending->explanation(), QStringLiteral("The session stopped because Kuvo Control quit."));
         // The trigger setting is still the user's.
         EXPECT_EQ(stored.value(QStringLiteral("keepawake.trigger.charger")), QJsonValue(true));
     }

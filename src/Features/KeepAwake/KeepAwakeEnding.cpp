@@ -53,8 +53,7 @@ QString KeepAwakeEnding::explanation() const {
                  level);
     }
     case KeepAwakeEndReason::appQuit:
-        return T(
-            "The session stopped because Kuvo Control quit (either you closed it or it updated itself).");
+        return T("The session stopped because Kuvo Control quit.");
     case KeepAwakeEndReason::moduleOff:
         return T("The session stopped because you turned the Keep awake module off.");
     case KeepAwakeEndReason::trigger:

@@ -68,14 +68,13 @@ TEST(KeepAwakeEndingTest, ExplanationPerReason) {
         {{Reason::lowBattery, 7, kAt},
          QStringLiteral(
              "The session stopped on its own when the battery dropped to 7 %. If your lid was closed, your "
-             "Mac went to sleep right then.")},
+             "computer went to sleep right then.")},
         {{Reason::lowBattery, std::nullopt, kAt},
          QStringLiteral(
              "The session stopped on its own when the battery dropped to low battery. If your lid was "
              "closed, your computer went to sleep right then.")},
         {{Reason::appQuit, std::nullopt, kAt},
-         QStringLiteral(
-             "The session stopped because Kuvo Control quit (either you closed it or it updated itself).")},
+         QStringLiteral("The session stopped because Kuvo Control quit.")},
         {{Reason::moduleOff, std::nullopt, kAt},
          QStringLiteral("The session stopped because you turned the Keep awake module off.")},
         {{Reason::trigger, std::nullopt, kAt},

@@ -288,9 +288,8 @@ bool connectionState(const std::string& path) {
 std::optional<QString> locationProblem(const std::string& executable) {
     const std::string path = fs::path(executable).lexically_normal().string();
     if (path.starts_with("/Volumes/"))
-        return T("Kuvo Control is running from the install disk. Move it to Applications and open it from "
-                 "there to "
-                 "connect.");
+        return T("Kuvo Control is running from the install disk. Copy it to a folder of your own and open it "
+                 "from there to connect.");
     if (path.find("/AppTranslocation/") != std::string::npos)
         return T("Kuvo Control is running from a temporary copy. Move it to a folder of your own and open it "
                  "again to connect.");
