@@ -25,7 +25,11 @@ struct SecretFailure {
 class SecretStore {
 public:
     static constexpr int duplicateItem = -25299;
+    static constexpr int cancelled = -128;
     virtual ~SecretStore() = default;
+    // From any thread, for the end of the program: every call in progress fails at once with `cancelled`,
+    // and so does every later call. A store whose calls never wait has nothing to do.
+    virtual void cancelAll() {}
     // The item's bytes, or nothing when there is no such item.
     virtual std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) = 0;
     virtual std::optional<SecretFailure> write(const SecretItem& item, const QByteArray& secret) = 0;

@@ -9,12 +9,11 @@
 #include "Support/Text.h"
 #include "Support/Toast.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QPointer>
-#include <QThreadPool>
+#include <tuple>
+#include <utility>
 
 namespace kuvo {
 
@@ -27,18 +26,10 @@ QDateTime toDateTime(std::chrono::system_clock::time_point time) {
         std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
 }
 
-// From any thread: runs `apply` on the main thread while the cleaner still exists.
-template <class Apply> void onMain(const QPointer<CacheCleaner>& guard, Apply apply) {
-    QCoreApplication* const application = QCoreApplication::instance();
-    if (!application) return; // finished while the program was ending
-    QMetaObject::invokeMethod(application, [guard, apply = std::move(apply)] {
-        if (guard) apply(*guard);
-    });
-}
-
 } // namespace
 
-CacheCleaner::CacheCleaner(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
+CacheCleaner::CacheCleaner(Setup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)), queue_(*this, setup_.background) {}
 
 CacheCleaner* CacheCleaner::shared() {
     return sharedCleaner;
@@ -77,25 +68,18 @@ void CacheCleaner::schedule() {
     timer_ = setup_.scheduler.after(delay, [this] { runAutomatic(); });
 }
 
-void CacheCleaner::background(std::function<void()> work) const {
-    if (setup_.background)
-        setup_.background(std::move(work));
-    else
-        QThreadPool::globalInstance()->start(std::move(work));
-}
-
 void CacheCleaner::refresh() {
-    background([guard = QPointer<CacheCleaner>(this), folder = setup_.folder, appFiles = setup_.appFiles] {
-        const qint64 cache = directorySize(folder);
-        qint64 app = 0;
-        for (const QString& path : appFiles)
-            app += directorySize(path);
-        onMain(guard, [cache, app](CacheCleaner& cleaner) {
-            cleaner.cacheSize_ = cache;
-            cleaner.appSize_ = app;
-            Q_EMIT cleaner.changed();
+    queue_.run(
+        [folder = setup_.folder, appFiles = setup_.appFiles] {
+            qint64 app = 0;
+            for (const QString& path : appFiles)
+                app += directorySize(path);
+            return std::pair(directorySize(folder), app);
+        },
+        [this](std::pair<qint64, qint64> sizes) {
+            std::tie(cacheSize_, appSize_) = sizes;
+            Q_EMIT changed();
         });
-    });
 }
 
 void CacheCleaner::cleanNow() {
@@ -108,10 +92,8 @@ void CacheCleaner::runAutomatic() {
 
 void CacheCleaner::runClean(bool manual) {
     const bool updating = setup_.updating && setup_.updating();
-    background([guard = QPointer<CacheCleaner>(this), folder = setup_.folder, updating, manual] {
-        const Cleaning result = clean(folder, updating);
-        onMain(guard, [result, manual](CacheCleaner& cleaner) { cleaner.finishClean(result, manual); });
-    });
+    queue_.run([folder = setup_.folder, updating] { return clean(folder, updating); },
+               [this, manual](const Cleaning& result) { finishClean(result, manual); });
 }
 
 void CacheCleaner::finishClean(const Cleaning& result, bool manual) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Platform/Scheduler.h"
+#include "Support/SerialWorkQueue.h"
 
 namespace kuvo {
 
@@ -29,7 +30,7 @@ public:
     static constexpr std::chrono::seconds minimumDelay{60};
 
     // Runs a piece of disk work somewhere off the main thread.
-    using Runner = std::function<void(std::function<void()>)>;
+    using Runner = SerialWorkQueue::Runner;
 
     struct Setup {
         Clock& clock;
@@ -38,7 +39,7 @@ public:
         QString folder;                 // the cache folder
         QStringList appFiles;           // the program's own files (or folders), measured as its size
         std::function<bool()> updating; // whether the updater is in the middle of an update
-        Runner background;              // empty: the global thread pool
+        Runner background;              // empty: the cleaner's own serial worker
     };
 
     explicit CacheCleaner(Setup setup, QObject* parent = nullptr);
@@ -83,13 +84,13 @@ Q_SIGNALS:
 private:
     void runClean(bool manual);
     void finishClean(const Cleaning& result, bool manual);
-    void background(std::function<void()> work) const;
     std::optional<std::chrono::system_clock::time_point> lastClean() const;
 
     Setup setup_;
     qint64 cacheSize_ = 0;
     qint64 appSize_ = 0;
     ScheduledHandle timer_;
+    SerialWorkQueue queue_;
 };
 
 } // namespace kuvo

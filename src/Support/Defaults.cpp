@@ -1,5 +1,6 @@
 #include "Support/Defaults.h"
 
+#include "Base/AtomicFile.h"
 #include "Support/Paths.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 namespace kuvo {
 
@@ -16,7 +16,9 @@ Q_LOGGING_CATEGORY(lcDefaults, "com.kelvorand.kuvo.control.defaults")
 namespace {
 Defaults* standardDefaults = nullptr;
 
-std::string keyOf(const QString& key) { return key.toStdString(); }
+std::string keyOf(const QString& key) {
+    return key.toStdString();
+}
 
 std::optional<bool> boolFromText(const std::string& text) {
     const QString t = QString::fromStdString(text).trimmed().toLower();
@@ -28,7 +30,9 @@ std::optional<bool> boolFromText(const std::string& text) {
 }
 } // namespace
 
-Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) { load(); }
+Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) {
+    load();
+}
 
 Defaults& Defaults::standard() {
     if (!standardDefaults) {
@@ -39,14 +43,18 @@ Defaults& Defaults::standard() {
     return *standardDefaults;
 }
 
-void Defaults::setStandard(Defaults* defaults) { standardDefaults = defaults; }
+void Defaults::setStandard(Defaults* defaults) {
+    standardDefaults = defaults;
+}
 
 QString Defaults::standardFilePath() {
     return Paths::defaultsFolder() + QLatin1Char('/') + QLatin1String(Paths::bundleIdentifier) +
            QStringLiteral(".json");
 }
 
-bool Defaults::contains(const QString& key) const { return stored_.contains(keyOf(key)); }
+bool Defaults::contains(const QString& key) const {
+    return stored_.contains(keyOf(key));
+}
 
 std::optional<Defaults::Json> Defaults::object(const QString& key) const {
     const auto k = keyOf(key);
@@ -93,7 +101,9 @@ auto Defaults::read(const QString& key, Convert convert) const -> decltype(conve
     return std::nullopt;
 }
 
-std::optional<bool> Defaults::boolean(const QString& key) const { return read(key, booleanOf); }
+std::optional<bool> Defaults::boolean(const QString& key) const {
+    return read(key, booleanOf);
+}
 
 std::optional<qint64> Defaults::integer(const QString& key) const {
     const auto v = number(key);
@@ -101,9 +111,13 @@ std::optional<qint64> Defaults::integer(const QString& key) const {
     return static_cast<qint64>(*v);
 }
 
-std::optional<double> Defaults::number(const QString& key) const { return read(key, numberOf); }
+std::optional<double> Defaults::number(const QString& key) const {
+    return read(key, numberOf);
+}
 
-std::optional<QString> Defaults::string(const QString& key) const { return read(key, stringOf); }
+std::optional<QString> Defaults::string(const QString& key) const {
+    return read(key, stringOf);
+}
 
 void Defaults::set(const QString& key, Json value) {
     const auto k = keyOf(key);
@@ -120,7 +134,8 @@ void Defaults::remove(const QString& key) {
 }
 
 void Defaults::registerDefaults(const std::map<QString, Json>& values) {
-    for (const auto& [key, value] : values) registered_[keyOf(key)] = value;
+    for (const auto& [key, value] : values)
+        registered_[keyOf(key)] = value;
 }
 
 void Defaults::load() {
@@ -144,10 +159,12 @@ void Defaults::load() {
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path_ + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     if (QFile::rename(path_, aside))
-        qCWarning(lcDefaults) << "ajustes ilegibles apartados en" << aside << "; se usan los valores por omisión";
+        qCWarning(lcDefaults) << "ajustes ilegibles apartados en" << aside
+                              << "; se usan los valores por omisión";
     else {
         writable_ = false;
-        qCWarning(lcDefaults) << "ajustes ilegibles en" << path_ << "; no se pudieron apartar ni se sobrescriben";
+        qCWarning(lcDefaults) << "ajustes ilegibles en" << path_
+                              << "; no se pudieron apartar ni se sobrescriben";
     }
 }
 
@@ -158,17 +175,11 @@ void Defaults::save() const {
         qCWarning(lcDefaults) << "no se pudo crear" << info.absolutePath();
         return;
     }
-    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcDefaults) << "no se pudo escribir" << path_ << file.errorString();
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(info.absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const std::string text = stored_.dump(2) + '\n';
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit()) qCWarning(lcDefaults) << "no se pudo guardar" << path_ << file.errorString();
+    const AtomicFile::Result result = AtomicFile::write(QFile::encodeName(path_).toStdString(), text);
+    if (!result) qCWarning(lcDefaults) << "no se pudo guardar" << path_ << qt_error_string(result.error);
 }
 
 } // namespace kuvo

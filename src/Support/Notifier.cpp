@@ -16,7 +16,7 @@ void Notifier::setShared(Notifier* notifier) {
 
 void Notifier::post(const QString& title, const QString& body, const QString& identifier, bool withSound) {
     asked_ = true;
-    // A missing service is asked again on every post: it may have started since.
+    // The service follows the notification daemon as it comes and goes, so this asks nobody.
     if (!service_.isAvailable()) return;
     service_.post({title, body, identifier, withSound ? QString::fromUtf8(defaultSound) : QString()});
 }

@@ -1,10 +1,23 @@
 #include "Fakes/FakeSecretStore.h"
 
+#include <chrono>
+
 namespace kuvo {
+
+std::optional<SecretFailure> FakeSecretStore::answer() {
+    std::unique_lock lock(mutex_);
+    // Bounded, so a store that forgets to cancel fails its test instead of hanging it.
+    const bool settled =
+        cancelledChanged_.wait_for(lock, std::chrono::seconds(20), [this] { return cancelled_ || !silent; });
+    if (!settled) return SecretFailure{-1, QStringLiteral("never answered")};
+    if (cancelled_) return SecretFailure{cancelled, QStringLiteral("cancelled")};
+    if (failing) return SecretFailure{-25308, QStringLiteral("interaction not allowed")};
+    return std::nullopt;
+}
 
 std::variant<std::optional<QByteArray>, SecretFailure> FakeSecretStore::read(const SecretItem& item) {
     ++reads;
-    if (failing) return SecretFailure{-25308, QStringLiteral("interaction not allowed")};
+    if (auto failure = answer()) return *failure;
     std::optional<QByteArray> value = stored(item);
     if (value && readBackDiffers) value->replace(0, 1, QByteArray(1, char(value->at(0) ^ 0x55)));
     return value;
@@ -12,11 +25,20 @@ std::variant<std::optional<QByteArray>, SecretFailure> FakeSecretStore::read(con
 
 std::optional<SecretFailure> FakeSecretStore::write(const SecretItem& item, const QByteArray& secret) {
     ++writes;
-    if (failing) return SecretFailure{-25308, QStringLiteral("interaction not allowed")};
+    if (auto failure = answer()) return failure;
     std::lock_guard lock(mutex_);
     auto [at, added] = items_.try_emplace({item.service, item.account}, secret);
     if (!added) return SecretFailure{duplicateItem, QStringLiteral("duplicate item")};
     return std::nullopt;
+}
+
+void FakeSecretStore::cancelAll() {
+    ++cancellations;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    cancelledChanged_.notify_all();
 }
 
 void FakeSecretStore::put(const SecretItem& item, const QByteArray& secret) {

@@ -3,17 +3,20 @@
 #include "Platform/SecretStore.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
 namespace kuvo {
 
-// An in-memory keychain. A test can make it fail every call, or answer reads with other bytes than were
-// written; it counts the calls it gets. Safe to call from the store's worker thread.
+// An in-memory keychain. A test can make it fail every call, answer reads with other bytes than were
+// written, or not answer until `cancelAll` (for 20 s at most); it counts the calls it gets. Safe to call from
+// the store's worker thread.
 class FakeSecretStore : public SecretStore {
 public:
     std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) override;
     std::optional<SecretFailure> write(const SecretItem& item, const QByteArray& secret) override;
+    void cancelAll() override;
 
     void put(const SecretItem& item, const QByteArray& secret);
     void erase(const SecretItem& item);
@@ -21,11 +24,18 @@ public:
 
     std::atomic<bool> failing{false};
     std::atomic<bool> readBackDiffers{false};
+    std::atomic<bool> silent{false}; // calls wait for a cancellation
     std::atomic<int> reads{0};
     std::atomic<int> writes{0};
+    std::atomic<int> cancellations{0};
 
 private:
+    // Waits while silent; the failure of a cancelled call, if it was.
+    std::optional<SecretFailure> answer();
+
     mutable std::mutex mutex_;
+    std::condition_variable cancelledChanged_;
+    bool cancelled_ = false;
     std::map<std::pair<QString, QString>, QByteArray> items_;
 };
 

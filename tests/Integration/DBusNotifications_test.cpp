@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kuvo {
 namespace {
@@ -61,9 +62,10 @@ TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
     DBusNotifications service;
     Notifier notifier(service);
     EXPECT_EQ(notifier.permission(), Notifier::Permission::notAsked);
-    NotificationDaemon daemon;
-    ASSERT_TRUE(daemon.waitUntilOnBus());
-    ASSERT_TRUE(service.isAvailable());
+    auto daemon = std::make_unique<NotificationDaemon>();
+    ASSERT_TRUE(daemon->waitUntilOnBus());
+    // Started after the service was made: followed by its watcher, not asked for on every post.
+    ASSERT_TRUE(desktop::waitUntil([&] { return service.isAvailable(); }));
 
     QSignalSpy delivered(&service, &DBusNotifications::delivered);
     notifier.post(QStringLiteral("Timer"), QStringLiteral("Time is up"),
@@ -87,6 +89,10 @@ TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
     EXPECT_EQ(calls.at(1).toObject().value("replaces").toInt(), 1);
     EXPECT_EQ(calls.at(1).toObject().value("body").toString(), QStringLiteral("Again"));
     EXPECT_EQ(calls.at(2).toObject().value("replaces").toInt(), 0);
+
+    daemon.reset();
+    EXPECT_TRUE(desktop::waitUntil([&] { return !service.isAvailable(); }));
+    EXPECT_EQ(notifier.permission(), Notifier::Permission::denied);
 }
 
 TEST(DBusNotificationsTest, WithoutAServiceNothingIsPostedAndPermissionIsDenied) {
@@ -94,7 +100,10 @@ TEST(DBusNotificationsTest, WithoutAServiceNothingIsPostedAndPermissionIsDenied)
     KUVO_REQUIRE(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
                  "a notification service already runs on this bus");
     DBusNotifications service;
+    QSignalSpy answered(&service, &DBusNotifications::availabilityChanged);
     Notifier notifier(service);
+    ASSERT_TRUE(answered.wait(5000)) << "the bus's first answer";
+    EXPECT_FALSE(answered.at(0).at(0).toBool());
     EXPECT_FALSE(service.isAvailable());
     notifier.post(QStringLiteral("Timer"), QStringLiteral("Lost"), QStringLiteral("x"));
     EXPECT_EQ(notifier.permission(), Notifier::Permission::denied);

@@ -7,49 +7,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kuvo::ClipboardFiles {
-namespace {
-
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-bool writeAll(int fd, const QByteArray& data) {
-    const char* at = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        at += written;
-        left -= written;
-    }
-    return true;
-}
-
-} // namespace
-
-bool writeAtomically(const QString& path, const QByteArray& data, bool ownerOnly) {
-    const QFileInfo info(path);
-    QByteArray temporary = QFile::encodeName(
-        info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
-    Descriptor file{::mkstemp(temporary.data())}; // mkstemp creates the file with mode 0600
-    if (file.fd < 0) return false;
-    bool ok = writeAll(file.fd, data) && ::fsync(file.fd) == 0;
-    if (ok && !ownerOnly) ::fchmod(file.fd, 0644);
-    ok = ::close(file.fd) == 0 && ok;
-    file.fd = -1;
-    if (ok) ok = ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) ::unlink(temporary.constData());
-    return ok;
-}
 
 std::optional<QByteArray> read(const QString& path) {
     QFile file(path);

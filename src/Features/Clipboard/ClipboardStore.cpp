@@ -1,5 +1,6 @@
 #include "Features/Clipboard/ClipboardStore.h"
 
+#include "Base/AtomicFile.h"
 #include "Features/Clipboard/ClipboardFiles.h"
 #include "Features/Clipboard/ClipboardSeal.h"
 #include "Features/Clipboard/StoredItem.h"
@@ -8,8 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
+#include <algorithm>
+#include <atomic>
 #include <future>
+#include <mutex>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcClipboardStore, "com.kelvorand.kuvo.control.clipboard")
 
@@ -22,6 +29,8 @@ const QString legacyPinsName = QStringLiteral("pins.json");
 const QString legacyHistoryName = QStringLiteral("history.json");
 const QString imagesName = QStringLiteral("images");
 const QString asideMark = QStringLiteral(".ilegivel-");
+// How long deleting the set-aside files may hold the settings page when the queue is busy.
+constexpr std::chrono::seconds deleteBound{5};
 
 QString sealedImageName(const ClipItem& item) {
     return item.idText() + QStringLiteral(".enc");
@@ -33,7 +42,68 @@ QSet<QString> imageNames(const std::vector<ClipItem>& entries, QSet<QString> nam
     return names;
 }
 
+QStringList unreadableIn(const QString& directory) {
+    const QDir folder(directory);
+    QStringList result;
+    for (const QString& name :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        if (name.contains(asideMark)) result.append(folder.filePath(name));
+    return result;
+}
+
 } // namespace
+
+// What a job saw that the owner's thread must hear of.
+struct ClipboardStore::Notices {
+    std::optional<bool> memoryOnly; // the new value, when it changed
+    int setAsides = 0;
+};
+
+// The files and the keychain. Used only on the queue, except `memoryOnly` (read anywhere) and `close`.
+class ClipboardStore::Worker {
+public:
+    Worker(QString directory, SecretStore& secrets, const Clock& clock)
+        : directory_(std::move(directory)), secrets_(secrets), clock_(clock) {}
+
+    void write(const Snapshot& snapshot);
+    std::vector<ClipItem> readAll(bool persist);
+    void deleteUnreadable() const;
+    Notices takeNotices() { return std::exchange(notices_, {}); }
+    // From any thread: no keychain call starts after this, and one in progress is cancelled.
+    void close();
+
+    std::atomic<bool> memoryOnly{false};
+
+private:
+    std::optional<QByteArray> key(bool create);
+    std::optional<QByteArray> askKeychain(bool create);
+    bool closed() const;
+    bool writeSealed(const QByteArray& data, const QString& path, const QByteArray& key) const;
+    std::vector<StoredItem> encode(const std::vector<ClipItem>& entries, const QByteArray& key,
+                                   QSet<QString>& kept) const;
+    std::optional<std::vector<ClipItem>> readSealed(const QString& name, bool pinned,
+                                                    const QByteArray& key) const;
+    std::vector<ClipItem> readLegacy(const QString& name, bool pinned) const;
+    bool verify(const QString& name, const std::vector<ClipItem>& given, const QByteArray& key) const;
+    void setAside(const QString& name, const QSet<QString>& keepingImages);
+    void removeImages(const QString& extension, const QSet<QString>& kept) const;
+    bool hasLegacy() const;
+    void removeLegacy() const;
+    void reportMemoryOnly(bool value);
+    QString path(const QString& name) const { return directory_ + QLatin1Char('/') + name; }
+    QString imagePath(const QString& name) const { return path(imagesName) + QLatin1Char('/') + name; }
+
+    const QString directory_;
+    SecretStore& secrets_;
+    const Clock& clock_;
+    std::optional<QByteArray> cachedKey_;
+    bool keychainFailed_ = false;
+    Notices notices_;
+
+    mutable std::mutex keychainMutex_;
+    bool closed_ = false;
+    bool asking_ = false; // a keychain call is in progress
+};
 
 SecretItem ClipboardStore::keyItem() {
     return {QStringLiteral("com.kelvorand.kuvo.control.clipboard"), QStringLiteral("history-key"),
@@ -45,108 +115,122 @@ QString ClipboardStore::defaultDirectory() {
 }
 
 ClipboardStore::ClipboardStore(QString directory, SecretStore& secrets, const Clock& clock, QObject* parent)
-    : QObject(parent), directory_(std::move(directory)), secrets_(secrets), clock_(clock),
-      worker_([this] { run(); }) {}
+    : QObject(parent), directory_(std::move(directory)),
+      worker_(std::make_shared<Worker>(directory_, secrets, clock)), queue_(*this) {}
 
 ClipboardStore::~ClipboardStore() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
+    // A keychain that never answers must not hold up the end of the program.
+    worker_->close();
+    queue_.finish(closingBound);
 }
 
-void ClipboardStore::enqueue(std::function<void()> task) {
-    {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
+void ClipboardStore::enqueue(std::function<void(Worker&)> work) {
+    queue_.run(
+        [worker = worker_, work = std::move(work)] {
+            work(*worker);
+            return worker->takeNotices();
+        },
+        [this](const Notices& notices) { announce(notices); });
 }
 
-void ClipboardStore::run() {
-    for (;;) {
-        std::function<void()> task;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return; // stopping, and everything queued has run
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-    }
+void ClipboardStore::announce(const Notices& notices) {
+    if (notices.memoryOnly) Q_EMIT memoryOnlyChanged(*notices.memoryOnly);
+    for (int count = 0; count < notices.setAsides; ++count)
+        if (onSetAside_) onSetAside_();
 }
 
 void ClipboardStore::save(Snapshot snapshot) {
-    enqueue([this, snapshot = std::move(snapshot)] { write(snapshot); });
+    enqueue([snapshot = std::move(snapshot)](Worker& worker) { worker.write(snapshot); });
 }
 
 void ClipboardStore::load(bool persist, std::function<void(std::vector<ClipItem>)> completion) {
-    enqueue([this, persist, completion = std::move(completion)] {
-        auto entries = readAll(persist);
-        QMetaObject::invokeMethod(
-            this, [completion, entries = std::move(entries)]() mutable { completion(std::move(entries)); },
-            Qt::QueuedConnection);
-    });
+    queue_.run(
+        [worker = worker_, persist] {
+            std::vector<ClipItem> entries = worker->readAll(persist);
+            return std::pair(worker->takeNotices(), std::move(entries));
+        },
+        [this, completion = std::move(completion)](std::pair<Notices, std::vector<ClipItem>> outcome) {
+            announce(outcome.first);
+            completion(std::move(outcome.second));
+        });
 }
 
 void ClipboardStore::saveOver(bool persist, std::function<Snapshot(std::vector<ClipItem>)> build) {
-    enqueue([this, persist, build = std::move(build)] { write(build(readAll(persist))); });
+    enqueue([persist, build = std::move(build)](Worker& worker) {
+        worker.write(build(worker.readAll(persist)));
+    });
 }
 
 bool ClipboardStore::flush(double timeout) {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    enqueue([done] { done->set_value(); });
-    const auto bound = std::chrono::duration<double>(std::max(0.0, timeout));
-    return finished.wait_for(bound) == std::future_status::ready;
+    const double seconds = timeout > 0 ? std::min(timeout, 86400.0) : 0.0; // NaN too waits not at all
+    return queue_.finish(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
+}
+
+bool ClipboardStore::memoryOnly() const {
+    return worker_->memoryOnly;
 }
 
 QStringList ClipboardStore::unreadableFiles() const {
-    const QDir folder(directory_);
-    QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    QStringList result;
-    for (const QString& name : names)
-        if (name.contains(asideMark)) result.append(folder.filePath(name));
-    return result;
+    return unreadableIn(directory_);
 }
 
 void ClipboardStore::deleteUnreadable() {
-    std::promise<void> done;
-    enqueue([this, &done] {
-        for (const QString& path : unreadableFiles()) {
-            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-                QDir(path).removeRecursively();
-            else
-                QFile::remove(path);
-        }
-        done.set_value();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    queue_.run([worker = worker_, done] {
+        worker->deleteUnreadable();
+        done->set_value();
     });
-    done.get_future().wait();
+    finished.wait_for(deleteBound);
 }
 
-QString ClipboardStore::path(const QString& name) const {
-    return directory_ + QLatin1Char('/') + name;
-}
-QString ClipboardStore::imagePath(const QString& name) const {
-    return path(imagesName) + QLatin1Char('/') + name;
-}
-
-void ClipboardStore::reportMemoryOnly(bool memoryOnly) {
-    if (memoryOnly_.exchange(memoryOnly) == memoryOnly) return;
-    QMetaObject::invokeMethod(
-        this, [this, memoryOnly] { Q_EMIT memoryOnlyChanged(memoryOnly); }, Qt::QueuedConnection);
+void ClipboardStore::Worker::close() {
+    const std::lock_guard lock(keychainMutex_);
+    closed_ = true;
+    if (asking_) secrets_.cancelAll();
 }
 
-std::optional<QByteArray> ClipboardStore::key(bool create) {
+bool ClipboardStore::Worker::closed() const {
+    const std::lock_guard lock(keychainMutex_);
+    return closed_;
+}
+
+void ClipboardStore::Worker::deleteUnreadable() const {
+    for (const QString& path : unreadableIn(directory_)) {
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+}
+
+void ClipboardStore::Worker::reportMemoryOnly(bool value) {
+    if (memoryOnly.exchange(value) != value) notices_.memoryOnly = value;
+}
+
+std::optional<QByteArray> ClipboardStore::Worker::key(bool create) {
     if (cachedKey_) return cachedKey_;
     if (keychainFailed_) return std::nullopt;
+    {
+        const std::lock_guard lock(keychainMutex_);
+        if (closed_) return std::nullopt;
+        asking_ = true;
+    }
+    std::optional<QByteArray> result = askKeychain(create);
+    const std::lock_guard lock(keychainMutex_);
+    asking_ = false;
+    return result;
+}
+
+std::optional<QByteArray> ClipboardStore::Worker::askKeychain(bool create) {
     const SecretItem item = keyItem();
     auto fail = [this](const SecretFailure& failure) -> std::optional<QByteArray> {
         keychainFailed_ = true;
-        qCCritical(lcClipboardStore) << "Keychain:" << failure.status << failure.message;
+        if (closed())
+            qCInfo(lcClipboardStore) << "Keychain: chamada cancelada no encerramento";
+        else
+            qCCritical(lcClipboardStore) << "Keychain:" << failure.status << failure.message;
         return std::nullopt;
     };
     auto stored = secrets_.read(item);
@@ -165,14 +249,15 @@ std::optional<QByteArray> ClipboardStore::key(bool create) {
     return cachedKey_ = *fresh;
 }
 
-bool ClipboardStore::writeSealed(const QByteArray& data, const QString& filePath,
-                                 const QByteArray& key) const {
+bool ClipboardStore::Worker::writeSealed(const QByteArray& data, const QString& filePath,
+                                         const QByteArray& key) const {
     std::optional<QByteArray> sealed = ClipboardSeal::seal(data, QFileInfo(filePath).fileName(), key);
-    return sealed && ClipboardFiles::writeAtomically(filePath, *sealed);
+    return sealed && AtomicFile::write(QFile::encodeName(filePath).toStdString(),
+                                       std::string_view(sealed->constData(), std::size_t(sealed->size())));
 }
 
-std::vector<StoredItem> ClipboardStore::encode(const std::vector<ClipItem>& entries, const QByteArray& key,
-                                               QSet<QString>& kept) const {
+std::vector<StoredItem> ClipboardStore::Worker::encode(const std::vector<ClipItem>& entries,
+                                                       const QByteArray& key, QSet<QString>& kept) const {
     std::vector<StoredItem> records;
     for (const ClipItem& item : entries) {
         const ClipImage* image = item.imageContent();
@@ -197,11 +282,12 @@ std::vector<StoredItem> ClipboardStore::encode(const std::vector<ClipItem>& entr
     return records;
 }
 
-void ClipboardStore::write(const Snapshot& snapshot) {
+void ClipboardStore::Worker::write(const Snapshot& snapshot) {
     const std::optional<QByteArray> currentKey = key(true);
     if (!currentKey) {
         // Never in the clear: without a key the history lives in memory only, and not even a folder is made.
-        qCCritical(lcClipboardStore) << "sem chave no Keychain: histórico mantido só em memória";
+        if (!closed())
+            qCCritical(lcClipboardStore) << "sem chave no Keychain: histórico mantido só em memória";
         reportMemoryOnly(true);
         return;
     }
@@ -221,31 +307,31 @@ void ClipboardStore::write(const Snapshot& snapshot) {
     const std::vector<StoredItem> pins = encode(snapshot.pins, *currentKey, kept);
     const bool pinsFailed = !writeSealed(StoredItem::encode(pins), path(pinsName), *currentKey);
     bool historyFailed = false;
-    std::vector<StoredItem> history;
     if (snapshot.history) {
-        history = encode(*snapshot.history, *currentKey, kept);
+        const std::vector<StoredItem> history = encode(*snapshot.history, *currentKey, kept);
         historyFailed = !writeSealed(StoredItem::encode(history), path(historyName), *currentKey);
     } else {
         QFile::remove(path(historyName));
     }
     removeImages(QStringLiteral("enc"), kept);
 
-    // Once what was read from the legacy files is sealed and reads back, they go: left in place, they would
-    // bring back entries the user has since deleted.
-    if (hasLegacy() && !pinsFailed && !historyFailed && verify(pinsName, pins, *currentKey) &&
-        (!snapshot.history || verify(historyName, history, *currentKey)))
+    // Once every entry read from the legacy files is sealed and reads back, they go: left in place, they
+    // would bring back entries the user has since deleted. An entry that could not be sealed (an image
+    // whose write failed) keeps them all, since they hold its only copy on disk.
+    if (hasLegacy() && !pinsFailed && !historyFailed && verify(pinsName, snapshot.pins, *currentKey) &&
+        (!snapshot.history || verify(historyName, *snapshot.history, *currentKey)))
         removeLegacy();
 }
 
-bool ClipboardStore::verify(const QString& name, const std::vector<StoredItem>& written,
-                            const QByteArray& key) const {
+bool ClipboardStore::Worker::verify(const QString& name, const std::vector<ClipItem>& given,
+                                    const QByteArray& key) const {
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<QByteArray> plain = data ? ClipboardSeal::open(*data, name, key) : std::nullopt;
     std::optional<std::vector<StoredItem>> records = plain ? StoredItem::decode(*plain) : std::nullopt;
-    if (!records || records->size() != written.size()) return false;
-    for (std::size_t index = 0; index < written.size(); ++index) {
+    if (!records || records->size() != given.size()) return false;
+    for (std::size_t index = 0; index < given.size(); ++index) {
         const StoredItem& record = (*records)[index];
-        if (QUuid::fromString(record.id) != QUuid::fromString(written[index].id)) return false;
+        if (QUuid::fromString(record.id) != given[index].id) return false;
         if (!record.image) continue;
         std::optional<QByteArray> image = ClipboardFiles::read(imagePath(*record.image));
         std::optional<QByteArray> payload =
@@ -255,8 +341,8 @@ bool ClipboardStore::verify(const QString& name, const std::vector<StoredItem>& 
     return true;
 }
 
-std::optional<std::vector<ClipItem>> ClipboardStore::readSealed(const QString& name, bool pinned,
-                                                                const QByteArray& key) const {
+std::optional<std::vector<ClipItem>> ClipboardStore::Worker::readSealed(const QString& name, bool pinned,
+                                                                        const QByteArray& key) const {
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<QByteArray> plain = data ? ClipboardSeal::open(*data, name, key) : std::nullopt;
     std::optional<std::vector<StoredItem>> records = plain ? StoredItem::decode(*plain) : std::nullopt;
@@ -274,7 +360,7 @@ std::optional<std::vector<ClipItem>> ClipboardStore::readSealed(const QString& n
     return entries;
 }
 
-std::vector<ClipItem> ClipboardStore::readLegacy(const QString& name, bool pinned) const {
+std::vector<ClipItem> ClipboardStore::Worker::readLegacy(const QString& name, bool pinned) const {
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<std::vector<StoredItem>> records = data ? StoredItem::decode(*data) : std::nullopt;
     if (!records) return {};
@@ -289,7 +375,7 @@ std::vector<ClipItem> ClipboardStore::readLegacy(const QString& name, bool pinne
     return entries;
 }
 
-std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
+std::vector<ClipItem> ClipboardStore::Worker::readAll(bool persist) {
     const bool sealedPresent =
         ClipboardFiles::exists(path(pinsName)) || ClipboardFiles::exists(path(historyName));
     const bool legacyPresent = hasLegacy();
@@ -297,7 +383,7 @@ std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
 
     const std::optional<QByteArray> currentKey = key(legacyPresent);
     if (!currentKey) {
-        qCCritical(lcClipboardStore) << "sem chave no Keychain: lido só o formato antigo";
+        if (!closed()) qCCritical(lcClipboardStore) << "sem chave no Keychain: lido só o formato antigo";
         if (keychainFailed_) reportMemoryOnly(true);
         std::vector<ClipItem> entries = readLegacy(legacyPinsName, true);
         if (persist)
@@ -346,7 +432,7 @@ std::vector<ClipItem> ClipboardStore::readAll(bool persist) {
     return entries;
 }
 
-void ClipboardStore::setAside(const QString& name, const QSet<QString>& keepingImages) {
+void ClipboardStore::Worker::setAside(const QString& name, const QSet<QString>& keepingImages) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
     const QString suffix = asideMark + QString::number(seconds);
@@ -367,25 +453,20 @@ void ClipboardStore::setAside(const QString& name, const QSet<QString>& keepingI
             ClipboardFiles::moveAside(imagePath(image), folder + QLatin1Char('/') + image);
     }
     qCCritical(lcClipboardStore) << "arquivo do histórico que não abre com a chave atual foi posto de lado";
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (onSetAside_) onSetAside_();
-        },
-        Qt::QueuedConnection);
+    ++notices_.setAsides;
 }
 
-void ClipboardStore::removeImages(const QString& extension, const QSet<QString>& kept) const {
+void ClipboardStore::Worker::removeImages(const QString& extension, const QSet<QString>& kept) const {
     const QString ending = QLatin1Char('.') + extension;
     for (const QString& image : QDir(path(imagesName)).entryList(QDir::Files | QDir::Hidden))
         if (image.endsWith(ending) && !kept.contains(image)) QFile::remove(imagePath(image));
 }
 
-bool ClipboardStore::hasLegacy() const {
+bool ClipboardStore::Worker::hasLegacy() const {
     return ClipboardFiles::exists(path(legacyPinsName)) || ClipboardFiles::exists(path(legacyHistoryName));
 }
 
-void ClipboardStore::removeLegacy() const {
+void ClipboardStore::Worker::removeLegacy() const {
     QFile::remove(path(legacyPinsName));
     QFile::remove(path(legacyHistoryName));
     removeImages(QStringLiteral("png"), {});

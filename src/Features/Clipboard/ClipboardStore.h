@@ -2,27 +2,23 @@
 
 #include "Features/Clipboard/ClipItem.h"
 #include "Platform/SecretStore.h"
+#include "Support/SerialWorkQueue.h"
 
 #include <QObject>
-#include <QSet>
 #include <QStringList>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <chrono>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace kuvo {
 
 class Clock;
-struct StoredItem;
 
 // The single owner of the history files: sealed lists and images, the legacy plain layout it still reads
 // and migrates, and files set aside because they do not open. All file and keychain work runs in order on
-// one worker thread; results and the set-aside notice come back on the thread that owns the store.
+// one serial work queue; results and the set-aside notice come back on the thread that owns the store.
 // Without a key nothing is written: the history stays in memory and `memoryOnly` says so.
 class ClipboardStore : public QObject {
     Q_OBJECT
@@ -32,11 +28,15 @@ public:
         std::optional<std::vector<ClipItem>> history; // nothing when the history is not persisted
     };
 
+    // How long the store's end waits for work still queued, once the keychain can no longer hold it up.
+    static constexpr std::chrono::milliseconds closingBound{1000};
+
     static SecretItem keyItem();
     static QString defaultDirectory();
 
     ClipboardStore(QString directory, SecretStore& secrets, const Clock& clock, QObject* parent = nullptr);
-    ~ClipboardStore() override; // finishes the queued work first
+    // A keychain call in progress is cancelled and none starts after; the work left gets `closingBound`.
+    ~ClipboardStore() override;
 
     const QString& directory() const { return directory_; }
 
@@ -51,48 +51,22 @@ public:
     virtual QStringList unreadableFiles() const;
     void deleteUnreadable();
     virtual void setOnSetAside(std::function<void()> handler) { onSetAside_ = std::move(handler); }
-    bool memoryOnly() const { return memoryOnly_; }
+    bool memoryOnly() const;
 
 Q_SIGNALS:
     void memoryOnlyChanged(bool memoryOnly);
 
 private:
-    // Worker-thread work.
-    void write(const Snapshot& snapshot);
-    std::vector<ClipItem> readAll(bool persist);
-    std::optional<QByteArray> key(bool create);
-    bool writeSealed(const QByteArray& data, const QString& path, const QByteArray& key) const;
-    std::vector<StoredItem> encode(const std::vector<ClipItem>& entries, const QByteArray& key,
-                                   QSet<QString>& kept) const;
-    std::optional<std::vector<ClipItem>> readSealed(const QString& name, bool pinned,
-                                                    const QByteArray& key) const;
-    std::vector<ClipItem> readLegacy(const QString& name, bool pinned) const;
-    bool verify(const QString& name, const std::vector<StoredItem>& written, const QByteArray& key) const;
-    void setAside(const QString& name, const QSet<QString>& keepingImages);
-    void removeImages(const QString& extension, const QSet<QString>& kept) const;
-    bool hasLegacy() const;
-    void removeLegacy() const;
-    void reportMemoryOnly(bool memoryOnly);
-    QString path(const QString& name) const;
-    QString imagePath(const QString& name) const;
-
-    void enqueue(std::function<void()> task);
-    void run();
+    class Worker;
+    struct Notices;
+    // Runs `work` on the queue; what it noticed comes back on this thread.
+    void enqueue(std::function<void(Worker&)> work);
+    void announce(const Notices& notices);
 
     const QString directory_;
-    SecretStore& secrets_;
-    const Clock& clock_;
+    std::shared_ptr<Worker> worker_; // shared with the jobs, which may outlive the store
     std::function<void()> onSetAside_;
-    std::atomic<bool> memoryOnly_{false};
-    // Touched only on the worker thread.
-    std::optional<QByteArray> cachedKey_;
-    bool keychainFailed_ = false;
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
-    bool stopping_ = false;
-    std::thread worker_;
+    SerialWorkQueue queue_;
 };
 
 } // namespace kuvo

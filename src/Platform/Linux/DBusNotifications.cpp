@@ -1,11 +1,10 @@
 #include "Platform/Linux/DBusNotifications.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 #include <QVariantMap>
 
@@ -20,15 +19,50 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int kDefaultTimeout = -1;
 } // namespace
 
-DBusNotifications::DBusNotifications(QObject* parent) : QObject(parent) {}
+DBusNotifications::DBusNotifications(QObject* parent) : QObject(parent) {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    // Watching first: the bus answers in order, so no change between the question and the watch is lost.
+    auto* watcher = new QDBusServiceWatcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { learn(running_, true, false); });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        serviceIds_.clear(); // a new instance numbers afresh
+        learn(running_, false, false);
+    });
 
-bool DBusNotifications::isAvailable() const {
-    const auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || bus.interface() == nullptr) return false;
-    if (bus.interface()->isServiceRegistered(kService)) return true;
+    auto ask = [this, &bus](QDBusMessage question, bool& fact, auto read) {
+        ++unanswered_;
+        auto* call = new QDBusPendingCallWatcher(bus.asyncCall(question), this);
+        connect(call, &QDBusPendingCallWatcher::finished, this,
+                [this, &fact, read](QDBusPendingCallWatcher* reply) {
+                    reply->deleteLater();
+                    learn(fact, read(*reply), true);
+                });
+    };
+    const QString daemon = QStringLiteral("org.freedesktop.DBus");
+    auto hasOwner = QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon,
+                                                   QStringLiteral("NameHasOwner"));
+    hasOwner << kService;
+    ask(hasOwner, running_, [](const QDBusPendingCall& call) {
+        const QDBusPendingReply<bool> reply = call;
+        return !reply.isError() && reply.value();
+    });
     // A service started on demand is there too, even before its first call.
-    const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
-    return activatable.isValid() && activatable.value().contains(kService);
+    ask(QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon,
+                                       QStringLiteral("ListActivatableNames")),
+        activatable_, [](const QDBusPendingCall& call) {
+            const QDBusPendingReply<QStringList> reply = call;
+            return !reply.isError() && reply.value().contains(kService);
+        });
+}
+
+void DBusNotifications::learn(bool& fact, bool value, bool answersQuestion) {
+    const bool before = isAvailable();
+    const bool wasKnown = unanswered_ == 0;
+    fact = value;
+    if (answersQuestion) --unanswered_;
+    const bool known = unanswered_ == 0;
+    if (known && (!wasKnown || before != isAvailable())) Q_EMIT availabilityChanged(isAvailable());
 }
 
 void DBusNotifications::post(const NotificationRequest& request) {

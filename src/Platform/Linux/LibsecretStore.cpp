@@ -23,6 +23,9 @@ const SecretSchema* schema() {
     return &value;
 }
 
+struct ObjectUnref {
+    void operator()(GCancellable* object) const { g_object_unref(object); }
+};
 struct ErrorFree {
     void operator()(GError* error) const { g_error_free(error); }
 };
@@ -31,19 +34,36 @@ struct ValueUnref {
 };
 using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
+// A call holds its own reference, so the cancellable outlives a store destroyed while a call still runs.
+using CancellablePtr = std::unique_ptr<GCancellable, ObjectUnref>;
 
 SecretFailure failure(const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return {SecretStore::cancelled, QString::fromUtf8(error->message)};
     return {error->code, QString::fromUtf8(error->message)};
 }
 
 } // namespace
 
+LibsecretStore::LibsecretStore() : cancellable_(g_cancellable_new()) {}
+
+LibsecretStore::~LibsecretStore() {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+}
+
+void LibsecretStore::cancelAll() {
+    g_cancellable_cancel(cancellable_);
+}
+
 std::variant<std::optional<QByteArray>, SecretFailure> LibsecretStore::read(const SecretItem& item) {
     GError* raw = nullptr;
     const QByteArray service = item.service.toUtf8();
     const QByteArray account = item.account.toUtf8();
-    ValuePtr value(secret_password_lookup_binary_sync(schema(), nullptr, &raw, "service", service.constData(),
-                                                      "account", account.constData(), nullptr));
+    const CancellablePtr cancellable(G_CANCELLABLE(g_object_ref(cancellable_)));
+    ValuePtr value(secret_password_lookup_binary_sync(schema(), cancellable.get(), &raw, "service",
+                                                      service.constData(), "account", account.constData(),
+                                                      nullptr));
     ErrorPtr error(raw);
     if (error) return failure(error.get());
     if (!value) return std::optional<QByteArray>();
@@ -64,9 +84,10 @@ std::optional<SecretFailure> LibsecretStore::write(const SecretItem& item, const
     const QByteArray label = item.label.toUtf8();
     ValuePtr value(secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
     GError* raw = nullptr;
+    const CancellablePtr cancellable(G_CANCELLABLE(g_object_ref(cancellable_)));
     const gboolean stored = secret_password_store_binary_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.get(), nullptr, &raw, "service",
-        service.constData(), "account", account.constData(), nullptr);
+        schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.get(), cancellable.get(), &raw,
+        "service", service.constData(), "account", account.constData(), nullptr);
     ErrorPtr error(raw);
     if (error) return failure(error.get());
     if (!stored) return SecretFailure{-1, QStringLiteral("falha sem detalhe")};

@@ -3,11 +3,13 @@
 #include "ClipboardTestSupport.h"
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeSecretStore.h"
+#include "Fakes/FileSizeLimit.h"
 #include "Features/Clipboard/ClipboardSeal.h"
 #include "Features/Clipboard/StoredItem.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <future>
@@ -249,6 +251,76 @@ TEST_F(ClipboardStoreTest, AnEntryBothSealedAndLegacyAppearsOnceFromTheSealedFil
     ASSERT_EQ(ids(loaded), (std::vector<QUuid>{legacyPin, legacyImage, legacyText, legacyFiles}));
     EXPECT_EQ(loaded[0].text(), QStringLiteral("sealed version"));
     EXPECT_FALSE(QFileInfo::exists(file("pins.json")));
+}
+
+// A pinned legacy image whose sealed copy cannot be written keeps every legacy file: they hold its only
+// copy on disk. The next launch still shows it, and migrates it once the disk takes it.
+TEST_F(ClipboardStoreTest, LegacyFilesStayWhileAnyEntryCouldNotBeSealed) {
+    const QString pin = QStringLiteral("55555555-5555-4555-8555-555555555555");
+    const QString picture = QStringLiteral("66666666-6666-4666-8666-666666666666");
+    QDir().mkpath(file("images"));
+    writeBytes(
+        file("pins.json"),
+        QStringLiteral(R"([{"id":"%1","date":700000300,"kind":"text","text":"legacy pin","pinned":true,)"
+                       R"("truncated":false},{"id":"%2","date":700000200,"kind":"image","image":"%2.png",)"
+                       R"("pinned":true,"truncated":false}])")
+            .arg(pin, picture)
+            .toUtf8());
+    // Noise, so that its PNG is far larger than the list files.
+    QImage noise(128, 128, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    ASSERT_TRUE(noise.save(file("images/" + picture + ".png"), "PNG"));
+    const QStringList legacy = tree(dir);
+    const QByteArray pinsBefore = fileBytes(file("pins.json"));
+    const QByteArray imageBefore = fileBytes(file("images/" + picture + ".png"));
+    ASSERT_GT(imageBefore.size(), 16 * 1024);
+
+    {
+        const FileSizeLimit disk(8 * 1024);
+        EXPECT_EQ(load(true).size(), 2u);
+        ASSERT_TRUE(store->flush(10));
+    }
+    ASSERT_TRUE(QFileInfo::exists(file("pins.enc"))) << "the entries that could be sealed were";
+    for (const QString& name : legacy)
+        EXPECT_TRUE(QFileInfo::exists(file(name))) << name.toStdString();
+    EXPECT_EQ(fileBytes(file("pins.json")), pinsBefore);
+    EXPECT_EQ(fileBytes(file("images/" + picture + ".png")), imageBefore);
+    EXPECT_EQ(QDir(file("images")).entryList(QDir::Files | QDir::Hidden), QStringList{picture + ".png"})
+        << "neither a sealed image nor a temporary file";
+
+    restart();
+    const auto loaded = load(true);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1].id, QUuid::fromString(picture));
+    ASSERT_TRUE(loaded[1].imageContent());
+    EXPECT_EQ(loaded[1].imageContent()->image().convertToFormat(QImage::Format_RGB32), noise);
+    EXPECT_EQ(tree(dir), (QStringList{"history.enc", "images", "images/" + picture + ".enc", "pins.enc"}))
+        << "migrated once the image could be sealed";
+}
+
+// Quitting while the keychain never answers: the store's end cancels the call instead of waiting for it,
+// and nothing reaches the disk, least of all in the clear.
+TEST_F(ClipboardStoreTest, AKeychainThatNeverAnswersIsCancelledAtTheEnd) {
+    copyFolder(legacyFixture, dir); // the load asks for a key to migrate them
+    const QStringList before = tree(dir);
+    const QByteArray pinsBefore = fileBytes(file("pins.json"));
+    secrets.silent = true;
+    bool loaded = false;
+    store->load(true, [&](std::vector<ClipItem>) { loaded = true; });
+    store->save({{text("new pin", true)}, std::vector<ClipItem>{text("typed secret")}});
+    ASSERT_TRUE(waitUntil([&] { return secrets.reads == 1; }));
+    EXPECT_FALSE(store->flush(0.05));
+
+    store.reset();
+    EXPECT_EQ(secrets.cancellations, 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(loaded) << "nothing is delivered to a store that has gone";
+    EXPECT_EQ(secrets.reads, 1) << "no keychain call after the end";
+    EXPECT_EQ(tree(dir), before);
+    EXPECT_EQ(fileBytes(file("pins.json")), pinsBefore);
 }
 
 // No key, no disk: legacy files are still read, but nothing is migrated, set aside or written in the clear.
