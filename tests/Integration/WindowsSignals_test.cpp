@@ -112,6 +112,12 @@ TEST_F(WindowsSignals, AWindowThatWentActiveIsNotActiveForALaterService) {
     client.quit();
     ASSERT_TRUE(waitForSignalUntil(windows, &Windows::activeWindowChanged,
                                    [&] { return windows.activeWindow() != id; }));
+    // The window's end can reach us before openbox takes it off its list; a later service reads the list.
+    const auto listed = [&] {
+        const auto all = windows.windows();
+        return std::any_of(all.begin(), all.end(), [&](const WindowInfo& w) { return w.id == id; });
+    };
+    ASSERT_TRUE(waitForSignalUntil(windows, &Windows::windowListChanged, [&] { return !listed(); }));
 
     const EwmhWindows later(std::make_shared<XConnection>());
     EXPECT_NE(later.activeWindow(), id);
