@@ -25,7 +25,7 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
                   QStringLiteral("sparkles.rectangle.stack"),
                   "Music, tray, volume and brightness, system notices and AI agents in the notch.", true,
                   parent),
-      keepAwake_(keepAwake), sound_(sound) {}
+      keepAwake_(keepAwake), sound_(sound), settings_(context.defaults) {}
 
 StatusMenuEntries NotchFeature::timerEntries(const Countdown& countdown) {
     return {StatusMenuEntry::header(T("Timer")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/BaseFeature.h"
+#include "Features/Notch/NotchSettings.h"
 
 #include <optional>
 
@@ -27,6 +28,8 @@ public:
                  QObject* parent = nullptr);
     KeepAwakeFeature& keepAwake() const { return keepAwake_; }
     SoundFeature& sound() const { return sound_; }
+    // Every notch setting, read (and old tab lists carried over) at construction.
+    NotchSettings& settings() { return settings_; }
 
     // No countdown runs yet.
     std::optional<Countdown> countdown() const { return std::nullopt; }
@@ -38,6 +41,7 @@ public:
 private:
     KeepAwakeFeature& keepAwake_;
     SoundFeature& sound_;
+    NotchSettings settings_;
 };
 
 } // namespace kuvo
