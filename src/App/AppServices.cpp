@@ -4,6 +4,7 @@
 #include "App/SettingsWindowController.h"
 #include "App/StatusItemController.h"
 #include "Core/SettingsNavigation.h"
+#include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoKitServices.h"
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
@@ -59,6 +60,11 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
                             [updater = updater_.get()] { return updater->updateInProgress(); },
                             {}});
     CacheCleaner::setShared(cacheCleaner_.get());
+    performance_ = std::make_unique<PerformanceServices>(PerformanceServices::Dependencies{
+        *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_, "/",
+        Paths::home().toStdString()});
+    BatteryHistoryRecorder::setShared(&performance_->batteryHistory());
+    AlertsMonitor::setShared(&performance_->alerts());
     context_ = std::make_unique<FeatureContext>(FeatureContext{platform, *defaults_, *shortcuts_, *hotKeys_,
                                                                *toast_, *notifier_, *permissions_,
                                                                [this](std::optional<SettingsPage> page) {
@@ -74,6 +80,9 @@ AppServices::~AppServices() {
     FeatureManager::setShared(nullptr);
     features_.reset();
     context_.reset();
+    AlertsMonitor::setShared(nullptr);
+    BatteryHistoryRecorder::setShared(nullptr);
+    performance_.reset();
     CacheCleaner::setShared(nullptr);
     cacheCleaner_.reset();
     UpdaterController::setShared(nullptr);

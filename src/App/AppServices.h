@@ -15,6 +15,7 @@ class FeatureManager;
 class HotKeyCenter;
 class ModuleIcons;
 class Notifier;
+class PerformanceServices;
 class PermissionsMonitor;
 class SettingsNavigation;
 class SettingsWindowController;
@@ -43,6 +44,7 @@ public:
     Defaults& defaults() { return *defaults_; }
     UpdaterController& updater() { return *updater_; }
     CacheCleaner& cacheCleaner() { return *cacheCleaner_; }
+    PerformanceServices& performance() { return *performance_; }
 
     // The eight modules, then the settings window on them. Built once; later calls return the same.
     FeatureManager& buildFeatures();
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<PermissionsMonitor> permissions_;
     std::unique_ptr<UpdaterController> updater_;
     std::unique_ptr<CacheCleaner> cacheCleaner_;
+    // The statistics readers, the battery history and the alert monitor.
+    std::unique_ptr<PerformanceServices> performance_;
     // Services the modules are handed (the agent monitor, the alert monitor, the modules' stores) come
     // here, before the context that carries them.
     std::unique_ptr<FeatureContext> context_;

@@ -4,6 +4,7 @@
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
 #include "App/Snapshots.h"
+#include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
@@ -52,9 +53,13 @@ void ApplicationLaunchSteps::scheduleCacheCleaning() {
 
 void ApplicationLaunchSteps::applyPerformancePlacement() {}
 
-void ApplicationLaunchSteps::startAlerts() {}
+void ApplicationLaunchSteps::startAlerts() {
+    services_.performance().alerts().start();
+}
 
-void ApplicationLaunchSteps::recordBatteryToday() {}
+void ApplicationLaunchSteps::recordBatteryToday() {
+    services_.performance().batteryHistory().recordToday();
+}
 
 void ApplicationLaunchSteps::showWhatsNew() {}
 

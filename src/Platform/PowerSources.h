@@ -20,6 +20,13 @@ struct PowerSourceDescription {
     std::optional<qint64> maxCapacity;
     std::optional<bool> isCharging;
     std::optional<QString> powerSourceState;
+    // The battery says it is full.
+    std::optional<bool> isCharged{};
+    // The system's estimates in minutes; absent while it has none.
+    std::optional<qint64> timeToFullCharge{};
+    std::optional<qint64> timeToEmpty{};
+    // The present full charge as a percentage of the design capacity.
+    std::optional<double> healthCapacity{};
 
     bool operator==(const PowerSourceDescription&) const = default;
 };

@@ -24,6 +24,11 @@ public:
     void post(const QString& title, const QString& body, const QString& identifier, bool withSound = true);
     // Not asked before the first post; then allowed while the service answers, denied without one.
     Permission permission() const;
+    // Nobody is prompted here: a notification service being there is the permission. Counts as asked.
+    Permission requestPermission() {
+        asked_ = true;
+        return permission();
+    }
     // Opens the desktop's notification settings where it has any.
     bool openSystemSettings() { return service_.openSettings(); }
 

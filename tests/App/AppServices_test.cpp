@@ -1,9 +1,11 @@
 #include "App/AppServices.h"
+#include "App/ApplicationLaunchSteps.h"
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
 #include "App/StatusItemController.h"
 #include "Core/SettingsNavigation.h"
 #include "Fakes/TestPlatform.h"
+#include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoKitServices.h"
 #include "Support/CacheCleaner.h"
 #include "Support/ClosableWindow.h"
@@ -19,7 +21,8 @@ std::vector<const void*> accessors() {
             KuvoKitServices::shared(),    Toast::shared(),
             Notifier::shared(),           ModuleIcons::shared(),
             PermissionsMonitor::shared(), UpdaterController::shared(),
-            CacheCleaner::shared()};
+            CacheCleaner::shared(),       BatteryHistoryRecorder::shared(),
+            AlertsMonitor::shared()};
 }
 
 TEST(AppServices, SetsEveryAccessorWhileItLivesAndClearsThemAllWhenItGoes) {
@@ -33,6 +36,19 @@ TEST(AppServices, SetsEveryAccessorWhileItLivesAndClearsThemAllWhenItGoes) {
         EXPECT_EQ(UpdaterController::shared(), &services.updater());
         EXPECT_EQ(&services.context().toast, Toast::shared());
         EXPECT_EQ(&services.context().defaults, &services.defaults());
+        EXPECT_EQ(AlertsMonitor::shared(), &services.performance().alerts());
+
+        // The launch starts the alert checks (the default rules are on) and asks for today's battery
+        // reading, which a machine without a battery does not have.
+        ApplicationLaunchSteps steps(services, {});
+        steps.startAlerts();
+        EXPECT_TRUE(services.performance().alerts().isChecking());
+        steps.recordBatteryToday();
+        EXPECT_EQ(services.performance().batteryHistory().recordedDay(), std::nullopt);
+        auto& power = static_cast<FakePowerSources&>(*services.platform().powerSources);
+        const int reads = power.reads;
+        steps.recordBatteryToday();
+        EXPECT_GT(power.reads, reads) << "a day without a reading is tried again";
 
         // No module before the launch asks for them: a copy that hands over builds none.
         EXPECT_EQ(services.features(), nullptr);

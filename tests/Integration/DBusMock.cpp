@@ -99,6 +99,16 @@ void setPercentage(double percentage) {
         QStringLiteral("up.SetDeviceProperties(display, {'Percentage': dbus.Double(%1)})\n").arg(percentage));
 }
 
+QJsonArray notifyCalls() {
+    const QByteArray out = python(QStringLiteral(
+        "m = dbus.Interface(session.get_object('org.freedesktop.Notifications', "
+        "'/org/freedesktop/Notifications'),"
+        " 'org.freedesktop.DBus.Mock')\n"
+        "print(json.dumps([{'title': str(a[3]), 'body': str(a[4]), 'sound': str(a[6].get('sound-name', ''))}"
+        " for _, a in m.GetMethodCalls('Notify')]))\n"));
+    return QJsonDocument::fromJson(out).array();
+}
+
 void setCharger(bool online) {
     python(kUPowerSetup +
            QStringLiteral("up.SetDeviceProperties(ac, {'Online': %1})\n").arg(pythonBool(online)));

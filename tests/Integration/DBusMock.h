@@ -6,6 +6,7 @@
 #include "Integration/DesktopSupport.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,9 @@ QStringList inhibitors();
 // The two inhibitors of a keep-awake session with the display kept on.
 extern const QString kSystemInhibitor;
 extern const QString kDisplayInhibitor;
+
+// The Notify calls the notification-daemon template has logged, as objects with "title", "body" and "sound".
+QJsonArray notifyCalls();
 
 // UPower's display device as a discharging battery at `percentage`, and one line-power device.
 void setUpPower(double percentage, bool charger);

@@ -34,6 +34,7 @@ using desktop::DBusMock;
 using desktop::inhibitors;
 using desktop::kDisplayInhibitor;
 using desktop::kSystemInhibitor;
+using desktop::notifyCalls;
 using desktop::python;
 
 QAction* findAction(QMenu& menu, const QString& text) {
@@ -127,16 +128,6 @@ TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
 using desktop::setCharger;
 using desktop::setPercentage;
 using desktop::setUpPower;
-
-QJsonArray notifyCalls() {
-    const QByteArray out = python(QStringLiteral(
-        "m = dbus.Interface(session.get_object('org.freedesktop.Notifications', "
-        "'/org/freedesktop/Notifications'),"
-        " 'org.freedesktop.DBus.Mock')\n"
-        "print(json.dumps([{'title': str(a[3]), 'body': str(a[4]), 'sound': str(a[6].get('sound-name', ''))}"
-        " for _, a in m.GetMethodCalls('Notify')]))\n"));
-    return QJsonDocument::fromJson(out).array();
-}
 
 TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChargerTriggerFollowsThePlug) {
     KUVO_REQUIRE_DESKTOP();

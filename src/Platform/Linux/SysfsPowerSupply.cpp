@@ -47,20 +47,29 @@ std::vector<PowerSourceDescription> SysfsPowerSupply::read() const {
         PowerSourceDescription battery;
         battery.type = QString::fromLatin1(PowerSourceDescription::internalBattery);
         // Energy or charge pairs give the finest level; the kernel's rounded percentage is the fallback.
-        for (const auto& [now, full] :
-             {std::pair{QStringLiteral("energy_now"), QStringLiteral("energy_full")},
-              std::pair{QStringLiteral("charge_now"), QStringLiteral("charge_full")}}) {
-            const auto current = number(supply, now);
-            const auto maximum = number(supply, full);
+        for (const QString& kind : {QStringLiteral("energy"), QStringLiteral("charge")}) {
+            const auto current = number(supply, kind + QStringLiteral("_now"));
+            const auto maximum = number(supply, kind + QStringLiteral("_full"));
             if (current && maximum) {
                 battery.currentCapacity = current;
                 battery.maxCapacity = maximum;
+                const auto design = number(supply, kind + QStringLiteral("_full_design"));
+                if (design && *design > 0 && *maximum > 0)
+                    battery.healthCapacity = 100.0 * double(*maximum) / double(*design);
                 break;
             }
         }
         if (!battery.currentCapacity) battery.currentCapacity = number(supply, QStringLiteral("capacity"));
-        if (const auto status = entry(supply, QStringLiteral("status")))
+        if (const auto status = entry(supply, QStringLiteral("status"))) {
             battery.isCharging = *status == QLatin1String("Charging");
+            battery.isCharged = *status == QLatin1String("Full");
+        }
+        // Seconds, where the driver estimates at all.
+        for (const auto& [file, minutes] :
+             {std::pair{QStringLiteral("time_to_empty_now"), &PowerSourceDescription::timeToEmpty},
+              std::pair{QStringLiteral("time_to_full_now"), &PowerSourceDescription::timeToFullCharge}})
+            if (const auto seconds = number(supply, file); seconds && *seconds > 0)
+                battery.*minutes = *seconds / 60 + (*seconds % 60 >= 30 ? 1 : 0);
         batteries.push_back(battery);
     }
     for (PowerSourceDescription& battery : batteries)

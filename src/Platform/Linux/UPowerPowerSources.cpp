@@ -30,6 +30,7 @@ constexpr int kFirstReadingBudgetMs = 1000;
 constexpr uint kLinePower = 1;
 constexpr uint kBattery = 2;
 constexpr uint kCharging = 1;
+constexpr uint kFullyCharged = 4;
 // Hundredths of a percent keep UPower's fractional percentage through the integer capacities.
 constexpr qint64 kScale = 10000;
 
@@ -203,10 +204,16 @@ void UPowerPowerSources::update() {
 
 std::vector<PowerSourceDescription> UPowerPowerSources::fromUPower() const {
     bool onCharger = false;
-    for (const auto& [path, device] : devices_)
-        if (device.value(QStringLiteral("Type")).toUInt() == kLinePower &&
-            device.value(QStringLiteral("Online")).toBool())
-            onCharger = true;
+    std::optional<double> healthCapacity;
+    for (const auto& [path, device] : devices_) {
+        const uint type = device.value(QStringLiteral("Type")).toUInt();
+        if (type == kLinePower && device.value(QStringLiteral("Online")).toBool()) onCharger = true;
+        // The composite display device has no capacity of its own; the first system battery's stands in.
+        const double capacity = device.value(QStringLiteral("Capacity")).toDouble();
+        if (type == kBattery && device.value(QStringLiteral("PowerSupply")).toBool() && capacity > 0 &&
+            !healthCapacity)
+            healthCapacity = capacity;
+    }
     std::vector<PowerSourceDescription> result;
     // The display device is the composite of the machine's own batteries; a UPS shows as another kind.
     if (display_->value(QStringLiteral("IsPresent")).toBool() &&
@@ -216,7 +223,18 @@ std::vector<PowerSourceDescription> UPowerPowerSources::fromUPower() const {
         battery.currentCapacity =
             std::llround(display_->value(QStringLiteral("Percentage")).toDouble() * kScale / 100.0);
         battery.maxCapacity = kScale;
-        battery.isCharging = display_->value(QStringLiteral("State")).toUInt() == kCharging;
+        const uint state = display_->value(QStringLiteral("State")).toUInt();
+        battery.isCharging = state == kCharging;
+        battery.isCharged = state == kFullyCharged;
+        // Seconds, 0 while UPower has no estimate.
+        const auto minutes = [this](const char* name) -> std::optional<qint64> {
+            const qint64 seconds = display_->value(QLatin1String(name)).toLongLong();
+            if (seconds <= 0) return std::nullopt;
+            return seconds / 60 + (seconds % 60 >= 30 ? 1 : 0);
+        };
+        battery.timeToFullCharge = minutes("TimeToFull");
+        battery.timeToEmpty = minutes("TimeToEmpty");
+        battery.healthCapacity = healthCapacity;
         battery.powerSourceState = QString::fromLatin1(onCharger ? PowerSourceDescription::acPower
                                                                  : PowerSourceDescription::batteryPower);
         result.push_back(battery);

@@ -1,0 +1,227 @@
+// The statistics sampler on this machine's /proc and /sys, in Release, with 500 sleeping children started
+// by the benchmark:
+//   bench_performance
+// BM_TickWithProcesses  one full-detail tick that takes the process snapshot; "vs_bare" is its time over a
+//                       bare loop that opens and reads each /proc/<pid>/stat once, measured in the same
+//                       iterations (the goal: at most 1.2)
+// BM_TickWithoutProcesses  the full-detail tick between two snapshots (the goal: under 0.3 ms)
+// BM_PsListing, BM_TopListing  `ps -eo pid,comm,time,rss` and `top -bn1` to their end, for comparison; the
+//                       summary after the run gives the tick's share of each (the goal: at most 0.1 of ps)
+#include "Features/Performance/SystemStats.h"
+#include "Features/Performance/TemperatureSensors.h"
+#include "Platform/Linux/SystemClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace kuvo;
+
+namespace {
+
+constexpr int childCount = 500;
+
+// Children that sleep until they are killed, so the process list holds 500 more entries.
+class SleepingChildren {
+public:
+    explicit SleepingChildren(int count) {
+        for (int index = 0; index < count; ++index) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;)
+                    ::pause();
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~SleepingChildren() {
+        for (const pid_t pid : pids_)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_)
+            ::waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// The scheduler's repeating action, run by hand: each call is one tick.
+class ManualScheduler : public Scheduler {
+public:
+    ScheduledHandle after(std::chrono::milliseconds, std::function<void()> action) override {
+        return every({}, action);
+    }
+    ScheduledHandle every(std::chrono::milliseconds, std::function<void()> action) override {
+        action_ = std::move(action);
+        return std::make_unique<Handle>();
+    }
+    void tick() { action_(); }
+
+private:
+    struct Handle : ScheduledAction {
+        void cancel() override {}
+        bool isPending() const override { return true; }
+    };
+    std::function<void()> action_;
+};
+
+// Opens and reads every /proc/<pid>/stat once: the least any process listing can do.
+int bareStatLoop() {
+    DIR* dir = ::opendir("/proc");
+    if (!dir) return 0;
+    char buffer[4096];
+    char path[300]; // "/proc/" and a name of up to 255 bytes
+    int read = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::read(fd, buffer, sizeof buffer) > 0) ++read;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return read;
+}
+
+struct Sampler {
+    SystemFiles files{"/"};
+    SystemProbes probes{files, nullptr, "/tmp"};
+    TemperatureSensors temperatures{files};
+    TopProcesses processes{files};
+    SystemClock clock;
+    ManualScheduler scheduler;
+    SystemStats stats{{probes, temperatures, processes, clock, scheduler}};
+
+    Sampler() { stats.start(SystemStats::Detail::full); } // tick 1: the next is a snapshot tick
+    bool nextTakesSnapshot() const { return (stats.ticks() + 1) % 2 == 0; }
+};
+
+std::map<std::string, double> secondsPerRun; // filled by each benchmark for the summary
+
+double seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_TickWithProcesses(benchmark::State& state) {
+    const SleepingChildren children(childCount);
+    Sampler sampler;
+    double bare = 0, timed = 0;
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!sampler.nextTakesSnapshot()) sampler.scheduler.tick();
+        const auto bareStart = std::chrono::steady_clock::now();
+        listed = bareStatLoop();
+        bare += seconds(std::chrono::steady_clock::now() - bareStart);
+        const auto tickStart = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        sampler.scheduler.tick();
+        state.PauseTiming();
+        timed += seconds(std::chrono::steady_clock::now() - tickStart);
+        state.ResumeTiming();
+    }
+    state.counters["processes"] = listed;
+    state.counters["bare_ms"] = bare / double(state.iterations()) * 1e3;
+    state.counters["vs_bare"] = timed / bare;
+    secondsPerRun["tick"] = timed / double(state.iterations());
+}
+BENCHMARK(BM_TickWithProcesses)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TickWithoutProcesses(benchmark::State& state) {
+    const SleepingChildren children(childCount);
+    Sampler sampler;
+    for (auto _ : state) {
+        if (sampler.nextTakesSnapshot()) {
+            state.PauseTiming();
+            sampler.scheduler.tick();
+            state.ResumeTiming();
+        }
+        sampler.scheduler.tick();
+    }
+}
+BENCHMARK(BM_TickWithoutProcesses)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Each reader of the tick alone, to see where a slow tick spends its time.
+template <class Read> void readerBenchmark(benchmark::State& state, Read read) {
+    const Sampler sampler;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read(sampler));
+}
+BENCHMARK_CAPTURE(readerBenchmark, coreTicks, [](const Sampler& s) {
+    return s.probes.coreTicks();
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, memory, [](const Sampler& s) {
+    return s.probes.memory();
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, gpuUsage, [](const Sampler& s) {
+    return s.probes.gpuUsage();
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, networkTotals, [](const Sampler& s) {
+    return s.probes.networkTotals();
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, diskTotals, [](const Sampler& s) {
+    return s.probes.diskTotals();
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, diskSpace, [](const Sampler& s) {
+    return s.probes.diskSpace(false);
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, temperatures, [](const Sampler& s) {
+    return s.temperatures.scan();
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(readerBenchmark, throttleEvents, [](const Sampler& s) {
+    return s.temperatures.throttleEvents();
+})->Unit(benchmark::kMicrosecond);
+
+void runToTheEnd(benchmark::State& state, const char* command, const char* key) {
+    const SleepingChildren children(childCount);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        FILE* pipe = ::popen(command, "r");
+        if (!pipe) {
+            state.SkipWithError("could not start");
+            return;
+        }
+        char buffer[65536];
+        while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {
+        }
+        if (::pclose(pipe) != 0) state.SkipWithError("failed");
+        total += seconds(std::chrono::steady_clock::now() - start);
+    }
+    secondsPerRun[key] = total / double(state.iterations());
+}
+
+void BM_PsListing(benchmark::State& state) {
+    runToTheEnd(state, "ps -eo pid,comm,time,rss", "ps");
+}
+BENCHMARK(BM_PsListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TopListing(benchmark::State& state) {
+    runToTheEnd(state, "top -bn1", "top");
+}
+BENCHMARK(BM_TopListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto tick = secondsPerRun.find("tick");
+    if (tick == secondsPerRun.end()) return 0;
+    for (const char* other : {"ps", "top"})
+        if (const auto found = secondsPerRun.find(other); found != secondsPerRun.end() && found->second > 0)
+            std::printf("tick with processes / %s: %.3f\n", other, tick->second / found->second);
+    return 0;
+}

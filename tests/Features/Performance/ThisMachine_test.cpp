@@ -1,0 +1,110 @@
+// The readers on this machine's own /proc: memory in use as `free` counts it, and a spinning child found
+// at the top of the CPU list with the share the kernel's own CPU clock gives it.
+
+#include "Fakes/FakeScheduler.h"
+#include "Features/Performance/SystemStats.h"
+#include "Features/Performance/TemperatureSensors.h"
+#include "Platform/Linux/SystemClock.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <time.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// `free -b`'s "used" column of the memory line.
+std::optional<double> freeUsed() {
+    QProcess free;
+    free.start(QStringLiteral("free"), {QStringLiteral("-b")});
+    if (!free.waitForFinished(10'000) || free.exitCode() != 0) return std::nullopt;
+    const auto match =
+        QRegularExpression(QStringLiteral("^Mem:\\s+(\\d+)\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(free.readAllStandardOutput()));
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(2).toDouble();
+}
+
+// CPU seconds the process has used, from the kernel's clock for it.
+std::optional<double> cpuSeconds(qint64 pid) {
+    clockid_t clock{};
+    timespec spent{};
+    if (::clock_getcpuclockid(pid_t(pid), &clock) != 0 || ::clock_gettime(clock, &spent) != 0)
+        return std::nullopt;
+    return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
+}
+
+TEST(ThisMachineTest, MemoryInUseIsWhatFreeCallsUsed) {
+    const SystemFiles files("/");
+    const SystemProbes probes(files, nullptr, QDir::homePath().toStdString());
+    const TemperatureSensors temperatures(files);
+    const TopProcesses processes(files);
+    SystemClock clock;
+    FakeScheduler scheduler;
+    SystemStats stats({probes, temperatures, processes, clock, scheduler});
+    const auto before = freeUsed();
+    stats.start(SystemStats::Detail::minimal);
+    const auto after = freeUsed();
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(stats.memory().size(), 1u);
+    const double sampled = stats.memory().back() * SystemProbes::bytesPerGB;
+    const double used = (*before + *after) / 2;
+    EXPECT_NEAR(sampled, used, used * 0.01);
+    EXPECT_GT(stats.memoryTotal() * SystemProbes::bytesPerGB, sampled);
+    EXPECT_FALSE(probes.coreTicks().empty());
+    EXPECT_EQ(probes.coreTicks().size(),
+              std::size_t(probes.coreLayout().efficiency + probes.coreLayout().performance));
+}
+
+TEST(ThisMachineTest, ASpinningChildTopsTheCpuList) {
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+
+    const SystemFiles files("/");
+    const SystemProbes probes(files, nullptr, QDir::homePath().toStdString());
+    const TemperatureSensors temperatures(files);
+    const TopProcesses processes(files);
+    SystemClock clock;
+    FakeScheduler scheduler; // the ticks come when the test says; the clock is the real one
+    SystemStats stats({probes, temperatures, processes, clock, scheduler});
+    stats.start(SystemStats::Detail::full);
+    scheduler.advance(2s); // the first process snapshot
+    const auto startedAt = std::chrono::steady_clock::now();
+    const auto spentBefore = cpuSeconds(pid);
+    ASSERT_TRUE(spentBefore);
+    // A second of CPU for the child, however busy the machine is.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cpuSeconds(pid).value_or(0) > *spentBefore + 1.0; }, 60'000));
+    scheduler.advance(4s); // the second snapshot: the child's share since the first
+    const auto spent = *cpuSeconds(pid) - *spentBefore;
+    const double share =
+        spent / std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count() * 100;
+    child.kill();
+    child.waitForFinished();
+
+    const auto& top = stats.topCPU();
+    ASSERT_FALSE(top.empty());
+    const auto found =
+        std::find_if(top.begin(), top.end(), [pid](const auto& usage) { return usage.pid == pid; });
+    ASSERT_NE(found, top.end()) << "the child was not among the busiest";
+    EXPECT_EQ(found->name, QStringLiteral("sh"));
+    EXPECT_NEAR(found->cpu, share, 10.0);
+    // On a machine with a core to spare the child has it to itself: about 100 %, and nothing is busier.
+    std::cout << "spinning child: " << found->cpu << " % (kernel: " << share
+              << " %), top: " << top.front().cpu << " %\n";
+    if (share > 90) {
+        EXPECT_GT(found->cpu, 90);
+        EXPECT_GE(found->cpu + 5, top.front().cpu);
+    }
+}
+
+} // namespace
+} // namespace kuvo
