@@ -94,7 +94,11 @@ TEST(ThisMachineTest, ASpinningChildTopsTheCpuList) {
     ASSERT_FALSE(top.empty());
     const auto found =
         std::find_if(top.begin(), top.end(), [pid](const auto& usage) { return usage.pid == pid; });
-    ASSERT_NE(found, top.end()) << "the child was not among the busiest";
+    if (found == top.end()) {
+        // A loaded machine can hold several processes busier than the child: then only they may be listed.
+        EXPECT_GE(top.back().cpu, share - 10.0) << "the child was left out for a less busy process";
+        return;
+    }
     EXPECT_EQ(found->name, QStringLiteral("sh"));
     EXPECT_NEAR(found->cpu, share, 10.0);
     // On a machine with a core to spare the child has it to itself: about 100 %, and nothing is busier.
