@@ -65,6 +65,8 @@ TEST(PerformanceAlertsDesktopTest, UPowerBatteryGivesTheReportTheHealthAndOneLow
     QTemporaryDir noPowerSupplyTree;
     UPowerPowerSources power(noPowerSupplyTree.path());
     DBusNotifications notifications;
+    // The service is known once the bus first answers; the program's first check comes a minute later.
+    ASSERT_TRUE(desktop::waitUntil([&] { return notifications.isAvailable(); }));
     Notifier notifier(notifications);
     Defaults defaults;
     FakeClock clock;
