@@ -21,7 +21,8 @@ double runOnce(const char* program, const std::vector<const char*>& arguments) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
-    for (const char* a : arguments) argv.push_back(const_cast<char*>(a));
+    for (const char* a : arguments)
+        argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;

@@ -21,7 +21,9 @@ AppDelegate::AppDelegate(FeatureContext& context, LaunchSteps& steps, LaunchOpti
 
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::hasArgument(const QString& argument) const { return options_.arguments.contains(argument); }
+bool AppDelegate::hasArgument(const QString& argument) const {
+    return options_.arguments.contains(argument);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     Defaults& defaults = context_.defaults;
@@ -65,7 +67,8 @@ bool AppDelegate::handOverToRunningCopy() {
     if (context_.defaults.value(Localization::reopenSettingsAfterRelaunch) && instance.otherCopyRunning())
         instance.waitUntilReleased(relaunchReleaseBound);
     if (!instance.otherCopyRunning() && instance.claim()) {
-        connect(&instance, &SingleInstance::reopenRequested, this, &AppDelegate::applicationShouldHandleReopen);
+        connect(&instance, &SingleInstance::reopenRequested, this,
+                &AppDelegate::applicationShouldHandleReopen);
         return false;
     }
     qCInfo(lcLaunch) << "otra copia ya está en marcha; se le pide reabrir";
@@ -75,7 +78,9 @@ bool AppDelegate::handOverToRunningCopy() {
     return true;
 }
 
-void AppDelegate::applicationShouldHandleReopen() { steps_.openSettings(); }
+void AppDelegate::applicationShouldHandleReopen() {
+    steps_.openSettings();
+}
 
 void AppDelegate::applicationWillTerminate() {
     if (handedOver_ || !features_) return;

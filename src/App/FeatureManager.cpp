@@ -32,8 +32,12 @@ FeatureManager::~FeatureManager() {
     if (sharedManager == this) sharedManager = nullptr;
 }
 
-FeatureManager* FeatureManager::shared() { return sharedManager; }
-void FeatureManager::setShared(FeatureManager* manager) { sharedManager = manager; }
+FeatureManager* FeatureManager::shared() {
+    return sharedManager;
+}
+void FeatureManager::setShared(FeatureManager* manager) {
+    sharedManager = manager;
+}
 
 void FeatureManager::startEnabled() {
     for (BaseFeature* feature : all_)

@@ -5,7 +5,8 @@
 namespace kuvo::RetiredMenuBarHider {
 
 void cleanUp(Defaults& defaults) {
-    for (const char* key : leftoverKeys) defaults.remove(QString::fromUtf8(key));
+    for (const char* key : leftoverKeys)
+        defaults.remove(QString::fromUtf8(key));
 }
 
 } // namespace kuvo::RetiredMenuBarHider

@@ -34,7 +34,8 @@ KuvoSettingsPage::KuvoSettingsPage(QWidget* parent) : QScrollArea(parent) {
 
 void KuvoSettingsPage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    // A layout alignment would shrink the column to its hint; the side margins centre it at full width instead.
+    // A layout alignment would shrink the column to its hint; the side margins centre it at full width
+    // instead.
     const int area = viewport()->width();
     const int side = (area - M::columnWidth(area)) / 2;
     centring_->setContentsMargins(side, M::contentHorizontalPadding, area - M::columnWidth(area) - side,

@@ -107,7 +107,8 @@ void KuvoSettingsTabsController::fitWindow() {
     // The top-left corner stays where it is; the window takes the pane's size below the tabs.
     const QPoint corner = top->pos();
     // The layouts between the pane and the window would learn of the new size only from posted requests.
-    for (QWidget* widget = stack_->parentWidget(); widget != nullptr && widget != top; widget = widget->parentWidget())
+    for (QWidget* widget = stack_->parentWidget(); widget != nullptr && widget != top;
+         widget = widget->parentWidget())
         widget->updateGeometry();
     top->setFixedSize(top->sizeHint().expandedTo(contentSize));
     top->move(corner);

@@ -22,9 +22,11 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
     // Runs `action` once after `delay`.
-    [[nodiscard]] virtual ScheduledHandle after(std::chrono::milliseconds delay, std::function<void()> action) = 0;
+    [[nodiscard]] virtual ScheduledHandle after(std::chrono::milliseconds delay,
+                                                std::function<void()> action) = 0;
     // Runs `action` every `interval` until the handle is cancelled or destroyed.
-    [[nodiscard]] virtual ScheduledHandle every(std::chrono::milliseconds interval, std::function<void()> action) = 0;
+    [[nodiscard]] virtual ScheduledHandle every(std::chrono::milliseconds interval,
+                                                std::function<void()> action) = 0;
 };
 
 } // namespace kuvo

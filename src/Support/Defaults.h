@@ -9,8 +9,7 @@
 namespace kuvo {
 
 // A setting declared once beside its owner: key, coded default and, for numbers, bounds.
-template <class T>
-struct Setting {
+template <class T> struct Setting {
     const char* key;
     T fallback;
     std::optional<T> minimum{};
@@ -52,10 +51,8 @@ public:
     void remove(const QString& key);
     void registerDefaults(const std::map<QString, Json>& values);
 
-    template <class T>
-    T value(const Setting<T>& setting) const;
-    template <class T>
-    void setValue(const Setting<T>& setting, const T& value);
+    template <class T> T value(const Setting<T>& setting) const;
+    template <class T> void setValue(const Setting<T>& setting, const T& value);
 
 Q_SIGNALS:
     void changed(const QString& key);
@@ -72,16 +69,17 @@ private:
     Json registered_ = Json::object();
 };
 
-template <class T>
-T Defaults::value(const Setting<T>& setting) const {
+template <class T> T Defaults::value(const Setting<T>& setting) const {
     const QString key = QString::fromUtf8(setting.key);
     std::optional<T> read;
-    if constexpr (std::is_same_v<T, bool>) read = boolean(key);
+    if constexpr (std::is_same_v<T, bool>)
+        read = boolean(key);
     else if constexpr (std::is_integral_v<T>) {
         if (auto v = integer(key)) read = static_cast<T>(*v);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (auto v = number(key)) read = static_cast<T>(*v);
-    } else read = string(key);
+    } else
+        read = string(key);
     T result = read.value_or(setting.fallback);
     if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
         if (setting.minimum && result < *setting.minimum) result = *setting.minimum;
@@ -90,10 +88,11 @@ T Defaults::value(const Setting<T>& setting) const {
     return result;
 }
 
-template <class T>
-void Defaults::setValue(const Setting<T>& setting, const T& value) {
-    if constexpr (std::is_same_v<T, QString>) set(QString::fromUtf8(setting.key), value.toStdString());
-    else set(QString::fromUtf8(setting.key), value);
+template <class T> void Defaults::setValue(const Setting<T>& setting, const T& value) {
+    if constexpr (std::is_same_v<T, QString>)
+        set(QString::fromUtf8(setting.key), value.toStdString());
+    else
+        set(QString::fromUtf8(setting.key), value);
 }
 
 } // namespace kuvo

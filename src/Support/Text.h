@@ -14,17 +14,21 @@ namespace kuvo {
 QString T(const LocalizedText& text, const std::optional<QString>& key = std::nullopt);
 
 // A plain English text (no inserted values): T("Boost above 100%").
-inline QString T(const char* literal) { return T(LocalizedText::literal(QString::fromUtf8(literal))); }
+inline QString T(const char* literal) {
+    return T(LocalizedText::literal(QString::fromUtf8(literal)));
+}
 
 namespace detail {
-inline QString textOf(const QString& value) { return value; }
-inline QString textOf(const char* value) { return QString::fromUtf8(value); }
-template <std::integral I>
-QString textOf(I value) {
+inline QString textOf(const QString& value) {
+    return value;
+}
+inline QString textOf(const char* value) {
+    return QString::fromUtf8(value);
+}
+template <std::integral I> QString textOf(I value) {
     return QString::number(value);
 }
-template <std::floating_point F>
-QString textOf(F value) {
+template <std::floating_point F> QString textOf(F value) {
     return QString::number(value);
 }
 } // namespace detail

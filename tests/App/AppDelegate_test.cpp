@@ -95,13 +95,15 @@ TEST(Launch, WhatsNewFollowsAChangedVersionOnly) {
                           Case{QString(), false}, Case{std::nullopt, false}}) {
         Launch launch;
         launch.test.defaults.set(QStringLiteral("didFinishOnboarding"), true);
-        if (c.stored) launch.test.defaults.set(QStringLiteral("app.lastVersionSeen"), c.stored->toStdString());
+        if (c.stored)
+            launch.test.defaults.set(QStringLiteral("app.lastVersionSeen"), c.stored->toStdString());
         launch.delegate.applicationDidFinishLaunching();
         EXPECT_EQ(launch.steps.calls, fullLaunch);
         launch.test.scheduler->advance(milliseconds(1199));
         EXPECT_EQ(launch.steps.calls, fullLaunch);
         launch.test.scheduler->advance(milliseconds(1));
-        EXPECT_EQ(launch.steps.calls == plus(fullLaunch, {"whatsNew"}), c.shows) << c.stored.value_or("absent").toStdString();
+        EXPECT_EQ(launch.steps.calls == plus(fullLaunch, {"whatsNew"}), c.shows)
+            << c.stored.value_or("absent").toStdString();
         EXPECT_EQ(launch.test.defaults.string(QStringLiteral("app.lastVersionSeen")), QStringLiteral("1.3"));
     }
 }
@@ -161,13 +163,15 @@ TEST(Launch, ASecondCopyHandsOverAndQuitsOnceOnAnswerFailureOrTimeOut) {
 
 TEST(Launch, SnapshotOptionsNeverHandOverAndStopTheLaunch) {
     for (const char* option : {"--snapshots", "--settings-snapshots"}) {
-        Launch launch({QStringLiteral("VezaZezudod"), QString::fromUtf8(option), QStringLiteral("/tmp/shots")});
+        Launch launch(
+            {QStringLiteral("VezaZezudod"), QString::fromUtf8(option), QStringLiteral("/tmp/shots")});
         launch.test.singleInstance->otherRunning = true;
         launch.steps.snapshots = true;
         launch.delegate.applicationDidFinishLaunching();
         EXPECT_FALSE(launch.delegate.handedOver());
         EXPECT_EQ(launch.test.singleInstance->reopenCalls, 0);
-        EXPECT_EQ(launch.test.singleInstance->claimCalls, 0) << "a snapshot run never becomes the running copy";
+        EXPECT_EQ(launch.test.singleInstance->claimCalls, 0)
+            << "a snapshot run never becomes the running copy";
         EXPECT_EQ(launch.steps.calls,
                   (Steps{"appearance", "notifier", "modules", "statusItem", "snapshots"}));
     }
@@ -188,8 +192,8 @@ TEST(Launch, AccessibilityIsAskedOnceForTheFirstEnabledModuleThatNeedsIt) {
         bool trusted;
         int requests;
     };
-    for (const Case& c : {Case{true, true, false, 1}, Case{false, true, false, 1}, Case{false, false, false, 0},
-                          Case{true, true, true, 0}}) {
+    for (const Case& c : {Case{true, true, false, 1}, Case{false, true, false, 1},
+                          Case{false, false, false, 0}, Case{true, true, true, 0}}) {
         Launch launch;
         launch.test.defaults.set(QStringLiteral("feature.switcher.enabled"), c.switcher);
         launch.test.defaults.set(QStringLiteral("feature.snapping.enabled"), c.snapping);
@@ -221,7 +225,8 @@ TEST(Launch, RetiredModuleSettingsAreRemovedAndOthersKept) {
     defaults.set(QStringLiteral("feature.notch.enabled"), true);
     RetiredMenuBarHider::cleanUp(defaults);
     EXPECT_FALSE(defaults.contains(QStringLiteral("menubar.autoHide")));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("NSStatusItem Visible com.kelvorand.kuvo.control.menubar.expander")));
+    EXPECT_FALSE(defaults.contains(
+        QStringLiteral("NSStatusItem Visible com.kelvorand.kuvo.control.menubar.expander")));
     EXPECT_TRUE(defaults.contains(QStringLiteral("feature.notch.enabled")));
 }
 

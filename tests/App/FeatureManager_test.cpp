@@ -13,7 +13,8 @@ namespace {
 class RecordingFeature : public BaseFeature {
 public:
     RecordingFeature(Defaults& defaults, bool byDefault)
-        : BaseFeature(defaults, QStringLiteral("probe"), "Probe", QStringLiteral("star"), "A probe.", byDefault) {}
+        : BaseFeature(defaults, QStringLiteral("probe"), "Probe", QStringLiteral("star"), "A probe.",
+                      byDefault) {}
     void start() override { calls.push_back("start"); }
     void stop() override { calls.push_back("stop"); }
     std::vector<std::string> calls;

@@ -60,8 +60,10 @@ void FakeScheduler::advance(std::chrono::milliseconds by) {
         if (!next) break;
         if (clock_ && next->due > now_) clock_->advance(next->due - now_);
         now_ = std::max(now_, next->due);
-        if (next->interval.count() > 0) next->due += next->interval;
-        else next->cancelled = true;
+        if (next->interval.count() > 0)
+            next->due += next->interval;
+        else
+            next->cancelled = true;
         auto action = next->action; // the action may cancel or replace itself
         action();
     }
@@ -70,8 +72,8 @@ void FakeScheduler::advance(std::chrono::milliseconds by) {
 }
 
 std::size_t FakeScheduler::pendingCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& item) { return !item.second->cancelled; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [](const auto& item) { return !item.second->cancelled; }));
 }
 
 } // namespace kuvo

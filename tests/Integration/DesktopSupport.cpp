@@ -117,8 +117,8 @@ const QRegularExpression warningLine(
 
 // What the program says when the machine is slow: the status item times its menu and watches the main
 // thread. Under a loaded test run these fire whatever the test does, so they never count against it.
-const QRegularExpression timingLine(
-    QStringLiteral(R"(control\.statusitem: Kuvo Control: (construir el menú tardó|el menú se quedó parado) )"));
+const QRegularExpression timingLine(QStringLiteral(
+    R"(control\.statusitem: Kuvo Control: (construir el menú tardó|el menú se quedó parado) )"));
 
 } // namespace
 

@@ -29,7 +29,8 @@ TEST(Launch, TrayItemIsEmbeddedAndASecondLaunchHandsOverToTheFirst) {
     const auto environment = desktop::isolatedEnvironment(home.path());
 
     desktop::AppProcess first({}, environment);
-    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s)) << "no tray item";
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s))
+        << "no tray item";
 
     desktop::AppProcess second({}, environment);
     // The hand-over gives the running copy 3 s to answer; the bound leaves room for a loaded machine.
@@ -48,8 +49,8 @@ TEST(Launch, SnapshotRunNeverHandsOver) {
     desktop::AppProcess first({}, environment);
     ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s));
 
-    desktop::AppProcess snapshots({QStringLiteral("--settings-snapshots"), home.filePath(QStringLiteral("shots"))},
-                                  environment);
+    desktop::AppProcess snapshots(
+        {QStringLiteral("--settings-snapshots"), home.filePath(QStringLiteral("shots"))}, environment);
     // It draws every page before it quits, which takes a while under the sanitizers.
     EXPECT_EQ(snapshots.waitForExit(90s), 0);
     EXPECT_FALSE(showsSettings(first.pid()));

@@ -2,10 +2,10 @@
 // and the status menu. Whichever way it is quit, it ends cleanly: exit 0, no sanitizer report and no
 // warning (AppProcess checks the last two as it goes).
 
+#include "Core/SettingsPage.h"
 #include "Integration/DesktopSupport.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Support/Localization.h"
-#include "Core/SettingsPage.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

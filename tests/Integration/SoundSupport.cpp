@@ -102,6 +102,8 @@ Tone::Tone(const QString& file, const QString& sink) {
     process_.waitForStarted();
 }
 
-Tone::~Tone() { process_.stop(std::chrono::milliseconds(0)); }
+Tone::~Tone() {
+    process_.stop(std::chrono::milliseconds(0));
+}
 
 } // namespace kuvo::desktop

@@ -40,9 +40,17 @@ TEST(Defaults, TypedReadsConvertLikeUserDefaults) {
         std::optional<qint64> integer;
     };
     const std::vector<Case> cases{
-        {true, true, 1},       {false, false, 0},    {0, false, 0},        {2.7, true, 2},
-        {"YES", true, {}},     {"true", true, {}},   {"0", false, 0},      {"no", false, {}},
-        {"12", true, 12},      {Defaults::Json::object(), {}, {}}, {Defaults::Json::array(), {}, {}},
+        {true, true, 1},
+        {false, false, 0},
+        {0, false, 0},
+        {2.7, true, 2},
+        {"YES", true, {}},
+        {"true", true, {}},
+        {"0", false, 0},
+        {"no", false, {}},
+        {"12", true, 12},
+        {Defaults::Json::object(), {}, {}},
+        {Defaults::Json::array(), {}, {}},
     };
     for (const auto& c : cases) {
         Defaults defaults;
@@ -90,10 +98,12 @@ TEST(Defaults, UnreadableFileIsSetAsideAndNeverOverwritten) {
         EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
         defaults.set(QStringLiteral("b"), 2);
 
-        const auto aside = QDir(dir.path()).entryList({QStringLiteral("defaults.json.corrupt-*")}, QDir::Files);
+        const auto aside =
+            QDir(dir.path()).entryList({QStringLiteral("defaults.json.corrupt-*")}, QDir::Files);
         ASSERT_FALSE(aside.isEmpty());
         bool kept = false;
-        for (const QString& name : aside) kept = kept || readAll(dir.filePath(name)) == broken;
+        for (const QString& name : aside)
+            kept = kept || readAll(dir.filePath(name)) == broken;
         EXPECT_TRUE(kept) << "the unreadable content survives beside the new file";
         EXPECT_EQ(Defaults(path).integer(QStringLiteral("b")), 2);
     }

@@ -35,8 +35,8 @@ std::vector<DisplayInfo> QtDisplays::screens() const {
     const double height = primary->geometry().height();
     auto add = [&](QScreen* screen) {
         result.push_back(DisplayInfo{screen->name(), flipRect(screen->geometry(), height),
-                                     flipRect(screen->availableGeometry(), height), screen->devicePixelRatio(),
-                                     screen == primary});
+                                     flipRect(screen->availableGeometry(), height),
+                                     screen->devicePixelRatio(), screen == primary});
     };
     add(primary);
     for (QScreen* screen : QGuiApplication::screens())

@@ -18,7 +18,8 @@ QString displayTool(const std::optional<std::string>& tool) {
 
 QString AgentSession::projectOf(const QString& cwd) {
     QString trimmed = cwd;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
     const QString last = trimmed.section(QLatin1Char('/'), -1);
     return last.isEmpty() ? cwd : last;
 }

@@ -12,14 +12,16 @@ const std::string M = std::string(AgentSummary::mask);
 
 std::string repeat(std::string_view piece, std::size_t n) {
     std::string text;
-    for (std::size_t i = 0; i < n; ++i) text += piece;
+    for (std::size_t i = 0; i < n; ++i)
+        text += piece;
     return text;
 }
 
 TEST(AgentSummaryTest, ApprovalTextOfShellToolsLeadsWithTheRestAsJson) {
     EXPECT_EQ(AgentSummary::approvalText("Bash", json{{"command", "ls"}}), "{}\nls");
-    EXPECT_EQ(AgentSummary::approvalText("Bash", json{{"command", "ls"}, {"timeout", 5}, {"description", "x"}}),
-              "{\"timeout\":5}\nls");
+    EXPECT_EQ(
+        AgentSummary::approvalText("Bash", json{{"command", "ls"}, {"timeout", 5}, {"description", "x"}}),
+        "{\"timeout\":5}\nls");
     EXPECT_EQ(AgentSummary::approvalText("PowerShell", json{{"command", json::array({1})}}), "{}\n[1]");
     EXPECT_EQ(AgentSummary::approvalText("Write", json{{"file_path", "/a/b"}, {"content", "x"}}),
               "{\"content\":\"x\",\"file_path\":\"/a/b\"}");
@@ -74,7 +76,8 @@ TEST(AgentSummaryTest, ApprovalModeCutsInTheMiddleAndReportsIt) {
     EXPECT_EQ(Graphemes::count(*result.text), 4000u);
     EXPECT_EQ(*result.text, "{}\n" + std::string(1996, 'a') + " \u2026 " + std::string(1998, 'a'));
     // No redaction in approval mode: the user approves the exact command.
-    const auto exact = AgentSummary::summary("Bash", json{{"command", "curl -H 'Bearer abcdefghij'"}}, 4000, true);
+    const auto exact =
+        AgentSummary::summary("Bash", json{{"command", "curl -H 'Bearer abcdefghij'"}}, 4000, true);
     EXPECT_EQ(exact.text, "{}\ncurl -H 'Bearer abcdefghij'");
     EXPECT_FALSE(exact.truncated);
 }
@@ -120,7 +123,8 @@ TEST(AgentSummaryTest, RedactionMasksTheTwelvePatterns) {
         {"a --token=abcd then --secret=efgh", "a --token=" + M + " then --secret=" + M},
         {"no secrets here", "no secrets here"},
     };
-    for (const auto& c : cases) EXPECT_EQ(AgentSummary::redact(c.input), c.expected) << c.input;
+    for (const auto& c : cases)
+        EXPECT_EQ(AgentSummary::redact(c.input), c.expected) << c.input;
 }
 
 TEST(AgentSummaryTest, AnAtSignExemptsOnlyAWholeAddress) {
@@ -132,7 +136,8 @@ TEST(AgentSummaryTest, AnAtSignExemptsOnlyAWholeAddress) {
         {"--token ./key", "--token ./key"},
         {"token=https://x.y/z", "token=https://x.y/z"},
     };
-    for (const auto& c : cases) EXPECT_EQ(AgentSummary::redact(c.input), c.expected) << c.input;
+    for (const auto& c : cases)
+        EXPECT_EQ(AgentSummary::redact(c.input), c.expected) << c.input;
     EXPECT_TRUE(Redactions::isAddress("first.last+tag@mail.example.org"));
     for (const char* notAddress : {"p@ssw0rd", "a@b@c.de", "@host.com", "me@host", "me@host.c0m", "me@.com"})
         EXPECT_FALSE(Redactions::isAddress(notAddress)) << notAddress;
@@ -183,7 +188,8 @@ TEST(AgentSummaryTest, MarkingShowsWhatCouldHide) {
 }
 
 TEST(AgentSummaryTest, InvisibleScalars) {
-    for (const char32_t c : {0x0u, 0x7Fu, 0xA0u, 0xADu, 0x200Bu, 0x2028u, 0x202Eu, 0xFEFFu, 0xE000u, 0x3000u, 0x1D173u})
+    for (const char32_t c :
+         {0x0u, 0x7Fu, 0xA0u, 0xADu, 0x200Bu, 0x2028u, 0x202Eu, 0xFEFFu, 0xE000u, 0x3000u, 0x1D173u})
         EXPECT_TRUE(AgentSummary::isInvisible(c)) << std::hex << unsigned(c);
     for (const char32_t c : {0x20u, 0x41u, 0xE9u, 0x65E5u, 0x1F600u})
         EXPECT_FALSE(AgentSummary::isInvisible(c)) << std::hex << unsigned(c);

@@ -93,7 +93,8 @@ std::optional<AgentEvent> AgentEvent::from(const nlohmann::json& hookInput, int3
     const bool permission = event.isPermissionRequest();
     bool cut = false;
     if (event.tool) {
-        auto summary = AgentSummary::summary(*event.tool, input, permission ? approvalLimit : oneLineLimit, permission);
+        auto summary =
+            AgentSummary::summary(*event.tool, input, permission ? approvalLimit : oneLineLimit, permission);
         event.detail = std::move(summary.text);
         cut = summary.truncated;
     }

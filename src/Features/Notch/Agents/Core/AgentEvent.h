@@ -34,7 +34,7 @@ struct AgentEvent {
     bool isPermissionRequest() const { return kind == "PermissionRequest"; }
 
     static std::optional<AgentEvent> from(const nlohmann::json& hookInput, int32_t pid,
-                                         const std::vector<int32_t>& ancestors, double now);
+                                          const std::vector<int32_t>& ancestors, double now);
     std::string digest() const;
 
     // Compact JSON in field order, "/" escaped; throws nothing.

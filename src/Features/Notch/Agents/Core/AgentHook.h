@@ -15,8 +15,8 @@ namespace kuvo::AgentHook {
 
 // The event for one hook input as read from standard input: nothing for input at or over the limit, nested
 // too deeply, not a JSON object, or without an event name.
-std::optional<AgentEvent> eventFromInput(std::string_view input, int32_t pid, const std::vector<int32_t>& ancestors,
-                                         double now);
+std::optional<AgentEvent> eventFromInput(std::string_view input, int32_t pid,
+                                         const std::vector<int32_t>& ancestors, double now);
 
 // The hook's own ancestor chain, nearest first.
 std::vector<int32_t> ancestors();

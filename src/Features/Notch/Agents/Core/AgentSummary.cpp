@@ -46,9 +46,13 @@ std::optional<std::string> chosenValue(std::string_view tool, const nlohmann::js
     return std::nullopt;
 }
 
-bool isEmoji(char32_t c) { return c >= 0x80 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI); }
+bool isEmoji(char32_t c) {
+    return c >= 0x80 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI);
+}
 
-bool isAppMarker(char32_t c) { return std::find(appMarkers.begin(), appMarkers.end(), c) != appMarkers.end(); }
+bool isAppMarker(char32_t c) {
+    return std::find(appMarkers.begin(), appMarkers.end(), c) != appMarkers.end();
+}
 
 bool isPlain(char32_t c) {
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) ||
@@ -154,7 +158,9 @@ std::string shortPath(std::string_view path) {
     return result;
 }
 
-std::string redact(std::string_view text) { return Redactions::apply(text); }
+std::string redact(std::string_view text) {
+    return Redactions::apply(text);
+}
 
 bool isInvisible(char32_t scalar) {
     const auto c = static_cast<UChar32>(scalar);
@@ -178,9 +184,9 @@ bool isInvisible(char32_t scalar) {
     for (const char32_t single : {0xAD, 0x34F, 0x61C, 0x2800, 0x3164, 0xFEFF, 0xFFA0})
         if (scalar == single) return true;
     static constexpr std::pair<char32_t, char32_t> ranges[] = {
-        {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202F},
-        {0x205F, 0x206F},   {0xFE00, 0xFE0F},   {0xFFF9, 0xFFFC},   {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
-        {0xE0000, 0xE0FFF}};
+        {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},  {0x200B, 0x200F},
+        {0x2028, 0x202F},   {0x205F, 0x206F},   {0xFE00, 0xFE0F},  {0xFFF9, 0xFFFC},
+        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
     for (const auto& [low, high] : ranges)
         if (scalar >= low && scalar <= high) return true;
     return false;

@@ -83,7 +83,8 @@ std::size_t count(std::string_view text) {
     if (!breaks.iterator) return text.size();
     ubrk_first(breaks.iterator);
     std::size_t n = 0;
-    while (ubrk_next(breaks.iterator) != UBRK_DONE) ++n;
+    while (ubrk_next(breaks.iterator) != UBRK_DONE)
+        ++n;
     return n;
 }
 

@@ -25,7 +25,8 @@ constexpr Pattern patterns[] = {
     {R"((\bbearer\s+)([A-Za-z0-9._~+/=-]{8,}))", true},
     {R"((authorization:\s*basic\s+)([A-Za-z0-9+/=]{6,}))", true},
     {R"(((?<![\w-])(?:x-api-key|x-auth-token|api-key|private-token):\s*)()" KUVO_SECRET_SET R"({6,}))", true},
-    {R"(((?<![\w-])--?(?:password|passwd|pass|token|secret|api-key|apikey|auth-token|access-token|client-secret)(?:=|\s+))()" KUVO_SECRET_SET R"({4,}))",
+    {R"(((?<![\w-])--?(?:password|passwd|pass|token|secret|api-key|apikey|auth-token|access-token|client-secret)(?:=|\s+))()" KUVO_SECRET_SET
+     R"({4,}))",
      true},
     {R"(((?:^|\s|[?&;'"])(?:[A-Za-z_]*_)?(?:token|secret|password|passwd|pwd|apikey|api_key)=)()" KUVO_SECRET_SET
      R"({4,}))",
@@ -58,8 +59,8 @@ const std::vector<Code>& compiled() {
             PCRE2_SIZE offset = 0;
             // UTF mode keeps every match on whole characters, so a mask never splits one.
             const uint32_t options = PCRE2_UTF | (pattern.caseless ? PCRE2_CASELESS : 0u);
-            pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.source), PCRE2_ZERO_TERMINATED,
-                                             options, &error, &offset, nullptr);
+            pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.source),
+                                             PCRE2_ZERO_TERMINATED, options, &error, &offset, nullptr);
             if (code) codes.emplace_back(code);
         }
         return codes;
@@ -77,17 +78,20 @@ bool isExempt(std::string_view value) {
 }
 
 bool isLocalChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '%' || c == '+' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '%' || c == '+' || c == '-';
 }
 
-bool isLabelChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; }
+bool isLabelChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
 
 } // namespace
 
 bool isAddress(std::string_view value) {
     const std::size_t at = value.find('@');
-    if (at == std::string_view::npos || at == 0 || value.find('@', at + 1) != std::string_view::npos) return false;
+    if (at == std::string_view::npos || at == 0 || value.find('@', at + 1) != std::string_view::npos)
+        return false;
     for (const char c : value.substr(0, at))
         if (!isLocalChar(c)) return false;
     const std::string_view host = value.substr(at + 1);
@@ -95,7 +99,8 @@ bool isAddress(std::string_view value) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = host.find('.', start);
-        const std::string_view label = host.substr(start, dot == std::string_view::npos ? host.npos : dot - start);
+        const std::string_view label =
+            host.substr(start, dot == std::string_view::npos ? host.npos : dot - start);
         if (label.empty()) return false;
         for (const char c : label)
             if (!isLabelChar(c)) return false;
@@ -104,7 +109,8 @@ bool isAddress(std::string_view value) {
         start = dot + 1;
     }
     // The last label is a top-level domain: letters only.
-    const std::string_view last = host.substr(host.rfind('.') == std::string_view::npos ? 0 : host.rfind('.') + 1);
+    const std::string_view last =
+        host.substr(host.rfind('.') == std::string_view::npos ? 0 : host.rfind('.') + 1);
     for (const char c : last)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
     return labels >= 2 && last.size() >= 2;
@@ -121,8 +127,8 @@ std::string apply(std::string_view input) {
         while (offset <= text.size()) {
             // The text is checked for valid UTF-8 once; masking keeps it valid.
             const uint32_t options = checked ? PCRE2_NO_UTF_CHECK : 0u;
-            const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), offset,
-                                          options, data.get(), nullptr);
+            const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                                          offset, options, data.get(), nullptr);
             if (found < 0) {
                 if (found != PCRE2_ERROR_NOMATCH && !checked) return text; // not UTF-8: nothing can be masked
                 break;

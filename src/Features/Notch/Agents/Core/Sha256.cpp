@@ -16,12 +16,15 @@ constexpr std::array<std::uint32_t, 64> roundConstants = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-constexpr std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+constexpr std::uint32_t rotr(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 } // namespace
 
 Sha256::Sha256()
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {
+}
 
 void Sha256::block(const std::uint8_t* data) {
     std::array<std::uint32_t, 64> w{};
@@ -79,13 +82,16 @@ std::array<std::uint8_t, 32> Sha256::finish() {
     const std::uint8_t one = 0x80;
     update(std::string_view(reinterpret_cast<const char*>(&one), 1));
     const std::uint8_t zero = 0;
-    while (buffered_ != 56) update(std::string_view(reinterpret_cast<const char*>(&zero), 1));
+    while (buffered_ != 56)
+        update(std::string_view(reinterpret_cast<const char*>(&zero), 1));
     std::array<std::uint8_t, 8> tail{};
-    for (int i = 0; i < 8; ++i) tail[i] = std::uint8_t(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[i] = std::uint8_t(bits >> (56 - 8 * i));
     update(std::string_view(reinterpret_cast<const char*>(tail.data()), tail.size()));
     std::array<std::uint8_t, 32> digest{};
     for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 4; ++j) digest[4 * i + j] = std::uint8_t(state_[i] >> (24 - 8 * j));
+        for (int j = 0; j < 4; ++j)
+            digest[4 * i + j] = std::uint8_t(state_[i] >> (24 - 8 * j));
     return digest;
 }
 
