@@ -55,8 +55,9 @@ TEST(ThisMachineTest, MemoryInUseIsWhatFreeCallsUsed) {
     ASSERT_TRUE(before && after);
     ASSERT_EQ(stats.memory().size(), 1u);
     const double sampled = stats.memory().back() * SystemProbes::bytesPerGB;
-    const double used = (*before + *after) / 2;
-    EXPECT_NEAR(sampled, used, used * 0.01);
+    // Other processes come and go between the readings: the sample lies between them, within 1 %.
+    EXPECT_GE(sampled, std::min(*before, *after) * 0.99);
+    EXPECT_LE(sampled, std::max(*before, *after) * 1.01);
     EXPECT_GT(stats.memoryTotal() * SystemProbes::bytesPerGB, sampled);
     EXPECT_FALSE(probes.coreTicks().empty());
     EXPECT_EQ(probes.coreTicks().size(),
