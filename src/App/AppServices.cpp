@@ -6,6 +6,7 @@
 #include "Core/SettingsNavigation.h"
 #include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoKitServices.h"
+#include "KuvoKit/Symbols.h"
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Defaults.h"
@@ -40,6 +41,7 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
                         [] { return QRandomGenerator::global()->generateDouble(); }});
     KuvoKitServices::setShared(kit_.get());
     toast_ = std::make_unique<Toast>(*platform.scheduler, *platform.clock, *platform.displays, *defaults_);
+    toast_->setSymbolPainter(&Symbols::paint);
     Toast::setShared(toast_.get());
     notifier_ = std::make_unique<Notifier>(*platform.notifications);
     Notifier::setShared(notifier_.get());

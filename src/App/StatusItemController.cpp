@@ -2,6 +2,8 @@
 
 #include "Core/BaseFeature.h"
 #include "Core/FeatureContext.h"
+#include "KuvoKit/Brand.h"
+#include "KuvoKit/Symbols.h"
 #include "Platform/Clock.h"
 #include "Platform/Permissions.h"
 #include "Platform/Platform.h"
@@ -14,10 +16,10 @@
 #include "Support/UpdaterController.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QPainter>
 #include <QSystemTrayIcon>
 #include <algorithm>
 
@@ -36,42 +38,16 @@ constexpr auto kTitleRefresh = std::chrono::seconds(30);
 const QString kModuleMenuPrefix = QStringLiteral("module.");
 const QString kProgramName = QStringLiteral("Kuvo Control");
 
-// The brand mark until its drawn glyph exists: a rounded tile with a switch knob, in the panel's text
-// colour, or blue while an update waits.
-QIcon drawnIcon(const QColor& colour) {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF tile(size * 0.06, size * 0.06, size * 0.88, size * 0.88);
-        painter.setPen(QPen(colour, std::max(1.0, size / 12.0)));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(tile, size * 0.24, size * 0.24);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        const double knob = size * 0.36;
-        painter.drawEllipse(
-            QRectF(tile.right() - knob - size * 0.14, tile.center().y() - knob / 2, knob, knob));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
+// Blue while an update waits, as the panel glyph of the other platform turns.
+const QColor kUpdateInk(0x0a, 0x84, 0xff);
 
-// Theme icons standing for the modules' symbols; the brand mark where the theme has none.
-QIcon moduleIcon(const QString& symbol) {
-    static const std::map<QString, QString> names{
-        {QStringLiteral("cup.and.saucer"), QStringLiteral("preferences-desktop-screensaver")},
-        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("preferences-desktop-screensaver")},
-        {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste")},
-        {QStringLiteral("wrench.and.screwdriver.fill"), QStringLiteral("applications-utilities")},
-        {QStringLiteral("speaker.wave.3.fill"), QStringLiteral("audio-volume-high")},
-        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("view-dual")},
-    };
-    const auto found = names.find(symbol);
-    QIcon icon = QIcon::fromTheme(found != names.end() ? found->second : symbol);
-    return icon.isNull() ? drawnIcon(QApplication::palette().windowText().color()) : icon;
+// Opens a tray icon's menu on a left click too: trays hand the right click to the menu themselves, and
+// a left click opening nothing looks dead.
+void openOnClick(QSystemTrayIcon& item, QMenu& menu) {
+    QObject::connect(&item, &QSystemTrayIcon::activated, &menu,
+                     [&menu](QSystemTrayIcon::ActivationReason why) {
+                         if (why == QSystemTrayIcon::Trigger) menu.popup(QCursor::pos());
+                     });
 }
 
 BaseFeature* moduleWithId(const std::vector<BaseFeature*>& modules, const QString& id) {
@@ -94,6 +70,11 @@ StatusItemController::StatusItemController(FeatureContext& context, std::vector<
             updateModuleIcons();
         });
     item_->setContextMenu(menu_.get());
+    openOnClick(*item_, *menu_);
+    connect(context_.platform.desktopLook.get(), &DesktopLook::changed, this, [this] {
+        updateIcon();
+        updateModuleIcons();
+    });
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
         fillMenu(*menu_);
         menuWillOpen();
@@ -110,8 +91,7 @@ StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::updateIcon() {
     const bool updateWaits = shellState().availableVersion.has_value();
-    item_->setIcon(
-        drawnIcon(updateWaits ? QColor(0x0a, 0x84, 0xff) : QApplication::palette().windowText().color()));
+    item_->setIcon(Brand::panelIcon(updateWaits ? kUpdateInk : panelInk()));
     // The first module that describes the icon names it; the most urgent title stands beside it. A tray
     // icon has no title of its own, so the title goes into the tooltip.
     QString description;
@@ -138,9 +118,13 @@ void StatusItemController::updateModuleIcons() {
         const auto found = moduleItems_.find(module->featureID());
         if (found == moduleItems_.end()) continue;
         const ModuleItemLook look = module->ownItemLook();
-        found->second.item->setIcon(moduleIcon(look.symbol));
+        found->second.item->setIcon(Symbols::panelIcon(look.symbol, panelInk()));
         found->second.item->setToolTip(look.toolTip);
     }
+}
+
+QColor StatusItemController::panelInk() const {
+    return Symbols::panelInk(context_.platform.desktopLook->prefersDark());
 }
 
 StatusMenuBuilder::Shell StatusItemController::shellState() const {
@@ -200,6 +184,7 @@ void StatusItemController::refreshModuleItems(const QSet<QString>& wanted) {
         connect(menu, &QMenu::aboutToHide, this, [this] { menuDidClose(); });
         entry.item = std::make_unique<QSystemTrayIcon>();
         entry.item->setContextMenu(menu);
+        openOnClick(*entry.item, *menu);
         moduleItems_.emplace(id, std::move(entry));
     }
     updateModuleIcons();
@@ -244,7 +229,8 @@ void StatusItemController::perform(StatusMenuCommand command, const QVariant& ar
         context_.toast.post(T("This version has no release notes"), QStringLiteral("sparkles"), 1.6);
         return;
     case C::showSettings:
-        context_.showSettings(std::nullopt);
+        context_.showSettings(argument.isValid() ? SettingsPages::forModule(argument.toString())
+                                                 : std::nullopt);
         return;
     case C::showAbout:
         context_.showSettings(SettingsPage::about);

@@ -4,6 +4,7 @@
 #include "App/StatusMenuCommand.h"
 #include "Platform/Scheduler.h"
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <chrono>
@@ -54,6 +55,8 @@ private:
     void refreshModuleItems(const QSet<QString>& wanted);
     void updateIcon();
     void updateModuleIcons();
+    // The colour the tray glyphs are drawn in, after the desktop's look.
+    QColor panelInk() const;
     void menuWillOpen();
     void menuDidClose();
 

@@ -1,12 +1,16 @@
 #include "App/StatusMenuBuilder.h"
 
-#include "App/StatusMenuTail.h"
 #include "Core/BaseFeature.h"
+#include "KuvoKit/KuvoLanguage.h"
+#include "KuvoKit/KuvoStatusMenu.h"
+#include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPalette>
+#include <algorithm>
 
 namespace kuvo {
 
@@ -23,6 +27,16 @@ void addHeader(QMenu& menu, const QString& title) {
     QFont font = header->font();
     font.setBold(true);
     header->setFont(font);
+}
+
+// Whether choosing the entry, or something under it, does anything.
+bool choosable(const StatusMenuEntry& entry) {
+    using Kind = StatusMenuEntry::Kind;
+    if (!entry.enabled) return false;
+    if (entry.kind == Kind::command) return static_cast<bool>(entry.action);
+    if (entry.kind == Kind::submenu)
+        return std::any_of(entry.entries.begin(), entry.entries.end(), choosable);
+    return false;
 }
 
 void separatorIfNotEmpty(QMenu& menu) {
@@ -61,16 +75,18 @@ void StatusMenuBuilder::append(QMenu& menu, const StatusMenuEntries& entries) {
             break;
         case Kind::submenu: {
             QMenu* submenu = menu.addMenu(entry.title);
-            submenu->menuAction()->setEnabled(entry.enabled);
+            // A submenu with nothing to choose is shown, not offered.
+            submenu->menuAction()->setEnabled(choosable(entry));
             append(*submenu, entry.entries);
             break;
         }
         case Kind::note:
         case Kind::command: {
-            QAction* action = entry.icon.isEmpty()
-                                  ? menu.addAction(entry.title)
-                                  : menu.addAction(QIcon::fromTheme(entry.icon), entry.title);
-            action->setEnabled(entry.enabled);
+            QAction* action = menu.addAction(entry.title);
+            if (!entry.icon.isEmpty())
+                action->setIcon(Symbols::icon(entry.icon, menu.palette().color(QPalette::Text), 16));
+            // An entry with nothing to do is shown, never offered.
+            action->setEnabled(entry.enabled && (entry.kind == Kind::note || entry.action));
             if (entry.checked) {
                 action->setCheckable(true);
                 action->setChecked(*entry.checked);
@@ -92,6 +108,22 @@ QString StatusMenuBuilder::updateToVersionTitle(const QString& version, AppLangu
     return prefix + version + QChar(0x2026);
 }
 
+void StatusMenuBuilder::appendTail(QMenu& menu) const {
+    StatusMenuActions& actions = actions_;
+    const auto send = [&actions](StatusMenuCommand command) {
+        return [&actions, command] { actions.perform(command, {}); };
+    };
+    const KuvoStatusMenuTail tail = KuvoStatusMenu::appendFamilyTail(
+        menu, kAppName,
+        {send(StatusMenuCommand::showSettings), send(StatusMenuCommand::checkForUpdates),
+         send(StatusMenuCommand::showAbout), send(StatusMenuCommand::quit)},
+        KuvoLanguages::fromApp(language_));
+    // Always listed; without a feed there is nothing to check.
+    tail.checkForUpdates->setEnabled(shell_.updatesConfigured);
+    if (shell_.updatesConfigured && shell_.availableVersion)
+        tail.checkForUpdates->setText(updateToVersionTitle(*shell_.availableVersion, language_));
+}
+
 void StatusMenuBuilder::buildMainMenu(QMenu& menu) const {
     menu.clear();
     std::vector<StatusMenuSection> sections;
@@ -109,9 +141,7 @@ void StatusMenuBuilder::buildMainMenu(QMenu& menu) const {
     }
     menu.addSeparator();
     add(menu, T("What's new…"), StatusMenuCommand::showWhatsNew);
-    const auto tail = StatusMenuTail::append(menu, kAppName, actions_, shell_.updatesConfigured, language_);
-    if (shell_.availableVersion && tail.checkForUpdates != nullptr)
-        tail.checkForUpdates->setText(updateToVersionTitle(*shell_.availableVersion, language_));
+    appendTail(menu);
 }
 
 void StatusMenuBuilder::buildModuleMenu(QMenu& menu, const QString& id) const {
@@ -119,7 +149,7 @@ void StatusMenuBuilder::buildModuleMenu(QMenu& menu, const QString& id) const {
     for (BaseFeature* module : modules_)
         if (module->featureID() == id) append(menu, module->ownStatusMenu());
     menu.addSeparator();
-    add(menu, T("Settings…"), StatusMenuCommand::showSettings);
+    add(menu, T("Settings…"), StatusMenuCommand::showSettings, id);
 }
 
 void StatusMenuBuilder::buildFeatureToggles(QMenu& menu) const {

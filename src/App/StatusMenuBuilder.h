@@ -36,7 +36,7 @@ public:
 
     // The session blocks, the modules list, the command and arrangement blocks, then the shell's end.
     void buildMainMenu(QMenu& menu) const;
-    // The menu of a module's own tray icon: its own entries and "Settings…".
+    // The menu of a module's own tray icon: its own entries and "Settings…" on the module's page.
     void buildModuleMenu(QMenu& menu, const QString& id) const;
 
     // Appends the entries as menu items.
@@ -47,6 +47,8 @@ private:
     QAction* add(QMenu& menu, const QString& title, StatusMenuCommand command,
                  const QVariant& argument = {}) const;
     void buildFeatureToggles(QMenu& menu) const;
+    // The kit's closing block, its commands sent to the actions.
+    void appendTail(QMenu& menu) const;
 
     const std::vector<BaseFeature*> modules_;
     const Shell shell_;

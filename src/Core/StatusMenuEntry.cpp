@@ -15,6 +15,14 @@ StatusMenuEntry StatusMenuEntry::toggle(QString title, bool checked, std::functi
     return entry;
 }
 
+StatusMenuEntry StatusMenuEntry::unavailable(QString title, std::optional<bool> checked) {
+    StatusMenuEntry entry;
+    entry.title = std::move(title);
+    entry.enabled = false;
+    entry.checked = checked;
+    return entry;
+}
+
 StatusMenuEntry StatusMenuEntry::header(QString title) {
     StatusMenuEntry entry;
     entry.kind = Kind::header;

@@ -29,6 +29,8 @@ struct StatusMenuEntry {
 
     static StatusMenuEntry command(QString title, std::function<void()> action);
     static StatusMenuEntry toggle(QString title, bool checked, std::function<void()> action);
+    // A command whose work this build does not have yet: shown disabled, never offered as if it acted.
+    static StatusMenuEntry unavailable(QString title, std::optional<bool> checked = std::nullopt);
     static StatusMenuEntry header(QString title);
     static StatusMenuEntry note(QString title, QString icon = {});
     static StatusMenuEntry separator();

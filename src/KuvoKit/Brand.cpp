@@ -1,6 +1,7 @@
 #include "KuvoKit/Brand.h"
 
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
 
 #include <QImage>
@@ -62,6 +63,17 @@ QIcon menuBarIcon(double size) {
     for (const double scale : {1.0, 2.0})
         icon.addPixmap(QPixmap::fromImage(menuBarImage(size, scale)));
     return icon;
+}
+
+QIcon panelIcon(const QColor& ink) {
+    return Symbols::panelIcon(
+        [](QPainter& painter, const QRectF& rect, const QColor& color) {
+            painter.save();
+            painter.translate(rect.topLeft());
+            drawGlyph(painter, rect.width(), color);
+            painter.restore();
+        },
+        ink);
 }
 
 QImage appIcon(int side) {

@@ -17,6 +17,8 @@ QLinearGradient gradient(const QRectF& rect);
 // transparency so the panel can tint it. `size` in points, drawn at `scale` device pixels per point.
 QImage menuBarImage(double size, double scale = 1.0);
 QIcon menuBarIcon(double size);
+// The glyph for a tray, in `ink` over a halo that keeps it readable on any panel (Symbols::panelIcon).
+QIcon panelIcon(const QColor& ink);
 // The application icon: the glyph in white on the brand gradient.
 QImage appIcon(int side);
 // The running version; "0.6" when the build carries none.

@@ -1,43 +1,16 @@
 #include "KuvoKit/SettingsIcon.h"
 
 #include "KuvoKit/KuvoTheme.h"
-#include "KuvoKit/SymbolView.h"
+#include "KuvoKit/Symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <map>
 
 namespace kuvo {
 
 SettingsIcon::SettingsIcon(QString symbol, QColor color, int size, QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color)), size_(size) {
     setFixedSize(size, size);
-}
-
-QString SettingsIcon::glyph(const QString& symbol) {
-    // Symbol names of the system's icon set, drawn with the text font's glyphs.
-    static const std::map<QString, QString> glyphs{
-        {QStringLiteral("sparkles"), QStringLiteral("✦")},
-        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("☕")},
-        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("❐")},
-        {QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("▀")},
-        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("◫")},
-        {QStringLiteral("doc.on.clipboard"), QStringLiteral("⎘")},
-        {QStringLiteral("wrench.and.screwdriver.fill"), QStringLiteral("⚒")},
-        {QStringLiteral("speaker.wave.3.fill"), QStringLiteral("♫")},
-        {QStringLiteral("gauge.with.dots.needle.33percent"), QStringLiteral("◔")},
-        {QStringLiteral("command"), QStringLiteral("⌘")},
-        {QStringLiteral("info.circle.fill"), QStringLiteral("i")},
-        {QStringLiteral("info.circle"), QStringLiteral("ⓘ")},
-        {QStringLiteral("exclamationmark.shield.fill"), QStringLiteral("⚠")},
-        {QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("⬚")},
-        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("⚠")},
-        {QStringLiteral("chevron.right"), QStringLiteral("›")},
-        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("↩")},
-    };
-    const auto found = glyphs.find(symbol);
-    if (found != glyphs.end()) return found->second;
-    return symbol.left(1).toUpper();
 }
 
 void SettingsIcon::paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
@@ -59,8 +32,8 @@ void SettingsIcon::paint(QPainter& painter, const QRectF& rect, const QString& s
     painter.fillPath(shape, fill);
     // The symbol takes about the height a 0.52 × s font gives its glyphs.
     const double side = 0.64 * s;
-    SymbolView::paint(painter, QRectF(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                      symbol, Qt::white);
+    Symbols::paint(painter, QRectF(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), symbol,
+                   Qt::white);
     painter.restore();
 }
 

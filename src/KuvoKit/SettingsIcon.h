@@ -16,8 +16,6 @@ public:
     // The same tile as an image, for list rows and menus.
     static QPixmap pixmap(const QString& symbol, const QColor& color, int size, double scale = 2.0);
     static void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color);
-    // The glyph standing in for a symbol name.
-    static QString glyph(const QString& symbol);
 
     QSize sizeHint() const override { return {size_, size_}; }
 

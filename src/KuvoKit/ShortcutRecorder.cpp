@@ -5,6 +5,7 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/SymbolView.h"
+#include "KuvoKit/Symbols.h"
 #include "Platform/KeyCodes.h"
 #include "Support/Defaults.h"
 #include "Support/ShortcutStore.h"
@@ -40,8 +41,8 @@ ShortcutRecorder::ShortcutRecorder(ShortcutBinding binding, ShortcutStore& store
     button_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button_);
     reset_ = new QToolButton(this);
-    reset_->setIcon(SymbolView::icon(QStringLiteral("arrow.uturn.backward"),
-                                     KuvoSettingsMetrics::textSecondary().resolve(this), 14));
+    reset_->setIcon(Symbols::icon(QStringLiteral("arrow.uturn.backward"),
+                                  KuvoSettingsMetrics::textSecondary().resolve(this), 14));
     reset_->setAutoRaise(true);
     reset_->setToolTip(T("Back to the default shortcut"));
     row->addWidget(reset_);

@@ -27,6 +27,9 @@ public:
         const auto all = screens();
         return all.empty() ? 0.0 : all.front().frame.height();
     }
+    // Whether a compositing manager runs: without one, what a window leaves clear shows black, so a
+    // rounded window must be shaped instead.
+    virtual bool compositing() const = 0;
 Q_SIGNALS:
     void screensChanged();
 };

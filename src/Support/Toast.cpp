@@ -81,7 +81,7 @@ void Toast::showBottom(const QString& text, const QString& symbol, double durati
 
     if (!panel_) panel_ = makePanel();
     if (view_ != nullptr) delete view_;
-    view_ = new ToastView(text, symbol, tint, panel_.get());
+    view_ = new ToastView(text, symbol, tint, symbols_, panel_.get());
     panel_->layout()->addWidget(view_);
     panel_->layout()->activate();
 
@@ -91,6 +91,11 @@ void Toast::showBottom(const QString& text, const QString& symbol, double durati
     const QRectF frame(visible.center().x() - size.width() / 2.0, visible.y() + bottomMargin, size.width(),
                        size.height());
     panel_->setGeometry(flipRect(frame, displays_.primaryHeight()).toRect());
+    // Without a compositor the clear corners would show black: cut the window to the rounded outline.
+    if (displays_.compositing())
+        panel_->clearMask();
+    else
+        panel_->setMask(ToastView::outline(size));
 
     fade_.reset();
     panel_->setWindowOpacity(1.0);

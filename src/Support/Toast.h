@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Support/ToastView.h"
 
 #include <QColor>
 #include <QObject>
@@ -16,7 +17,6 @@ namespace kuvo {
 class Clock;
 class Defaults;
 class Displays;
-class ToastView;
 
 // The program's short confirmations: one line with a symbol near the bottom of the main screen, or at
 // the notch when the user chose that and the notch can show it. At most one is on screen.
@@ -51,6 +51,8 @@ public:
     void present(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint);
 
     void setNotchPresenter(NotchPresenter presenter) { notchPresenter_ = std::move(presenter); }
+    // How the toast draws its symbol; none shows the text alone.
+    void setSymbolPainter(ToastView::SymbolPainter painter) { symbols_ = std::move(painter); }
 
     // The bottom panel, once a bottom toast was shown.
     QWidget* panel() const { return panel_.get(); }
@@ -71,6 +73,7 @@ private:
     ScheduledHandle fade_;
     std::chrono::steady_clock::time_point fadeStart_{};
     NotchPresenter notchPresenter_;
+    ToastView::SymbolPainter symbols_;
 };
 
 } // namespace kuvo

@@ -1,35 +1,43 @@
 #include "Support/ToastView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <map>
+#include <QRegion>
 
 namespace kuvo {
 
 namespace {
 
-constexpr double kCornerRadius = 14.0;
 constexpr int kDotSize = 18;
 constexpr int kSymbolPointSize = 15;
 constexpr double kTextPointSize = 13.5;
 
-// The few symbol names the modules pass, as freedesktop icon names.
-const std::map<QString, QString>& themeNames() {
-    static const std::map<QString, QString> names{
-        {QStringLiteral("sparkles"), QStringLiteral("starred")},
-        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
-        {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste")},
-        {QStringLiteral("mic.slash.fill"), QStringLiteral("microphone-sensitivity-muted")},
-        {QStringLiteral("mic.fill"), QStringLiteral("audio-input-microphone")},
-        {QStringLiteral("battery.25"), QStringLiteral("battery-caution")},
-        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("preferences-desktop-screensaver")},
-        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok")},
-    };
-    return names;
+QPainterPath roundedOutline(const QRectF& box) {
+    QPainterPath shape;
+    shape.addRoundedRect(box, ToastView::cornerRadius, ToastView::cornerRadius);
+    return shape;
 }
+
+class SymbolImage : public QWidget {
+public:
+    SymbolImage(QString symbol, ToastView::SymbolPainter painter, int side, QWidget* parent)
+        : QWidget(parent), symbol_(std::move(symbol)), painter_(std::move(painter)) {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter_(painter, QRectF(rect()), symbol_, Qt::white);
+    }
+
+private:
+    QString symbol_;
+    ToastView::SymbolPainter painter_;
+};
 
 class TintDot : public QWidget {
 public:
@@ -59,12 +67,8 @@ QFont semibold(double pointSize) {
 
 } // namespace
 
-QIcon ToastView::symbolIcon(const QString& symbol) {
-    const auto found = themeNames().find(symbol);
-    return QIcon::fromTheme(found != themeNames().end() ? found->second : symbol);
-}
-
-ToastView::ToastView(const QString& text, const QString& symbol, std::optional<QColor> tint, QWidget* parent)
+ToastView::ToastView(const QString& text, const QString& symbol, std::optional<QColor> tint,
+                     const SymbolPainter& symbols, QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(this);
@@ -74,12 +78,10 @@ ToastView::ToastView(const QString& text, const QString& symbol, std::optional<Q
         row->addWidget(new TintDot(*tint, this), 0, Qt::AlignVCenter);
         hasTint_ = true;
     }
-    const QIcon icon = symbolIcon(symbol);
-    if (!icon.isNull()) {
-        auto* image = new QLabel(this);
-        const int side = QFontMetrics(semibold(kSymbolPointSize)).height();
-        image->setPixmap(icon.pixmap(side, side));
-        row->addWidget(image, 0, Qt::AlignVCenter);
+    if (symbols && !symbol.isEmpty()) {
+        // As tall as the 15-point semibold glyph it stands for.
+        const int side = QFontMetrics(semibold(kSymbolPointSize)).capHeight() * 3 / 2;
+        row->addWidget(new SymbolImage(symbol, symbols, side, this), 0, Qt::AlignVCenter);
         hasSymbol_ = true;
     }
     text_ = new QLabel(text, this);
@@ -92,12 +94,14 @@ QString ToastView::text() const {
     return text_->text();
 }
 
+QRegion ToastView::outline(const QSize& size) {
+    return QRegion(roundedOutline(QRectF(QPointF(0, 0), QSizeF(size))).toFillPolygon().toPolygon());
+}
+
 void ToastView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
+    const QPainterPath shape = roundedOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     painter.fillPath(shape, QColor(0, 0, 0, qRound(255 * 0.82)));
     QColor border = Qt::white;
     border.setAlphaF(0.12);

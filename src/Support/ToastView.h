@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -13,15 +14,21 @@ namespace kuvo {
 class ToastView : public QWidget {
     Q_OBJECT
 public:
+    // Draws a named symbol into a square in one colour: the kit's symbols, handed in from above.
+    using SymbolPainter =
+        std::function<void(QPainter&, const QRectF&, const QString& symbol, const QColor& color)>;
+
+    static constexpr double cornerRadius = 14.0;
+
+    // Without a painter, or with an empty symbol name, no symbol is shown.
     ToastView(const QString& text, const QString& symbol, std::optional<QColor> tint,
-              QWidget* parent = nullptr);
+              const SymbolPainter& symbols = {}, QWidget* parent = nullptr);
 
     QString text() const;
     bool hasTintDot() const { return hasTint_; }
     bool hasSymbol() const { return hasSymbol_; }
-
-    // A theme icon standing for the symbol name, or a null icon when the theme has none.
-    static QIcon symbolIcon(const QString& symbol);
+    // The rounded outline of a toast of `size`, which the panel is shaped to where nothing composites.
+    static QRegion outline(const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -118,7 +118,11 @@ TEST_F(StatusItemControllerTest, SettingsAndAboutOpenTheSettingsWindowOnTheirPag
     StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
     controller.perform(StatusMenuCommand::showSettings, {});
     controller.perform(StatusMenuCommand::showAbout, {});
-    EXPECT_EQ(shown, (std::vector<std::optional<SettingsPage>>{std::nullopt, SettingsPage::about}));
+    // A module menu's "Settings…" names its module.
+    controller.perform(StatusMenuCommand::showSettings, QStringLiteral("sound"));
+    controller.perform(StatusMenuCommand::showSettings, QStringLiteral("keepawake"));
+    EXPECT_EQ(shown, (std::vector<std::optional<SettingsPage>>{
+                         std::nullopt, SettingsPage::about, SettingsPage::sound, SettingsPage::keepAwake}));
 }
 
 TEST_F(StatusItemControllerTest, ModulesHearTheMenusOpenAndClose) {

@@ -43,9 +43,12 @@ StatusMenuSection block(Band band, const char* line) {
     return {band, {StatusMenuEntry::command(QString::fromUtf8(line), [] {})}};
 }
 
-const QStringList kTailEnglish{QStringLiteral("What's new…"), QStringLiteral("---"),
-                               QStringLiteral("Settings…"),   QStringLiteral("About Kuvo Control"),
-                               QStringLiteral("---"),         QStringLiteral("Quit Kuvo Control")};
+// Without an update feed "Check for Updates…" is listed but offers nothing.
+const QStringList kTailEnglish{
+    QStringLiteral("What's new…"),        QStringLiteral("---"),
+    QStringLiteral("Settings…"),          QStringLiteral("Check for Updates… (off)"),
+    QStringLiteral("About Kuvo Control"), QStringLiteral("---"),
+    QStringLiteral("Quit Kuvo Control")};
 
 struct StatusMenuBuilderTest : ::testing::Test {
     void SetUp() override {
@@ -198,25 +201,26 @@ TEST_F(StatusMenuBuilderTest, TheModulesBlocksInTheirPlacesAndTheAccessibilityWa
     features.clipboard().setPaused(true);
     StatusMenuBuilder::Shell shell;
     shell.accessibilityGranted = false;
+    // Commands whose work this build lacks, and a sound server without devices, offer nothing.
     const QStringList expected{"> Modules",
                                "---",
-                               "Clipboard history…",
+                               "Clipboard history… (off)",
                                "[x] Pause the clipboard history",
                                "---",
                                "# Tools",
-                               "Capture an area…",
-                               "Scrolling capture…",
-                               "Copy text from the screen…",
-                               "[ ] Mute the microphone",
-                               "Lock the keyboard for 30 s (to clean it)",
-                               "[ ] Hide desktop icons",
+                               "Capture an area… (off)",
+                               "Scrolling capture… (off)",
+                               "Copy text from the screen… (off)",
+                               "[ ] Mute the microphone (off)",
+                               "Lock the keyboard for 30 s (to clean it) (off)",
+                               "[ ] Hide desktop icons (off)",
                                "---",
                                "# Sound",
-                               "> Output: ",
-                               "> Input: ",
-                               "[ ] Mute the output",
+                               "> Output: — (off)",
+                               "> Input: — (off)",
+                               "[ ] Mute the output (off)",
                                "---",
-                               "> Window layouts",
+                               "> Window layouts (off)",
                                "---",
                                "⚠️ Accessibility permission missing…",
                                "---"};
@@ -243,14 +247,18 @@ TEST_F(StatusMenuBuilderTest, BlocksGoByBandThenListingOrderAndEmptyOnesLeaveNoT
 
 TEST_F(StatusMenuBuilderTest, ModuleMenusAreTheModulesOwnEntriesEndingInSettings) {
     features.sound().setEnabled(false); // built whether the module is on or not
-    EXPECT_EQ(moduleMenu("sound"), (QStringList{"---", "# Sound", "> Output: ", "> Input: ",
-                                                "[ ] Mute the output", "---", "Settings…"}));
+    EXPECT_EQ(moduleMenu("sound"), (QStringList{"---", "# Sound", "> Output: — (off)", "> Input: — (off)",
+                                                "[ ] Mute the output (off)", "---", "Settings…"}));
+    findAction(menu, QStringLiteral("Settings…"))->trigger();
     EXPECT_EQ(moduleMenu("clipboard"),
-              (QStringList{"Clipboard history…", "[ ] Pause the history", "---", "Settings…"}));
+              (QStringList{"Clipboard history… (off)", "[ ] Pause the history", "---", "Settings…"}));
     EXPECT_EQ(moduleMenu("switcher"), (QStringList{"---", "Settings…"}));
     findAction(menu, QStringLiteral("Settings…"))->trigger();
-    ASSERT_EQ(actions.calls.size(), 1u);
+    // Each asks for its own module's page.
+    ASSERT_EQ(actions.calls.size(), 2u);
     EXPECT_EQ(actions.calls[0].first, StatusMenuCommand::showSettings);
+    EXPECT_EQ(actions.calls[0].second.toString(), QStringLiteral("sound"));
+    EXPECT_EQ(actions.calls[1].second.toString(), QStringLiteral("switcher"));
 }
 
 TEST_F(StatusMenuBuilderTest, EntriesBecomeItemsWithTheirStateAndAction) {
@@ -267,6 +275,16 @@ TEST_F(StatusMenuBuilderTest, EntriesBecomeItemsWithTheirStateAndAction) {
     EXPECT_EQ(menuLines(menu), (QStringList{"# Head", "Line (off)", "---", "> More", "[x] Arrival (off)"}));
     findSubmenu(menu, QStringLiteral("More"))->actions().at(0)->trigger();
     EXPECT_EQ(runs, 1);
+
+    // A command with nothing to run is never offered, nor a submenu holding only such commands.
+    menu.clear();
+    StatusMenuBuilder::append(menu,
+                              {StatusMenuEntry::command(QStringLiteral("Inert"), {}),
+                               StatusMenuEntry::submenu(QStringLiteral("Empty"), {}),
+                               StatusMenuEntry::submenu(QStringLiteral("Later"),
+                                                        {StatusMenuEntry::unavailable(QStringLiteral("Save")),
+                                                         StatusMenuEntry::separator()})});
+    EXPECT_EQ(menuLines(menu), (QStringList{"Inert (off)", "> Empty (off)", "> Later (off)"}));
 }
 
 TEST_F(StatusMenuBuilderTest, UpdateTitleFollowsTheKitLanguage) {

@@ -11,12 +11,15 @@ public:
     using Displays::Displays;
 
     std::vector<DisplayInfo> screens() const override { return screens_; }
+    bool compositing() const override { return compositing_; }
+    void setCompositing(bool on) { compositing_ = on; }
     void setScreens(std::vector<DisplayInfo> screens);
     // One primary screen at the origin, its visible frame the whole screen.
     void setSingleScreen(double width, double height);
 
 private:
     std::vector<DisplayInfo> screens_;
+    bool compositing_ = true;
 };
 
 } // namespace kuvo

@@ -1,4 +1,4 @@
-// The status-menu blocks of the modules whose work is still to come: what each shows for a given state.
+// The modules' status-menu blocks: what each shows for a given state, and what the working ones do.
 
 #include "App/FeatureManager.h"
 #include "Fakes/MenuLines.h"
@@ -32,26 +32,48 @@ struct ModuleMenusTest : ::testing::Test {
 
 TEST_F(ModuleMenusTest, ToolsShowTheMicrophoneAndDesktopIconStates) {
     ToolsFeature& tools = features.tools();
-    EXPECT_EQ(lines(tools.menuEntries({true, false})),
-              (QStringList{"# Tools", "Capture an area…", "Scrolling capture…", "Copy text from the screen…",
-                           "[x] Mute the microphone", "Lock the keyboard for 30 s (to clean it)",
-                           "[ ] Hide desktop icons"}));
+    // Shown, and never offered until the tools do their work.
+    EXPECT_EQ(
+        lines(tools.menuEntries({true, false})),
+        (QStringList{"# Tools", "Capture an area… (off)", "Scrolling capture… (off)",
+                     "Copy text from the screen… (off)", "[x] Mute the microphone (off)",
+                     "Lock the keyboard for 30 s (to clean it) (off)", "[ ] Hide desktop icons (off)"}));
     EXPECT_EQ(lines(tools.ownStatusMenu()).front(), QStringLiteral("---"));
     tools.setEnabled(false);
     EXPECT_TRUE(tools.statusMenuSections().empty());
 }
 
-TEST_F(ModuleMenusTest, SoundListsTheDevicesWithTheCurrentOneChecked) {
-    SoundFeature::MenuState state;
-    state.outputName = QStringLiteral("Speakers");
-    state.inputName = QStringLiteral("Mic");
-    state.outputDevices = {{7, QStringLiteral("Speakers")}, {9, QStringLiteral("Headphones")}};
-    state.output = 7;
-    EXPECT_EQ(lines(features.sound().menuEntries(state)),
-              (QStringList{"# Sound", "> Output: Speakers", "> Input: Mic", "[ ] Mute the output"}));
+TEST_F(ModuleMenusTest, SoundShowsTheServersDevicesAndSetsTheDefaultsAndMute) {
+    FakeAudioSystem& audio = *test.audio;
+    SoundFeature& sound = features.sound();
+    // No server, or one without devices: the names read "—" and nothing is offered.
+    EXPECT_EQ(lines(sound.statusMenuSections().at(0).entries),
+              (QStringList{"# Sound", "> Output: — (off)", "> Input: — (off)", "[ ] Mute the output (off)"}));
+
+    audio.add({{7, QStringLiteral("Speakers"), true, false}, QStringLiteral("a")});
+    audio.add({{9, QStringLiteral("Headphones"), true, false}, QStringLiteral("b")});
+    audio.add({{12, QStringLiteral("Mic"), false, true}, QStringLiteral("c")});
+    audio.setDefaults(7, 0); // the server has no default input
+    EXPECT_EQ(lines(sound.statusMenuSections().at(0).entries),
+              (QStringList{"# Sound", "> Output: Speakers", "> Input: —", "[ ] Mute the output"}));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Output: Speakers"))),
               (QStringList{"[x] Speakers", "[ ] Headphones"}));
-    EXPECT_TRUE(menuLines(*findSubmenu(menu, QStringLiteral("Input: Mic"))).isEmpty());
+    EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Input: —"))), QStringList{"[ ] Mic"});
+
+    findSubmenu(menu, QStringLiteral("Output: Speakers"))->actions().at(1)->trigger();
+    findSubmenu(menu, QStringLiteral("Input: —"))->actions().at(0)->trigger();
+    findAction(menu, QStringLiteral("Mute the output"))->trigger();
+    EXPECT_EQ(audio.defaultDevice(false), 9u);
+    EXPECT_EQ(audio.defaultDevice(true), 12u);
+    EXPECT_TRUE(audio.isMuted(7)) << "the output that was the default when the menu opened";
+    EXPECT_FALSE(audio.isMuted(9));
+
+    // The next opening shows the new state; the mute entry follows the device's real mute.
+    audio.changeFromOutside(9, [](FakeAudioSystem::Device& d) { d.muted = true; });
+    EXPECT_EQ(lines(sound.ownStatusMenu()),
+              (QStringList{"---", "# Sound", "> Output: Headphones", "> Input: Mic", "[x] Mute the output"}));
+    findAction(menu, QStringLiteral("Mute the output"))->trigger();
+    EXPECT_FALSE(audio.isMuted(9));
 }
 
 TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
@@ -59,7 +81,7 @@ TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
     SnappingFeature::MenuState state;
     lines(snapping.menuEntries(state));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Window layouts"))),
-              QStringList{"Save the current layout…"});
+              QStringList{"Save the current layout… (off)"});
 
     state.layouts = {{QStringLiteral("Work"), QStringLiteral("Ctrl+Alt+1")},
                      {QStringLiteral("Cleared"), std::nullopt}};
@@ -67,8 +89,8 @@ TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
     state.undoLayoutShortcut = QStringLiteral("Ctrl+Shift+U"); // rebound from its default
     lines(snapping.menuEntries(state));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Window layouts"))),
-              (QStringList{"Work   Ctrl+Alt+1", "Cleared", "---", "Undo the last layout   Ctrl+Shift+U",
-                           "Save the current layout…"}));
+              (QStringList{"Work   Ctrl+Alt+1 (off)", "Cleared (off)", "---",
+                           "Undo the last layout   Ctrl+Shift+U (off)", "Save the current layout… (off)"}));
     ASSERT_EQ(snapping.statusMenuSections().size(), 1u);
     EXPECT_EQ(snapping.statusMenuSections()[0].band, StatusMenuSection::Band::arrangement);
 }
@@ -78,19 +100,21 @@ TEST_F(ModuleMenusTest, TheCountdownShowsItsTimeAndPhase) {
     EXPECT_TRUE(notch.statusMenuSections().empty()) << "no countdown set";
     const auto paused =
         lines(notch.timerEntries({190, false, QStringLiteral("03:10"), QStringLiteral("Timer")}));
-    EXPECT_EQ(paused, (QStringList{"# Timer", "⏱ 03:10 · Timer (off)", "Resume", "Stop the timer"}));
+    EXPECT_EQ(paused,
+              (QStringList{"# Timer", "⏱ 03:10 · Timer (off)", "Resume (off)", "Stop the timer (off)"}));
     EXPECT_EQ(lines(notch.timerEntries({190, true, QStringLiteral("03:10"), QStringLiteral("Timer")})).at(2),
-              QStringLiteral("Pause"));
+              QStringLiteral("Pause (off)"));
 }
 
 TEST_F(ModuleMenusTest, ClipboardPausesFromEitherMenu) {
     ClipboardFeature& clipboard = features.clipboard();
     ASSERT_EQ(clipboard.statusMenuSections().size(), 1u);
     EXPECT_EQ(lines(clipboard.statusMenuSections()[0].entries),
-              (QStringList{"Clipboard history…", "[ ] Pause the clipboard history"}));
+              (QStringList{"Clipboard history… (off)", "[ ] Pause the clipboard history"}));
     findAction(menu, QStringLiteral("Pause the clipboard history"))->trigger();
     EXPECT_TRUE(clipboard.paused());
-    EXPECT_EQ(lines(clipboard.ownStatusMenu()), (QStringList{"Clipboard history…", "[x] Pause the history"}));
+    EXPECT_EQ(lines(clipboard.ownStatusMenu()),
+              (QStringList{"Clipboard history… (off)", "[x] Pause the history"}));
     findAction(menu, QStringLiteral("Pause the history"))->trigger();
     EXPECT_FALSE(clipboard.paused());
 }

@@ -86,7 +86,8 @@ TEST_F(StatusItemDesktopTest, TheOpenedMenuListsTheEntriesOfEachState) {
         QStringList head;
         QStringList tail;
     };
-    const QStringList plainTail{"What's new…",        "---", "Settings…",
+    // Without a feed "Check for Updates…" is listed but offers nothing.
+    const QStringList plainTail{"What's new…",        "---", "Settings…",        "Check for Updates… (off)",
                                 "About Kuvo Control", "---", "Quit Kuvo Control"};
     const QStringList checkTail{"What's new…",        "---", "Settings…",        "Check for Updates…",
                                 "About Kuvo Control", "---", "Quit Kuvo Control"};
@@ -168,7 +169,7 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
         return out;
     };
     {
-        // This build has no feed address: nothing about updates shows.
+        // This build has no feed address: no update is announced.
         StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
         QMenu& menu = *controller.mainMenu();
         Q_EMIT menu.aboutToShow();

@@ -6,6 +6,8 @@
 #include "Support/ToastView.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,33 @@ TEST_F(ToastTest, SitsCentredAboveTheVisibleBottomAndTakesNoInput) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(toast.panel()->testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
+TEST_F(ToastTest, DrawsItsSymbolWithTheGivenPainterAndIsShapedWithoutACompositor) {
+    std::vector<QString> painted;
+    toast.setSymbolPainter([&painted](QPainter&, const QRectF&, const QString& symbol, const QColor&) {
+        painted.push_back(symbol);
+    });
+    toast.present(QStringLiteral("Cache emptied"), QStringLiteral("trash"), 1.6, std::nullopt);
+    EXPECT_TRUE(toast.view()->hasSymbol());
+    toast.panel()->grab(); // paints
+    EXPECT_EQ(painted, std::vector<QString>{QStringLiteral("trash")});
+    EXPECT_TRUE(toast.panel()->mask().isEmpty()) << "a compositor draws the clear corners itself";
+
+    displays.setCompositing(false);
+    toast.present(QStringLiteral("Cache emptied"), QStringLiteral("trash"), 1.6, std::nullopt);
+    const QRegion mask = toast.panel()->mask();
+    const QSize size = toast.panel()->size();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(size.width() - 1, size.height() - 1)));
+    EXPECT_TRUE(mask.contains(QPoint(size.width() / 2, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(0, size.height() / 2)));
+    EXPECT_TRUE(mask.contains(QPoint(size.width() / 2, size.height() / 2)));
+
+    // No painter, or no name: the text stands alone.
+    toast.setSymbolPainter({});
+    toast.present(QStringLiteral("Copied"), QStringLiteral("doc.on.doc"), 1.6, std::nullopt);
+    EXPECT_FALSE(toast.view()->hasSymbol());
 }
 
 TEST_F(ToastTest, FadesOutAfterItsDurationAndIsOrderedOut) {

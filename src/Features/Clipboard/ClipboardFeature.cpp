@@ -371,7 +371,8 @@ void ClipboardFeature::prepareForQuit() {
 }
 
 StatusMenuEntries ClipboardFeature::menuEntries(const QString& pauseTitle) {
-    return {StatusMenuEntry::command(T("Clipboard history…"), [this] { togglePanel(); }),
+    // The history panel comes with its own work; until then its entry is shown, not offered.
+    return {StatusMenuEntry::unavailable(T("Clipboard history…")),
             StatusMenuEntry::toggle(pauseTitle, paused_, [this] { setPaused(!paused_); })};
 }
 

@@ -2,6 +2,8 @@
 
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Platform/Clock.h"
+#include "Support/DurationText.h"
+#include "Support/Localization.h"
 #include "Support/Text.h"
 
 #include <algorithm>
@@ -27,12 +29,7 @@ QDateTime toDateTime(std::chrono::system_clock::time_point time) {
 } // namespace
 
 QString abbreviatedDuration(qint64 seconds) {
-    const qint64 minutesTotal = std::max<qint64>(seconds, 60) / 60;
-    const qint64 hours = minutesTotal / 60;
-    const qint64 minutes = minutesTotal % 60;
-    if (hours == 0) return QStringLiteral("%1m").arg(minutes);
-    if (minutes == 0) return QStringLiteral("%1h").arg(hours);
-    return QStringLiteral("%1h %2m").arg(hours).arg(minutes);
+    return DurationText::abbreviated(std::max<qint64>(seconds, 60), Localization::current());
 }
 
 QString statusText(const std::optional<std::chrono::system_clock::time_point>& deadline,
@@ -60,7 +57,7 @@ StatusMenuEntries section(KeepAwakeFeature& feature) {
     const auto now = feature.clock().now();
     StatusMenuEntries entries{E::header(T("Keep awake"))};
     if (feature.isActive()) {
-        entries.push_back(E::note(statusText(feature.deadline(), now), QStringLiteral("media-record")));
+        entries.push_back(E::note(statusText(feature.deadline(), now), QStringLiteral("circle.fill")));
         entries.push_back(
             E::command(T("Turn off"), [module] { module->deactivate(KeepAwakeEndReason::manual); }));
         return entries;

@@ -18,7 +18,7 @@ namespace KeepAwakeMenu {
 // A clock time chosen this close ahead, or closer, starts nothing.
 inline constexpr qint64 shortestUntil = 30; // seconds
 
-// Hours and minutes, abbreviated ("1h 25m", "1m"); at least one minute.
+// Hours and minutes, abbreviated in the interface language ("1h 25m", "1 h 25 min"); at least one minute.
 QString abbreviatedDuration(qint64 seconds);
 // "Active · 1h 25m left" with at least one minute, or "Active · no limit".
 QString statusText(const std::optional<std::chrono::system_clock::time_point>& deadline,

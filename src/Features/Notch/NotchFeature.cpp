@@ -5,19 +5,7 @@
 #include "Features/Sound/SoundFeature.h"
 #include "Support/Text.h"
 
-#include <QLoggingCategory>
-
 namespace kuvo {
-
-Q_LOGGING_CATEGORY(lcNotch, "com.kelvorand.kuvo.control.notch")
-
-namespace {
-// A command whose work has not arrived yet: choosing it is only logged.
-StatusMenuEntry pending(const QString& title, const char* command) {
-    return StatusMenuEntry::command(
-        title, [command] { qCInfo(lcNotch) << "orden del menú sin módulo todavía:" << command; });
-}
-} // namespace
 
 NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake, SoundFeature& sound,
                            QObject* parent)
@@ -31,8 +19,8 @@ StatusMenuEntries NotchFeature::timerEntries(const Countdown& countdown) {
     return {StatusMenuEntry::header(T("Timer")),
             StatusMenuEntry::note(QStringLiteral("⏱ ") + countdown.remainingText + QStringLiteral(" · ") +
                                   countdown.phaseText),
-            pending(countdown.running ? T("Pause") : T("Resume"), "toggleTimer"),
-            pending(T("Stop the timer"), "stopTimer")};
+            StatusMenuEntry::unavailable(countdown.running ? T("Pause") : T("Resume")),
+            StatusMenuEntry::unavailable(T("Stop the timer"))};
 }
 
 std::vector<StatusMenuSection> NotchFeature::statusMenuSections() {

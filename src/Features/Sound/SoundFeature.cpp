@@ -1,29 +1,20 @@
 #include "Features/Sound/SoundFeature.h"
 
 #include "Core/FeatureContext.h"
+#include "Platform/AudioSystem.h"
+#include "Platform/Platform.h"
 #include "Support/Text.h"
-
-#include <QLoggingCategory>
 
 namespace kuvo {
 
-Q_LOGGING_CATEGORY(lcSound, "com.kelvorand.kuvo.control.sound")
-
 namespace {
-// A command whose work has not arrived yet: choosing it is only logged.
-StatusMenuEntry pending(const QString& title, const char* command, std::optional<bool> checked = {}) {
-    StatusMenuEntry entry = StatusMenuEntry::command(
-        title, [command] { qCInfo(lcSound) << "orden del menú sin módulo todavía:" << command; });
-    entry.checked = checked;
-    return entry;
-}
+// What a missing device reads as.
+const QString kNone = QStringLiteral("—");
 
-StatusMenuEntry devices(const QString& title, const std::vector<SoundFeature::MenuState::Device>& list,
-                        std::optional<std::uint32_t> current, const char* command) {
-    StatusMenuEntries entries;
+QString nameOf(const std::vector<SoundFeature::MenuState::Device>& list, std::optional<std::uint32_t> id) {
     for (const auto& device : list)
-        entries.push_back(pending(device.name, command, current && *current == device.id));
-    return StatusMenuEntry::submenu(title, std::move(entries));
+        if (id && device.id == *id) return device.name;
+    return kNone;
 }
 } // namespace
 
@@ -31,13 +22,45 @@ SoundFeature::SoundFeature(FeatureContext& context, QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("sound"), "Sound", QStringLiteral("speaker.wave.3.fill"),
                   "A different volume for every app, instant switching of speakers or microphone, balance "
                   "and mute per device, and a shortcut to cycle the output.",
-                  true, parent) {}
+                  true, parent),
+      audio_(*context.platform.audio) {}
+
+SoundFeature::MenuState SoundFeature::menuState() const {
+    MenuState state;
+    for (const AudioDevice& device : audio_.devices()) {
+        if (device.hasOutput) state.outputDevices.push_back({device.id, device.name});
+        if (device.hasInput) state.inputDevices.push_back({device.id, device.name});
+    }
+    // 0 is the server's "no default".
+    const auto current = [this](bool input) -> std::optional<std::uint32_t> {
+        const auto id = audio_.defaultDevice(input);
+        return id && *id != 0 ? id : std::nullopt;
+    };
+    state.output = current(false);
+    state.input = current(true);
+    state.outputName = nameOf(state.outputDevices, state.output);
+    state.inputName = nameOf(state.inputDevices, state.input);
+    state.outputMuted = state.output && audio_.isMuted(*state.output);
+    return state;
+}
 
 StatusMenuEntries SoundFeature::menuEntries(const MenuState& state) {
+    AudioSystem& audio = audio_;
+    const auto devices = [&audio](const QString& title, const std::vector<MenuState::Device>& list,
+                                  std::optional<std::uint32_t> current, bool input) {
+        StatusMenuEntries entries;
+        for (const auto& device : list)
+            entries.push_back(StatusMenuEntry::toggle(
+                device.name, current && *current == device.id,
+                [&audio, id = device.id, input] { audio.setDefaultDevice(id, input); }));
+        return StatusMenuEntry::submenu(title, std::move(entries));
+    };
+    StatusMenuEntry mute = StatusMenuEntry::toggle(T("Mute the output"), state.outputMuted, {});
+    if (state.output)
+        mute.action = [&audio, id = *state.output, muted = state.outputMuted] { audio.setMuted(id, !muted); };
     return {StatusMenuEntry::header(T("Sound")),
-            devices(T("Output: %@", state.outputName), state.outputDevices, state.output, "selectOutput"),
-            devices(T("Input: %@", state.inputName), state.inputDevices, state.input, "selectInput"),
-            pending(T("Mute the output"), "toggleOutputMute", state.outputMuted)};
+            devices(T("Output: %@", state.outputName), state.outputDevices, state.output, false),
+            devices(T("Input: %@", state.inputName), state.inputDevices, state.input, true), std::move(mute)};
 }
 
 std::vector<StatusMenuSection> SoundFeature::statusMenuSections() {

@@ -7,10 +7,11 @@
 
 namespace kuvo {
 
+class AudioSystem;
 struct FeatureContext;
 
-// The "sound" module. Its work arrives with its own feature; until then starting and stopping it change
-// nothing but its switch, and its menu commands are logged.
+// The "sound" module. Its menu block switches the default output and input and mutes the output through
+// the sound server; the mixer and its page arrive with its own work.
 class SoundFeature : public BaseFeature {
     Q_OBJECT
 public:
@@ -31,11 +32,16 @@ public:
 
     explicit SoundFeature(FeatureContext& context, QObject* parent = nullptr);
 
-    MenuState menuState() const { return {}; }
-    // The "Sound" header, the output and input devices and the output's mute, showing `state`.
+    // The server's devices and defaults at this moment; a missing device reads "—".
+    MenuState menuState() const;
+    // The "Sound" header, the output and input devices and the output's mute, showing `state`; choosing
+    // a device makes it the server's default, the mute entry flips the default output's mute.
     StatusMenuEntries menuEntries(const MenuState& state);
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
+
+private:
+    AudioSystem& audio_;
 };
 
 } // namespace kuvo

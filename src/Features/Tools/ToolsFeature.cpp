@@ -3,21 +3,7 @@
 #include "Core/FeatureContext.h"
 #include "Support/Text.h"
 
-#include <QLoggingCategory>
-
 namespace kuvo {
-
-Q_LOGGING_CATEGORY(lcTools, "com.kelvorand.kuvo.control.tools")
-
-namespace {
-// A command whose work has not arrived yet: choosing it is only logged.
-StatusMenuEntry pending(const QString& title, const char* command, std::optional<bool> checked = {}) {
-    StatusMenuEntry entry = StatusMenuEntry::command(
-        title, [command] { qCInfo(lcTools) << "orden del menú sin módulo todavía:" << command; });
-    entry.checked = checked;
-    return entry;
-}
-} // namespace
 
 ToolsFeature::ToolsFeature(FeatureContext& context, QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("tools"), "Tools",
@@ -28,12 +14,12 @@ ToolsFeature::ToolsFeature(FeatureContext& context, QObject* parent)
 
 StatusMenuEntries ToolsFeature::menuEntries(const MenuState& state) {
     return {StatusMenuEntry::header(T("Tools")),
-            pending(T("Capture an area…"), "captureArea"),
-            pending(T("Scrolling capture…"), "captureScrolling"),
-            pending(T("Copy text from the screen…"), "captureText"),
-            pending(T("Mute the microphone"), "toggleMicrophone", state.microphoneMuted),
-            pending(T("Lock the keyboard for 30 s (to clean it)"), "lockKeyboard"),
-            pending(T("Hide desktop icons"), "toggleDesktopIcons", state.desktopIconsHidden)};
+            StatusMenuEntry::unavailable(T("Capture an area…")),
+            StatusMenuEntry::unavailable(T("Scrolling capture…")),
+            StatusMenuEntry::unavailable(T("Copy text from the screen…")),
+            StatusMenuEntry::unavailable(T("Mute the microphone"), state.microphoneMuted),
+            StatusMenuEntry::unavailable(T("Lock the keyboard for 30 s (to clean it)")),
+            StatusMenuEntry::unavailable(T("Hide desktop icons"), state.desktopIconsHidden)};
 }
 
 std::vector<StatusMenuSection> ToolsFeature::statusMenuSections() {

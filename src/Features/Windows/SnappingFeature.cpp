@@ -4,20 +4,10 @@
 #include "Support/ShortcutStore.h"
 #include "Support/Text.h"
 
-#include <QLoggingCategory>
-
 namespace kuvo {
-
-Q_LOGGING_CATEGORY(lcSnapping, "com.kelvorand.kuvo.control.snapping")
 
 namespace {
 const QString kUndoLayoutKey = QStringLiteral("layouts.undo");
-
-// A command whose work has not arrived yet: choosing it is only logged.
-StatusMenuEntry pending(const QString& title, const char* command) {
-    return StatusMenuEntry::command(
-        title, [command] { qCInfo(lcSnapping) << "orden del menú sin módulo todavía:" << command; });
-}
 } // namespace
 
 SnappingFeature::SnappingFeature(FeatureContext& context, QObject* parent)
@@ -41,17 +31,16 @@ SnappingFeature::MenuState SnappingFeature::menuState() const {
 StatusMenuEntries SnappingFeature::menuEntries(const MenuState& state) {
     StatusMenuEntries layouts;
     for (const auto& layout : state.layouts)
-        layouts.push_back(
-            pending(layout.shortcut ? layout.name + QStringLiteral("   ") + *layout.shortcut : layout.name,
-                    "applyLayout"));
+        layouts.push_back(StatusMenuEntry::unavailable(
+            layout.shortcut ? layout.name + QStringLiteral("   ") + *layout.shortcut : layout.name));
     if (!state.layouts.empty()) layouts.push_back(StatusMenuEntry::separator());
     if (state.canUndoLayout) {
         // The undo slot can be rebound: show the shortcut in force, as the layouts above do.
         QString title = T("Undo the last layout");
         if (state.undoLayoutShortcut) title += QStringLiteral("   ") + *state.undoLayoutShortcut;
-        layouts.push_back(pending(title, "undoLayout"));
+        layouts.push_back(StatusMenuEntry::unavailable(title));
     }
-    layouts.push_back(pending(T("Save the current layout…"), "saveLayoutPrompt"));
+    layouts.push_back(StatusMenuEntry::unavailable(T("Save the current layout…")));
     return {StatusMenuEntry::submenu(T("Window layouts"), std::move(layouts))};
 }
 

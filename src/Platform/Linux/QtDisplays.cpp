@@ -4,6 +4,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace kuvo {
 
@@ -42,6 +46,19 @@ std::vector<DisplayInfo> QtDisplays::screens() const {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != primary) add(screen);
     return result;
+}
+
+bool QtDisplays::compositing() const {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (c == nullptr) return false;
+    static constexpr char name[] = "_NET_WM_CM_S0";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
+    if (!atom) return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
+    return owner && owner->owner != XCB_NONE;
 }
 
 } // namespace kuvo

@@ -10,6 +10,8 @@ class QtDisplays : public Displays {
 public:
     explicit QtDisplays(QObject* parent = nullptr);
     std::vector<DisplayInfo> screens() const override;
+    // The owner of the first screen's `_NET_WM_CM_S0` selection; none off X11.
+    bool compositing() const override;
 
 private:
     void watch();

@@ -1,0 +1,108 @@
+// The kit's one set of symbols: every name the program passes has a drawing, and the tray glyphs read on
+// any panel.
+
+#include "Core/SettingsPage.h"
+#include "KuvoKit/Brand.h"
+#include "KuvoKit/Symbols.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+QImage drawn(const QString& symbol) {
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Symbols::paint(painter, QRectF(0, 0, 48, 48), symbol, Qt::black);
+    return image;
+}
+
+int inkedPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 128;
+    return count;
+}
+
+TEST(Symbols, EveryNameTheProgramShowsHasADrawingOfItsOwn) {
+    // Toasts, tray icons, menu lines, settings pages and rows.
+    QStringList names{"trash",
+                      "exclamationmark.triangle.fill",
+                      "exclamationmark.shield.fill",
+                      "sparkles",
+                      "bolt.fill",
+                      "mic.fill",
+                      "mic.slash.fill",
+                      "checkmark.circle.fill",
+                      "battery.25",
+                      "doc.on.doc",
+                      "doc.text",
+                      "hand.raised",
+                      "hand.raised.fill",
+                      "questionmark.circle",
+                      "cup.and.saucer",
+                      "cup.and.saucer.fill",
+                      "circle.fill",
+                      "info.circle",
+                      "chevron.right",
+                      "arrow.uturn.backward",
+                      "rectangle.dashed.badge.record"};
+    for (const SettingsPage page : SettingsPages::allCases)
+        names << SettingsPages::symbol(page);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(Symbols::isDrawn(name));
+        // Something of substance, not a dot of the first letter.
+        EXPECT_GT(inkedPixels(drawn(name)), 48 * 48 / 30);
+    }
+    EXPECT_FALSE(Symbols::isDrawn(QStringLiteral("no.such.symbol")));
+    EXPECT_GT(inkedPixels(drawn(QStringLiteral("no.such.symbol"))), 0) << "an unknown name still shows";
+}
+
+TEST(Symbols, DrawingsDifferFromOneAnother) {
+    const QStringList all = Symbols::names();
+    for (int i = 0; i < all.size(); ++i)
+        for (int j = i + 1; j < all.size(); ++j)
+            EXPECT_NE(drawn(all[i]), drawn(all[j])) << all[i].toStdString() << " " << all[j].toStdString();
+}
+
+// The share of a glyph's pixels that stand out from the panel behind them.
+int standingOut(const QIcon& icon, const QColor& panel) {
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(panel);
+    QPainter painter(&image);
+    icon.paint(&painter, QRect(0, 0, 24, 24));
+    painter.end();
+    int count = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            count += std::abs(QColor(image.pixel(x, y)).lightnessF() - panel.lightnessF()) > 0.35;
+    return count;
+}
+
+TEST(Symbols, TrayGlyphsReadOnDarkAndLightPanelsInEitherInk) {
+    const QColor panels[] = {QColor(0x30, 0x34, 0x38), QColor(0xe8, 0xe8, 0xe8), QColor(0x80, 0x80, 0x80)};
+    const std::optional<bool> looks[] = {true, false, std::nullopt};
+    for (const std::optional<bool> dark : looks) {
+        const QColor ink = Symbols::panelInk(dark);
+        std::vector<std::pair<QString, QIcon>> icons{
+            {QStringLiteral("brand"), Brand::panelIcon(ink)},
+            {QStringLiteral("update"), Brand::panelIcon(QColor(0x0a, 0x84, 0xff))}};
+        for (const char* symbol :
+             {"cup.and.saucer", "cup.and.saucer.fill", "doc.on.clipboard", "wrench.and.screwdriver.fill",
+              "speaker.wave.3.fill", "rectangle.split.2x1"})
+            icons.emplace_back(QString::fromUtf8(symbol), Symbols::panelIcon(QString::fromUtf8(symbol), ink));
+        for (const auto& [name, icon] : icons)
+            for (const QColor& panel : panels) {
+                SCOPED_TRACE(name.toStdString() + " on " + panel.name().toStdString());
+                EXPECT_GE(standingOut(icon, panel), 24) << "too little of the glyph stands out";
+            }
+    }
+}
+
+} // namespace
+} // namespace kuvo
