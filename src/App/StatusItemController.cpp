@@ -38,9 +38,6 @@ constexpr auto kTitleRefresh = std::chrono::seconds(30);
 const QString kModuleMenuPrefix = QStringLiteral("module.");
 const QString kProgramName = QStringLiteral("Kuvo Control");
 
-// Blue while an update waits, as the panel glyph of the other platform turns.
-const QColor kUpdateInk(0x0a, 0x84, 0xff);
-
 // Opens a tray icon's menu on a left click too: trays hand the right click to the menu themselves, and
 // a left click opening nothing looks dead.
 void openOnClick(QSystemTrayIcon& item, QMenu& menu) {
@@ -90,8 +87,9 @@ StatusItemController::StatusItemController(FeatureContext& context, std::vector<
 StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::updateIcon() {
+    // The glyph turns blue while an update waits: the brand's blue, light enough for dark panels.
     const bool updateWaits = shellState().availableVersion.has_value();
-    item_->setIcon(Brand::panelIcon(updateWaits ? kUpdateInk : panelInk()));
+    item_->setIcon(Brand::panelIcon(updateWaits ? Brand::accent() : panelInk()));
     // The first module that describes the icon names it; the most urgent title stands beside it. A tray
     // icon has no title of its own, so the title goes into the tooltip.
     QString description;

@@ -327,8 +327,14 @@ bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass) {
 }
 
 std::optional<std::uint32_t> embeddedWindow(qint64 pid, const QString& trayOwnerClass) {
+    const auto all = embeddedWindows(pid, trayOwnerClass);
+    return all.empty() ? std::nullopt : std::optional<std::uint32_t>(all.front());
+}
+
+std::vector<std::uint32_t> embeddedWindows(qint64 pid, const QString& trayOwnerClass) {
+    std::vector<std::uint32_t> found;
     const auto display = XServer::open();
-    if (!display) return std::nullopt;
+    if (!display) return found;
     const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
     const auto ownedByPid = [&](xcb_window_t window) {
         return display->pidOf(window, netWmPid) == static_cast<std::uint32_t>(pid);
@@ -339,13 +345,16 @@ std::optional<std::uint32_t> embeddedWindow(qint64 pid, const QString& trayOwner
     while (!stack.empty()) {
         const auto [window, insideTray] = stack.back();
         stack.pop_back();
-        if (insideTray && ownedByPid(window)) return window;
+        if (insideTray && ownedByPid(window)) {
+            found.push_back(window);
+            continue;
+        }
         const bool childrenInside =
             insideTray || (window != display->root && display->hasClass(window, trayOwnerClass));
         for (const xcb_window_t child : display->children(window))
             stack.emplace_back(child, childrenInside);
     }
-    return std::nullopt;
+    return found;
 }
 
 std::optional<std::uint32_t> managedWindow(qint64 pid, const QString& titlePrefix) {

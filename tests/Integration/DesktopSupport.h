@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kuvo::desktop {
 
@@ -133,6 +134,10 @@ bool isEmbeddedIn(qint64 pid, const QString& trayOwnerClass = QStringLiteral("ti
 // The window of process `pid` that sits inside the tray program's window: its embedded tray icon.
 std::optional<std::uint32_t> embeddedWindow(qint64 pid,
                                             const QString& trayOwnerClass = QStringLiteral("tint2"));
+
+// Every such window: one per tray icon of the process.
+std::vector<std::uint32_t> embeddedWindows(qint64 pid,
+                                           const QString& trayOwnerClass = QStringLiteral("tint2"));
 
 // The window manager's client window of process `pid` whose title starts with `titlePrefix`.
 std::optional<std::uint32_t> managedWindow(qint64 pid, const QString& titlePrefix);

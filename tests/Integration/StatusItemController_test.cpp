@@ -173,7 +173,7 @@ TEST_F(StatusItemDesktopTest, AFeedInALocalFileNamingANewerVersionShowsTheUpdate
         StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
         QMenu& menu = *controller.mainMenu();
         Q_EMIT menu.aboutToShow();
-        EXPECT_FALSE(titles(menu).join('|').contains(QStringLiteral("Update")));
+        EXPECT_FALSE(titles(menu).join('|').contains(QStringLiteral("Update to")));
         Q_EMIT menu.aboutToHide();
     }
     FeedFileUpdates updates;

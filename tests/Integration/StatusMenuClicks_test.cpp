@@ -59,9 +59,13 @@ void collect(const QMenu& menu, const Path& above, std::vector<Path>& out) {
     }
 }
 
+// The entry titled `title`; a device submenu ("Output: …") by its label, since its title names the device
+// chosen last.
 QAction* actionAt(const QMenu& menu, const QString& title) {
+    const QString label = title.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ");
     for (QAction* action : menu.actions())
-        if (action->text() == title) return action;
+        if (action->text() == title || (title.contains(label) && action->text().startsWith(label)))
+            return action;
     return nullptr;
 }
 
@@ -89,8 +93,7 @@ struct StatusMenuClicks : ::testing::Test {
             loadedModules.push_back(
                 pactl({QStringLiteral("load-module"), QStringLiteral("module-null-source"),
                        QStringLiteral("source_name=") + QString::fromUtf8(name),
-                       QStringLiteral("source_properties=device.description=") +
-                           QString::fromUtf8(name).toUpper()}));
+                       QStringLiteral("description=") + QString::fromUtf8(name).toUpper()}));
         test.displays->setSingleScreen(1920, 1080); // for the toast
         // At 10:15, so the clock times offered are whole hours from 11:00.
         test.clock->setNow(std::chrono::system_clock::time_point(
@@ -135,6 +138,20 @@ struct StatusMenuClicks : ::testing::Test {
         return static_cast<int>(
             std::count_if(all.begin(), all.end(), [](const auto& d) { return d.hasInput; }));
     }
+    // Whether a tray icon of this process sits inside the tray exactly at `rect`.
+    static bool shownAt(const QRect& rect) {
+        static const QRegularExpression place(
+            QStringLiteral("Position: (\\d+),(\\d+).*\\n\\s*Geometry: (\\d+)x(\\d+)"));
+        for (const std::uint32_t window : desktop::embeddedWindows(QCoreApplication::applicationPid())) {
+            const auto geometry = desktop::run(
+                QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QString::number(window)});
+            const auto m = place.match(QString::fromUtf8(geometry.out));
+            if (m.hasMatch() && QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                                      m.captured(4).toInt()) == rect)
+                return true;
+        }
+        return false;
+    }
     // The server's name of the device the menu lists as `title`.
     QString serverName(const QString& title) const {
         for (const AudioDevice& device : audio->devices())
@@ -144,6 +161,9 @@ struct StatusMenuClicks : ::testing::Test {
 
     // Opens a tray icon's menu with a click of `button` on the icon.
     ::testing::AssertionResult open(QSystemTrayIcon& item, QMenu& menu, int button = 1) {
+        // The tray reparents the icon some time after Qt knows its place; a click before that is lost.
+        if (!desktop::waitUntil([&] { return shownAt(item.geometry()); }, 10s))
+            return ::testing::AssertionFailure() << "the icon never showed in the tray";
         if (auto moved = pointAt(item.geometry().center()); !moved) return moved;
         if (auto clicked = xdotool({QStringLiteral("click"), QString::number(button)}); !clicked)
             return clicked;

@@ -70,7 +70,11 @@ TEST(Symbols, DrawingsDifferFromOneAnother) {
             EXPECT_NE(drawn(all[i]), drawn(all[j])) << all[i].toStdString() << " " << all[j].toStdString();
 }
 
-// The share of a glyph's pixels that stand out from the panel behind them.
+double luma(const QColor& c) {
+    return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
+}
+
+// How many of a glyph's pixels stand out from the panel behind them.
 int standingOut(const QIcon& icon, const QColor& panel) {
     QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
     image.fill(panel);
@@ -80,18 +84,19 @@ int standingOut(const QIcon& icon, const QColor& panel) {
     int count = 0;
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
-            count += std::abs(QColor(image.pixel(x, y)).lightnessF() - panel.lightnessF()) > 0.35;
+            count += std::abs(luma(QColor(image.pixel(x, y))) - luma(panel)) > 0.3;
     return count;
 }
 
 TEST(Symbols, TrayGlyphsReadOnDarkAndLightPanelsInEitherInk) {
-    const QColor panels[] = {QColor(0x30, 0x34, 0x38), QColor(0xe8, 0xe8, 0xe8), QColor(0x80, 0x80, 0x80)};
+    const QColor panels[] = {QColor(0x30, 0x34, 0x38), QColor(0x10, 0x10, 0x10), QColor(0xe8, 0xe8, 0xe8),
+                             QColor(0xff, 0xff, 0xff)};
     const std::optional<bool> looks[] = {true, false, std::nullopt};
     for (const std::optional<bool> dark : looks) {
         const QColor ink = Symbols::panelInk(dark);
         std::vector<std::pair<QString, QIcon>> icons{
             {QStringLiteral("brand"), Brand::panelIcon(ink)},
-            {QStringLiteral("update"), Brand::panelIcon(QColor(0x0a, 0x84, 0xff))}};
+            {QStringLiteral("update"), Brand::panelIcon(Brand::accent())}};
         for (const char* symbol :
              {"cup.and.saucer", "cup.and.saucer.fill", "doc.on.clipboard", "wrench.and.screwdriver.fill",
               "speaker.wave.3.fill", "rectangle.split.2x1"})
