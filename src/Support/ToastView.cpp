@@ -79,8 +79,8 @@ ToastView::ToastView(const QString& text, const QString& symbol, std::optional<Q
         hasTint_ = true;
     }
     if (symbols && !symbol.isEmpty()) {
-        // As tall as the 15-point semibold glyph it stands for.
-        const int side = QFontMetrics(semibold(kSymbolPointSize)).capHeight() * 3 / 2;
+        // The drawings fill about three quarters of their box; a symbol stands a little above the capitals.
+        const int side = QFontMetrics(semibold(kSymbolPointSize)).capHeight() * 2;
         row->addWidget(new SymbolImage(symbol, symbols, side, this), 0, Qt::AlignVCenter);
         hasSymbol_ = true;
     }
