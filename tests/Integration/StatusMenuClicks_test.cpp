@@ -11,6 +11,7 @@
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Platform/Linux/PulseAudioSystem.h"
+#include "Platform/Linux/QtScheduler.h"
 #include "Support/ClosableWindow.h"
 #include "Support/Localization.h"
 #include "Support/ModuleIcons.h"
@@ -75,6 +76,7 @@ struct StatusMenuClicks : ::testing::Test {
     QString originalSink, originalSource;
     std::vector<QString> loadedModules;
     TestPlatform test;
+    QtScheduler realScheduler; // the sound server's reconnection runs on real time
     PulseAudioSystem* audio = nullptr;
     std::unique_ptr<FeatureManager> features;
     std::unique_ptr<SettingsNavigation> navigation;
@@ -98,7 +100,7 @@ struct StatusMenuClicks : ::testing::Test {
         // At 10:15, so the clock times offered are whole hours from 11:00.
         test.clock->setNow(std::chrono::system_clock::time_point(
             std::chrono::seconds(QDateTime(QDate(2026, 3, 2), QTime(10, 15)).toSecsSinceEpoch())));
-        auto pulse = std::make_unique<PulseAudioSystem>();
+        auto pulse = std::make_unique<PulseAudioSystem>(realScheduler);
         audio = pulse.get();
         test.platform.audio = std::move(pulse);
         ASSERT_TRUE(desktop::waitUntil([&] { return inputs() == 2; }, 10s))

@@ -7,6 +7,7 @@
 #include "Fakes/FakeScheduler.h"
 #include "KuvoKit/Symbols.h"
 #include "Platform/Linux/QtDisplays.h"
+#include "Platform/Linux/XConnection.h"
 #include "Support/Defaults.h"
 #include "Support/Toast.h"
 
@@ -154,7 +155,7 @@ TEST(TrayPictures, TheMainAndEveryModuleIconReadOnADarkAndOnALightPanel) {
 
 TEST(TrayPictures, AToastWithoutACompositorHasNoBlackCornersAndShowsItsSymbol) {
     KUVO_REQUIRE_DESKTOP();
-    QtDisplays displays;
+    QtDisplays displays(std::make_shared<XConnection>());
     ASSERT_FALSE(displays.compositing()) << "the test desktop runs no compositor";
     FakeClock clock;
     FakeScheduler scheduler(&clock);

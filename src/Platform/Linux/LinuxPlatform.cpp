@@ -28,7 +28,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     const auto x = std::make_shared<XConnection>();
     platform->clock = std::make_unique<SystemClock>();
     platform->scheduler = std::make_unique<QtScheduler>();
-    platform->displays = std::make_unique<QtDisplays>();
+    platform->displays = std::make_unique<QtDisplays>(x);
     platform->hotKeys = std::make_unique<XcbHotKeys>(x);
     platform->singleInstance = std::make_unique<DBusSingleInstance>();
     platform->permissions = std::make_unique<X11Permissions>();

@@ -1,17 +1,15 @@
 #include "Platform/Linux/QtDisplays.h"
 
 #include "Platform/Geometry.h"
+#include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XReply.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <cstdlib>
-#include <memory>
-
-#include <xcb/xcb.h>
 
 namespace kuvo {
 
-QtDisplays::QtDisplays(QObject* parent) : Displays(parent) {
+QtDisplays::QtDisplays(std::shared_ptr<XConnection> x, QObject* parent) : Displays(parent), x_(std::move(x)) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
     connect(app, &QGuiApplication::screenAdded, this, [this] {
@@ -49,15 +47,10 @@ std::vector<DisplayInfo> QtDisplays::screens() const {
 }
 
 bool QtDisplays::compositing() const {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (c == nullptr) return false;
-    static constexpr char name[] = "_NET_WM_CM_S0";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom) return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
+    if (!x_ || !x_->isAvailable()) return false;
+    xcb_connection_t* c = x_->get();
+    const XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x_->atom("_NET_WM_CM_S0")), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 
