@@ -99,9 +99,16 @@ struct PanelDesktop {
         rc.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
-        // tint2 takes the tray only once a window manager runs.
+        // tint2 takes the tray only with a window manager running when it starts.
         openbox.setProcessEnvironment(environment);
         openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        const auto windowManager = [&] {
+            return desktop::run(QStringLiteral("xprop"),
+                                {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                                 QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .out.contains("window id");
+        };
+        if (!desktop::waitUntil(windowManager, 20s)) return false;
         tint2.setProcessEnvironment(environment);
         tint2.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config});
         // Qt only docks an icon into a tray that exists when the icon is shown.
