@@ -108,11 +108,16 @@ struct PanelDesktop {
                                  QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .out.contains("window id");
         };
-        if (!desktop::waitUntil(windowManager, 20s)) return false;
+        if (!desktop::waitUntil(windowManager, 20s)) {
+            ADD_FAILURE() << "openbox did not start: " << openbox.readAllStandardError().toStdString();
+            return false;
+        }
         tint2.setProcessEnvironment(environment);
         tint2.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config});
         // Qt only docks an icon into a tray that exists when the icon is shown.
-        return tint2.waitForStarted(10000) && desktop::waitUntil([&] { return hasTray(); }, 20s);
+        if (tint2.waitForStarted(10000) && desktop::waitUntil([&] { return hasTray(); }, 20s)) return true;
+        ADD_FAILURE() << "tint2 took no tray: " << tint2.readAllStandardError().toStdString();
+        return false;
     }
 
     bool hasTray() const {
