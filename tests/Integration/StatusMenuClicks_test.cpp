@@ -10,13 +10,13 @@
 #include "Fakes/TestPlatform.h"
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Platform/Linux/AutostartLoginItems.h"
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtScheduler.h"
 #include "Support/ClosableWindow.h"
 #include "Support/Localization.h"
 #include "Support/ModuleIcons.h"
 #include "Support/ToastView.h"
-#include "UI/LoginItem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -80,7 +80,7 @@ struct StatusMenuClicks : ::testing::Test {
     PulseAudioSystem* audio = nullptr;
     std::unique_ptr<FeatureManager> features;
     std::unique_ptr<SettingsNavigation> navigation;
-    std::unique_ptr<AutostartLoginItem> login;
+    std::unique_ptr<AutostartLoginItems> login;
     std::unique_ptr<SettingsWindowController> settings;
     std::unique_ptr<StatusItemController> controller;
 
@@ -108,9 +108,9 @@ struct StatusMenuClicks : ::testing::Test {
 
         features = std::make_unique<FeatureManager>(test.context);
         navigation = std::make_unique<SettingsNavigation>(&test.defaults);
-        login = std::make_unique<AutostartLoginItem>(QStringLiteral("/usr/bin/true"));
+        login = std::make_unique<AutostartLoginItems>(QStringLiteral("/usr/bin/true"));
         SettingsPageContext pages{features->all(), test.defaults, *navigation};
-        pages.loginItem = login.get();
+        pages.loginItems = login.get();
         settings = std::make_unique<SettingsWindowController>(std::move(pages), &test.permissionsMonitor);
         test.context.showSettings = [this](std::optional<SettingsPage> page) { settings->show(page); };
         controller = std::make_unique<StatusItemController>(test.context, features->all(), test.moduleIcons,
