@@ -19,6 +19,7 @@
 #include "Support/ToastView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
