@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DesktopLook.h"
 #include "Platform/Displays.h"
+#include "Platform/FloatingPanels.h"
 #include "Platform/HotKeys.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifications.h"
@@ -40,6 +41,7 @@ struct Platform {
     std::unique_ptr<PowerSources> powerSources;
     std::unique_ptr<DesktopLook> desktopLook;
     std::unique_ptr<LoginItems> loginItems;
+    std::unique_ptr<FloatingPanels> floatingPanels;
 };
 
 } // namespace kuvo

@@ -6,6 +6,7 @@
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeDesktopLook.h"
 #include "Fakes/FakeDisplays.h"
+#include "Fakes/FakeFloatingPanels.h"
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeLoginItems.h"
 #include "Fakes/FakeNotifications.h"
@@ -52,6 +53,7 @@ struct TestPlatform {
         result->powerSources = std::make_unique<FakePowerSources>();
         result->desktopLook = std::make_unique<FakeDesktopLook>();
         result->loginItems = std::make_unique<FakeLoginItems>();
+        result->floatingPanels = std::make_unique<FakeFloatingPanels>();
         return result;
     }
 
@@ -73,6 +75,7 @@ struct TestPlatform {
     FakePowerSources* powerSources = fake<FakePowerSources>(platform.powerSources);
     FakeDesktopLook* desktopLook = fake<FakeDesktopLook>(platform.desktopLook);
     FakeLoginItems* loginItems = fake<FakeLoginItems>(platform.loginItems);
+    FakeFloatingPanels* floatingPanels = fake<FakeFloatingPanels>(platform.floatingPanels);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

@@ -16,6 +16,7 @@
 #include "Platform/Linux/UPowerPowerSources.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XFloatingPanels.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Linux/XdgApplications.h"
 
@@ -42,6 +43,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->powerSources = std::make_unique<UPowerPowerSources>();
     platform->desktopLook = std::make_unique<PortalDesktopLook>();
     platform->loginItems = std::make_unique<AutostartLoginItems>();
+    platform->floatingPanels = std::make_unique<XFloatingPanels>(x);
     return platform;
 }
 

@@ -1,0 +1,71 @@
+#include "Features/Notch/NotchPanel.h"
+
+#include "Features/Notch/NotchView.h"
+#include "Platform/FloatingPanels.h"
+#include "Platform/Geometry.h"
+
+#include <QRegion>
+#include <QWindow>
+#include <cmath>
+
+namespace kuvo {
+
+NotchPanel::NotchPanel(NotchModel& model, Clock& clock, FloatingPanels& floating, double primaryHeight,
+                       bool compositing)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+      floating_(floating), primaryHeight_(primaryHeight), compositing_(compositing),
+      view_(new NotchView(model, clock, this)), level_(FloatingPanels::raisedLevel) {
+    // WM_NAME and _NET_WM_NAME, by which scripts and tests find it.
+    setWindowTitle(QString::fromLatin1(title));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(view_, &NotchView::outlineChanged, this, &NotchPanel::applyShape);
+}
+
+NotchPanel::~NotchPanel() {
+    if (orderedIn_) floating_.release(nativeWindow());
+}
+
+std::uintptr_t NotchPanel::nativeWindow() const {
+    return windowHandle() ? static_cast<std::uintptr_t>(windowHandle()->winId()) : 0;
+}
+
+void NotchPanel::setFrame(const QRectF& frame) {
+    frame_ = frame;
+    const QRectF flipped = flipRect(frame, primaryHeight_);
+    const QRect pixels(static_cast<int>(std::lround(flipped.x())), static_cast<int>(std::lround(flipped.y())),
+                       static_cast<int>(std::lround(flipped.width())),
+                       static_cast<int>(std::lround(flipped.height())));
+    setGeometry(pixels);
+    view_->setGeometry(rect());
+}
+
+void NotchPanel::setLevel(int level) {
+    if (level == level_) return;
+    level_ = level;
+    if (orderedIn_) floating_.setLevel(nativeWindow(), level_);
+}
+
+void NotchPanel::orderFront() {
+    if (!orderedIn_) show();
+    orderedIn_ = true;
+    floating_.setLevel(nativeWindow(), level_);
+    applyShape();
+}
+
+void NotchPanel::orderOut() {
+    if (!orderedIn_) return;
+    floating_.release(nativeWindow());
+    orderedIn_ = false;
+    hide();
+}
+
+void NotchPanel::applyShape() {
+    if (!orderedIn_) return;
+    const qreal ratio = devicePixelRatioF();
+    const QPolygon outline = view_->outline().toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon();
+    floating_.setShape(nativeWindow(), QRegion(outline), !compositing_);
+}
+
+} // namespace kuvo

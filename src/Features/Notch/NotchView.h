@@ -1,0 +1,77 @@
+#pragma once
+
+#include "KuvoKit/KuvoTween.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace kuvo {
+
+class Clock;
+class NotchModel;
+
+// The root view of a notch panel: the black shape in its three sizes (closed, notice, open) centred at
+// the panel's top edge, with its rim and shadows, reporting hover and clicks to the model. It holds no
+// logic of opening or closing: the controller changes the model inside `animate`, and the shape's frame
+// and shadows follow along that curve. The panel's contents join it as children.
+class NotchView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double bottomCorner = 26;
+    static constexpr double flare = 14;
+
+    NotchView(NotchModel& model, Clock& clock, QWidget* parent = nullptr);
+
+    // The black shape's size for the model's present state.
+    static QSizeF shapeSize(const NotchModel& model);
+
+    // Applies `changes` to the model with `curve` for the shape; none jumps.
+    void animate(const std::optional<KuvoCurve>& curve, const std::function<void()>& changes);
+
+    // The shape as drawn now, in the view's coordinates.
+    QRectF shapeRect() const;
+    QPainterPath outline() const;
+    bool isAnimating() const { return frames_.isActive(); }
+
+Q_SIGNALS:
+    // The drawn outline moved (every animation frame and every resize).
+    void outlineChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void retarget();
+    void frame();
+    void setHovering(bool inside);
+    const QImage& shadow(double radius, double dy);
+
+    NotchModel& model_;
+    Clock& clock_;
+    std::optional<KuvoCurve> curve_;
+    KuvoTween width_;
+    KuvoTween height_;
+    KuvoTween nearShadow_;
+    KuvoTween farShadow_;
+    KuvoTween rim_;
+    QTimer frames_;
+    bool hovering_ = false;
+    struct CachedShadow {
+        QRectF rect;
+        double radius = 0;
+        double dy = 0;
+        QImage image;
+    };
+    CachedShadow near_;
+    CachedShadow far_;
+};
+
+} // namespace kuvo

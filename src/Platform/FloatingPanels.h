@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QRegion>
+#include <cstdint>
+
+namespace kuvo {
+
+// Our own windows that float above every other program's windows, outside the window manager's control
+// (each is made with the bypass hint, so it shows on every desktop). Windows are named by their native id.
+class FloatingPanels {
+public:
+    // 25 keeps a panel above managed windows but below other programs' menus and tooltips; 101 above
+    // those as well.
+    static constexpr int restingLevel = 25;
+    static constexpr int raisedLevel = 101;
+
+    virtual ~FloatingPanels() = default;
+    // Raises `window` to `level` now and again whenever another window is stacked over it, until
+    // `release`. A window that is gone is forgotten.
+    virtual void setLevel(std::uintptr_t window, int level) = 0;
+    virtual void release(std::uintptr_t window) = 0;
+    // Pointer events land only inside `region` (window pixels) and reach the window below elsewhere. With
+    // `clipDrawing`, nothing outside it shows either: what a window leaves clear shows black without a
+    // compositing manager.
+    virtual void setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) = 0;
+};
+
+} // namespace kuvo
