@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace kuvo {
+
+class Clock;
+class Defaults;
+class Displays;
+class FloatingPanels;
+class MouseEventHub;
+class Permissions;
+class PointerEvents;
+class Scheduler;
+class Windows;
+
+// What every notch panel of the module works with.
+struct NotchPanelServices {
+    Scheduler& scheduler;
+    Clock& clock;
+    Defaults& defaults;
+    Displays& displays;
+    Windows& windows;
+    Permissions& permissions;
+    FloatingPanels& floating;
+    PointerEvents& pointer;
+    MouseEventHub& hub;
+    // The drag pasteboard's change count and whether it now holds files: the seam where the desktop's
+    // drag-and-drop selection plugs in. Unset, no drag counts as carrying files.
+    std::function<std::int64_t()> dragPasteboardChangeCount;
+    std::function<bool()> dragPasteboardHasFiles;
+};
+
+} // namespace kuvo

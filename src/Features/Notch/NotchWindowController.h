@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Features/Notch/MediaBridge.h"
+#include "Features/Notch/MouseEventHub.h"
+#include "Features/Notch/NotchGeometry.h"
+#include "Features/Notch/NotchPanelServices.h"
+#include "Features/Notch/NotchTab.h"
+#include "Features/Notch/TabDrag.h"
+#include "Platform/PointerEvents.h"
+#include "Platform/Scheduler.h"
+
+#include <QObject>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kuvo {
+
+class CalendarBridge;
+class NotchModel;
+class NotchPanel;
+struct DisplayInfo;
+
+// The notch panel of one screen: it follows the pointer through the hub, opens after a short hover,
+// closes when the pointer leaves, hides while a full-screen window covers its screen or the status menu
+// is open, and comes to rest at the low level. What it shows is driven by writing its model inside the
+// view's animations. Every delayed action is held here and goes with the controller.
+class NotchWindowController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds leaveBodyDelay{100};
+    static constexpr std::chrono::milliseconds leaveShapeDelay{120};
+    static constexpr std::chrono::milliseconds contentDelay{140};
+    static constexpr std::chrono::milliseconds watchdogInterval{1000};
+    // Zones touching the top of the screen reach this far above it, so a pointer pressed against the
+    // top edge is inside.
+    static constexpr double topReach = 60;
+
+    NotchWindowController(NotchPanelServices& services, const DisplayInfo& screen, CalendarBridge& calendar,
+                          QObject* parent = nullptr);
+    ~NotchWindowController() override;
+
+    NotchModel& model() const { return *model_; }
+    NotchPanel& panel() const { return *panel_; }
+    MediaBridge& media() { return media_; }
+    CalendarBridge& calendar() const { return calendar_; }
+    const NotchGeometry& geometry() const { return geometry_; }
+    QRectF screenFrame() const { return geometry_.screenFrame; }
+
+    void close();
+    void setHiddenForMenu(bool hidden);
+    void refreshVisibility();
+    // The current desktop changed: close without animation, block hovering until the pointer moves and
+    // check full screen again a little later.
+    void activeSpaceChanged();
+
+    void expandNow();
+    void collapseNow();
+
+    bool hiddenForFullscreen() const { return hiddenForFullscreen_; }
+    bool hiddenForMenu() const { return hiddenForMenu_; }
+    bool expandPending() const { return expandWork_ && expandWork_->isPending(); }
+    bool collapsePending() const { return collapseWork_ && collapseWork_->isPending(); }
+    bool hasClickMonitor() const { return clickMonitor_.has_value(); }
+    bool forwardsClicks() const { return forwarding_; }
+    bool hasWatchdog() const { return watchdog_ != nullptr; }
+    bool isSubscribed() const { return mouseSubscription_.has_value(); }
+    bool expandBlockedUntilMouseMoves() const { return expandBlockedUntilMouseMoves_; }
+
+    // Set by the module.
+    bool hideInFullscreen = true;
+    bool sneakPeekEnabled = true;
+    bool chargerPeekEnabled = true;
+    bool hideSystemBanner = true;
+    std::function<void(const NowPlayingInfo&)> onTrackChange;
+    std::function<void()> onExpand;
+    std::function<void(const NotchTabOrder&)> onReorder;
+    void setEnabledTabs(const std::set<NotchTab>& tabs);
+    void setTabOrder(const NotchTabOrder& order);
+    void setShowCoffee(bool show);
+    void setShowSettings(bool show);
+    void setShowBattery(bool show);
+    // The media watch rule: watch the players while closed, shown and wanted.
+    void applyMediaWatch();
+
+    // Installed on the panel's window: keyboard focus from a click in the open panel, and the tab
+    // dragging of its top strip while the panel is open and may take other programs' input.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void subscribe();
+    void unsubscribe();
+    void moved(PointerEventType type, MouseEventHub::Source source);
+    void mouseMoved(bool dragging);
+    void updateHover(QPointF screenPoint);
+    bool isDraggingFiles() const;
+    void scheduleExpand();
+    void hoverChanged(bool hovering);
+    void open();
+    void applyRestingState();
+    void setBlack(bool black);
+    void lowerWhenIdle();
+    void orderFront();
+    void hidePeek();
+    bool frontmostIsFullscreen(const QRectF& screen) const;
+    void collapseForSpaceChange();
+    void scheduleVisibilityRecheck();
+    void cancelVisibilityRechecks();
+    void installClickMonitor();
+    void removeClickMonitor();
+    void removeOpenGuards();
+    void startWatchdog();
+    // The tab dragging of the open panel's top strip; true when the event is consumed.
+    bool handleTabDrag(TabDrag::Phase phase, QPointF windowPoint);
+    bool isIdle() const;
+
+    NotchPanelServices& services_;
+    CalendarBridge& calendar_;
+    const NotchGeometry geometry_;
+    std::unique_ptr<NotchModel> model_;
+    std::unique_ptr<NotchPanel> panel_;
+    MediaBridge media_;
+    ScheduledHandle expandWork_;
+    ScheduledHandle collapseWork_;
+    ScheduledHandle peekWork_;
+    ScheduledHandle openWork_;
+    ScheduledHandle contentWork_;
+    ScheduledHandle restWork_;
+    ScheduledHandle watchdog_;
+    std::vector<ScheduledHandle> visibilityRechecks_;
+    std::optional<PointerEvents::MonitorId> clickMonitor_;
+    bool forwarding_ = false;
+    std::optional<MouseEventHub::Token> mouseSubscription_;
+    bool hiddenForFullscreen_ = false;
+    bool hiddenForMenu_ = false;
+    bool expandBlockedUntilMouseMoves_ = false;
+    std::int64_t dragBaseline_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastVisibilityCheck_;
+    TabDrag tabDrag_;
+    bool closed_ = false;
+};
+
+} // namespace kuvo
