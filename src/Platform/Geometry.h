@@ -11,4 +11,8 @@ inline QRectF flipRect(const QRectF& rect, double primaryHeight) {
     return QRectF(rect.x(), primaryHeight - (rect.y() + rect.height()), rect.width(), rect.height());
 }
 
+inline QPointF flipPoint(const QPointF& point, double primaryHeight) {
+    return flipRect(QRectF(point, QSizeF(0, 0)), primaryHeight).topLeft();
+}
+
 } // namespace kuvo

@@ -10,6 +10,7 @@
 #include "Platform/LoginItems.h"
 #include "Platform/Notifications.h"
 #include "Platform/Permissions.h"
+#include "Platform/PointerEvents.h"
 #include "Platform/PowerAssertions.h"
 #include "Platform/PowerSources.h"
 #include "Platform/Scheduler.h"
@@ -33,6 +34,7 @@ struct Platform {
     std::unique_ptr<Permissions> permissions;
     std::unique_ptr<Applications> applications;
     std::unique_ptr<Windows> windows;
+    std::unique_ptr<PointerEvents> pointerEvents; // after the displays it converts points with
     std::unique_ptr<AudioSystem> audio;
     std::unique_ptr<Notifications> notifications;
     std::unique_ptr<Updates> updates;

@@ -11,6 +11,7 @@
 #include "Fakes/FakeLoginItems.h"
 #include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePermissions.h"
+#include "Fakes/FakePointerEvents.h"
 #include "Fakes/FakePowerAssertions.h"
 #include "Fakes/FakePowerSources.h"
 #include "Fakes/FakeScheduler.h"
@@ -45,6 +46,7 @@ struct TestPlatform {
         result->permissions = std::make_unique<FakePermissions>();
         result->applications = std::make_unique<FakeApplications>();
         result->windows = std::make_unique<FakeWindows>();
+        result->pointerEvents = std::make_unique<FakePointerEvents>();
         result->audio = std::make_unique<FakeAudioSystem>();
         result->notifications = std::make_unique<FakeNotifications>();
         result->updates = std::make_unique<FakeUpdates>();
@@ -67,6 +69,7 @@ struct TestPlatform {
     FakePermissions* permissions = fake<FakePermissions>(platform.permissions);
     FakeApplications* applications = fake<FakeApplications>(platform.applications);
     FakeWindows* windows = fake<FakeWindows>(platform.windows);
+    FakePointerEvents* pointerEvents = fake<FakePointerEvents>(platform.pointerEvents);
     FakeAudioSystem* audio = fake<FakeAudioSystem>(platform.audio);
     FakeNotifications* notifications = fake<FakeNotifications>(platform.notifications);
     FakeUpdates* updates = fake<FakeUpdates>(platform.updates);

@@ -17,6 +17,7 @@
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XFloatingPanels.h"
+#include "Platform/Linux/XInputPointerEvents.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Linux/XdgApplications.h"
 
@@ -35,6 +36,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->permissions = std::make_unique<X11Permissions>();
     platform->applications = std::make_unique<XdgApplications>();
     platform->windows = std::make_unique<EwmhWindows>(x);
+    platform->pointerEvents = std::make_unique<XInputPointerEvents>(x, *platform->displays);
     platform->audio = std::make_unique<PulseAudioSystem>(*platform->scheduler);
     platform->notifications = std::make_unique<DBusNotifications>();
     platform->updates = std::make_unique<FeedFileUpdates>();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <xcb/xinput.h>
+
 namespace kuvo {
 
 Q_LOGGING_CATEGORY(lcX11, "com.kelvorand.kuvo.control.x11")
@@ -18,6 +20,13 @@ XConnection::XConnection(const QByteArray& displayName)
           // The window may be gone already (one being unfollowed often is): its error is of no interest.
           xcb_discard_reply(
               get(), xcb_change_window_attributes_checked(get(), window, XCB_CW_EVENT_MASK, &mask).sequence);
+      }),
+      xinputMasks_([this](xcb_window_t window, std::uint16_t device, std::uint32_t mask) {
+          struct {
+              xcb_input_event_mask_t head;
+              std::uint32_t bits;
+          } selection{{device, 1}, mask};
+          xcb_input_xi_select_events(get(), window, 1, &selection.head);
       }) {
     int screenNumber = 0;
     connection_.reset(xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
@@ -84,6 +93,24 @@ std::optional<XExtension> XConnection::extension(xcb_extension_t& id) const {
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(get(), &id);
     if (!data || !data->present) return std::nullopt;
     return XExtension{data->major_opcode, data->first_event, data->first_error};
+}
+
+std::optional<XExtension> XConnection::xinput2() {
+    if (xinput2_) return *xinput2_;
+    std::optional<XExtension> result = extension(xcb_input_id);
+    if (result) {
+        const XReply<xcb_input_xi_query_version_reply_t> version(
+            xcb_input_xi_query_version_reply(get(), xcb_input_xi_query_version(get(), 2, 2), nullptr));
+        if (!version || version->major_version < 2 ||
+            (version->major_version == 2 && version->minor_version < 2))
+            result.reset();
+    }
+    xinput2_ = result;
+    return result;
+}
+
+XInputShare XConnection::selectXInput(xcb_window_t window, std::uint16_t device) {
+    return xinputMasks_.share(window, device);
 }
 
 XSubscription XConnection::subscribe(const XEventFilter& filter, XEventRouter::Handler handler,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Linux/XEventRouter.h"
+#include "Platform/Linux/XInputMasks.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -59,6 +60,12 @@ public:
     // connection. Its version is the backend's to negotiate.
     std::optional<XExtension> extension(xcb_extension_t& id) const;
 
+    // XInput 2, announced as 2.2 once for every backend (the server keeps one version per client): raw
+    // events then keep arriving while another client grabs the pointer. Nothing when the server has less.
+    std::optional<XExtension> xinput2();
+    // A backend's share of this client's XInput 2 mask on `window` for `device`; see XInputMasks.
+    XInputShare selectXInput(xcb_window_t window, std::uint16_t device);
+
     // See XEventRouter::subscribe. A backend subscribes before it sends the request that causes events.
     XSubscription subscribe(const XEventFilter& filter, XEventRouter::Handler handler,
                             std::uint32_t eventMask = 0);
@@ -79,7 +86,9 @@ private:
     const xcb_screen_t* screen_ = nullptr;
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
     XEventRouter router_;
-    std::unique_ptr<QSocketNotifier> notifier_; // after the connection: gone before the socket closes
+    XInputMasks xinputMasks_;
+    std::optional<std::optional<XExtension>> xinput2_; // asked once
+    std::unique_ptr<QSocketNotifier> notifier_;        // after the connection: gone before the socket closes
     bool broken_ = false;
 };
 

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Platform/Linux/PointerButtons.h"
+#include "Platform/Linux/PointerMonitors.h"
+#include "Platform/Linux/XConnection.h"
+#include "Platform/PointerEvents.h"
+
+#include <QObject>
+#include <QPoint>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace kuvo {
+
+class Displays;
+
+// The pointer through the X server. Global monitors follow XInput 2 raw button and motion events on the
+// root window, which arrive whichever window has the pointer and whoever grabs it (a window manager
+// moving a window, say); without XInput 2.2 they poll the pointer 60 times a second. Local monitors see
+// the mouse events Qt delivers to our own windows. An event over one of our windows, or a drag that
+// began there, is local only. While a side has no monitor nothing is selected, polled or filtered for it.
+class XInputPointerEvents final : public PointerEvents {
+public:
+    enum class Source { automatic, poll };
+
+    // `source` poll takes the fallback even when XInput 2 is there.
+    XInputPointerEvents(std::shared_ptr<XConnection> x, const Displays& displays,
+                        Source source = Source::automatic);
+    ~XInputPointerEvents() override;
+    XInputPointerEvents(const XInputPointerEvents&) = delete;
+    XInputPointerEvents& operator=(const XInputPointerEvents&) = delete;
+
+    // Whether global monitors follow raw events rather than a poll.
+    bool followsRawEvents() const { return xinput_.has_value(); }
+
+    std::optional<MonitorId> addGlobalMonitor(PointerEventMask mask, Handler handler) override;
+    std::optional<MonitorId> addLocalMonitor(PointerEventMask mask, Handler handler) override;
+    void removeMonitor(MonitorId id) override;
+    QPointF location() const override;
+
+private:
+    class LocalFilter;
+
+    struct Pointer {
+        QPoint position; // root pixels, top left
+        xcb_window_t child = XCB_NONE;
+        std::uint16_t buttons = 0;
+    };
+
+    void update();
+    void startGlobal();
+    void stopGlobal();
+    // Raw motion only while someone takes what it would give.
+    void selectRawEvents();
+    void rawButton(const xcb_generic_event_t& event, bool press);
+    void rawMotion();
+    void poll();
+    void deliverGlobal(PointerEventType type, const Pointer& pointer);
+    void deliverLocal(PointerEventType type, QPointF topLeft);
+    std::optional<Pointer> queryPointer() const;
+    bool overOurWindow(const Pointer& pointer);
+    xcb_window_t topLevelOf(xcb_window_t window) const;
+    QPointF global(QPointF topLeft) const;
+
+    std::shared_ptr<XConnection> x_;
+    const Displays& displays_;
+    double primaryHeight_ = 0;
+    std::optional<XExtension> xinput_;
+    PointerMonitors monitors_;
+    PointerButtons buttons_;
+    bool listening_ = false;
+    XInputShare selection_;
+    XSubscription rawPress_, rawRelease_, rawMotion_;
+    std::unique_ptr<QTimer> poll_;
+    std::optional<QPoint> polled_;
+    std::unique_ptr<LocalFilter> filter_;
+    // Where the last global event was; current while motion is followed.
+    QPointF last_;
+    bool lastIsCurrent_ = false;
+    // Whether the left press of the drag under way went to one of our windows.
+    std::optional<bool> dragIsOurs_;
+    std::map<xcb_window_t, xcb_window_t> frames_; // our managed windows' frames, as last seen
+    QObject context_;
+};
+
+} // namespace kuvo
