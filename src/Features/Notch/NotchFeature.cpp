@@ -2,10 +2,22 @@
 
 #include "Core/FeatureContext.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Notch/MouseEventHub.h"
+#include "Features/Notch/NotchModel.h"
+#include "Features/Notch/NotchPanelServices.h"
+#include "Features/Notch/NotchScreenSelection.h"
+#include "Features/Notch/NotchWindowController.h"
 #include "Features/Sound/SoundFeature.h"
+#include "Platform/Platform.h"
 #include "Support/Text.h"
 
+#include <QLoggingCategory>
+
 namespace kuvo {
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotchFeature, "com.kelvorand.kuvo.control.notch")
+} // namespace
 
 NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake, SoundFeature& sound,
                            QObject* parent)
@@ -13,7 +25,247 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
                   QStringLiteral("sparkles.rectangle.stack"),
                   "Music, tray, volume and brightness, system notices and AI agents in the notch.", true,
                   parent),
-      keepAwake_(keepAwake), sound_(sound), settings_(context.defaults) {}
+      context_(context), keepAwake_(keepAwake), sound_(sound), settings_(context.defaults) {
+    Platform& platform = context.platform;
+    if (platform.pointerEvents) {
+        hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
+        services_ = std::make_unique<NotchPanelServices>(NotchPanelServices{*platform.scheduler,
+                                                                            *platform.clock,
+                                                                            context.defaults,
+                                                                            *platform.displays,
+                                                                            *platform.windows,
+                                                                            *platform.permissions,
+                                                                            *platform.floatingPanels,
+                                                                            *platform.pointerEvents,
+                                                                            *hub_,
+                                                                            {},
+                                                                            {}});
+    }
+    connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
+    connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
+    connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);
+}
+
+NotchFeature::~NotchFeature() {
+    pendingRebuild_.reset();
+    closeAll();
+}
+
+void NotchFeature::start() {
+    updateHeadphonesWatcher();
+    updateCalendar();
+    updateAlerts();
+    rebuild(0);
+    screenObserver_ = connect(context_.platform.displays.get(), &Displays::screensChanged, this,
+                              [this] { scheduleRebuild(screenChangeDelay, 0); });
+    activationObserver_ = connect(context_.platform.windows.get(), &Windows::activeWindowChanged, this,
+                                  &NotchFeature::activated);
+}
+
+void NotchFeature::stop() {
+    headphones_.stop();
+    calendar_.stop();
+    alerts_.stop();
+    pendingRebuild_.reset();
+    disconnect(screenObserver_);
+    disconnect(activationObserver_);
+    closeAll();
+}
+
+void NotchFeature::activated() {
+    if (controllers_.empty() && !rebuildPending() && !selectedScreens().empty()) rebuild(0);
+}
+
+std::vector<DisplayInfo> NotchFeature::selectedScreens() const {
+    std::vector<DisplayInfo> screens = context_.platform.displays->screens();
+    // A screen of no size has nowhere to put an island.
+    std::erase_if(screens, [](const DisplayInfo& screen) { return screen.frame.isEmpty(); });
+    std::vector<bool> hasNotch;
+    for (const DisplayInfo& screen : screens)
+        hasNotch.push_back(NotchGeometry::Screen::from(screen).topInset > 0);
+    std::vector<DisplayInfo> result;
+    for (const size_t index : NotchScreenSelection::pick(hasNotch, settings_.isOn(NotchSwitch::allDisplays),
+                                                         settings_.isOn(NotchSwitch::showWithoutNotch)))
+        result.push_back(screens[index]);
+    return result;
+}
+
+void NotchFeature::scheduleRebuild(std::chrono::milliseconds delay, int attempt) {
+    pendingRebuild_ = context_.platform.scheduler->after(delay, [this, attempt] {
+        pendingRebuild_.reset();
+        rebuild(attempt);
+    });
+}
+
+void NotchFeature::closeAll() {
+    for (const auto& controller : controllers_)
+        controller->close();
+    controllers_.clear();
+}
+
+void NotchFeature::rebuild(int attempt) {
+    pendingRebuild_.reset();
+    closeAll();
+    ++rebuilds_;
+    if (!services_) {
+        qCInfo(lcNotchFeature, "Kuvo Control: sin eventos del puntero, el notch no se muestra");
+        return;
+    }
+    const auto screens = selectedScreens();
+    if (screens.empty()) {
+        if (attempt < retries) scheduleRebuild(retryDelay, attempt + 1);
+        return;
+    }
+    for (const DisplayInfo& screen : screens) {
+        auto controller = std::make_unique<NotchWindowController>(*services_, screen, calendar_);
+        const bool primary = controllers_.empty();
+        controller->hideInFullscreen = settings_.isOn(NotchSwitch::hideInFullscreen);
+        controller->refreshVisibility();
+        controller->sneakPeekEnabled = primary && settings_.isOn(NotchSwitch::sneakPeek);
+        controller->chargerPeekEnabled = primary && settings_.isOn(NotchSwitch::chargerPeek);
+        controller->applyMediaWatch();
+        controller->setEnabledTabs(settings_.enabledTabs());
+        controller->setTabOrder(settings_.tabOrder());
+        controller->onReorder = [this](const NotchTabOrder& order) { settings_.setTabOrder(order); };
+        controller->hideSystemBanner = settings_.isOn(NotchSwitch::hideSystemBanner);
+        controller->setShowCoffee(settings_.isOn(NotchSwitch::showCoffeeButton));
+        controller->setShowSettings(settings_.isOn(NotchSwitch::showSettingsButton));
+        controller->setShowBattery(settings_.isOn(NotchSwitch::showBattery));
+        // A panel made while a menu is open stays away until it closes.
+        if (menuOpen_) controller->setHiddenForMenu(true);
+        controllers_.push_back(std::move(controller));
+    }
+}
+
+NotchWindowController* NotchFeature::activeController() const {
+    if (controllers_.empty() || !hub_) return nullptr;
+    std::vector<QRectF> frames;
+    for (const auto& controller : controllers_)
+        frames.push_back(controller->screenFrame());
+    const auto index = NotchScreenSelection::activeIndex(frames, hub_->location());
+    return index ? controllers_[*index].get() : nullptr;
+}
+
+void NotchFeature::statusMenuWillOpen() {
+    menuOpen_ = true;
+    for (const auto& controller : controllers_)
+        controller->setHiddenForMenu(true);
+}
+
+void NotchFeature::statusMenuDidClose() {
+    menuOpen_ = false;
+    for (const auto& controller : controllers_)
+        controller->setHiddenForMenu(false);
+}
+
+void NotchFeature::switchChanged(NotchSwitch which) {
+    const bool on = settings_.isOn(which);
+    switch (which) {
+    case NotchSwitch::showWithoutNotch:
+    case NotchSwitch::allDisplays:
+        if (isEnabled()) rebuild(0);
+        break;
+    case NotchSwitch::hideInFullscreen:
+        for (const auto& controller : controllers_) {
+            controller->hideInFullscreen = on;
+            controller->refreshVisibility();
+        }
+        break;
+    case NotchSwitch::headphonesCard:
+        updateHeadphonesWatcher();
+        break;
+    case NotchSwitch::hideSystemBanner:
+        for (const auto& controller : controllers_)
+            controller->hideSystemBanner = on;
+        break;
+    case NotchSwitch::chargerPeek:
+        if (!controllers_.empty()) controllers_.front()->chargerPeekEnabled = on;
+        break;
+    case NotchSwitch::calendarReminder:
+        updateCalendar();
+        break;
+    case NotchSwitch::sneakPeek:
+        if (!controllers_.empty()) {
+            controllers_.front()->sneakPeekEnabled = on;
+            controllers_.front()->applyMediaWatch();
+        }
+        break;
+    case NotchSwitch::alertNetwork:
+    case NotchSwitch::alertVPN:
+    case NotchSwitch::alertBluetooth:
+    case NotchSwitch::alertPower:
+        updateAlerts();
+        break;
+    case NotchSwitch::showCoffeeButton:
+        for (const auto& controller : controllers_)
+            controller->setShowCoffee(on);
+        break;
+    case NotchSwitch::showSettingsButton:
+        for (const auto& controller : controllers_)
+            controller->setShowSettings(on);
+        break;
+    case NotchSwitch::showBattery:
+        for (const auto& controller : controllers_)
+            controller->setShowBattery(on);
+        break;
+    // The volume keys come with their own feature; the panel reads the rest itself when it needs them.
+    case NotchSwitch::hudEnabled:
+    case NotchSwitch::hudFeedbackSound:
+    case NotchSwitch::elastic:
+    case NotchSwitch::openTrayOnDrag:
+        break;
+    }
+}
+
+void NotchFeature::enabledTabsChanged() {
+    for (const auto& controller : controllers_)
+        controller->setEnabledTabs(settings_.enabledTabs());
+    updateCalendar();
+}
+
+void NotchFeature::tabOrderChanged() {
+    for (const auto& controller : controllers_)
+        controller->setTabOrder(settings_.tabOrder());
+}
+
+void NotchFeature::updateHeadphonesWatcher() {
+    if (!isEnabled() || !settings_.isOn(NotchSwitch::headphonesCard)) {
+        headphones_.stop();
+        return;
+    }
+    headphones_.onConnect = [this](const HeadphonesInfo&) { headphonesController_ = activeController(); };
+    headphones_.onUpdate = [](const HeadphonesInfo&) {};
+    headphones_.start();
+}
+
+void NotchFeature::updateCalendar() {
+    if (!isEnabled() || !settings_.enabledTabs().contains(NotchTab::calendar)) {
+        calendar_.stop();
+        return;
+    }
+    calendar_.reminderEnabled = settings_.isOn(NotchSwitch::calendarReminder);
+    calendar_.scheduleReminder();
+    calendar_.start();
+}
+
+void NotchFeature::updateAlerts() {
+    if (!isEnabled()) {
+        alerts_.stop();
+        return;
+    }
+    alerts_.kinds.clear();
+    const std::pair<NotchSwitch, SystemAlertKind> kinds[] = {
+        {NotchSwitch::alertNetwork, SystemAlertKind::network},
+        {NotchSwitch::alertVPN, SystemAlertKind::vpn},
+        {NotchSwitch::alertBluetooth, SystemAlertKind::bluetooth},
+        {NotchSwitch::alertPower, SystemAlertKind::power}};
+    for (const auto& [which, kind] : kinds)
+        if (settings_.isOn(which)) alerts_.kinds.insert(kind);
+    if (alerts_.kinds.empty())
+        alerts_.stop();
+    else
+        alerts_.start();
+}
 
 StatusMenuEntries NotchFeature::timerEntries(const Countdown& countdown) {
     return {StatusMenuEntry::header(T("Timer")),

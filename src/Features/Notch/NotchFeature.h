@@ -1,18 +1,29 @@
 #pragma once
 
 #include "Core/BaseFeature.h"
+#include "Features/Notch/Agenda/CalendarBridge.h"
+#include "Features/Notch/HeadphonesWatcher.h"
 #include "Features/Notch/NotchSettings.h"
+#include "Features/Notch/SystemAlertsWatcher.h"
+#include "Platform/Scheduler.h"
 
+#include <QPointer>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kuvo {
 
+struct DisplayInfo;
 struct FeatureContext;
+struct NotchPanelServices;
 class KeepAwakeFeature;
+class MouseEventHub;
+class NotchWindowController;
 class SoundFeature;
 
-// The "notch" module. Its work arrives with its own feature; until then starting and stopping it change
-// nothing but its switch, and its menu commands are logged.
+// The "notch" module: one notch panel per chosen screen, rebuilt when the screens change, every notch
+// setting pushed to the live panels, and the notice sources that are not per panel.
 class NotchFeature : public BaseFeature {
     Q_OBJECT
 public:
@@ -24,12 +35,35 @@ public:
         QString phaseText;
     };
 
+    static constexpr std::chrono::milliseconds screenChangeDelay{300};
+    static constexpr std::chrono::milliseconds retryDelay{1000};
+    // A rebuild that finds no screen tries again this many times, then waits for the next trigger.
+    static constexpr int retries = 5;
+
     NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake, SoundFeature& sound,
                  QObject* parent = nullptr);
+    ~NotchFeature() override;
     KeepAwakeFeature& keepAwake() const { return keepAwake_; }
     SoundFeature& sound() const { return sound_; }
     // Every notch setting, read (and old tab lists carried over) at construction.
     NotchSettings& settings() { return settings_; }
+
+    // One per selected screen, the primary panel first; empty while stopped.
+    const std::vector<std::unique_ptr<NotchWindowController>>& controllers() const { return controllers_; }
+    // The panel of the screen under the pointer, else the first; none without panels.
+    NotchWindowController* activeController() const;
+    // How many rebuilds ran since construction.
+    int rebuildCount() const { return rebuilds_; }
+    bool rebuildPending() const { return pendingRebuild_ && pendingRebuild_->isPending(); }
+
+    HeadphonesWatcher& headphones() { return headphones_; }
+    SystemAlertsWatcher& alerts() { return alerts_; }
+    CalendarBridge& calendar() { return calendar_; }
+
+    void start() override;
+    void stop() override;
+    void statusMenuWillOpen() override;
+    void statusMenuDidClose() override;
 
     // No countdown runs yet.
     std::optional<Countdown> countdown() const { return std::nullopt; }
@@ -39,9 +73,35 @@ public:
     std::vector<StatusMenuSection> statusMenuSections() override;
 
 private:
+    void rebuild(int attempt);
+    void scheduleRebuild(std::chrono::milliseconds delay, int attempt);
+    std::vector<DisplayInfo> selectedScreens() const;
+    void closeAll();
+    void switchChanged(NotchSwitch which);
+    void enabledTabsChanged();
+    void tabOrderChanged();
+    void updateHeadphonesWatcher();
+    void updateCalendar();
+    void updateAlerts();
+    void activated();
+
+    FeatureContext& context_;
     KeepAwakeFeature& keepAwake_;
     SoundFeature& sound_;
     NotchSettings settings_;
+    HeadphonesWatcher headphones_;
+    SystemAlertsWatcher alerts_;
+    CalendarBridge calendar_;
+    std::unique_ptr<MouseEventHub> hub_;
+    std::unique_ptr<NotchPanelServices> services_;
+    std::vector<std::unique_ptr<NotchWindowController>> controllers_;
+    // The panel that showed the last headphones card; later updates of that card go to it.
+    QPointer<NotchWindowController> headphonesController_;
+    ScheduledHandle pendingRebuild_;
+    QMetaObject::Connection screenObserver_;
+    QMetaObject::Connection activationObserver_;
+    bool menuOpen_ = false;
+    int rebuilds_ = 0;
 };
 
 } // namespace kuvo
