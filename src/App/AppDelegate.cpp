@@ -7,6 +7,7 @@
 #include "Core/FeatureContext.h"
 #include "Platform/Platform.h"
 #include "Support/Localization.h"
+#include "UI/WelcomeFlow.h"
 
 #include <QLoggingCategory>
 
@@ -50,9 +51,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (defaults.value(Localization::reopenSettingsAfterRelaunch)) {
         defaults.remove(QString::fromUtf8(Localization::reopenSettingsAfterRelaunch.key));
         steps_.openSettings();
-    } else if (!defaults.value(didFinishOnboarding)) {
+    } else if (!defaults.value(WelcomeFlow::didFinishOnboarding)) {
         // Stored before the flow shows, so quitting during it does not bring it back.
-        defaults.setValue(didFinishOnboarding, true);
+        defaults.setValue(WelcomeFlow::didFinishOnboarding, true);
         steps_.showWelcome([this] { steps_.openSettings(); });
     }
 }
@@ -95,8 +96,10 @@ void AppDelegate::startHeartbeatIfAsked() {
 
 void AppDelegate::showWhatsNewIfUpdated() {
     Defaults& defaults = context_.defaults;
-    const auto stored = defaults.string(QString::fromUtf8(lastVersionSeen.key));
-    if (stored && !stored->isEmpty() && *stored != options_.version)
+    // Only a text is a version: a number or a flag under the key counts as no version seen.
+    const auto stored = defaults.object(QString::fromUtf8(lastVersionSeen.key));
+    if (stored && stored->is_string() && !stored->get<std::string>().empty() &&
+        QString::fromStdString(stored->get<std::string>()) != options_.version)
         whatsNew_ = context_.platform.scheduler->after(whatsNewDelay, [this] { steps_.showWhatsNew(); });
     defaults.setValue(lastVersionSeen, options_.version);
 }

@@ -27,7 +27,6 @@ class AppDelegate : public QObject {
     Q_OBJECT
 public:
     inline static const Setting<QString> lastVersionSeen{"app.lastVersionSeen", {}};
-    inline static const Setting<bool> didFinishOnboarding{"didFinishOnboarding", false};
 
     static constexpr std::chrono::milliseconds handOverTimeout{3000};
     static constexpr std::chrono::milliseconds relaunchReleaseBound{5000};

@@ -5,6 +5,7 @@
 #include "App/StatusItemController.h"
 #include "Core/SettingsNavigation.h"
 #include "Features/Performance/PerformanceServices.h"
+#include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoKitServices.h"
 #include "KuvoKit/Symbols.h"
 #include "Platform/Platform.h"
@@ -19,6 +20,9 @@
 #include "Support/ShortcutStore.h"
 #include "Support/Toast.h"
 #include "Support/UpdaterController.h"
+#include "UI/WelcomeFlow.h"
+#include "UI/WelcomeWindowController.h"
+#include "UI/WhatsNewWindowController.h"
 
 #include <QRandomGenerator>
 
@@ -77,6 +81,8 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
 
 AppServices::~AppServices() {
     statusItem_.reset();
+    whatsNew_.reset();
+    welcome_.reset();
     settingsWindow_.reset();
     navigation_.reset();
     FeatureManager::setShared(nullptr);
@@ -119,13 +125,21 @@ FeatureManager& AppServices::buildFeatures() {
     pages.cache = cacheCleaner_.get();
     pages.moduleIcons = moduleIcons_.get();
     settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(pages), permissions_.get());
+    welcome_ = std::make_unique<WelcomeWindowController>(*platform_->displays, permissions_.get(),
+                                                         Localization::current());
+    whatsNew_ = std::make_unique<WhatsNewWindowController>(
+        WhatsNewWindowController::Source{Localization::current(), Brand::version()});
+    settingsWindow_->setReviewIntroduction(
+        [this] { WelcomeFlow::review(*defaults_, *welcome_, [this] { settingsWindow_->show(); }); });
     return *features_;
 }
 
 StatusItemController& AppServices::buildStatusItem() {
-    if (!statusItem_)
+    if (!statusItem_) {
         statusItem_ = std::make_unique<StatusItemController>(*context_, buildFeatures().all(), *moduleIcons_,
                                                              *updater_);
+        statusItem_->setShowWhatsNew([this] { return whatsNew_->showCurrent(true); });
+    }
     return *statusItem_;
 }
 

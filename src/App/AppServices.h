@@ -23,6 +23,8 @@ class ShortcutStore;
 class StatusItemController;
 class Toast;
 class UpdaterController;
+class WelcomeWindowController;
+class WhatsNewWindowController;
 
 // The composition root. It builds every long-lived service in dependency order, owns it, sets the shared
 // accessors the program's parts read, hands the modules their context, and takes everything down in the
@@ -46,7 +48,8 @@ public:
     CacheCleaner& cacheCleaner() { return *cacheCleaner_; }
     PerformanceServices& performance() { return *performance_; }
 
-    // The eight modules, then the settings window on them. Built once; later calls return the same.
+    // The eight modules, then the settings, welcome and what's-new windows. Built once; later calls return
+    // the same.
     FeatureManager& buildFeatures();
     // The tray icon and its menus, on the modules.
     StatusItemController& buildStatusItem();
@@ -55,6 +58,8 @@ public:
     FeatureManager* features() const { return features_.get(); }
     SettingsWindowController* settingsWindow() const { return settingsWindow_.get(); }
     StatusItemController* statusItem() const { return statusItem_.get(); }
+    WelcomeWindowController* welcome() const { return welcome_.get(); }
+    WhatsNewWindowController* whatsNew() const { return whatsNew_.get(); }
 
 private:
     // Declared in the order of building, so members also go in the reverse of it.
@@ -77,6 +82,8 @@ private:
     std::unique_ptr<FeatureManager> features_;
     std::unique_ptr<SettingsNavigation> navigation_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
+    std::unique_ptr<WelcomeWindowController> welcome_;
+    std::unique_ptr<WhatsNewWindowController> whatsNew_;
     std::unique_ptr<StatusItemController> statusItem_;
 };
 

@@ -9,6 +9,8 @@
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
 #include "Support/UpdaterController.h"
+#include "UI/WelcomeWindowController.h"
+#include "UI/WhatsNewWindowController.h"
 
 #include <QCoreApplication>
 
@@ -61,12 +63,16 @@ void ApplicationLaunchSteps::recordBatteryToday() {
     services_.performance().batteryHistory().recordToday();
 }
 
-void ApplicationLaunchSteps::showWhatsNew() {}
+void ApplicationLaunchSteps::showWhatsNew() {
+    if (WhatsNewWindowController* window = services_.whatsNew()) window->showAfterUpdate();
+}
 
 void ApplicationLaunchSteps::openSettings() {
     if (SettingsWindowController* window = services_.settingsWindow()) window->show();
 }
 
-void ApplicationLaunchSteps::showWelcome(std::function<void()>) {}
+void ApplicationLaunchSteps::showWelcome(std::function<void()> onFinish) {
+    if (WelcomeWindowController* welcome = services_.welcome()) welcome->show(std::move(onFinish));
+}
 
 } // namespace kuvo

@@ -55,7 +55,10 @@ SettingsPageContext SettingsWindowController::makeContext() const {
 
 void SettingsWindowController::show(std::optional<SettingsPage> page) {
     if (page) pages_.navigation.setPage(*page);
-    if (permissions_) permissions_->startWatching();
+    if (permissions_ && !permissionsWatch_.held())
+        permissionsWatch_ = permissions_->watch();
+    else if (permissions_)
+        permissions_->refresh();
     if (!window_->isVisible()) {
         installContent();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -86,7 +89,7 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SettingsWindowController::windowWillClose() {
-    if (permissions_) permissions_->stopWatching();
+    permissionsWatch_.release();
     // Page views release what they hold (watches included) when they go; nothing is given up twice.
     delete content_;
     content_ = nullptr;

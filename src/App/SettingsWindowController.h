@@ -2,6 +2,7 @@
 
 #include "Core/SettingsPage.h"
 #include "Core/SettingsPageContext.h"
+#include "Support/PermissionsMonitor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,7 @@ private:
 
     const SettingsPageContext pages_;
     QPointer<PermissionsMonitor> permissions_;
+    PermissionsMonitor::Watch permissionsWatch_;
     std::function<void()> reviewIntroduction_;
     std::unique_ptr<ClosableWindow> window_;
     SettingsView* content_ = nullptr;

@@ -4,10 +4,13 @@
 #include "Core/SettingsPage.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
+#include "KuvoKit/KuvoOnboardingPanelChrome.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
+#include "Support/PermissionsMonitor.h"
 #include "UI/SettingsPageFactory.h"
+#include "UI/WelcomeView.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,10 +31,28 @@ Q_LOGGING_CATEGORY(lcSnapshots, "com.kelvorand.kuvo.control.snapshots")
 
 namespace {
 
-// A page's picture name: its stored name in lower case ("keepawake", "commandbar"). The welcome steps'
-// pictures come with the welcome flow.
+// A page's picture name: its stored name in lower case ("keepawake", "commandbar").
 QString pictureName(SettingsPage page) {
     return SettingsPages::rawValue(page).toLower();
+}
+
+const QString welcomeIntro = QStringLiteral("welcome-intro");
+const QString welcomePermissions = QStringLiteral("welcome-permissoes");
+
+// The welcome steps first, then the settings pages in the sidebar's order.
+QStringList pictureNames() {
+    QStringList names{welcomeIntro, welcomePermissions};
+    for (const SettingsPage page : SettingsPages::allCases)
+        names << pictureName(page);
+    return names;
+}
+
+// The welcome view at one step in the onboarding chrome, as the panel shows it.
+QWidget* welcomeCard(const QString& name) {
+    const auto step = name == welcomeIntro ? WelcomeView::Step::intro : WelcomeView::Step::permissions;
+    return new KuvoOnboardingPanelChrome(
+        WelcomeView::panelSize,
+        new WelcomeView(PermissionsMonitor::shared(), step, Localization::current(), [] {}));
 }
 
 bool inDarkSet(const QString& name) {
@@ -64,25 +85,19 @@ std::optional<Snapshots::Request> Snapshots::request(const QStringList& argument
 
 std::vector<Snapshots::Job> Snapshots::settingsJobs() {
     std::vector<Job> jobs;
-    for (const SettingsPage page : SettingsPages::allCases)
-        jobs.push_back({pictureName(page), false});
-    for (const SettingsPage page : SettingsPages::allCases)
-        if (inDarkSet(pictureName(page))) jobs.push_back({pictureName(page), true});
+    const QStringList names = pictureNames();
+    for (const QString& name : names)
+        jobs.push_back({name, false});
+    for (const QString& name : names)
+        if (inDarkSet(name)) jobs.push_back({name, true});
     return jobs;
 }
 
 QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
                                 CacheCleaner* cache, SettingsNavigation& navigation) {
+    const bool welcome = job.pageName == welcomeIntro || job.pageName == welcomePermissions;
     const auto page = pageNamed(job.pageName);
-    if (!page) return nullptr;
-    SettingsPageContext context{features, defaults, navigation};
-    context.language = KuvoLanguages::fromApp(Localization::current());
-    context.drawEnabled = true;
-    context.cache = cache;
-    context.accessibilityGranted = true;
-    context.screenRecordingGranted = *page != SettingsPage::switcher;
-    if (*page == SettingsPage::switcher) context.accessibilityGranted = false;
-
+    if (!page && !welcome) return nullptr;
     auto* canvas = new QWidget;
     canvas->setAttribute(Qt::WA_DontShowOnScreen);
     canvas->setPalette(KuvoAppearances::palette(job.dark));
@@ -90,6 +105,18 @@ QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>&
     canvas->setFixedSize(canvasWidth, canvasHeight);
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (welcome) {
+        layout->addWidget(welcomeCard(job.pageName), 0, Qt::AlignCenter);
+        return canvas;
+    }
+
+    SettingsPageContext context{features, defaults, navigation};
+    context.language = KuvoLanguages::fromApp(Localization::current());
+    context.drawEnabled = true;
+    context.cache = cache;
+    context.accessibilityGranted = true;
+    context.screenRecordingGranted = *page != SettingsPage::switcher;
+    if (*page == SettingsPage::switcher) context.accessibilityGranted = false;
     layout->addWidget(SettingsPageFactory::build(*page, context));
     return canvas;
 }

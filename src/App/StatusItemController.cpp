@@ -223,8 +223,8 @@ void StatusItemController::perform(StatusMenuCommand command, const QVariant& ar
         context_.platform.permissions->openAccessibilitySettings();
         return;
     case C::showWhatsNew:
-        // No release notes are bundled yet, so the fallback of the notes window applies.
-        context_.toast.post(T("This version has no release notes"), QStringLiteral("sparkles"), 1.6);
+        if (!showWhatsNew_ || !showWhatsNew_())
+            context_.toast.post(T("This version has no release notes"), QStringLiteral("sparkles"), 1.6);
         return;
     case C::showSettings:
         context_.showSettings(argument.isValid() ? SettingsPages::forModule(argument.toString())

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -44,6 +45,8 @@ public:
     QSystemTrayIcon* moduleItem(const QString& id) const;
 
     void perform(StatusMenuCommand command, const QVariant& argument) override;
+    // What "What's new…" opens; false when there was nothing to show.
+    void setShowWhatsNew(std::function<bool()> show) { showWhatsNew_ = std::move(show); }
 
 private:
     struct ModuleItem {
@@ -64,6 +67,7 @@ private:
     const std::vector<BaseFeature*> modules_;
     ModuleIcons& icons_;
     UpdaterController& updater_;
+    std::function<bool()> showWhatsNew_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> item_;
     std::map<QString, ModuleItem> moduleItems_;

@@ -1,6 +1,7 @@
 #include "KuvoKit/Symbols.h"
 
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/SymbolShapes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,11 +17,10 @@ namespace kuvo::Symbols {
 
 namespace {
 
-// Each drawing works in a 24 × 24 box; the painter is scaled to the rectangle asked for.
-using Shape = std::function<void(QPainter&, const QColor&)>;
+using Shape = SymbolShapes::Shape;
 
 QPen stroke(const QColor& color, double width = 2.0) {
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return SymbolShapes::stroke(color, width);
 }
 
 QPainterPath star(QPointF centre, double radius) {
@@ -57,8 +57,8 @@ QPainterPath hand() {
     return path.united(palm).simplified();
 }
 
-const std::map<QString, Shape>& drawings() {
-    static const std::map<QString, Shape> table{
+std::map<QString, Shape> ownDrawings() {
+    return std::map<QString, Shape>{
         {QStringLiteral("sparkles"),
          [](QPainter& p, const QColor& c) {
              p.fillPath(star({10, 13}, 8), c);
@@ -130,21 +130,7 @@ const std::map<QString, Shape>& drawings() {
              p.drawLine(QPointF(16.5, 16.5), QPointF(19, 19));
          }},
         {QStringLiteral("speaker.wave.3.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath speaker;
-             speaker.moveTo(3, 9.5);
-             speaker.lineTo(6.5, 9.5);
-             speaker.lineTo(11, 5.5);
-             speaker.lineTo(11, 18.5);
-             speaker.lineTo(6.5, 14.5);
-             speaker.lineTo(3, 14.5);
-             speaker.closeSubpath();
-             p.fillPath(speaker, c);
-             p.setPen(stroke(c, 1.7));
-             p.setBrush(Qt::NoBrush);
-             for (const double r : {3.0, 6.0, 9.0})
-                 p.drawArc(QRectF(11 - r, 12 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
-         }},
+         [](QPainter& p, const QColor& c) { SymbolShapes::speaker(p, c, 3); }},
         {QStringLiteral("gauge.with.dots.needle.33percent"),
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 2));
@@ -380,15 +366,7 @@ const std::map<QString, Shape>& drawings() {
              p.drawLine(QPointF(4, 3), QPointF(20, 21));
          }},
         {QStringLiteral("battery.25"),
-         [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.6));
-             p.setBrush(Qt::NoBrush);
-             p.drawRoundedRect(QRectF(2, 7, 17.5, 10), 2.6, 2.6);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
-             p.drawRoundedRect(QRectF(20.5, 10, 2, 4), 1, 1);
-             p.drawRoundedRect(QRectF(4, 9, 4, 6), 1, 1);
-         }},
+         [](QPainter& p, const QColor& c) { SymbolShapes::battery(p, c, 0.25); }},
         {QStringLiteral("bolt"),
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 1.6));
@@ -418,6 +396,14 @@ const std::map<QString, Shape>& drawings() {
              p.drawPolyline(QPolygonF({QPointF(7.5, 14.5), QPointF(12, 19), QPointF(16.5, 14.5)}));
          }},
     };
+}
+
+const std::map<QString, Shape>& drawings() {
+    static const std::map<QString, Shape> table = [] {
+        std::map<QString, Shape> all = ownDrawings();
+        SymbolShapes::addReleaseSymbols(all);
+        return all;
+    }();
     return table;
 }
 

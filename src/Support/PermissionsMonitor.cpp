@@ -2,6 +2,8 @@
 
 #include "Platform/Permissions.h"
 
+#include <utility>
+
 namespace kuvo {
 
 namespace {
@@ -36,10 +38,35 @@ void PermissionsMonitor::refresh() {
     }
 }
 
-void PermissionsMonitor::startWatching() {
+PermissionsMonitor::Watch::Watch(Watch&& other) noexcept : monitor_(std::exchange(other.monitor_, nullptr)) {}
+
+PermissionsMonitor::Watch& PermissionsMonitor::Watch::operator=(Watch&& other) noexcept {
+    if (this != &other) {
+        release();
+        monitor_ = std::exchange(other.monitor_, nullptr);
+    }
+    return *this;
+}
+
+void PermissionsMonitor::Watch::release() {
+    PermissionsMonitor* monitor = monitor_;
+    monitor_ = nullptr;
+    if (!monitor || --monitor->watchers_ > 0) return;
+    monitor->timer_.reset();
+}
+
+PermissionsMonitor::Watch PermissionsMonitor::watch() {
     refresh();
-    if (timer_) return;
-    timer_ = scheduler_.every(pollInterval, [this] { refresh(); });
+    if (watchers_++ == 0) timer_ = scheduler_.every(pollInterval, [this] { refresh(); });
+    return Watch(this);
+}
+
+void PermissionsMonitor::requestAccessibility() {
+    permissions_.requestAccessibility();
+}
+
+void PermissionsMonitor::requestScreenRecording() {
+    permissions_.requestScreenRecording();
 }
 
 bool PermissionsMonitor::openAccessibilitySettings() {

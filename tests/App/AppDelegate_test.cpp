@@ -108,6 +108,19 @@ TEST(Launch, WhatsNewFollowsAChangedVersionOnly) {
     }
 }
 
+TEST(Launch, AStoredVersionOfAnotherTypeCountsAsAbsent) {
+    for (const nlohmann::json& stored :
+         {nlohmann::json(1.2), nlohmann::json(true), nlohmann::json::array({"1.2"})}) {
+        Launch launch;
+        launch.test.defaults.set(QStringLiteral("didFinishOnboarding"), true);
+        launch.test.defaults.set(QStringLiteral("app.lastVersionSeen"), stored);
+        launch.delegate.applicationDidFinishLaunching();
+        launch.test.scheduler->advance(milliseconds(5000));
+        EXPECT_EQ(launch.steps.calls, fullLaunch) << stored.dump();
+        EXPECT_EQ(launch.test.defaults.string(QStringLiteral("app.lastVersionSeen")), QStringLiteral("1.3"));
+    }
+}
+
 TEST(Launch, AfterALanguageRelaunchSettingsOpenInsteadOfTheWelcomeFlow) {
     Launch launch;
     launch.test.defaults.set(QStringLiteral("app.reopenSettingsAfterRelaunch"), true);

@@ -37,8 +37,10 @@ inline int lightnessOn(const QColor& ink, const QColor& background) {
 
 inline void check(const QWidget& canvas, bool dark) {
     const char* look = dark ? "dark" : "light";
-    const QColor background = canvas.palette().color(QPalette::Window);
-    const auto readable = [&](const QColor& ink) {
+    // Against the look the text sits in: a card of its own look (the dark onboarding card) may lie on
+    // the canvas.
+    const auto readable = [&](const QColor& ink, const QWidget* widget) {
+        const QColor background = widget->palette().color(QPalette::Window);
         return std::abs(lightnessOn(ink, background) - background.lightness()) >= 60;
     };
     struct Placed {
@@ -62,7 +64,7 @@ inline void check(const QWidget& canvas, bool dark) {
             EXPECT_GE(label->height(), QFontMetrics(label->font()).height())
                 << look << " cut in height: " << text;
         }
-        EXPECT_TRUE(readable(label->palette().color(QPalette::WindowText)))
+        EXPECT_TRUE(readable(label->palette().color(QPalette::WindowText), label))
             << look << " text hard to read: " << text;
         place(label, label->text());
     }
@@ -76,7 +78,7 @@ inline void check(const QWidget& canvas, bool dark) {
         if (!field->isVisibleTo(&canvas)) continue;
         EXPECT_GE(field->width(), QFontMetrics(field->font()).horizontalAdvance(field->text()))
             << look << " field cut short: " << field->text().toStdString();
-        EXPECT_TRUE(readable(field->palette().color(QPalette::Text)))
+        EXPECT_TRUE(readable(field->palette().color(QPalette::Text), field))
             << look << " field hard to read: " << field->text().toStdString();
         place(field, field->text());
     }

@@ -3,6 +3,9 @@
 
 #include "Integration/DesktopSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,10 +26,21 @@ bool showsSettings(qint64 pid) {
     return false;
 }
 
+// Settings of a later run: the first run's welcome panel carries the program's name too.
+void pastTheFirstRun(const QProcessEnvironment& environment) {
+    const QString settings = environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                             QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"didFinishOnboarding": true})");
+}
+
 TEST(Launch, TrayItemIsEmbeddedAndASecondLaunchHandsOverToTheFirst) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
     const auto environment = desktop::isolatedEnvironment(home.path());
+    pastTheFirstRun(environment);
 
     desktop::AppProcess first({}, environment);
     ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s))
@@ -46,6 +60,7 @@ TEST(Launch, SnapshotRunNeverHandsOver) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
     const auto environment = desktop::isolatedEnvironment(home.path());
+    pastTheFirstRun(environment);
     desktop::AppProcess first({}, environment);
     ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s));
 

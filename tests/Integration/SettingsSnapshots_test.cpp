@@ -40,10 +40,12 @@ TEST(SettingsSnapshots, WritesEveryPictureAndLeavesTheSettingsUntouched) {
         QStringLiteral("No such signal QPlatformNativeInterface::systemTrayWindowChanged")));
     EXPECT_EQ(process.waitForExit(120s), 0);
     const QStringList lines = QString::fromUtf8(process.output()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 14) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines.first(), QStringLiteral("📸 settings-home-claro.png 610×1500"));
+    ASSERT_EQ(lines.size(), 17) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("📸 settings-welcome-intro-claro.png 610×1500"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("📸 settings-welcome-permissoes-claro.png 610×1500"));
+    EXPECT_EQ(lines.at(13), QStringLiteral("📸 settings-welcome-intro-escuro.png 610×1500"));
     EXPECT_EQ(lines.last(), QStringLiteral("📸 settings-about-escuro.png 610×1500"));
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 14);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 17);
     EXPECT_EQ(readAll(settings), before);
 }
 

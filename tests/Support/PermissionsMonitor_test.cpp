@@ -24,7 +24,7 @@ TEST_F(PermissionsMonitorTest, PollingPicksUpGrantsAndRevocationsWithinOneInterv
     QSignalSpy screen(&monitor, &PermissionsMonitor::screenRecordingGrantedChanged);
     EXPECT_FALSE(monitor.accessibilityGranted());
 
-    monitor.startWatching();
+    const auto watch = monitor.watch();
     EXPECT_EQ(accessibility.count(), 0); // nothing changed: nobody is told
     permissions.accessibility = true;
     permissions.screenRecording = false;
@@ -40,19 +40,31 @@ TEST_F(PermissionsMonitorTest, PollingPicksUpGrantsAndRevocationsWithinOneInterv
     EXPECT_EQ(granted, 1);
 }
 
-TEST_F(PermissionsMonitorTest, WatchingTwiceKeepsOneTimerAndStoppingEndsPolling) {
+TEST_F(PermissionsMonitorTest, PollingLastsWhileAnyWatchIsHeldAndEachIsGivenBackOnce) {
     PermissionsMonitor monitor(permissions, scheduler);
-    monitor.startWatching();
-    monitor.startWatching();
+    auto settings = monitor.watch();
+    auto welcome = monitor.watch();
     EXPECT_EQ(scheduler.pendingCount(), 1u);
+    EXPECT_EQ(monitor.watchCount(), 2);
 
-    monitor.stopWatching();
+    // The settings window closing leaves the welcome panel's polling running.
+    settings.release();
+    settings.release();
+    EXPECT_EQ(monitor.watchCount(), 1);
+    permissions.screenRecording = false;
+    scheduler.advance(1500ms);
+    EXPECT_FALSE(monitor.screenRecordingGranted());
+
+    PermissionsMonitor::Watch moved = std::move(welcome);
+    EXPECT_FALSE(welcome.held());
+    EXPECT_EQ(monitor.watchCount(), 1);
+    moved = PermissionsMonitor::Watch();
     EXPECT_FALSE(monitor.isWatching());
     permissions.accessibility = false;
     scheduler.advance(5000ms);
     EXPECT_TRUE(monitor.accessibilityGranted());
-    // An explicit start still refreshes at once.
-    monitor.startWatching();
+    // A new watch still refreshes at once.
+    const auto again = monitor.watch();
     EXPECT_FALSE(monitor.accessibilityGranted());
 }
 

@@ -150,11 +150,14 @@ TEST(Snapshots, JobsAreLightPagesThenTheDarkSet) {
     QStringList names;
     for (const auto& job : Snapshots::settingsJobs())
         names << job.fileName();
-    EXPECT_EQ(names.first(), QStringLiteral("settings-home-claro.png"));
-    EXPECT_EQ(names.filter("-escuro").size(), 3);
-    EXPECT_EQ(
-        names.mid(names.size() - 3),
-        QStringList({"settings-home-escuro.png", "settings-notch-escuro.png", "settings-about-escuro.png"}));
+    ASSERT_EQ(names.size(), 17);
+    EXPECT_EQ(names.mid(0, 3),
+              QStringList({"settings-welcome-intro-claro.png", "settings-welcome-permissoes-claro.png",
+                           "settings-home-claro.png"}));
+    EXPECT_EQ(names.filter("-escuro").size(), 4);
+    EXPECT_EQ(names.mid(names.size() - 4),
+              QStringList({"settings-welcome-intro-escuro.png", "settings-home-escuro.png",
+                           "settings-notch-escuro.png", "settings-about-escuro.png"}));
     EXPECT_TRUE(names.contains("settings-commandbar-claro.png"));
 }
 

@@ -1,0 +1,223 @@
+#include "KuvoKit/SymbolShapes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <array>
+#include <cmath>
+
+namespace kuvo::SymbolShapes {
+
+QPen stroke(const QColor& color, double width) {
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void speaker(QPainter& p, const QColor& c, int waves) {
+    QPainterPath body;
+    body.moveTo(3, 9.5);
+    body.lineTo(6.5, 9.5);
+    body.lineTo(11, 5.5);
+    body.lineTo(11, 18.5);
+    body.lineTo(6.5, 14.5);
+    body.lineTo(3, 14.5);
+    body.closeSubpath();
+    p.fillPath(body, c);
+    p.setPen(stroke(c, 1.7));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= waves; ++i) {
+        const double r = 3.0 * i;
+        p.drawArc(QRectF(11 - r, 12 - r, 2 * r, 2 * r), -50 * 16, 100 * 16);
+    }
+}
+
+void battery(QPainter& p, const QColor& c, double level) {
+    p.setPen(stroke(c, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(2, 7, 17.5, 10), 2.6, 2.6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(20.5, 10, 2, 4), 1, 1);
+    p.drawRoundedRect(QRectF(4, 9, 13.5 * level + 0.6, 6), 1, 1);
+}
+
+namespace {
+
+// Three sliders with their knobs at different places, upright or lying.
+void shapeSliders(QPainter& p, const QColor& c, bool vertical) {
+    const std::array<double, 3> lanes{6, 12, 18};
+    const std::array<double, 3> knobs{15, 8, 13};
+    for (int i = 0; i < 3; ++i) {
+        const QPointF from = vertical ? QPointF(lanes[i], 3) : QPointF(3, lanes[i]);
+        const QPointF to = vertical ? QPointF(lanes[i], 21) : QPointF(21, lanes[i]);
+        p.setPen(stroke(c, 1.6));
+        p.drawLine(from, to);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const QPointF knob = vertical ? QPointF(lanes[i], knobs[i]) : QPointF(knobs[i], lanes[i]);
+        p.drawEllipse(knob, 2.6, 2.6);
+    }
+}
+
+QPainterPath shapeBell() {
+    QPainterPath bell;
+    bell.moveTo(12, 3);
+    bell.cubicTo(7.5, 3, 6, 7, 6, 10.5);
+    bell.lineTo(6, 14.5);
+    bell.lineTo(4, 17.5);
+    bell.lineTo(20, 17.5);
+    bell.lineTo(18, 14.5);
+    bell.lineTo(18, 10.5);
+    bell.cubicTo(18, 7, 16.5, 3, 12, 3);
+    bell.closeSubpath();
+    bell.addEllipse(QPointF(12, 19.5), 2.2, 2.2);
+    return bell.simplified();
+}
+
+} // namespace
+
+void addReleaseSymbols(std::map<QString, Shape>& table) {
+    table.emplace(QStringLiteral("speaker.wave.2.fill"),
+                  [](QPainter& p, const QColor& c) { speaker(p, c, 2); });
+    table.emplace(QStringLiteral("slider.vertical.3"),
+                  [](QPainter& p, const QColor& c) { shapeSliders(p, c, true); });
+    table.emplace(QStringLiteral("slider.horizontal.3"),
+                  [](QPainter& p, const QColor& c) { shapeSliders(p, c, false); });
+    table.emplace(QStringLiteral("menubar.rectangle"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2.5, 2.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRect(QRectF(3.5, 5, 17, 3.5));
+    });
+    table.emplace(QStringLiteral("camera.viewfinder"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        for (const auto& [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
+                 {{3, 3, 1, 1}, {21, 3, -1, 1}, {3, 21, 1, -1}, {21, 21, -1, -1}}}) {
+            p.drawPolyline(QPolygonF({QPointF(x, y + 5 * dy), QPointF(x, y), QPointF(x + 5 * dx, y)}));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        QPainterPath body;
+        body.addRoundedRect(QRectF(6.5, 8.5, 11, 8), 1.8, 1.8);
+        body.addRect(QRectF(9.5, 7, 5, 2));
+        QPainterPath lens;
+        lens.addEllipse(QPointF(12, 12.5), 2.2, 2.2);
+        p.drawPath(body.simplified().subtracted(lens));
+    });
+    table.emplace(QStringLiteral("timer"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 13), 8, 8);
+        p.drawLine(QPointF(10, 2.5), QPointF(14, 2.5));
+        p.drawLine(QPointF(12, 13), QPointF(15.5, 9.5));
+    });
+    table.emplace(QStringLiteral("internaldrive"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(2.5, 7, 19, 10), 2.5, 2.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(17.5, 12), 1.3, 1.3);
+        p.setPen(stroke(c, 1.5));
+        p.drawLine(QPointF(6, 12), QPointF(12, 12));
+    });
+    table.emplace(QStringLiteral("bell.badge"), [](QPainter& p, const QColor& c) {
+        QPainterPath badge;
+        badge.addEllipse(QPointF(18.5, 5.5), 4, 4);
+        QPainterPath gap;
+        gap.addEllipse(QPointF(18.5, 5.5), 5.5, 5.5);
+        p.fillPath(shapeBell().subtracted(gap), c);
+        p.fillPath(badge, c);
+    });
+    table.emplace(QStringLiteral("battery.75percent"),
+                  [](QPainter& p, const QColor& c) { battery(p, c, 0.75); });
+    table.emplace(QStringLiteral("globe"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawEllipse(QPointF(12, 12), 4, 9);
+        p.drawLine(QPointF(3, 12), QPointF(21, 12));
+        p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
+        p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
+    });
+    table.emplace(QStringLiteral("gearshape.fill"), [](QPainter& p, const QColor& c) {
+        QPainterPath gear;
+        gear.addEllipse(QPointF(12, 12), 7, 7);
+        for (int i = 0; i < 8; ++i) {
+            QPainterPath tooth;
+            tooth.addRoundedRect(QRectF(-1.8, -10.5, 3.6, 5), 1, 1);
+            QTransform turn;
+            turn.translate(12, 12);
+            turn.rotate(i * 45);
+            gear = gear.united(turn.map(tooth));
+        }
+        QPainterPath hole;
+        hole.addEllipse(QPointF(12, 12), 3, 3);
+        p.fillPath(gear.subtracted(hole), c);
+    });
+    table.emplace(QStringLiteral("airpods.gen3"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        for (const double x : {7.0, 17.0}) {
+            p.drawEllipse(QPointF(x, 7.5), 3.6, 4);
+            p.drawRoundedRect(QRectF(x - 1.4, 8, 2.8, 12), 1.4, 1.4);
+        }
+    });
+    table.emplace(QStringLiteral("calendar"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(3, 4.5, 18, 16), 2.5, 2.5);
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 6));
+        p.drawLine(QPointF(16, 2.5), QPointF(16, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRect(QRectF(3.5, 5, 17, 3.5));
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                p.drawEllipse(QPointF(7.5 + 4.5 * column, 12.5 + 4 * row), 1.1, 1.1);
+    });
+    table.emplace(QStringLiteral("thermometer.medium"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.7));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tube;
+        tube.moveTo(9.5, 14.5);
+        tube.lineTo(9.5, 5);
+        tube.arcTo(QRectF(9.5, 2.5, 5, 5), 180, -180);
+        tube.lineTo(14.5, 14.5);
+        tube.arcTo(QRectF(7.5, 13, 9, 9), 56, -292);
+        p.drawPath(tube);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(12, 17.5), 2.6, 2.6);
+        p.drawRoundedRect(QRectF(11, 10, 2, 7), 1, 1);
+    });
+    table.emplace(QStringLiteral("sun.min.fill"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(12, 12), 4.2, 4.2);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawEllipse(QPointF(12 + 8 * std::cos(a), 12 + 8 * std::sin(a)), 1.3, 1.3);
+        }
+    });
+    table.emplace(QStringLiteral("link"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 2));
+        p.setBrush(Qt::NoBrush);
+        p.save();
+        p.translate(12, 12);
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-9.5, -3, 10.5, 6), 3, 3);
+        p.drawRoundedRect(QRectF(-1, -3, 10.5, 6), 3, 3);
+        p.restore();
+    });
+    table.emplace(QStringLiteral("arrow.down.circle"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        p.drawLine(QPointF(12, 6.5), QPointF(12, 17));
+        p.drawPolyline(QPolygonF({QPointF(8, 13), QPointF(12, 17), QPointF(16, 13)}));
+    });
+}
+
+} // namespace kuvo::SymbolShapes
