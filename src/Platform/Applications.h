@@ -11,7 +11,8 @@ struct ApplicationEntry {
     QString id;
     QString name;
     QString iconName;
-    QString path; // the desktop file
+    QString path;                // the desktop file
+    QString startupWmClass = {}; // the WM_CLASS its windows carry, when the entry says
 };
 
 // Installed applications and launching them.
@@ -21,6 +22,10 @@ public:
     // Every visible installed application, each id once (the first data dir wins), sorted by name.
     virtual std::vector<ApplicationEntry> installed() const = 0;
     virtual std::optional<ApplicationEntry> entry(const QString& id) const = 0;
+    // Every entry a window may belong to, those kept out of lists (NoDisplay) too, each id once in
+    // precedence order. Kept between calls while the folders stay the same: cheap enough to name every
+    // window of a list.
+    virtual std::vector<ApplicationEntry> windowEntries() const = 0;
     // Starts the application without a shell. False when it has no entry or could not be started.
     virtual bool launch(const QString& id) = 0;
 };

@@ -17,6 +17,11 @@ struct WindowInfo {
     QString title;
     QRectF frame; // global bottom-left coordinates, including the frame the window manager draws
     bool minimized = false;
+    // Which application the window belongs to (see applicationIdentity in the X backend).
+    QString applicationId = {};
+    QString applicationName = {};
+    bool knownApplication = false; // an installed application's desktop entry names it
+    QString wmClass = {};          // WM_CLASS class name; empty when it has none
 };
 
 // Other applications' top-level windows. Frames are in global bottom-left coordinates. Changes are
@@ -45,6 +50,8 @@ Q_SIGNALS:
     // A window appeared or went, or the stacking order changed.
     void windowListChanged();
     void activeWindowFullScreenChanged();
+    // The window manager shows another desktop (workspace).
+    void currentDesktopChanged();
 };
 
 } // namespace kuvo

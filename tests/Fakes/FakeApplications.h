@@ -18,6 +18,7 @@ public:
 
     std::vector<ApplicationEntry> installed() const override;
     std::optional<ApplicationEntry> entry(const QString& id) const override;
+    std::vector<ApplicationEntry> windowEntries() const override { return entries; }
     bool launch(const QString& id) override;
 };
 

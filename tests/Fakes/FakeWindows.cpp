@@ -88,4 +88,10 @@ bool FakeWindows::close(WindowId id) {
     return true;
 }
 
+void FakeWindows::switchDesktop(int to) {
+    if (to == desktop) return;
+    desktop = to;
+    Q_EMIT currentDesktopChanged();
+}
+
 } // namespace kuvo

@@ -19,6 +19,7 @@ public:
     std::vector<WindowInfo> stack;
     std::optional<WindowId> active;
     std::set<WindowId> fullScreen;
+    int desktop = 0;
 
     std::vector<std::pair<WindowId, QRectF>> frameRequests;
     std::vector<WindowId> activations;
@@ -31,6 +32,8 @@ public:
     void remove(WindowId id);
     void setActive(std::optional<WindowId> id);
     void setFullScreen(WindowId id, bool on);
+    // Signals when it is another desktop.
+    void switchDesktop(int to);
 
     std::optional<WindowId> activeWindow() const override { return active; }
     bool activeWindowIsFullScreen() const override { return active && fullScreen.contains(*active); }

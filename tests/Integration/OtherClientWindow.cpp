@@ -4,10 +4,11 @@
 
 namespace kuvo::desktop {
 
-OtherClientWindow::OtherClientWindow(const QString& name, const QString& geometry)
+OtherClientWindow::OtherClientWindow(const QString& name, const QString& geometry, const QStringList& options)
     : title_(QStringLiteral("%1 %2").arg(name).arg(QCoreApplication::applicationPid())) {
     process_.start(QStringLiteral("xmessage"),
-                   {QStringLiteral("-title"), title_, QStringLiteral("-geometry"), geometry, title_});
+                   QStringList{QStringLiteral("-title"), title_, QStringLiteral("-geometry"), geometry} +
+                       options + QStringList{title_});
     process_.waitForStarted();
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -19,8 +20,9 @@ namespace kuvo::desktop {
 // the object.
 class OtherClientWindow {
 public:
-    // `geometry` in X's form, such as "+200+150".
-    explicit OtherClientWindow(const QString& name, const QString& geometry = QStringLiteral("+200+150"));
+    // `geometry` in X's form, such as "+200+150"; `options` go to xmessage ("-name", "probe").
+    explicit OtherClientWindow(const QString& name, const QString& geometry = QStringLiteral("+200+150"),
+                               const QStringList& options = {});
     ~OtherClientWindow();
     OtherClientWindow(const OtherClientWindow&) = delete;
     OtherClientWindow& operator=(const OtherClientWindow&) = delete;

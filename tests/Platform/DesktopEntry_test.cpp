@@ -221,6 +221,26 @@ TEST_F(XdgApplicationsTest, FirstFolderWinsAndHiddenEntriesMaskLaterOnes) {
     EXPECT_EQ(apps.entry(QStringLiteral("editor"))->name, QStringLiteral("My Editor"));
 }
 
+TEST_F(XdgApplicationsTest, WindowEntriesKeepUnlistedOnesAndFollowTheFolders) {
+    write("home/applications/editor.desktop", app("My Editor", "StartupWMClass=EditorWin\n"));
+    write("system/applications/editor.desktop", app("System Editor"));
+    write("system/applications/helper.desktop", app("Helper", "NoDisplay=true\n"));
+    write("system/applications/removed.desktop", app("Removed", "Hidden=true\n"));
+    write("system/applications/site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\n");
+    const XdgApplications apps({folder("home/applications"), folder("system/applications")},
+                               QStringLiteral("pt_BR"));
+
+    const auto entries = apps.windowEntries();
+    EXPECT_EQ(ids(entries), (QStringList{"editor", "helper"}));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].name, QStringLiteral("My Editor"));
+    EXPECT_EQ(entries[0].startupWmClass, QStringLiteral("EditorWin"));
+
+    // A new entry is a change of its folder's listing.
+    write("system/applications/viewer.desktop", app("Viewer"));
+    EXPECT_EQ(ids(apps.windowEntries()), (QStringList{"editor", "helper", "viewer"}));
+}
+
 TEST_F(XdgApplicationsTest, DefaultFoldersFollowTheEnvironment) {
     const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
     const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");

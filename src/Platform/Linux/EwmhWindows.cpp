@@ -1,6 +1,8 @@
 #include "Platform/Linux/EwmhWindows.h"
 
+#include "Platform/Applications.h"
 #include "Platform/Geometry.h"
+#include "Platform/Linux/ApplicationIdentity.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XProperty.h"
 #include "Platform/Linux/XReply.h"
@@ -22,12 +24,21 @@ constexpr std::uint32_t sourceOther = 2;
 constexpr std::uint32_t iconicState = 3; // ICCCM
 
 // In the order of EwmhWindows::Atom.
-constexpr std::array<std::string_view, 12> atomNames{"_NET_ACTIVE_WINDOW",   "_NET_CLIENT_LIST_STACKING",
-                                                     "_NET_WM_PID",          "_NET_WM_NAME",
-                                                     "UTF8_STRING",          "_NET_WM_STATE",
-                                                     "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                                                     "_NET_FRAME_EXTENTS",   "_NET_MOVERESIZE_WINDOW",
-                                                     "_NET_CLOSE_WINDOW",    "WM_CHANGE_STATE"};
+constexpr std::array<std::string_view, 15> atomNames{"_NET_ACTIVE_WINDOW",
+                                                     "_NET_CLIENT_LIST_STACKING",
+                                                     "_NET_WM_PID",
+                                                     "_NET_WM_NAME",
+                                                     "UTF8_STRING",
+                                                     "_NET_WM_STATE",
+                                                     "_NET_WM_STATE_HIDDEN",
+                                                     "_NET_WM_STATE_FULLSCREEN",
+                                                     "_NET_FRAME_EXTENTS",
+                                                     "_NET_MOVERESIZE_WINDOW",
+                                                     "_NET_CLOSE_WINDOW",
+                                                     "WM_CHANGE_STATE",
+                                                     "_NET_CURRENT_DESKTOP",
+                                                     "_GTK_APPLICATION_ID",
+                                                     "_KDE_NET_WM_DESKTOP_FILE"};
 
 struct Extents {
     double left = 0, right = 0, top = 0, bottom = 0;
@@ -37,6 +48,21 @@ Extents extentsOf(const xcb_get_property_reply_t* reply) {
     const auto words = propertyWords(reply, XCB_ATOM_CARDINAL);
     if (words.size() < 4) return {};
     return Extents{double(words[0]), double(words[1]), double(words[2]), double(words[3])};
+}
+
+// A text property of either string type; one of another type reads as absent.
+QString stringProperty(const xcb_get_property_reply_t* reply, xcb_atom_t utf8String) {
+    if (!reply || (reply->type != XCB_ATOM_STRING && reply->type != utf8String)) return {};
+    return propertyText(reply, utf8String);
+}
+
+// WM_CLASS: the instance and class names, each ended by a NUL (ICCCM), in Latin-1.
+std::pair<QString, QString> windowClassOf(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8) return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
+    const QList<QByteArray> parts = QByteArray(data, xcb_get_property_value_length(reply)).split('\0');
+    return {parts.size() > 0 ? QString::fromLatin1(parts[0]) : QString(),
+            parts.size() > 1 ? QString::fromLatin1(parts[1]) : QString()};
 }
 
 } // namespace
@@ -54,6 +80,9 @@ enum class EwmhWindows::Atom : std::size_t {
     moveResize,
     closeWindow,
     changeState,
+    currentDesktop,
+    gtkApplicationId,
+    kdeDesktopFile,
 };
 
 // Every request of one window, sent together so a whole list costs one round trip.
@@ -66,10 +95,13 @@ struct EwmhWindows::Pending {
     xcb_get_property_cookie_t wmName;
     xcb_get_property_cookie_t state;
     xcb_get_property_cookie_t extents;
+    xcb_get_property_cookie_t gtkApplicationId;
+    xcb_get_property_cookie_t kdeDesktopFile;
+    xcb_get_property_cookie_t windowClass;
 };
 
-EwmhWindows::EwmhWindows(std::shared_ptr<XConnection> x, QObject* parent)
-    : Windows(parent), x_(std::move(x)) {
+EwmhWindows::EwmhWindows(std::shared_ptr<XConnection> x, const Applications* applications, QObject* parent)
+    : Windows(parent), x_(std::move(x)), applications_(applications) {
     if (!x_->isAvailable()) return;
     x_->prefetch({&xcb_randr_id});
     if (!x_->intern(atomNames)) return;
@@ -93,6 +125,7 @@ EwmhWindows::EwmhWindows(std::shared_ptr<XConnection> x, QObject* parent)
         XCB_EVENT_MASK_PROPERTY_CHANGE);
     named_ = namedActive();
     stacking_ = stacking();
+    desktop_ = currentDesktop();
     settle(false);
 }
 
@@ -137,16 +170,29 @@ std::vector<WindowInfo> EwmhWindows::windows() const {
     for (const WindowId id : stacking_)
         pending.push_back(request(id));
     const double height = primaryHeight();
+    const auto entries = applicationEntries();
     std::vector<WindowInfo> result;
     result.reserve(pending.size());
     for (const Pending& each : pending)
-        if (auto info = collect(each, height)) result.push_back(std::move(*info));
+        if (auto info = collect(each, height, entries)) result.push_back(std::move(*info));
     return result;
 }
 
 std::optional<WindowInfo> EwmhWindows::window(WindowId id) const {
     if (!isAvailable() || id == XCB_NONE) return std::nullopt;
-    return collect(request(id), primaryHeight());
+    return collect(request(id), primaryHeight(), applicationEntries());
+}
+
+std::vector<ApplicationEntry> EwmhWindows::applicationEntries() const {
+    return applications_ ? applications_->windowEntries() : std::vector<ApplicationEntry>();
+}
+
+std::optional<std::uint32_t> EwmhWindows::currentDesktop() const {
+    const auto reply = propertyReply(
+        x_->get(), askProperty(x_->get(), x_->root(), atom(Atom::currentDesktop), XCB_ATOM_CARDINAL));
+    const auto words = propertyWords(reply.get(), XCB_ATOM_CARDINAL);
+    if (words.empty()) return std::nullopt;
+    return words[0];
 }
 
 EwmhWindows::Pending EwmhWindows::request(WindowId id) const {
@@ -158,11 +204,15 @@ EwmhWindows::Pending EwmhWindows::request(WindowId id) const {
                    askProperty(c, id, atom(Atom::name), atom(Atom::utf8)),
                    askProperty(c, id, XCB_ATOM_WM_NAME),
                    askProperty(c, id, atom(Atom::state), XCB_ATOM_ATOM),
-                   askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL)};
+                   askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL),
+                   askProperty(c, id, atom(Atom::gtkApplicationId)),
+                   askProperty(c, id, atom(Atom::kdeDesktopFile)),
+                   askProperty(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)};
 }
 
 // Reads every reply, also when an early one shows the window is gone, so none is left queued.
-std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double primaryHeight) const {
+std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double primaryHeight,
+                                               const std::vector<ApplicationEntry>& entries) const {
     xcb_connection_t* c = x_->get();
     const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, pending.geometry, nullptr));
     const XReply<xcb_translate_coordinates_reply_t> origin(
@@ -172,6 +222,9 @@ std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double pr
     const auto wmName = propertyReply(c, pending.wmName);
     const auto state = propertyReply(c, pending.state);
     const auto extentsReply = propertyReply(c, pending.extents);
+    const auto gtkApplicationId = propertyReply(c, pending.gtkApplicationId);
+    const auto kdeDesktopFile = propertyReply(c, pending.kdeDesktopFile);
+    const auto windowClass = propertyReply(c, pending.windowClass);
     if (!geometry || !origin) return std::nullopt;
 
     WindowInfo info;
@@ -181,6 +234,16 @@ std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double pr
     if (info.title.isEmpty()) info.title = propertyText(wmName.get(), atom(Atom::utf8));
     const auto states = propertyWords(state.get(), XCB_ATOM_ATOM);
     info.minimized = std::find(states.begin(), states.end(), atom(Atom::hidden)) != states.end();
+
+    const auto [instanceName, className] = windowClassOf(windowClass.get());
+    const ApplicationIdentity identity =
+        applicationIdentity({stringProperty(gtkApplicationId.get(), atom(Atom::utf8)),
+                             stringProperty(kdeDesktopFile.get(), atom(Atom::utf8)), instanceName, className},
+                            entries);
+    info.applicationId = identity.id;
+    info.applicationName = identity.name;
+    info.knownApplication = identity.known;
+    info.wmClass = className;
 
     const Extents extents = extentsOf(extentsReply.get());
     const QRectF topLeft(origin->dst_x - extents.left, origin->dst_y - extents.top,
@@ -266,6 +329,11 @@ void EwmhWindows::rootPropertyChanged(std::uint32_t property) {
     if (property == atom(Atom::active)) {
         named_ = namedActive();
         settle(false);
+    } else if (property == atom(Atom::currentDesktop)) {
+        const auto now = currentDesktop();
+        if (now == desktop_) return;
+        desktop_ = now;
+        Q_EMIT currentDesktopChanged();
     } else if (property == atom(Atom::stacking)) {
         // Window managers rewrite the list for changes that do not touch it.
         auto now = stacking();

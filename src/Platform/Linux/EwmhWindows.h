@@ -4,9 +4,13 @@
 #include "Platform/Windows.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace kuvo {
 
+class Applications;
+struct ApplicationEntry;
 class XConnection;
 
 // Other applications' windows through the window manager's EWMH hints. Frames include the decorations the
@@ -17,7 +21,10 @@ class XConnection;
 class EwmhWindows final : public Windows {
     Q_OBJECT
 public:
-    explicit EwmhWindows(std::shared_ptr<XConnection> x, QObject* parent = nullptr);
+    // `applications` names the windows' applications from their desktop entries; without it they are
+    // named from what the windows say.
+    explicit EwmhWindows(std::shared_ptr<XConnection> x, const Applications* applications = nullptr,
+                         QObject* parent = nullptr);
     ~EwmhWindows() override;
 
     bool isAvailable() const;
@@ -36,7 +43,10 @@ private:
     enum class Atom : std::size_t;
 
     Pending request(WindowId id) const;
-    std::optional<WindowInfo> collect(const Pending& pending, double primaryHeight) const;
+    std::optional<WindowInfo> collect(const Pending& pending, double primaryHeight,
+                                      const std::vector<ApplicationEntry>& entries) const;
+    std::vector<ApplicationEntry> applicationEntries() const;
+    std::optional<std::uint32_t> currentDesktop() const;
     double primaryHeight() const;
     bool exists(WindowId id) const;
     bool isFullScreen(WindowId id) const;
@@ -53,6 +63,7 @@ private:
     xcb_atom_t atom(Atom which) const { return atoms_[static_cast<std::size_t>(which)]; }
 
     std::shared_ptr<XConnection> x_;
+    const Applications* applications_;
     std::vector<xcb_atom_t> atoms_; // empty when unavailable
     bool randr_ = false;
 
@@ -61,6 +72,7 @@ private:
     std::vector<WindowId> stacking_;
     std::optional<WindowId> active_;
     bool fullScreen_ = false;
+    std::optional<std::uint32_t> desktop_;
     XSubscription rootWatch_;
     XSubscription activeState_, activeGone_;
 };

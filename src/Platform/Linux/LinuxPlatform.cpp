@@ -35,7 +35,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->singleInstance = std::make_unique<DBusSingleInstance>();
     platform->permissions = std::make_unique<X11Permissions>();
     platform->applications = std::make_unique<XdgApplications>();
-    platform->windows = std::make_unique<EwmhWindows>(x);
+    platform->windows = std::make_unique<EwmhWindows>(x, platform->applications.get());
     platform->pointerEvents = std::make_unique<XInputPointerEvents>(x, *platform->displays);
     platform->audio = std::make_unique<PulseAudioSystem>(*platform->scheduler);
     platform->notifications = std::make_unique<DBusNotifications>();

@@ -34,6 +34,21 @@ void eachDesktopFile(const QStringList& folders,
     }
 }
 
+ApplicationEntry xdgApplicationEntry(const DesktopEntry& entry, const QString& id, const QString& path,
+                                     const QString& locale) {
+    return ApplicationEntry{id, entry.name(locale), entry.icon(), path,
+                            entry.value(QStringLiteral("StartupWMClass")).value_or(QString())};
+}
+
+std::vector<std::filesystem::file_time_type> xdgFolderStamps(const QStringList& folders) {
+    std::vector<std::filesystem::file_time_type> stamps;
+    for (const QString& folder : folders) {
+        std::error_code missing;
+        stamps.push_back(std::filesystem::last_write_time(folder.toStdString(), missing));
+    }
+    return stamps;
+}
+
 } // namespace
 
 XdgApplications::XdgApplications(QStringList applicationFolders, QString locale)
@@ -64,7 +79,7 @@ std::vector<ApplicationEntry> XdgApplications::installed() const {
         if (!entry->isApplication() || entry->noDisplay() || entry->hidden()) return true;
         const QString name = entry->name(locale_);
         if (name.isEmpty()) return true;
-        result.push_back(ApplicationEntry{id, name, entry->icon(), path});
+        result.push_back(xdgApplicationEntry(*entry, id, path, locale_));
         return true;
     });
     std::sort(result.begin(), result.end(), [](const ApplicationEntry& a, const ApplicationEntry& b) {
@@ -82,10 +97,27 @@ std::optional<ApplicationEntry> XdgApplications::entry(const QString& id) const 
         if (!entry) return true;
         // NoDisplay only keeps it out of lists; Hidden means deleted.
         if (entry->isApplication() && !entry->hidden())
-            result = ApplicationEntry{id, entry->name(locale_), entry->icon(), path};
+            result = xdgApplicationEntry(*entry, id, path, locale_);
         return false;
     });
     return result;
+}
+
+std::vector<ApplicationEntry> XdgApplications::windowEntries() const {
+    auto stamps = xdgFolderStamps(folders_);
+    if (index_ && index_->stamps == stamps) return index_->entries;
+    Index index{std::move(stamps), {}};
+    QSet<QString> seen;
+    eachDesktopFile(folders_, [&](const QString& id, const QString& path) {
+        const auto entry = DesktopEntry::load(path);
+        if (!entry || seen.contains(id)) return true;
+        seen.insert(id);
+        if (entry->isApplication() && !entry->hidden())
+            index.entries.push_back(xdgApplicationEntry(*entry, id, path, locale_));
+        return true;
+    });
+    index_ = std::move(index);
+    return index_->entries;
 }
 
 bool XdgApplications::launch(const QString& id) {

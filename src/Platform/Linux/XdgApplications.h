@@ -3,6 +3,8 @@
 #include "Platform/Applications.h"
 
 #include <QStringList>
+#include <filesystem>
+#include <vector>
 
 namespace kuvo {
 
@@ -22,11 +24,18 @@ public:
 
     std::vector<ApplicationEntry> installed() const override;
     std::optional<ApplicationEntry> entry(const QString& id) const override;
+    // Read again when a folder's own listing changes (an entry added, removed or replaced).
+    std::vector<ApplicationEntry> windowEntries() const override;
     bool launch(const QString& id) override;
 
 private:
     QStringList folders_;
     QString locale_;
+    struct Index {
+        std::vector<std::filesystem::file_time_type> stamps; // of the folders, as read
+        std::vector<ApplicationEntry> entries;
+    };
+    mutable std::optional<Index> index_;
 };
 
 } // namespace kuvo
