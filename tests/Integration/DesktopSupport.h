@@ -145,7 +145,7 @@ std::optional<std::uint32_t> managedWindow(qint64 pid, const QString& titlePrefi
 // A window's title (_NET_WM_NAME), empty when it has none or is gone.
 QString windowTitle(std::uint32_t window);
 
-// A shown override-redirect top-level window of process `pid`, such as an open menu.
+// A shown override-redirect top-level window of process `pid`, such as an open menu; not a notch island.
 std::optional<std::uint32_t> shownPopup(qint64 pid);
 
 // The status item's watchdog complaining of a main thread that stalled while its menu was open: on a loaded

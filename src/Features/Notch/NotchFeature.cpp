@@ -11,13 +11,7 @@
 #include "Platform/Platform.h"
 #include "Support/Text.h"
 
-#include <QLoggingCategory>
-
 namespace kuvo {
-
-namespace {
-Q_LOGGING_CATEGORY(lcNotchFeature, "com.kelvorand.kuvo.control.notch")
-} // namespace
 
 NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake, SoundFeature& sound,
                            QObject* parent)
@@ -27,20 +21,19 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
                   parent),
       context_(context), keepAwake_(keepAwake), sound_(sound), settings_(context.defaults) {
     Platform& platform = context.platform;
-    if (platform.pointerEvents) {
-        hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
-        services_ = std::make_unique<NotchPanelServices>(NotchPanelServices{*platform.scheduler,
-                                                                            *platform.clock,
-                                                                            context.defaults,
-                                                                            *platform.displays,
-                                                                            *platform.windows,
-                                                                            *platform.permissions,
-                                                                            *platform.floatingPanels,
-                                                                            *platform.pointerEvents,
-                                                                            *hub_,
-                                                                            {},
-                                                                            {}});
-    }
+    hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
+    // The drag pasteboard plugs into the last two once the desktop offers it.
+    services_.reset(new NotchPanelServices{*platform.scheduler,
+                                           *platform.clock,
+                                           context.defaults,
+                                           *platform.displays,
+                                           *platform.windows,
+                                           *platform.permissions,
+                                           *platform.floatingPanels,
+                                           *platform.pointerEvents,
+                                           *hub_,
+                                           {},
+                                           {}});
     connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
     connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
     connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);
@@ -107,10 +100,6 @@ void NotchFeature::rebuild(int attempt) {
     pendingRebuild_.reset();
     closeAll();
     ++rebuilds_;
-    if (!services_) {
-        qCInfo(lcNotchFeature, "Kuvo Control: sin eventos del puntero, el notch no se muestra");
-        return;
-    }
     const auto screens = selectedScreens();
     if (screens.empty()) {
         if (attempt < retries) scheduleRebuild(retryDelay, attempt + 1);
@@ -138,7 +127,7 @@ void NotchFeature::rebuild(int attempt) {
 }
 
 NotchWindowController* NotchFeature::activeController() const {
-    if (controllers_.empty() || !hub_) return nullptr;
+    if (controllers_.empty()) return nullptr;
     std::vector<QRectF> frames;
     for (const auto& controller : controllers_)
         frames.push_back(controller->screenFrame());
