@@ -107,5 +107,37 @@ TEST_F(NotchDesktop, TheStatusMenuTakesTheIdleIslandAway) {
     EXPECT_TRUE(desktop::waitUntil([] { return shows(30); }));
 }
 
+int notchDesktopIslands() {
+    const auto found = desktop::run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral("^Kuvo Control notch$")});
+    return static_cast<int>(found.out.trimmed().isEmpty() ? 0 : found.out.trimmed().split('\n').size());
+}
+
+struct MonitorAdded {
+    bool added = false;
+    MonitorAdded() {
+        added = desktop::run(QStringLiteral("xrandr"),
+                             {QStringLiteral("--setmonitor"), QStringLiteral("kuvo-notch-test"),
+                              QStringLiteral("960/254x540/143+960+0"), QStringLiteral("none")})
+                    .ok();
+    }
+    ~MonitorAdded() {
+        if (added)
+            desktop::run(QStringLiteral("xrandr"),
+                         {QStringLiteral("--delmonitor"), QStringLiteral("kuvo-notch-test")});
+    }
+};
+
+TEST_F(NotchDesktop, AMonitorAddedAtRunTimeGetsItsOwnIsland) {
+    EXPECT_EQ(notchDesktopIslands(), 1);
+    {
+        MonitorAdded monitor;
+        ASSERT_TRUE(monitor.added);
+        EXPECT_TRUE(desktop::waitUntil([] { return notchDesktopIslands() == 2; }));
+    }
+    EXPECT_TRUE(desktop::waitUntil([] { return notchDesktopIslands() == 1; }));
+}
+
 } // namespace
 } // namespace kuvo
