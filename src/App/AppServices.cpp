@@ -68,7 +68,7 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     CacheCleaner::setShared(cacheCleaner_.get());
     performance_ = std::make_unique<PerformanceServices>(PerformanceServices::Dependencies{
         *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_, "/",
-        Paths::home().toStdString()});
+        Paths::home().toStdString(), TopProcesses::windowApplicationNames(*platform.windows)});
     BatteryHistoryRecorder::setShared(&performance_->batteryHistory());
     AlertsMonitor::setShared(&performance_->alerts());
     context_ = std::make_unique<FeatureContext>(FeatureContext{platform, *defaults_, *shortcuts_, *hotKeys_,

@@ -1,5 +1,7 @@
 #include "Features/Performance/TopProcesses.h"
 
+#include "Platform/Windows.h"
+
 #include "Support/SystemText.h"
 
 #include <QCollator>
@@ -87,6 +89,18 @@ double TopProcesses::pageBytes() {
         return size > 0 ? double(size) : 4096.0;
     }();
     return bytes;
+}
+
+TopProcesses::ApplicationNames TopProcesses::windowApplicationNames(const Windows& windows) {
+    return [&windows] {
+        std::unordered_map<std::int32_t, QString> names;
+        const auto all = windows.windows();
+        // Bottom of the stack first: the front-most window of a process names it.
+        for (auto window = all.rbegin(); window != all.rend(); ++window)
+            if (window->pid > 0 && window->knownApplication && !window->applicationName.isEmpty())
+                names.try_emplace(static_cast<std::int32_t>(window->pid), window->applicationName);
+        return names;
+    };
 }
 
 std::optional<TopProcesses::Sample> TopProcesses::parseStat(std::int32_t pid, std::string_view text) {

@@ -12,6 +12,8 @@
 
 namespace kuvo {
 
+class Windows;
+
 // Which processes use the most processor time and memory: a snapshot of every process's CPU time and
 // resident memory, two snapshots turned into percentages, and the top entries.
 class TopProcesses {
@@ -35,6 +37,10 @@ public:
     using ApplicationNames = std::function<std::unordered_map<std::int32_t, QString>()>;
 
     explicit TopProcesses(SystemFiles files, ApplicationNames applications = {});
+
+    // The names of the applications owning `windows`: a process takes the name of its front-most window
+    // whose application an installed desktop entry names. `windows` must outlive the answer.
+    static ApplicationNames windowApplicationNames(const Windows& windows);
 
     // Every process once; a process that ends while it is read is left out.
     std::vector<Sample> sample() const;

@@ -1,10 +1,12 @@
 // Process snapshots from /proc/<pid>/stat, CPU shares between two snapshots, and the two top lists.
 
+#include "Fakes/FakeWindows.h"
 #include "Features/Performance/PerformanceTestSupport.h"
 #include "Features/Performance/TopProcesses.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace kuvo {
 namespace {
@@ -69,6 +71,40 @@ TEST(TopProcessesTest, SnapshotReadsEveryProcessAndNamesApplications) {
 
     const Tree empty;
     EXPECT_TRUE(TopProcesses(SystemFiles(empty.root())).sample().empty());
+}
+
+TEST(TopProcessesTest, AProcessWithAWindowOfAKnownApplicationTakesItsName) {
+    const Tree tree;
+    tree.write("proc/200/stat", statLine(200, "firefox-bin", 1, 1, 1));
+    tree.write("proc/300/stat", statLine(300, "xmessage", 1, 1, 1));
+    tree.write("proc/400/stat", statLine(400, "gedit", 1, 1, 1));
+    FakeWindows windows;
+    const auto window = [](WindowId id, std::int64_t pid, const char* name, bool known) {
+        WindowInfo info;
+        info.id = id;
+        info.pid = pid;
+        info.applicationName = QString::fromUtf8(name);
+        info.knownApplication = known;
+        return info;
+    };
+    windows.add(window(1, 200, "Firefox ESR", true));
+    windows.add(window(2, 300, "Xmessage", false)); // named by its class only: no entry knows it
+    windows.add(window(3, 400, "Old Name", true));
+    windows.add(window(4, 400, "Text Editor", true)); // in front of the other window of its process
+    windows.add(window(5, 0, "No Process", true));
+    const TopProcesses processes(SystemFiles(tree.root()), TopProcesses::windowApplicationNames(windows));
+
+    const auto names = [&] {
+        std::map<std::int32_t, QString> result;
+        for (const auto& sample : processes.sample())
+            result[sample.pid] = sample.name;
+        return result;
+    };
+    EXPECT_EQ(names(), (std::map<std::int32_t, QString>{
+                           {200, "Firefox ESR"_q}, {300, "xmessage"_q}, {400, "Text Editor"_q}}));
+    // Asked at each snapshot: a window gone gives the process its own name back.
+    windows.remove(1);
+    EXPECT_EQ(names()[200], "firefox-bin"_q);
 }
 
 TEST(TopProcessesTest, UsageBetweenSnapshots) {
