@@ -69,6 +69,8 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
             &NotchWindowController::refreshVisibility);
     connect(&services_.windows, &Windows::activeWindowFullScreenChanged, this,
             &NotchWindowController::refreshVisibility);
+    connect(&services_.windows, &Windows::currentDesktopChanged, this,
+            &NotchWindowController::activeSpaceChanged);
     refreshVisibility();
     applyMediaWatch();
 }

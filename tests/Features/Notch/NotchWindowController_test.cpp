@@ -227,7 +227,7 @@ TEST_F(ControllerFixture, FullScreenNeedsAccessibilityAndAnotherProgramsWindow) 
 
 TEST_F(ControllerFixture, ADesktopChangeClosesAtOnceAndBlocksHoverUntilThePointerMoves) {
     openByHover();
-    controller->activeSpaceChanged();
+    t.windows->switchDesktop(1);
     EXPECT_FALSE(model().expanded());
     EXPECT_FALSE(controller->hasClickMonitor());
     EXPECT_EQ(controller->panel().frame(), controller->geometry().collapsedFrame);
