@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Support/Shortcut.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kuvo {
 
@@ -13,6 +16,14 @@ struct Command {
     QString symbol;
     QString keywords; // extra words that match but are not shown
     std::function<void()> run;
+
+    static constexpr const char* applicationPrefix = "app:";
+    bool isApplication() const { return id.startsWith(QLatin1String(applicationPrefix)); }
+
+    // "Tools · Super+Shift+7", or the group alone without a shortcut.
+    static QString subtitleFor(const QString& group, const std::optional<Shortcut>& shortcut) {
+        return shortcut ? group + QStringLiteral(" \u00B7 ") + shortcut->display() : group;
+    }
 };
 
 } // namespace kuvo

@@ -28,6 +28,9 @@ public:
     virtual std::vector<ApplicationEntry> windowEntries() const = 0;
     // Starts the application without a shell. False when it has no entry or could not be started.
     virtual bool launch(const QString& id) = 0;
+    // The user's default application for a MIME type ("inode/directory": the file manager), if it is
+    // installed and visible.
+    virtual std::optional<ApplicationEntry> defaultFor(const QString& mimeType) const = 0;
 };
 
 } // namespace kuvo

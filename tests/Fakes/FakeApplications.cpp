@@ -27,4 +27,10 @@ bool FakeApplications::launch(const QString& id) {
     return launchSucceeds && entry(id).has_value();
 }
 
+std::optional<ApplicationEntry> FakeApplications::defaultFor(const QString& mimeType) const {
+    const QString id = defaults.value(mimeType);
+    if (id.isEmpty() || hiddenIds.contains(id)) return std::nullopt;
+    return entry(id);
+}
+
 } // namespace kuvo

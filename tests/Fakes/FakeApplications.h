@@ -2,6 +2,7 @@
 
 #include "Platform/Applications.h"
 
+#include <QHash>
 #include <QSet>
 #include <vector>
 
@@ -15,11 +16,13 @@ public:
     QSet<QString> hiddenIds; // known to entry() and launch(), left out of installed()
     bool launchSucceeds = true;
     std::vector<QString> launched;
+    QHash<QString, QString> defaults; // MIME type → id
 
     std::vector<ApplicationEntry> installed() const override;
     std::optional<ApplicationEntry> entry(const QString& id) const override;
     std::vector<ApplicationEntry> windowEntries() const override { return entries; }
     bool launch(const QString& id) override;
+    std::optional<ApplicationEntry> defaultFor(const QString& mimeType) const override;
 };
 
 } // namespace kuvo

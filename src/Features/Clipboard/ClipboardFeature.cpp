@@ -5,6 +5,7 @@
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
+#include "Support/ShortcutStore.h"
 #include "Support/Text.h"
 
 #include <QPointer>
@@ -383,6 +384,25 @@ std::vector<StatusMenuSection> ClipboardFeature::statusMenuSections() {
 
 StatusMenuEntries ClipboardFeature::ownStatusMenu() {
     return menuEntries(T("Pause the history"));
+}
+
+std::vector<Command> ClipboardFeature::commands() {
+    const QString group = T("Clipboard");
+    const ShortcutStore& shortcuts = context_.shortcuts;
+    const auto keywords = [&group](const char* words) {
+        return QString::fromUtf8(words) + QLatin1Char(' ') + group;
+    };
+    return {{QStringLiteral("clipboard.panel"), T("Clipboard history"),
+             Command::subtitleFor(group, shortcuts.shortcut(historyShortcut())),
+             QStringLiteral("doc.on.clipboard"), keywords("portapapeles clipboard pegar paste copiar"),
+             [this] { togglePanel(); }},
+            {QStringLiteral("clipboard.plain"), T("Paste as plain text"),
+             Command::subtitleFor(group, shortcuts.shortcut(plainShortcut())),
+             QStringLiteral("doc.plaintext"), keywords("pegar paste plano plain formato"),
+             [this] { pastePlain(); }},
+            // Cleaning the copied link arrives with the history panel's work; until then it does nothing.
+            {QStringLiteral("clipboard.cleanurl"), T("Strip tracking from the copied link"), group,
+             QStringLiteral("link"), keywords("url enlace link limpiar rastreo utm tracking"), [] {}}};
 }
 
 } // namespace kuvo

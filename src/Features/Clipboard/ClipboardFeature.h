@@ -84,6 +84,8 @@ public:
     // menu always.
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
+    // The history, plain paste and link cleaning in the command bar.
+    std::vector<Command> commands() override;
 
     struct Merged {
         std::vector<ClipItem> items;

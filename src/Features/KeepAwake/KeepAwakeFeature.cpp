@@ -73,6 +73,19 @@ void KeepAwakeFeature::prepareForQuit() {
     deactivate(KeepAwakeEndReason::appQuit);
 }
 
+std::vector<Command> KeepAwakeFeature::commands() {
+    const QString group = T("Keep awake");
+    return {{QStringLiteral("awake.toggle"),
+             isActive() ? T("Let the computer sleep") : T("Keep the computer awake"), group,
+             QStringLiteral("cup.and.saucer.fill"),
+             QStringLiteral("cafe coffee cafeina caffeine dormir sleep ") + group, [this] {
+                 if (isActive())
+                     deactivate(KeepAwakeEndReason::manual);
+                 else
+                     activate();
+             }}};
+}
+
 QWidget* KeepAwakeFeature::makeSettingsPage(const SettingsPageContext& context) {
     return new KeepAwakePage(*this, context.drawEnabled);
 }

@@ -66,6 +66,8 @@ public:
     StatusItemBadge statusItemBadge() const override;
     // A full cup while a session runs.
     ModuleItemLook ownItemLook() const override;
+    // Starting or ending a session, titled by the state at the moment the bar opens.
+    std::vector<Command> commands() override;
 
     bool isActive() const { return systemAssertion_ != nullptr; }
     const std::optional<Time>& deadline() const { return deadline_; }

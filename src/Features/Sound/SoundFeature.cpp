@@ -75,4 +75,15 @@ StatusMenuEntries SoundFeature::ownStatusMenu() {
     return entries;
 }
 
+std::vector<Command> SoundFeature::commands() {
+    const QString group = T("Sound");
+    const auto keywords = [&group](const char* words) {
+        return QString::fromUtf8(words) + QLatin1Char(' ') + group;
+    };
+    return {{QStringLiteral("sound.mixer"), T("Volume mixer"), group, QStringLiteral("slider.vertical.3"),
+             keywords("mezclador mixer volumen volume apps"), [] {}},
+            {QStringLiteral("sound.cycle"), T("Switch speakers"), group, QStringLiteral("hifispeaker.fill"),
+             keywords("salida output altavoz auriculares audio"), [] {}}};
+}
+
 } // namespace kuvo

@@ -39,6 +39,8 @@ public:
     StatusMenuEntries menuEntries(const MenuState& state);
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
+    // The mixer and the output switch in the command bar; they do nothing until the mixer arrives.
+    std::vector<Command> commands() override;
 
 private:
     AudioSystem& audio_;

@@ -34,4 +34,34 @@ StatusMenuEntries ToolsFeature::ownStatusMenu() {
     return entries;
 }
 
+std::vector<Command> ToolsFeature::commands() {
+    const QString group = T("Tools");
+    const MenuState state = menuState();
+    // No tool declares a shortcut yet, so every subtitle is the group alone.
+    const auto tool = [&group](const char* id, QString title, const char* symbol, const char* words) {
+        return Command{QString::fromUtf8(id),
+                       std::move(title),
+                       group,
+                       QString::fromUtf8(symbol),
+                       QString::fromUtf8(words) + QLatin1Char(' ') + group,
+                       [] {}};
+    };
+    return {
+        tool("tools.capture", T("Capture an area"), "camera.viewfinder",
+             "captura pantallazo screenshot zona area recorte"),
+        tool("tools.scrollCapture", T("Scrolling capture"), "scroll",
+             "captura pantallazo screenshot scroll desplazar larga web entera"),
+        tool("tools.ocr", T("Copy text from the screen"), "text.viewfinder", "ocr texto reconocer scan"),
+        tool("tools.color", T("Copy a colour from the screen"), "eyedropper", "color picker hex cuentagotas"),
+        tool("tools.mic", state.microphoneMuted ? T("Unmute the microphone") : T("Mute the microphone"),
+             "mic.slash.fill", "micro microfono microphone mute callar"),
+        tool("tools.lock", T("Lock the keyboard for 30 s"), "keyboard", "teclado limpiar clean"),
+        tool("tools.desktop", state.desktopIconsHidden ? T("Show desktop icons") : T("Hide desktop icons"),
+             "menubar.dock.rectangle", "escritorio desktop iconos limpio"),
+        tool("tools.dim", T("Dim below the minimum"), "sun.min.fill",
+             "brillo brightness oscuro dark noche night"),
+        tool("tools.undim", T("Back to normal brightness"), "sun.max.fill", "brillo brightness claro"),
+    };
+}
+
 } // namespace kuvo

@@ -24,6 +24,8 @@ public:
     StatusMenuEntries menuEntries(const MenuState& state);
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
+    // Its actions in the command bar, titled by `menuState()`; they do nothing until the tools do their work.
+    std::vector<Command> commands() override;
 };
 
 } // namespace kuvo

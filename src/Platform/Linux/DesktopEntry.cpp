@@ -157,8 +157,10 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& contents) {
 
 std::optional<DesktopEntry> DesktopEntry::load(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return parse(file.readAll());
+    // A real entry is a few kilobytes; a huge file is no entry and is not read into memory.
+    constexpr qint64 largestEntry = 1 << 20;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largestEntry) return std::nullopt;
+    return parse(file.read(largestEntry));
 }
 
 QString DesktopEntry::idFor(const QString& relativePath) {

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <algorithm>
 #include <functional>
 
@@ -49,10 +52,100 @@ std::vector<std::filesystem::file_time_type> xdgFolderStamps(const QStringList& 
     return stamps;
 }
 
+// Debian's terminal of choice runs the entries that ask for a terminal.
+const QString xdgTerminal = QStringLiteral("x-terminal-emulator");
+
+bool xdgCanRun(const QString& program) {
+    if (program.isEmpty()) return false;
+    if (QDir::isAbsolutePath(program)) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QStringList xdgList(const DesktopEntry& entry, const QString& key) {
+    return entry.value(key).value_or(QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// Whether a list shows the entry on this desktop: OnlyShowIn names it (when given), NotShowIn does not,
+// TryExec finds its program, an Exec line reads, and a terminal is there when it needs one.
+bool xdgListable(const DesktopEntry& entry, const QStringList& desktops) {
+    if (!entry.isApplication() || entry.noDisplay() || entry.hidden()) return false;
+    const auto shownOn = [&desktops](const QStringList& names) {
+        return std::any_of(names.begin(), names.end(), [&desktops](const QString& name) {
+            return desktops.contains(name, Qt::CaseInsensitive);
+        });
+    };
+    if (entry.value(QStringLiteral("OnlyShowIn")) && !shownOn(xdgList(entry, QStringLiteral("OnlyShowIn"))))
+        return false;
+    if (shownOn(xdgList(entry, QStringLiteral("NotShowIn")))) return false;
+    if (const auto tryExec = entry.value(QStringLiteral("TryExec")); tryExec && !xdgCanRun(*tryExec))
+        return false;
+    // An Exec line that cannot be read (an open quote, an unknown field code) could never start.
+    if (const auto exec = entry.value(QStringLiteral("Exec")); exec && !DesktopEntry::commandLine(*exec))
+        return false;
+    return !entry.boolean(QStringLiteral("Terminal")) || xdgCanRun(xdgTerminal);
+}
+
+// The ids a mimeapps.list names as the default for `mimeType`, in its order.
+QStringList xdgDefaultsIn(const QString& path, const QString& mimeType) {
+    QFile file(path);
+    constexpr qint64 largestList = 1 << 20;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largestList) return {};
+    bool inDefaults = false;
+    for (const QByteArray& raw : file.read(largestList).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inDefaults = line == QLatin1String("[Default Applications]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inDefaults || equals <= 0 || line.left(equals).trimmed() != mimeType) continue;
+        QStringList ids;
+        for (const QString& name : line.mid(equals + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (name.trimmed().endsWith(QLatin1String(".desktop"))) ids << name.trimmed().chopped(8);
+        return ids;
+    }
+    return {};
+}
+
 } // namespace
 
-XdgApplications::XdgApplications(QStringList applicationFolders, QString locale)
-    : folders_(std::move(applicationFolders)), locale_(std::move(locale)) {}
+XdgApplications::XdgApplications(QStringList applicationFolders, QString locale, QString desktop)
+    : folders_(std::move(applicationFolders)), locale_(std::move(locale)),
+      desktops_(desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {}
+
+QString XdgApplications::currentDesktop() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+}
+
+QStringList XdgApplications::mimeListFiles() const {
+    const QString name = QStringLiteral("/mimeapps.list");
+    QStringList files{Paths::configHome() + name};
+    QStringList configDirs =
+        qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (configDirs.isEmpty()) configDirs << QStringLiteral("/etc/xdg");
+    for (const QString& dir : configDirs)
+        if (QDir::isAbsolutePath(dir)) files << dir + name;
+    for (const QString& folder : folders_)
+        files << folder + name;
+    return files;
+}
+
+std::optional<ApplicationEntry> XdgApplications::defaultFor(const QString& mimeType) const {
+    // The first file that names a default for the type decides; its first installed entry wins.
+    for (const QString& file : mimeListFiles()) {
+        const QStringList ids = xdgDefaultsIn(file, mimeType);
+        for (const QString& id : ids) {
+            const auto found = entry(id);
+            if (!found) continue;
+            const auto desktop = DesktopEntry::load(found->path);
+            if (desktop && xdgListable(*desktop, desktops_) && !found->name.isEmpty()) return found;
+        }
+    }
+    return std::nullopt;
+}
 
 QStringList XdgApplications::defaultFolders() {
     QStringList folders;
@@ -76,7 +169,7 @@ std::vector<ApplicationEntry> XdgApplications::installed() const {
         // The first readable file of an id decides, also when it hides the application.
         if (!entry || seen.contains(id)) return true;
         seen.insert(id);
-        if (!entry->isApplication() || entry->noDisplay() || entry->hidden()) return true;
+        if (!xdgListable(*entry, desktops_)) return true;
         const QString name = entry->name(locale_);
         if (name.isEmpty()) return true;
         result.push_back(xdgApplicationEntry(*entry, id, path, locale_));
@@ -131,6 +224,11 @@ bool XdgApplications::launch(const QString& id) {
         *exec, DesktopEntry::LaunchContext{found->iconName, found->name, found->path});
     if (!arguments) return false;
     const QString workingDirectory = desktop->value(QStringLiteral("Path")).value_or(QString());
+    if (desktop->boolean(QStringLiteral("Terminal"))) {
+        if (!xdgCanRun(xdgTerminal)) return false;
+        return QProcess::startDetached(xdgTerminal, QStringList{QStringLiteral("-e")} + *arguments,
+                                       workingDirectory);
+    }
     // Straight to the program, never through a shell.
     return QProcess::startDetached(arguments->front(), arguments->mid(1), workingDirectory);
 }

@@ -14,19 +14,25 @@ class XdgApplications final : public Applications {
 public:
     // `applicationFolders` in precedence order; `locale` picks localised names ("pt_BR").
     explicit XdgApplications(QStringList applicationFolders = defaultFolders(),
-                             QString locale = defaultLocale());
+                             QString locale = defaultLocale(), QString desktop = currentDesktop());
 
     // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share)
     // with "/applications"; relative entries are ignored.
     static QStringList defaultFolders();
     // The message locale of the environment (LC_ALL, LC_MESSAGES, LANG).
     static QString defaultLocale();
+    // $XDG_CURRENT_DESKTOP, the names the OnlyShowIn and NotShowIn keys are checked against.
+    static QString currentDesktop();
 
     std::vector<ApplicationEntry> installed() const override;
     std::optional<ApplicationEntry> entry(const QString& id) const override;
     // Read again when a folder's own listing changes (an entry added, removed or replaced).
     std::vector<ApplicationEntry> windowEntries() const override;
     bool launch(const QString& id) override;
+    std::optional<ApplicationEntry> defaultFor(const QString& mimeType) const override;
+
+    // Where mimeapps.list files are looked for, in precedence order.
+    QStringList mimeListFiles() const;
 
 private:
     QStringList folders_;
@@ -36,6 +42,7 @@ private:
         std::vector<ApplicationEntry> entries;
     };
     mutable std::optional<Index> index_;
+    QStringList desktops_;
 };
 
 } // namespace kuvo

@@ -1,0 +1,238 @@
+#include "Features/CommandBar/CommandBarPanelController.h"
+
+#include "Features/CommandBar/CommandBarView.h"
+#include "Features/CommandBar/QueryInputView.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSet>
+#include <QTextBoundaryFinder>
+#include <QWidget>
+
+namespace kuvo {
+
+namespace {
+
+// The key of a command in the matcher: its title, and its keywords after one space.
+QString commandPanelMatchName(const Command& command) {
+    return command.keywords.isEmpty() ? command.title : command.title + QLatin1Char(' ') + command.keywords;
+}
+
+// Spaces and tabs only: the query keeps a newline it was given.
+QString commandPanelTrimmed(const QString& text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        ++start;
+    while (end > start && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+CommandBarPanelController::CommandBarPanelController(Windows& windows, std::int64_t ownPid, QObject* parent)
+    : QObject(parent), windows_(windows), ownPid_(ownPid) {}
+
+CommandBarPanelController::~CommandBarPanelController() {
+    if (panel_) panel_->removeEventFilter(this);
+}
+
+void CommandBarPanelController::show(std::vector<Command> commands) {
+    previousWindow_ = windows_.activeWindow();
+    all_ = std::move(commands);
+    allTexts_.clear();
+    allTexts_.reserve(all_.size());
+    for (const Command& command : all_)
+        allTexts_.emplace_back(commandPanelMatchName(command));
+    marked_.clear();
+    query_.clear();
+    if (!panel_) makePanel();
+    input_->discardComposition();
+    topEdge_.reset();
+    placeOnScreenUnderTheMouse();
+    applyFilter();
+    shown_ = true;
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+    input_->setFocus(Qt::OtherFocusReason);
+}
+
+void CommandBarPanelController::makePanel() {
+    panel_ =
+        std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel_->setObjectName(QStringLiteral("commandBarPanel"));
+    panel_->setAttribute(Qt::WA_TranslucentBackground);
+    panel_->resize(CommandBarView::width, 200);
+    panel_->installEventFilter(this);
+    input_ = new QueryInputView(panel_.get());
+    input_->onInsert = [this](const QString& text) { appendToQuery(text); };
+    input_->onMarkedText = [this](const QString& text) {
+        marked_ = text;
+        render();
+    };
+    input_->onKey = [this](QKeyEvent* event) { return handleKey(event); };
+}
+
+void CommandBarPanelController::append(std::vector<Command> commands) {
+    QSet<QString> ids;
+    for (const Command& command : all_)
+        ids.insert(command.id);
+    for (Command& command : commands) {
+        if (ids.contains(command.id)) continue;
+        ids.insert(command.id);
+        allTexts_.emplace_back(commandPanelMatchName(command));
+        all_.push_back(std::move(command));
+    }
+    applyFilter();
+}
+
+void CommandBarPanelController::applyFilter() {
+    const QString trimmed = commandPanelTrimmed(query_);
+    results_.clear();
+    if (trimmed.isEmpty()) {
+        for (const Command& command : all_)
+            if (!command.isApplication()) results_.push_back(command);
+    } else {
+        const auto order = CommandMatcher::rankIndices(
+            static_cast<int>(all_.size()), CommandMatcher::Text(trimmed), resultLimit,
+            [this](int i) { return all_[static_cast<std::size_t>(i)].isApplication() ? 0 : 6; },
+            [this](int i) -> const CommandMatcher::Text& { return allTexts_[static_cast<std::size_t>(i)]; },
+            [this](int i) { return commandPanelMatchName(all_[static_cast<std::size_t>(i)]); });
+        for (const int i : order)
+            results_.push_back(all_[static_cast<std::size_t>(i)]);
+    }
+    selection_ = 0;
+    resize();
+    render();
+}
+
+void CommandBarPanelController::render() {
+    if (!panel_ || !input_) return;
+    auto* view = new CommandBarView(
+        query_, marked_, results_, selection_, [this](int index) { commit(index); }, panel_.get());
+    view->setGeometry(panel_->rect());
+    if (host_) host_->deleteLater();
+    host_ = view;
+    view->show();
+    view->stackUnder(input_);
+}
+
+QRect CommandBarPanelController::screenArea(QPoint point) const {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty()) screen = QGuiApplication::screens().front();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void CommandBarPanelController::placeOnScreenUnderTheMouse() {
+    const QRect area = screenArea(QCursor::pos());
+    if (area.isEmpty()) return;
+    topEdge_ = area.center().y() - topAboveMiddle;
+    centreX_ = area.center().x();
+}
+
+void CommandBarPanelController::resize() {
+    if (!panel_) return;
+    if (!topEdge_) placeOnScreenUnderTheMouse();
+    if (!topEdge_) return;
+    const int height = CommandBarView::headerHeight +
+                       CommandBarView::listHeight(static_cast<int>(results_.size()), query_.isEmpty());
+    // The top edge and the horizontal centre stay where the opening put them: the panel grows and shrinks
+    // downwards.
+    panel_->setGeometry(centreX_ - CommandBarView::width / 2, *topEdge_, CommandBarView::width, height);
+}
+
+void CommandBarPanelController::appendToQuery(const QString& text) {
+    const qsizetype room = queryLimit - query_.size();
+    if (room <= 0 || text.isEmpty()) return;
+    QString piece = text.left(room);
+    // Never split a surrogate pair at the cap.
+    if (!piece.isEmpty() && piece.back().isHighSurrogate()) piece.chop(1);
+    query_ += piece;
+    applyFilter();
+}
+
+void CommandBarPanelController::removeLastCharacter() {
+    if (query_.isEmpty()) return;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, query_);
+    finder.toEnd();
+    const qsizetype previous = finder.toPreviousBoundary();
+    query_.truncate(previous < 0 ? query_.size() - 1 : previous);
+    applyFilter();
+}
+
+bool CommandBarPanelController::handleKey(QKeyEvent* event) {
+    if (!shown_) return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) commit(selection_);
+        return true;
+    case Qt::Key_Backspace:
+        // During a composition the input method edits it.
+        if (marked_.isEmpty()) removeLastCharacter();
+        return true;
+    case Qt::Key_Escape:
+        hide(true);
+        return true;
+    case Qt::Key_Down:
+        if (selection_ < static_cast<int>(results_.size()) - 1) {
+            ++selection_;
+            render();
+        }
+        return true;
+    case Qt::Key_Up:
+        if (selection_ > 0) {
+            --selection_;
+            render();
+        }
+        return true;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Ctrl plays the part of the other platform's Command key here; Super combinations are the desktop's.
+    if (modifiers & Qt::ControlModifier) {
+        if (event->key() == Qt::Key_V) {
+            const QString text = QGuiApplication::clipboard()->text().trimmed();
+            if (!text.isEmpty()) appendToQuery(text);
+        }
+        return true;
+    }
+    return (modifiers & Qt::MetaModifier) != 0;
+}
+
+void CommandBarPanelController::commit(int index) {
+    if (index >= 0 && index < static_cast<int>(results_.size())) {
+        if (onRun) onRun(results_[static_cast<std::size_t>(index)]);
+        return;
+    }
+    hide(true);
+}
+
+void CommandBarPanelController::hide(bool returningFocus) {
+    if (!shown_) return;
+    shown_ = false;
+    panel_->hide();
+    if (returningFocus && previousWindow_) {
+        const auto window = windows_.window(*previousWindow_);
+        if (window && window->pid != ownPid_) windows_.activate(*previousWindow_);
+    }
+    previousWindow_.reset();
+    marked_.clear();
+    input_->discardComposition();
+    render();
+}
+
+bool CommandBarPanelController::eventFilter(QObject* watched, QEvent* event) {
+    // Another window took the keyboard: it already has the focus, so nothing is given back.
+    if (watched == panel_.get() && event->type() == QEvent::WindowDeactivate) hide(false);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kuvo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Core/Command.h"
+#include "Features/CommandBar/CommandMatcher.h"
+#include "Platform/Windows.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+
+namespace kuvo {
+
+class CommandBarView;
+class QueryInputView;
+
+// The command bar's floating search field with its result list. It takes the keyboard while shown and
+// gives it back to the window that was active when it opened; typing narrows the list, Return hands the
+// chosen command to `onRun`. Main thread only.
+class CommandBarPanelController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int resultLimit = 12;
+    static constexpr int queryLimit = 256; // characters; a paste of megabytes still matches in bounded time
+    static constexpr int topAboveMiddle = 329;
+
+    CommandBarPanelController(Windows& windows, std::int64_t ownPid, QObject* parent = nullptr);
+    ~CommandBarPanelController() override;
+
+    // Called with the chosen command; the panel stays open, closing is the caller's first step.
+    std::function<void(const Command&)> onRun;
+
+    void show(std::vector<Command> commands);
+    void hide(bool returningFocus);
+    bool shown() const { return shown_; }
+    // Appends to what this opening offers (never an id already there) and filters again.
+    void append(std::vector<Command> commands);
+
+    const std::vector<Command>& all() const { return all_; }
+    const std::vector<Command>& results() const { return results_; }
+    const QString& query() const { return query_; }
+    const QString& marked() const { return marked_; }
+    int selection() const { return selection_; }
+    QWidget* panel() const { return panel_.get(); }
+    QueryInputView* input() const { return input_; }
+    CommandBarView* view() const { return host_; }
+
+    // The panel's key rules; true when the key was the panel's.
+    bool handleKey(QKeyEvent* event);
+    void commit(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void makePanel();
+    void applyFilter();
+    void render();
+    void resize();
+    void placeOnScreenUnderTheMouse();
+    void appendToQuery(const QString& text);
+    void removeLastCharacter();
+    QRect screenArea(QPoint point) const;
+
+    Windows& windows_;
+    std::int64_t ownPid_;
+    QString query_;
+    std::vector<Command> results_;
+    int selection_ = 0;
+    std::vector<Command> all_;
+    std::vector<CommandMatcher::Text> allTexts_; // folded once per opening, beside `all_`
+    QString marked_;
+    std::unique_ptr<QWidget> panel_;
+    QPointer<CommandBarView> host_;
+    QPointer<QueryInputView> input_;
+    std::optional<WindowId> previousWindow_;
+    bool shown_ = false;
+    std::optional<int> topEdge_; // top-left coordinates
+    int centreX_ = 0;
+};
+
+} // namespace kuvo
