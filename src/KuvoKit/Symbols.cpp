@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
+#include <QTransform>
 #include <array>
 #include <cmath>
 #include <map>
@@ -394,6 +395,170 @@ std::map<QString, Shape> ownDrawings() {
              p.setBrush(Qt::NoBrush);
              p.drawPolyline(QPolygonF({QPointF(7.5, 9.5), QPointF(12, 5), QPointF(16.5, 9.5)}));
              p.drawPolyline(QPolygonF({QPointF(7.5, 14.5), QPointF(12, 19), QPointF(16.5, 14.5)}));
+         }},
+        // The command bar's rows.
+        {QStringLiteral("magnifyingglass"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 2.4));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(3.5, 3.5, 12, 12));
+             p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
+         }},
+        {QStringLiteral("camera.viewfinder"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             for (const auto& [x, y, dx, dy] : {std::array{3.0, 3.0, 1.0, 1.0},
+                                                {21.0, 3.0, -1.0, 1.0},
+                                                {3.0, 21.0, 1.0, -1.0},
+                                                {21.0, 21.0, -1.0, -1.0}})
+                 p.drawPolyline(
+                     QPolygonF({QPointF(x, y + 4.5 * dy), QPointF(x, y), QPointF(x + 4.5 * dx, y)}));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(6.5, 8.5, 11, 8), 1.5, 1.5);
+             p.drawRect(QRectF(10, 7, 4, 2));
+         }},
+        {QStringLiteral("scroll"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(6, 3, 12, 18), 2, 2);
+             p.drawLine(QPointF(9, 8), QPointF(15, 8));
+             p.drawLine(QPointF(9, 12), QPointF(15, 12));
+             p.drawLine(QPointF(9, 16), QPointF(13, 16));
+         }},
+        {QStringLiteral("text.viewfinder"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             for (const auto& [x, y, dx, dy] : {std::array{3.0, 3.0, 1.0, 1.0},
+                                                {21.0, 3.0, -1.0, 1.0},
+                                                {3.0, 21.0, 1.0, -1.0},
+                                                {21.0, 21.0, -1.0, -1.0}})
+                 p.drawPolyline(
+                     QPolygonF({QPointF(x, y + 4.5 * dy), QPointF(x, y), QPointF(x + 4.5 * dx, y)}));
+             p.drawLine(QPointF(7.5, 9), QPointF(16.5, 9));
+             p.drawLine(QPointF(7.5, 12.5), QPointF(16.5, 12.5));
+             p.drawLine(QPointF(7.5, 16), QPointF(13, 16));
+         }},
+        {QStringLiteral("eyedropper"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 2.2));
+             p.drawLine(QPointF(4.5, 19.5), QPointF(14, 10));
+             p.setPen(stroke(c, 3.6));
+             p.drawLine(QPointF(13, 11), QPointF(18.5, 5.5));
+             p.setPen(stroke(c, 2));
+             p.drawLine(QPointF(11.5, 7.5), QPointF(16.5, 12.5));
+         }},
+        {QStringLiteral("keyboard"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.7));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             for (int row = 0; row < 2; ++row)
+                 for (int col = 0; col < 5; ++col)
+                     p.drawRect(QRectF(5 + col * 3, 8.5 + row * 2.8, 1.8, 1.6));
+             p.drawRect(QRectF(8, 14.2, 8, 1.6));
+         }},
+        {QStringLiteral("menubar.dock.rectangle"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2.5, 2.5);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRect(QRectF(3, 4.5, 18, 2.5));
+             p.drawRoundedRect(QRectF(7, 15.5, 10, 2.5), 1, 1);
+         }},
+        {QStringLiteral("sun.min.fill"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(12, 12), 4, 4);
+             for (int i = 0; i < 8; ++i) {
+                 const double a = i * M_PI / 4;
+                 p.drawEllipse(QPointF(12 + 7.5 * std::cos(a), 12 + 7.5 * std::sin(a)), 1.1, 1.1);
+             }
+         }},
+        {QStringLiteral("sun.max.fill"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
+             p.setPen(stroke(c, 2));
+             for (int i = 0; i < 8; ++i) {
+                 const double a = i * M_PI / 4;
+                 p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)),
+                            QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
+             }
+         }},
+        {QStringLiteral("doc.plaintext"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(5, 2.5, 14, 19), 2.5, 2.5);
+             p.setPen(stroke(c, 1.6));
+             for (const double y : {7.5, 11.0, 14.5})
+                 p.drawLine(QPointF(8.5, y), QPointF(15.5, y));
+             p.drawLine(QPointF(8.5, 18), QPointF(12.5, 18));
+         }},
+        {QStringLiteral("link"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 2));
+             p.setBrush(Qt::NoBrush);
+             p.translate(12, 12);
+             p.rotate(-45);
+             p.drawRoundedRect(QRectF(-10, -3.5, 11, 7), 3.5, 3.5);
+             p.drawRoundedRect(QRectF(-1, -3.5, 11, 7), 3.5, 3.5);
+         }},
+        {QStringLiteral("slider.vertical.3"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             for (const auto& [x, knob] : {std::pair{6.0, 15.0}, {12.0, 8.0}, {18.0, 13.0}}) {
+                 p.drawLine(QPointF(x, 3), QPointF(x, 21));
+                 p.save();
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(c);
+                 p.drawRoundedRect(QRectF(x - 2.8, knob - 1.8, 5.6, 3.6), 1.5, 1.5);
+                 p.restore();
+             }
+         }},
+        {QStringLiteral("hifispeaker.fill"),
+         [](QPainter& p, const QColor& c) {
+             QPainterPath box;
+             box.addRoundedRect(QRectF(5.5, 2, 13, 20), 3, 3);
+             QPainterPath holes;
+             holes.addEllipse(QPointF(12, 7), 2, 2);
+             holes.addEllipse(QPointF(12, 15), 4, 4);
+             p.fillPath(box.subtracted(holes), c);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(12, 15), 1.6, 1.6);
+         }},
+        {QStringLiteral("gearshape.fill"),
+         [](QPainter& p, const QColor& c) {
+             QPainterPath gear;
+             gear.addEllipse(QPointF(12, 12), 7, 7);
+             for (int i = 0; i < 8; ++i) {
+                 QPainterPath tooth;
+                 tooth.addRoundedRect(QRectF(-1.8, -10.5, 3.6, 5), 1, 1);
+                 QTransform turn;
+                 turn.translate(12, 12);
+                 turn.rotate(i * 45);
+                 gear = gear.united(turn.map(tooth));
+             }
+             QPainterPath hole;
+             hole.addEllipse(QPointF(12, 12), 3, 3);
+             p.fillPath(gear.subtracted(hole), c);
+         }},
+        {QStringLiteral("app.fill"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(3, 3, 18, 18), 5, 5);
          }},
     };
 }

@@ -2,6 +2,8 @@
 
 #include "Features/CommandBar/CommandBarView.h"
 #include "Features/CommandBar/QueryInputView.h"
+#include "KuvoKit/KeyablePanel.h"
+#include "Support/Text.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -11,7 +13,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QTextBoundaryFinder>
-#include <QWidget>
 
 namespace kuvo {
 
@@ -37,9 +38,7 @@ QString commandPanelTrimmed(const QString& text) {
 CommandBarPanelController::CommandBarPanelController(Windows& windows, std::int64_t ownPid, QObject* parent)
     : QObject(parent), windows_(windows), ownPid_(ownPid) {}
 
-CommandBarPanelController::~CommandBarPanelController() {
-    if (panel_) panel_->removeEventFilter(this);
-}
+CommandBarPanelController::~CommandBarPanelController() = default;
 
 void CommandBarPanelController::show(std::vector<Command> commands) {
     previousWindow_ = windows_.activeWindow();
@@ -56,19 +55,18 @@ void CommandBarPanelController::show(std::vector<Command> commands) {
     placeOnScreenUnderTheMouse();
     applyFilter();
     shown_ = true;
-    panel_->show();
-    panel_->raise();
-    panel_->activateWindow();
+    panel_->present();
     input_->setFocus(Qt::OtherFocusReason);
 }
 
 void CommandBarPanelController::makePanel() {
-    panel_ =
-        std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel_ = std::make_unique<KeyablePanel>();
     panel_->setObjectName(QStringLiteral("commandBarPanel"));
-    panel_->setAttribute(Qt::WA_TranslucentBackground);
+    // Never drawn (the panel has no frame), but named for window lists.
+    panel_->setWindowTitle(T("Command bar"));
     panel_->resize(CommandBarView::width, 200);
-    panel_->installEventFilter(this);
+    // Another window took the keyboard: it already has the focus, so nothing is given back.
+    connect(panel_.get(), &KeyablePanel::resignedKey, this, [this] { hide(false); });
     input_ = new QueryInputView(panel_.get());
     input_->onInsert = [this](const QString& text) { appendToQuery(text); };
     input_->onMarkedText = [this](const QString& text) {
@@ -227,12 +225,6 @@ void CommandBarPanelController::hide(bool returningFocus) {
     marked_.clear();
     input_->discardComposition();
     render();
-}
-
-bool CommandBarPanelController::eventFilter(QObject* watched, QEvent* event) {
-    // Another window took the keyboard: it already has the focus, so nothing is given back.
-    if (watched == panel_.get() && event->type() == QEvent::WindowDeactivate) hide(false);
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kuvo

@@ -13,11 +13,11 @@
 #include <vector>
 
 class QKeyEvent;
-class QWidget;
 
 namespace kuvo {
 
 class CommandBarView;
+class KeyablePanel;
 class QueryInputView;
 
 // The command bar's floating search field with its result list. It takes the keyboard while shown and
@@ -47,16 +47,13 @@ public:
     const QString& query() const { return query_; }
     const QString& marked() const { return marked_; }
     int selection() const { return selection_; }
-    QWidget* panel() const { return panel_.get(); }
+    KeyablePanel* panel() const { return panel_.get(); }
     QueryInputView* input() const { return input_; }
     CommandBarView* view() const { return host_; }
 
     // The panel's key rules; true when the key was the panel's.
     bool handleKey(QKeyEvent* event);
     void commit(int index);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void makePanel();
@@ -76,7 +73,7 @@ private:
     std::vector<Command> all_;
     std::vector<CommandMatcher::Text> allTexts_; // folded once per opening, beside `all_`
     QString marked_;
-    std::unique_ptr<QWidget> panel_;
+    std::unique_ptr<KeyablePanel> panel_;
     QPointer<CommandBarView> host_;
     QPointer<QueryInputView> input_;
     std::optional<WindowId> previousWindow_;

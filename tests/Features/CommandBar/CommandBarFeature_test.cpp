@@ -10,6 +10,7 @@
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/Sound/SoundFeature.h"
 #include "Features/Tools/ToolsFeature.h"
+#include "KuvoKit/KeyablePanel.h"
 #include "Support/Localization.h"
 
 #include <QClipboard>
@@ -230,7 +231,9 @@ TEST_F(CommandBarTest, EscapeAndFocusLossCloseWithoutRunning) {
     EXPECT_EQ(test.windows->activations, std::vector<WindowId>{xmessage});
 
     bar().toggle();
+    QEvent activate(QEvent::WindowActivate);
     QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(panel().panel(), &activate);
     QCoreApplication::sendEvent(panel().panel(), &deactivate);
     EXPECT_FALSE(panel().shown());
     EXPECT_EQ(test.windows->activations.size(), 1u);

@@ -1,0 +1,161 @@
+// The real program's command bar on the virtual desktop: its shortcut opens the panel over another
+// window, typing finds an installed application, Return gives the keyboard back and then starts the
+// application with its arguments exactly as its desktop entry writes them; Escape and a click elsewhere
+// close it without running anything.
+
+#include "Integration/DesktopSupport.h"
+#include "Platform/Linux/DesktopEntry.h"
+#include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XcbHotKeys.h"
+#include "Support/Shortcut.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+using desktop::waitUntil;
+
+bool xdotool(const QStringList& arguments) {
+    return desktop::run(QStringLiteral("xdotool"), arguments).ok();
+}
+
+std::optional<std::uint32_t> activeWindow() {
+    const auto result = desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    bool ok = false;
+    const std::uint32_t id = QString::fromUtf8(result.out).trimmed().toUInt(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
+class CommandBarDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        environment = desktop::isolatedEnvironment(root.path());
+        // The argument holds what a shell would split or expand; it must arrive as one, verbatim.
+        made = root.path() + QStringLiteral("/made; \"quoted\" $HOME 'x'");
+        writeFile(environment.value(QStringLiteral("XDG_DATA_HOME")) +
+                      QStringLiteral("/applications/kuvo-test-quuxmaker.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Quuxmaker\nExec=" +
+                      DesktopEntry::execValue({QStringLiteral("/bin/mkdir"), made}).toUtf8() + "\n");
+
+        // Alt+Space is the window menu of openbox's stock configuration. When another client holds it the
+        // program cannot have it either, so the test gives the bar a free shortcut instead.
+        {
+            XcbHotKeys probe(std::make_shared<XConnection>());
+            altSpaceFree = probe.registerHotKey(1, 49, Shortcut::option);
+            probe.unregisterHotKey(1);
+        }
+        keys = altSpaceFree ? QStringLiteral("alt+space") : QStringLiteral("ctrl+alt+space");
+        QByteArray settings = R"({"didFinishOnboarding": true, "feature.commandbar.enabled": true)";
+        if (!altSpaceFree) settings += R"(, "shortcut.commandBar.toggle": "49:6144")";
+        writeFile(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                      QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json"),
+                  settings + "}");
+        if (!altSpaceFree)
+            RecordProperty("note", "Alt+Space is held by the window manager; tested on Ctrl+Alt+Space");
+    }
+
+    static void writeFile(const QString& path, const QByteArray& contents) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    // An xmessage window with the keyboard.
+    std::uint32_t startMessage(desktop::ChildProcess& process, const QString& name, int x) {
+        process.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), name, QStringLiteral("-geometry"),
+                                                   QStringLiteral("300x120+%1+40").arg(x), name});
+        std::optional<std::uint32_t> window;
+        EXPECT_TRUE(waitUntil([&] { return (window = desktop::findWindowByClass(name)).has_value(); }, 10s));
+        if (!window) return 0;
+        EXPECT_TRUE(
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)}));
+        return *window;
+    }
+
+    bool panelShown(desktop::AppProcess& app) {
+        return desktop::managedWindow(app.pid(), "Command bar").has_value();
+    }
+
+    int panelHeight(desktop::AppProcess& app) {
+        const auto window = desktop::shownPopup(app.pid());
+        if (!window) return 0;
+        const auto result =
+            desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                     QStringLiteral("--shell"), QString::number(*window)});
+        for (const QByteArray& line : result.out.split('\n'))
+            if (line.startsWith("HEIGHT=")) return line.mid(7).toInt();
+        return 0;
+    }
+
+    void open(desktop::AppProcess& app) {
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), keys}));
+        ASSERT_TRUE(waitUntil([&] { return panelShown(app); }, 10s)) << "the shortcut opened no panel";
+    }
+
+    QTemporaryDir root;
+    QProcessEnvironment environment;
+    QString made;
+    bool altSpaceFree = false;
+    QString keys;
+};
+
+TEST_F(CommandBarDesktop, ReturnGivesTheKeyboardBackThenStartsTheApplication) {
+    desktop::ChildProcess message;
+    const std::uint32_t front = startMessage(message, QStringLiteral("kuvo-front"), 40);
+    ASSERT_NE(front, 0u);
+    desktop::AppProcess app({}, environment);
+    // The program is up once its tray icon is.
+    ASSERT_TRUE(waitUntil([&] { return desktop::embeddedWindow(app.pid()).has_value(); }, 30s));
+    ASSERT_EQ(activeWindow(), front);
+
+    open(app);
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("quuxm")}));
+    // The applications arrive after the scan: the panel then grows from "Nothing matches" to one row.
+    ASSERT_TRUE(waitUntil([&] { return panelHeight(app) == 62 + 46 + 8; }, 10s)) << panelHeight(app);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == front; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(made).isDir(); }, 5s)) << made.toStdString();
+
+    // Escape gives the keyboard back and runs nothing.
+    ASSERT_TRUE(QDir(made).removeRecursively());
+    open(app);
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("quuxm")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == front; }, 5s));
+    EXPECT_FALSE(waitUntil([&] { return QFileInfo(made).exists(); }, 1s));
+}
+
+TEST_F(CommandBarDesktop, AClickElsewhereClosesWithoutGivingTheKeyboardBack) {
+    desktop::ChildProcess first;
+    desktop::ChildProcess second;
+    const std::uint32_t other = startMessage(second, QStringLiteral("kuvo-other"), 700);
+    const std::uint32_t front = startMessage(first, QStringLiteral("kuvo-front"), 40);
+    ASSERT_NE(front, 0u);
+    ASSERT_NE(other, 0u);
+    desktop::AppProcess app({}, environment);
+    ASSERT_TRUE(waitUntil([&] { return desktop::embeddedWindow(app.pid()).has_value(); }, 30s));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(front)}));
+
+    open(app);
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(other),
+                 QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == other; }, 5s));
+    EXPECT_FALSE(waitUntil([&] { return activeWindow() == front; }, 1s));
+}
+
+} // namespace
+} // namespace kuvo
