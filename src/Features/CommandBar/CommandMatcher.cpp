@@ -63,6 +63,7 @@ Text::Text(const QString& text) {
     starts_.clear();
     starts_.reserve(chars_.size() + 1);
     const bool simple = std::all_of(chars_.begin(), chars_.end(), [](char32_t c) { return c < 0x300; });
+    simple_ = simple;
     if (simple) {
         // Below the combining marks every code point is a character of its own.
         for (std::uint32_t i = 0; i <= chars_.size(); ++i)
@@ -75,6 +76,7 @@ Text::Text(const QString& text) {
     const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF32(
         reinterpret_cast<const UChar32*>(chars_.data()), static_cast<int32_t>(chars_.size()));
     if (U_FAILURE(status) || !breaks) {
+        simple_ = true;
         for (std::uint32_t i = 0; i <= chars_.size(); ++i)
             starts_.push_back(i);
         return;
@@ -99,9 +101,39 @@ QString normalize(const QString& text) {
     return Text(text).toString();
 }
 
+namespace {
+
+// The same rules as `score` on texts whose characters are single code points: plain searches.
+std::optional<int> matcherSimpleScore(const std::u32string& t, const std::u32string& q) {
+    const std::size_t n = t.size();
+    std::size_t p = 0;
+    int s = 0;
+    std::size_t previous = std::u32string::npos;
+    for (std::size_t k = 0; k < q.size(); ++k) {
+        if (p >= n) return std::nullopt;
+        const std::size_t f = t.find(q[k], p);
+        if (f == std::u32string::npos) return std::nullopt;
+        if (f == 0)
+            s += 12;
+        else if (t[f - 1] == U' ')
+            s += 8;
+        if (k > 0 && f == previous + 1) s += 6;
+        s -= static_cast<int>(std::min<std::size_t>(f - p, 3));
+        previous = f;
+        p = f + 1;
+    }
+    if (const std::size_t at = t.find(q); at != std::u32string::npos)
+        s += (at == 0 || t[at - 1] == U' ') ? 40 : 25;
+    if (n < 42) s += 20 - static_cast<int>(n / 2);
+    return s;
+}
+
+} // namespace
+
 std::optional<int> score(const Text& t, const Text& q) {
     const int m = q.size();
     if (m <= 0) return 0;
+    if (t.simple() && q.simple()) return matcherSimpleScore(t.codePoints(), q.codePoints());
     const int n = t.size();
     int p = 0;
     int s = 0;

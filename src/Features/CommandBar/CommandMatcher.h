@@ -28,12 +28,16 @@ public:
     bool isSpace(int i) const { return end(i) - starts_[i] == 1 && chars_[starts_[i]] == U' '; }
     bool same(int i, const Text& other, int j) const;
     QString toString() const;
+    // Every character is one code point: the common case, compared without the cluster table.
+    bool simple() const { return simple_; }
+    const std::u32string& codePoints() const { return chars_; }
 
 private:
     std::uint32_t end(int i) const { return starts_[i + 1]; }
 
     std::u32string chars_;                 // code points
     std::vector<std::uint32_t> starts_{0}; // where each character starts in `chars_`, then the end
+    bool simple_ = true;
 };
 
 QString normalize(const QString& text);
