@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QString>
@@ -15,8 +16,13 @@ struct WindowInfo {
     WindowId id = 0;
     std::int64_t pid = 0; // 0 when the window does not say
     QString title;
-    QRectF frame; // global bottom-left coordinates, including the frame the window manager draws
-    bool minimized = false;
+    QRectF frame;             // global bottom-left coordinates, including the frame the window manager draws
+    bool minimized = false;   // hidden: iconified, or on a shaded or otherwise unmapped frame
+    bool standard = true;     // a normal window: typed NORMAL, or untyped and not transient for another
+    bool skipTaskbar = false; // the window asks to stay out of task lists
+    bool maximized = false;   // both ways
+    bool fullScreen = false;
+    bool onCurrentDesktop = true; // on the desktop shown now, or on every desktop
     // Which application the window belongs to (see applicationIdentity in the X backend).
     QString applicationId = {};
     QString applicationName = {};
@@ -37,7 +43,11 @@ public:
     // Managed windows, bottom of the stack first.
     virtual std::vector<WindowInfo> windows() const = 0;
     virtual std::optional<WindowInfo> window(WindowId id) const = 0;
-    // Asks the window manager to move and resize the window; false when the window is gone.
+    // The icon each window offers, the largest up to 256 by 256; a null image for a window without one.
+    // One answer per id, in order.
+    virtual std::vector<QImage> icons(const std::vector<WindowId>& ids) const = 0;
+    // Asks the window manager to move and resize the window, taking it out of the maximised and full-screen
+    // states first; false when the window is gone.
     virtual bool setFrame(WindowId id, const QRectF& frame) = 0;
     virtual bool activate(WindowId id) = 0;
     // Asks the window manager to minimise the window; false when the window is gone.

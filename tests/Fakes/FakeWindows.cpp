@@ -49,11 +49,22 @@ std::optional<WindowInfo> FakeWindows::window(WindowId id) const {
     return *found;
 }
 
+std::vector<QImage> FakeWindows::icons(const std::vector<WindowId>& ids) const {
+    std::vector<QImage> result;
+    for (const WindowId id : ids) {
+        const auto found = iconOf.find(id);
+        result.push_back(found == iconOf.end() ? QImage() : found->second);
+    }
+    return result;
+}
+
 bool FakeWindows::setFrame(WindowId id, const QRectF& frame) {
     frameRequests.emplace_back(id, frame);
     WindowInfo* info = find(id);
     if (!info) return false;
     info->frame = frame;
+    info->maximized = false;
+    info->fullScreen = false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Windows.h"
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ public:
     std::optional<WindowId> active;
     std::set<WindowId> fullScreen;
     int desktop = 0;
+    std::map<WindowId, QImage> iconOf;
 
     std::vector<std::pair<WindowId, QRectF>> frameRequests;
     std::vector<WindowId> activations;
@@ -39,6 +41,8 @@ public:
     bool activeWindowIsFullScreen() const override { return active && fullScreen.contains(*active); }
     std::vector<WindowInfo> windows() const override { return stack; }
     std::optional<WindowInfo> window(WindowId id) const override;
+    std::vector<QImage> icons(const std::vector<WindowId>& ids) const override;
+    // Leaves the maximised and full-screen states, as the real service does.
     bool setFrame(WindowId id, const QRectF& frame) override;
     // Raises, shows and activates, as window managers do.
     bool activate(WindowId id) override;

@@ -1,19 +1,36 @@
 #pragma once
 
 #include "Core/BaseFeature.h"
+#include "Features/Windows/SnappingAction.h"
+#include "Platform/Windows.h"
 
+#include <QRectF>
+#include <chrono>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace kuvo {
 
 struct FeatureContext;
+class Clock;
+class Displays;
+class HotKeyCenter;
+class Permissions;
+class PointerEvents;
+class Scheduler;
 class ShortcutStore;
+class SnapDragMonitor;
 
-// The "snapping" module. Its work arrives with its own feature; until then starting and stopping it
-// change nothing but its switch, and its menu commands are logged.
+// The "snapping" module: places the focused window of another program by 21 shortcuts, and by dragging it
+// to a screen edge while `snapByDragging` is on. It never moves this program's own windows.
 class SnappingFeature : public BaseFeature {
     Q_OBJECT
+    Q_PROPERTY(bool snapByDragging READ snapByDragging WRITE setSnapByDragging NOTIFY snapByDraggingChanged)
+    Q_PROPERTY(bool cycleSizes READ cycleSizes WRITE setCycleSizes NOTIFY cycleSizesChanged)
 public:
+    using Action = SnappingAction;
+
     // What its menu block shows.
     struct MenuState {
         struct Layout {
@@ -25,8 +42,30 @@ public:
         std::optional<QString> undoLayoutShortcut;
     };
 
-    explicit SnappingFeature(FeatureContext& context, QObject* parent = nullptr);
+    // `pointer` watches drags; none leaves drag snapping idle.
+    SnappingFeature(FeatureContext& context, PointerEvents* pointer, QObject* parent = nullptr);
+    ~SnappingFeature() override;
     bool needsAccessibility() const override { return true; }
+    void start() override;
+    void stop() override;
+
+    bool snapByDragging() const { return snapByDragging_; }
+    void setSnapByDragging(bool on);
+    bool cycleSizes() const { return cycleSizes_; }
+    void setCycleSizes(bool on);
+
+    // Runs an action on the focused window, as its shortcut does.
+    void perform(Action action);
+
+    // Another program's window that has the focus: the active window when it is a standard one, else the
+    // frontmost standard window of its application; none when this program is in front.
+    std::optional<WindowId> focusedWindow() const;
+    // Keeps the frame a window had before the first action of a series, for `restore`.
+    void remember(WindowId window, const QRectF& frame);
+    // Places a window as a drop of the drag monitor does: remembering where it was first.
+    void applyDrop(WindowId window, const QRectF& frame);
+    // The drag monitor, made on first use.
+    SnapDragMonitor& dragMonitor();
 
     // No layouts yet; the undo entry's shortcut is the one in force, whoever declared it.
     MenuState menuState() const;
@@ -35,8 +74,34 @@ public:
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
 
+Q_SIGNALS:
+    void snapByDraggingChanged(bool on);
+    void cycleSizesChanged(bool on);
+
 private:
+    struct Repeat {
+        Action action;
+        WindowId window;
+        std::chrono::steady_clock::time_point at;
+        int step;
+    };
+
+    // The size of a half action: cycles through 1/2, 2/3 and 1/3 on quick repeats.
+    double fractionFor(Action action, WindowId window);
+
     ShortcutStore& shortcuts_;
+    HotKeyCenter& hotKeys_;
+    Windows& windows_;
+    Displays& displays_;
+    Permissions& permissions_;
+    Clock& clock_;
+    Scheduler& scheduler_;
+    PointerEvents* pointer_;
+    bool snapByDragging_;
+    bool cycleSizes_;
+    std::optional<Repeat> lastRepeat_;
+    std::map<WindowId, QRectF> savedFrames_;
+    std::unique_ptr<SnapDragMonitor> drag_;
 };
 
 } // namespace kuvo

@@ -7,6 +7,8 @@
 #include "Platform/Linux/XProperty.h"
 #include "Platform/Linux/XReply.h"
 
+#include <QTimer>
+
 #include <xcb/randr.h>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ constexpr std::uint32_t sourceOther = 2;
 constexpr std::uint32_t iconicState = 3; // ICCCM
 
 // In the order of EwmhWindows::Atom.
-constexpr std::array<std::string_view, 15> atomNames{"_NET_ACTIVE_WINDOW",
+constexpr std::array<std::string_view, 23> atomNames{"_NET_ACTIVE_WINDOW",
                                                      "_NET_CLIENT_LIST_STACKING",
                                                      "_NET_WM_PID",
                                                      "_NET_WM_NAME",
@@ -36,18 +38,60 @@ constexpr std::array<std::string_view, 15> atomNames{"_NET_ACTIVE_WINDOW",
                                                      "_NET_MOVERESIZE_WINDOW",
                                                      "_NET_CLOSE_WINDOW",
                                                      "WM_CHANGE_STATE",
+                                                     "_NET_WM_WINDOW_TYPE",
+                                                     "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                     "_NET_WM_STATE_SKIP_TASKBAR",
+                                                     "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                     "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                                     "_NET_WM_DESKTOP",
                                                      "_NET_CURRENT_DESKTOP",
+                                                     "_NET_WM_ICON",
+                                                     "WM_TRANSIENT_FOR",
                                                      "_GTK_APPLICATION_ID",
                                                      "_KDE_NET_WM_DESKTOP_FILE"};
 
-struct Extents {
+constexpr std::uint32_t allDesktops = 0xffffffff;
+constexpr std::uint32_t stateRemove = 0; // _NET_WM_STATE action
+
+} // namespace
+
+struct EwmhWindows::Extents {
     double left = 0, right = 0, top = 0, bottom = 0;
 };
 
-Extents extentsOf(const xcb_get_property_reply_t* reply) {
+namespace {
+
+constexpr std::chrono::milliseconds frameWaitBound{300};
+
+EwmhWindows::Extents extentsOf(const xcb_get_property_reply_t* reply) {
     const auto words = propertyWords(reply, XCB_ATOM_CARDINAL);
     if (words.size() < 4) return {};
-    return Extents{double(words[0]), double(words[1]), double(words[2]), double(words[3])};
+    return EwmhWindows::Extents{double(words[0]), double(words[1]), double(words[2]), double(words[3])};
+}
+
+// _NET_WM_ICON holds images one after another: width, height, then width × height ARGB words. The largest
+// that fits 256 by 256 is taken; a size that overruns the data ends the walk.
+QImage largestIcon(const std::vector<std::uint32_t>& words) {
+    constexpr std::size_t limit = 256;
+    std::size_t best = 0, bestWidth = 0, bestHeight = 0;
+    for (std::size_t at = 0; at + 2 <= words.size();) {
+        const std::size_t width = words[at], height = words[at + 1];
+        if (width == 0 || height == 0 || width > 4096 || height > 4096) break;
+        if (words.size() - at - 2 < width * height) break;
+        if (width <= limit && height <= limit && width * height > bestWidth * bestHeight) {
+            best = at + 2;
+            bestWidth = width;
+            bestHeight = height;
+        }
+        at += 2 + width * height;
+    }
+    if (bestWidth == 0) return {};
+    QImage image(int(bestWidth), int(bestHeight), QImage::Format_ARGB32);
+    for (std::size_t row = 0; row < bestHeight; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(int(row)));
+        std::copy_n(words.begin() + std::ptrdiff_t(best + row * bestWidth), bestWidth, line);
+    }
+    return image;
 }
 
 // A text property of either string type; one of another type reads as absent.
@@ -80,7 +124,15 @@ enum class EwmhWindows::Atom : std::size_t {
     moveResize,
     closeWindow,
     changeState,
+    windowType,
+    typeNormal,
+    skipTaskbar,
+    maximizedVert,
+    maximizedHorz,
+    desktop,
     currentDesktop,
+    icon,
+    transientFor,
     gtkApplicationId,
     kdeDesktopFile,
 };
@@ -98,6 +150,9 @@ struct EwmhWindows::Pending {
     xcb_get_property_cookie_t gtkApplicationId;
     xcb_get_property_cookie_t kdeDesktopFile;
     xcb_get_property_cookie_t windowClass;
+    xcb_get_property_cookie_t type;
+    xcb_get_property_cookie_t transientFor;
+    xcb_get_property_cookie_t desktop;
 };
 
 EwmhWindows::EwmhWindows(std::shared_ptr<XConnection> x, const Applications* applications, QObject* parent)
@@ -166,21 +221,26 @@ std::vector<WindowId> EwmhWindows::stacking() const {
 
 std::vector<WindowInfo> EwmhWindows::windows() const {
     if (!isAvailable()) return {};
+    const auto desktopCookie = askCurrentDesktop();
     std::vector<Pending> pending;
     for (const WindowId id : stacking_)
         pending.push_back(request(id));
     const double height = primaryHeight();
+    const auto desktop = currentDesktop(desktopCookie);
     const auto entries = applicationEntries();
     std::vector<WindowInfo> result;
     result.reserve(pending.size());
     for (const Pending& each : pending)
-        if (auto info = collect(each, height, entries)) result.push_back(std::move(*info));
+        if (auto info = collect(each, height, desktop, entries)) result.push_back(std::move(*info));
     return result;
 }
 
 std::optional<WindowInfo> EwmhWindows::window(WindowId id) const {
     if (!isAvailable() || id == XCB_NONE) return std::nullopt;
-    return collect(request(id), primaryHeight(), applicationEntries());
+    const auto desktopCookie = askCurrentDesktop();
+    const Pending pending = request(id);
+    const double height = primaryHeight();
+    return collect(pending, height, currentDesktop(desktopCookie), applicationEntries());
 }
 
 std::vector<ApplicationEntry> EwmhWindows::applicationEntries() const {
@@ -188,11 +248,29 @@ std::vector<ApplicationEntry> EwmhWindows::applicationEntries() const {
 }
 
 std::optional<std::uint32_t> EwmhWindows::currentDesktop() const {
-    const auto reply = propertyReply(
-        x_->get(), askProperty(x_->get(), x_->root(), atom(Atom::currentDesktop), XCB_ATOM_CARDINAL));
-    const auto words = propertyWords(reply.get(), XCB_ATOM_CARDINAL);
+    return currentDesktop(askCurrentDesktop());
+}
+
+xcb_get_property_cookie_t EwmhWindows::askCurrentDesktop() const {
+    return askProperty(x_->get(), x_->root(), atom(Atom::currentDesktop), XCB_ATOM_CARDINAL);
+}
+
+std::optional<std::uint32_t> EwmhWindows::currentDesktop(xcb_get_property_cookie_t cookie) const {
+    const auto words = propertyWords(propertyReply(x_->get(), cookie).get(), XCB_ATOM_CARDINAL);
     if (words.empty()) return std::nullopt;
     return words[0];
+}
+
+std::vector<QImage> EwmhWindows::icons(const std::vector<WindowId>& ids) const {
+    std::vector<QImage> result(ids.size());
+    if (!isAvailable()) return result;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(ids.size());
+    for (const WindowId id : ids)
+        cookies.push_back(askProperty(x_->get(), id, atom(Atom::icon), XCB_ATOM_CARDINAL));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        result[i] = largestIcon(propertyWords(propertyReply(x_->get(), cookies[i]).get(), XCB_ATOM_CARDINAL));
+    return result;
 }
 
 EwmhWindows::Pending EwmhWindows::request(WindowId id) const {
@@ -207,16 +285,25 @@ EwmhWindows::Pending EwmhWindows::request(WindowId id) const {
                    askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL),
                    askProperty(c, id, atom(Atom::gtkApplicationId)),
                    askProperty(c, id, atom(Atom::kdeDesktopFile)),
-                   askProperty(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)};
+                   askProperty(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
+                   askProperty(c, id, atom(Atom::windowType), XCB_ATOM_ATOM),
+                   askProperty(c, id, atom(Atom::transientFor), XCB_ATOM_WINDOW),
+                   askProperty(c, id, atom(Atom::desktop), XCB_ATOM_CARDINAL)};
 }
 
 // Reads every reply, also when an early one shows the window is gone, so none is left queued.
 std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double primaryHeight,
+                                               std::optional<std::uint32_t> currentDesktop,
                                                const std::vector<ApplicationEntry>& entries) const {
     xcb_connection_t* c = x_->get();
-    const XReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, pending.geometry, nullptr));
+    xcb_generic_error_t* geometryError = nullptr;
+    const XReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, pending.geometry, &geometryError));
+    const XError geometryErrorOwned(geometryError);
+    xcb_generic_error_t* originError = nullptr;
     const XReply<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(c, pending.origin, nullptr));
+        xcb_translate_coordinates_reply(c, pending.origin, &originError));
+    const XError originErrorOwned(originError);
     const auto pid = propertyReply(c, pending.pid);
     const auto netName = propertyReply(c, pending.netName);
     const auto wmName = propertyReply(c, pending.wmName);
@@ -225,6 +312,9 @@ std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double pr
     const auto gtkApplicationId = propertyReply(c, pending.gtkApplicationId);
     const auto kdeDesktopFile = propertyReply(c, pending.kdeDesktopFile);
     const auto windowClass = propertyReply(c, pending.windowClass);
+    const auto type = propertyReply(c, pending.type);
+    const auto transientFor = propertyReply(c, pending.transientFor);
+    const auto desktop = propertyReply(c, pending.desktop);
     if (!geometry || !origin) return std::nullopt;
 
     WindowInfo info;
@@ -233,7 +323,21 @@ std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double pr
     info.title = propertyText(netName.get(), atom(Atom::utf8));
     if (info.title.isEmpty()) info.title = propertyText(wmName.get(), atom(Atom::utf8));
     const auto states = propertyWords(state.get(), XCB_ATOM_ATOM);
-    info.minimized = std::find(states.begin(), states.end(), atom(Atom::hidden)) != states.end();
+    const auto has = [&states](xcb_atom_t which) {
+        return std::find(states.begin(), states.end(), which) != states.end();
+    };
+    info.minimized = has(atom(Atom::hidden));
+    info.skipTaskbar = has(atom(Atom::skipTaskbar));
+    info.maximized = has(atom(Atom::maximizedVert)) && has(atom(Atom::maximizedHorz));
+    info.fullScreen = has(atom(Atom::fullScreen));
+    // The first type the window manager knows wins; a window that names none is normal unless transient.
+    const auto types = propertyWords(type.get(), XCB_ATOM_ATOM);
+    const auto transient = propertyWords(transientFor.get(), XCB_ATOM_WINDOW);
+    info.standard =
+        types.empty() ? transient.empty() || transient[0] == XCB_NONE : types[0] == atom(Atom::typeNormal);
+    const auto onDesktop = propertyWords(desktop.get(), XCB_ATOM_CARDINAL);
+    info.onCurrentDesktop = onDesktop.empty() || !currentDesktop || onDesktop[0] == allDesktops ||
+                            onDesktop[0] == *currentDesktop;
 
     const auto [instanceName, className] = windowClassOf(windowClass.get());
     const ApplicationIdentity identity =
@@ -277,31 +381,93 @@ double EwmhWindows::primaryHeight() const {
 bool EwmhWindows::exists(WindowId id) const {
     if (!isAvailable() || id == XCB_NONE) return false;
     xcb_connection_t* c = x_->get();
-    return XReply<xcb_get_geometry_reply_t>(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr)) !=
-           nullptr;
+    xcb_generic_error_t* error = nullptr;
+    const XReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), &error));
+    const XError errorOwned(error);
+    return geometry != nullptr;
 }
 
 bool EwmhWindows::setFrame(WindowId id, const QRectF& frame) {
     if (!isAvailable() || id == XCB_NONE) return false;
     xcb_connection_t* c = x_->get();
     const auto extentsCookie = askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL);
+    const auto stateCookie = askProperty(c, id, atom(Atom::state), XCB_ATOM_ATOM);
+    xcb_generic_error_t* error = nullptr;
     const XReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), &error));
+    const XError errorOwned(error);
     const Extents extents = extentsOf(propertyReply(c, extentsCookie).get());
+    const auto states = propertyWords(propertyReply(c, stateCookie).get(), XCB_ATOM_ATOM);
     if (!geometry) return false;
 
-    // Static gravity: the coordinates are the client area's own, inside the decorations.
+    // A window manager keeps a maximised or full-screen window's size, and gives it other decorations
+    // when it lets go: the state goes first, and the move waits for the window manager's word.
+    const auto has = [&states](xcb_atom_t which) {
+        return std::find(states.begin(), states.end(), which) != states.end();
+    };
+    const bool maximized = has(atom(Atom::maximizedVert)) || has(atom(Atom::maximizedHorz));
+    const bool fullScreen = has(atom(Atom::fullScreen));
+    if (!maximized && !fullScreen) {
+        frameWaits_.erase(id);
+        moveResize(id, frame, extents);
+        return xcb_flush(c) > 0;
+    }
+    if (maximized)
+        sendToWindowManager(
+            c, x_->root(), id, atom(Atom::state),
+            {stateRemove, atom(Atom::maximizedVert), atom(Atom::maximizedHorz), sourceOther, 0});
+    if (fullScreen)
+        sendToWindowManager(c, x_->root(), id, atom(Atom::state),
+                            {stateRemove, atom(Atom::fullScreen), 0, sourceOther, 0});
+    FrameWait& wait = frameWaits_[id];
+    wait.frame = frame; // a later request replaces the waiting one
+    if (!wait.watch.isActive()) {
+        wait.watch = x_->subscribe(
+            XEventFilter::ofType(XCB_PROPERTY_NOTIFY, id),
+            [this, id](const xcb_generic_event_t& event) {
+                if (reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == atom(Atom::state))
+                    finishFrame(id, false);
+            },
+            XCB_EVENT_MASK_PROPERTY_CHANGE);
+        // A window manager that never answers still gets the move.
+        QTimer::singleShot(frameWaitBound, this, [this, id] { finishFrame(id, true); });
+    }
+    return xcb_flush(c) > 0;
+}
+
+void EwmhWindows::finishFrame(WindowId id, bool anyway) {
+    const auto waiting = frameWaits_.find(id);
+    if (waiting == frameWaits_.end()) return;
+    xcb_connection_t* c = x_->get();
+    const auto extentsCookie = askProperty(c, id, atom(Atom::extents), XCB_ATOM_CARDINAL);
+    const auto states = propertyWords(
+        propertyReply(c, askProperty(c, id, atom(Atom::state), XCB_ATOM_ATOM)).get(), XCB_ATOM_ATOM);
+    const Extents extents = extentsOf(propertyReply(c, extentsCookie).get());
+    const bool held = std::any_of(states.begin(), states.end(), [this](xcb_atom_t each) {
+        return each == atom(Atom::maximizedVert) || each == atom(Atom::maximizedHorz) ||
+               each == atom(Atom::fullScreen);
+    });
+    if (held && !anyway) return;
+    const QRectF frame = waiting->second.frame;
+    frameWaits_.erase(waiting);
+    moveResize(id, frame, extents);
+    xcb_flush(c);
+}
+
+// North-west gravity: the position is the outer frame's own, whatever border the client asked for; the size
+// is the client's, inside the decorations.
+void EwmhWindows::moveResize(WindowId id, const QRectF& frame, const Extents& extents) {
     const QRectF outer = flipRect(frame, primaryHeight());
-    const auto x = static_cast<std::int32_t>(std::lround(outer.x() + extents.left));
-    const auto y = static_cast<std::int32_t>(std::lround(outer.y() + extents.top));
+    const auto x = static_cast<std::int32_t>(std::lround(outer.x()));
+    const auto y = static_cast<std::int32_t>(std::lround(outer.y()));
     const auto width = std::max<long>(1, std::lround(outer.width() - extents.left - extents.right));
     const auto height = std::max<long>(1, std::lround(outer.height() - extents.top - extents.bottom));
     constexpr std::uint32_t xywh = 0xf << 8; // which of x, y, width and height are given: all
-    sendToWindowManager(c, x_->root(), id, atom(Atom::moveResize),
-                        {XCB_GRAVITY_STATIC | xywh | sourceOther << 12, static_cast<std::uint32_t>(x),
+    sendToWindowManager(x_->get(), x_->root(), id, atom(Atom::moveResize),
+                        {XCB_GRAVITY_NORTH_WEST | xywh | sourceOther << 12, static_cast<std::uint32_t>(x),
                          static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(width),
                          static_cast<std::uint32_t>(height)});
-    return xcb_flush(c) > 0;
 }
 
 bool EwmhWindows::activate(WindowId id) {

@@ -3,6 +3,8 @@
 #include "Platform/Linux/XEventRouter.h"
 #include "Platform/Windows.h"
 
+#include <QRectF>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,22 +35,36 @@ public:
     bool activeWindowIsFullScreen() const override;
     std::vector<WindowInfo> windows() const override;
     std::optional<WindowInfo> window(WindowId id) const override;
+    std::vector<QImage> icons(const std::vector<WindowId>& ids) const override;
     bool setFrame(WindowId id, const QRectF& frame) override;
     bool activate(WindowId id) override;
     bool minimize(WindowId id) override;
     bool close(WindowId id) override;
 
+    struct Extents;
+
 private:
     struct Pending;
+    // A move that waits for the window manager to let the window out of the maximised or full-screen state.
+    struct FrameWait {
+        QRectF frame;
+        XSubscription watch;
+    };
     enum class Atom : std::size_t;
 
     Pending request(WindowId id) const;
     std::optional<WindowInfo> collect(const Pending& pending, double primaryHeight,
+                                      std::optional<std::uint32_t> currentDesktop,
                                       const std::vector<ApplicationEntry>& entries) const;
     std::vector<ApplicationEntry> applicationEntries() const;
     std::optional<std::uint32_t> currentDesktop() const;
+    xcb_get_property_cookie_t askCurrentDesktop() const;
+    std::optional<std::uint32_t> currentDesktop(xcb_get_property_cookie_t cookie) const;
     double primaryHeight() const;
     bool exists(WindowId id) const;
+    void moveResize(WindowId id, const QRectF& frame, const Extents& extents);
+    // Moves a waiting window once it has left the states, or `anyway`.
+    void finishFrame(WindowId id, bool anyway);
     bool isFullScreen(WindowId id) const;
     std::vector<WindowId> stacking() const;
 
@@ -75,6 +91,7 @@ private:
     std::optional<std::uint32_t> desktop_;
     XSubscription rootWatch_;
     XSubscription activeState_, activeGone_;
+    std::map<WindowId, FrameWait> frameWaits_;
 };
 
 } // namespace kuvo

@@ -11,7 +11,11 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t window, 
 }
 
 XReply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    return XReply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie, nullptr));
+    // Taken here, an error (the window went) is not left queued for the event loop.
+    xcb_generic_error_t* error = nullptr;
+    XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, &error));
+    const XError owned(error);
+    return reply;
 }
 
 std::vector<std::uint32_t> propertyWords(const xcb_get_property_reply_t* reply, xcb_atom_t type) {

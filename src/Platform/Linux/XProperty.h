@@ -13,6 +13,7 @@ namespace kuvo {
 // Asks for the whole of a window property; `type` XCB_GET_PROPERTY_TYPE_ANY takes any type.
 xcb_get_property_cookie_t askProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                       xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
+// The reply, or none; an error is consumed.
 XReply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie);
 
 // The 32-bit items (CARDINAL, WINDOW, ATOM) of a property of `type`; empty when it is absent or another type.

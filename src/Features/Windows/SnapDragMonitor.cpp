@@ -1,0 +1,132 @@
+#include "Features/Windows/SnapDragMonitor.h"
+
+#include "Features/Windows/FootprintWindow.h"
+#include "Platform/Clock.h"
+#include "Platform/Displays.h"
+#include "Platform/Permissions.h"
+
+#include <cmath>
+
+namespace kuvo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto dragCheckInterval = 60ms;
+constexpr double dragDeadTravel = 10;
+constexpr double dragFollowTolerance = 8;
+constexpr double dragGiveUpTravel = 80;
+constexpr auto dragPlaceDelay = 50ms;
+
+// The mouse test of an unflipped rectangle: left and top edges in, right and bottom out.
+bool dragScreenHas(const QRectF& frame, QPointF p) {
+    return p.x() >= frame.x() && p.x() < frame.x() + frame.width() && p.y() > frame.y() &&
+           p.y() <= frame.y() + frame.height();
+}
+
+} // namespace
+
+SnapDragMonitor::SnapDragMonitor(Services services, WindowSource focusedWindow, Apply apply)
+    : services_(services), focusedWindow_(std::move(focusedWindow)), apply_(std::move(apply)),
+      footprint_(std::make_unique<FootprintWindow>(services.displays, services.clock, services.scheduler)) {}
+
+SnapDragMonitor::~SnapDragMonitor() {
+    stop();
+}
+
+void SnapDragMonitor::start() {
+    if (!monitors_.empty()) return;
+    if (const auto id = services_.pointer.addGlobalMonitor(
+            pointerEventBit(PointerEventType::leftMouseDragged),
+            [this](const PointerEvent& event) { dragged(event.location); }))
+        monitors_.push_back(*id);
+    if (const auto id = services_.pointer.addGlobalMonitor(pointerEventBit(PointerEventType::leftMouseUp),
+                                                           [this](const PointerEvent&) { released(); }))
+        monitors_.push_back(*id);
+}
+
+void SnapDragMonitor::stop() {
+    for (const auto id : monitors_)
+        services_.pointer.removeMonitor(id);
+    monitors_.clear();
+    drag_.reset();
+    ignoringCurrentDrag_ = false;
+    footprint_->hideFootprint();
+}
+
+std::optional<QPointF> SnapDragMonitor::windowPosition(WindowId id) const {
+    const auto info = services_.windows.window(id);
+    if (!info) return std::nullopt;
+    return QPointF(info->frame.x(), info->frame.y() + info->frame.height());
+}
+
+void SnapDragMonitor::dragged(QPointF mouse) {
+    if (ignoringCurrentDrag_) return;
+    const auto now = services_.clock.monotonicNow();
+    if (!drag_) {
+        const auto window = services_.permissions.accessibilityGranted() ? focusedWindow_() : std::nullopt;
+        const auto position = window ? windowPosition(*window) : std::nullopt;
+        if (!position) {
+            ignoringCurrentDrag_ = true;
+            return;
+        }
+        drag_ = Drag{*window, *position, mouse, false, now, std::nullopt, std::nullopt};
+        return;
+    }
+    if (!drag_->confirmed && !checkFollows(*drag_, mouse, now)) return;
+    follow(*drag_, mouse);
+}
+
+bool SnapDragMonitor::checkFollows(Drag& drag, QPointF mouse, std::chrono::steady_clock::time_point now) {
+    if (now - drag.lastCheck <= dragCheckInterval) return false;
+    drag.lastCheck = now;
+    const double dx = mouse.x() - drag.startMouse.x(), dy = mouse.y() - drag.startMouse.y();
+    const double travel = std::hypot(dx, dy);
+    if (travel < dragDeadTravel) return false;
+    const QPointF position = windowPosition(drag.window).value_or(drag.startWindowPosition);
+    // Both positions are bottom-left based, so the window's top edge moves by dy as the pointer does.
+    if (std::abs((position.x() - drag.startWindowPosition.x()) - dx) < dragFollowTolerance &&
+        std::abs((position.y() - drag.startWindowPosition.y()) - dy) < dragFollowTolerance) {
+        drag.confirmed = true;
+        return true;
+    }
+    if (travel > dragGiveUpTravel) {
+        drag_.reset();
+        ignoringCurrentDrag_ = true;
+    }
+    return false;
+}
+
+void SnapDragMonitor::follow(Drag& drag, QPointF mouse) {
+    const auto screens = services_.displays.screens();
+    std::optional<std::size_t> screen;
+    for (std::size_t i = 0; i < screens.size() && !screen; ++i)
+        if (dragScreenHas(screens[i].frame, mouse)) screen = i;
+    if (!screen && !screens.empty()) screen = 0; // the main screen
+    const auto zone = screen ? SnapZones::at(mouse, screens[*screen].frame) : std::nullopt;
+    if (zone == drag.zone && screen == drag.screen) return;
+    drag.zone = zone;
+    drag.screen = screen;
+    if (!zone)
+        footprint_->hideFootprint();
+    else
+        footprint_->showAt(SnapZones::rect(*zone, screens[*screen].visibleFrame));
+}
+
+void SnapDragMonitor::released() {
+    if (drag_ && drag_->confirmed && drag_->zone && drag_->screen) {
+        const auto screens = services_.displays.screens();
+        if (*drag_->screen < screens.size()) {
+            const QRectF target = SnapZones::rect(*drag_->zone, screens[*drag_->screen].visibleFrame);
+            std::erase_if(placements_, [](const ScheduledHandle& each) { return !each->isPending(); });
+            placements_.push_back(services_.scheduler.after(
+                dragPlaceDelay, [apply = apply_, window = drag_->window, target] { apply(window, target); }));
+        }
+    }
+    drag_.reset();
+    ignoringCurrentDrag_ = false;
+    footprint_->hideFootprint();
+}
+
+} // namespace kuvo

@@ -1,0 +1,199 @@
+// The snapping module on the real desktop: its shortcuts pressed with xdotool place another program's
+// window, as the window manager and the X server report it.
+
+#include "Fakes/FakeClock.h"
+#include "Fakes/TestPlatform.h"
+#include "Features/Windows/SnapGeometry.h"
+#include "Features/Windows/SnappingFeature.h"
+#include "Integration/DesktopSupport.h"
+#include "Integration/OtherClientWindow.h"
+#include "Platform/Linux/EwmhWindows.h"
+#include "Platform/Linux/QtDisplays.h"
+#include "Platform/Linux/QtScheduler.h"
+#include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XcbHotKeys.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kuvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Action = SnappingAction;
+using desktop::waitUntil;
+
+// The module on the real windows, screens, hot keys and scheduler; the clock is the test's, so the
+// 3-second repeat window passes without waiting.
+struct RealSnapping {
+    // Fakes where the module needs no real service; the real ones replace them before anything holds them.
+    static std::unique_ptr<Platform> makePlatform(const std::shared_ptr<XConnection>& x) {
+        auto platform = TestPlatform::fakePlatform();
+        platform->windows = std::make_unique<EwmhWindows>(x);
+        platform->displays = std::make_unique<QtDisplays>(x);
+        platform->hotKeys = std::make_unique<XcbHotKeys>(x);
+        platform->scheduler = std::make_unique<QtScheduler>();
+        return platform;
+    }
+
+    EwmhWindows& windows() const { return static_cast<EwmhWindows&>(*platform->windows); }
+    FakeClock& clock() const { return static_cast<FakeClock&>(*platform->clock); }
+    QRectF workArea() const { return platform->displays->screens().front().visibleFrame; }
+
+    std::shared_ptr<XConnection> x = std::make_shared<XConnection>();
+    std::unique_ptr<Platform> platform = makePlatform(x);
+    Defaults defaults;
+    ShortcutStore shortcuts{defaults};
+    HotKeyCenter hotKeyCenter{*platform->hotKeys, shortcuts};
+    Toast toast{*platform->scheduler, *platform->clock, *platform->displays, defaults};
+    Notifier notifier{*platform->notifications};
+    PermissionsMonitor permissionsMonitor{*platform->permissions, *platform->scheduler};
+    FeatureContext context{*platform, defaults, shortcuts, hotKeyCenter, toast, notifier, permissionsMonitor};
+};
+
+// The frame as the X server reports it: the client's place (xwininfo) grown by the decorations
+// (_NET_FRAME_EXTENTS), in bottom-left coordinates.
+QRectF serverFrame(WindowId id, double screenHeight) {
+    const QString hex = QStringLiteral("0x%1").arg(id, 0, 16);
+    const QString info =
+        QString::fromUtf8(desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex}).out);
+    const auto number = [&info](const char* label) {
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toDouble();
+    };
+    const QString extents =
+        QString::fromUtf8(desktop::run(QStringLiteral("xprop"),
+                                       {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS")})
+                              .out);
+    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    const double left = match.captured(1).toDouble(), right = match.captured(2).toDouble();
+    const double top = match.captured(3).toDouble(), bottom = match.captured(4).toDouble();
+    const double x = number("Absolute upper-left X") - left, y = number("Absolute upper-left Y") - top;
+    const double width = number("Width") + left + right, height = number("Height") + top + bottom;
+    return QRectF(x, screenHeight - y - height, width, height);
+}
+
+class SnappingDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        ASSERT_TRUE(snap.windows().isAvailable());
+        other = std::make_unique<desktop::OtherClientWindow>(QStringLiteral("kuvo snapping"));
+        ASSERT_TRUE(waitUntil([&] { return other->idIn(snap.windows()).has_value(); }, 10s));
+        id = *other->idIn(snap.windows());
+        ASSERT_TRUE(snap.windows().activate(id));
+        ASSERT_TRUE(waitUntil([&] { return snap.windows().activeWindow() == id; }, 10s));
+        snapping.start();
+        height = snap.platform->displays->primaryHeight();
+    }
+    void TearDown() override {
+        if (other) snapping.stop();
+    }
+
+    QRectF frame() const { return snap.windows().window(id)->frame; }
+    // Places the window without the module, so nothing is remembered.
+    ::testing::AssertionResult placeAt(const QRectF& target) {
+        snap.windows().setFrame(id, target);
+        if (waitUntil([&] { return frame() == target; }, 10s)) return ::testing::AssertionSuccess();
+        const QRectF now = frame();
+        return ::testing::AssertionFailure() << "the window did not reach its start frame but " << now.x()
+                                             << "," << now.y() << " " << now.width() << "x" << now.height();
+    }
+    // Presses the keys and waits for the window to land at `expected`, as the server reports it.
+    ::testing::AssertionResult pressAndLand(const QString& keys, const QRectF& expected) {
+        if (!desktop::run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).ok())
+            return ::testing::AssertionFailure() << "xdotool failed";
+        if (waitUntil([&] { return frame() == expected; }, 10s) && serverFrame(id, height) == expected)
+            return ::testing::AssertionSuccess();
+        const QRectF now = serverFrame(id, height);
+        return ::testing::AssertionFailure() << keys.toStdString() << " left the window at " << now.x() << ","
+                                             << now.y() << " " << now.width() << "x" << now.height();
+    }
+
+    RealSnapping snap;
+    SnappingFeature snapping{snap.context, nullptr};
+    std::unique_ptr<desktop::OtherClientWindow> other;
+    WindowId id = 0;
+    double height = 0;
+};
+
+TEST_F(SnappingDesktop, EveryDefaultShortcutPlacesTheFocusedWindow) {
+    struct Case {
+        Action action;
+        const char* keys;
+    };
+    const std::vector<Case> cases{
+        {Action::leftHalf, "ctrl+alt+Left"},
+        {Action::rightHalf, "ctrl+alt+Right"},
+        {Action::maximize, "ctrl+alt+Up"},
+        {Action::center, "ctrl+alt+Down"},
+        {Action::topLeft, "ctrl+alt+u"},
+        {Action::topRight, "ctrl+alt+i"},
+        {Action::bottomLeft, "ctrl+alt+j"},
+        {Action::bottomRight, "ctrl+alt+k"},
+        {Action::topHalf, "ctrl+alt+shift+Up"},
+        {Action::bottomHalf, "ctrl+alt+shift+Down"},
+        {Action::firstThird, "ctrl+alt+d"},
+        {Action::centerThird, "ctrl+alt+f"},
+        {Action::lastThird, "ctrl+alt+g"},
+        {Action::firstTwoThirds, "ctrl+alt+e"},
+        {Action::lastTwoThirds, "ctrl+alt+t"},
+        {Action::almostMaximize, "ctrl+alt+Return"},
+        {Action::larger, "ctrl+alt+equal"},
+        {Action::smaller, "ctrl+alt+minus"},
+        {Action::nextDisplay, "ctrl+alt+super+Right"},
+        {Action::previousDisplay, "ctrl+alt+super+Left"},
+    };
+    const QRectF start(300, 300, 600, 400);
+    const QRectF workArea = snap.workArea();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(placeAt(start));
+        const QRectF expected = c.action == Action::nextDisplay || c.action == Action::previousDisplay
+                                    ? start // one screen here
+                                    : SnapGeometry::target(c.action, workArea, start, 0.5);
+        EXPECT_TRUE(pressAndLand(QString::fromLatin1(c.keys), expected));
+    }
+    // Every action remembered the start frame of the first; restore goes back there.
+    ASSERT_TRUE(placeAt({100, 100, 500, 350}));
+    EXPECT_TRUE(pressAndLand(QStringLiteral("ctrl+alt+BackSpace"), start));
+}
+
+TEST_F(SnappingDesktop, RepeatedLeftHalvesCycleAndRestoreReturns) {
+    const QRectF start(250, 200, 700, 500);
+    ASSERT_TRUE(placeAt(start));
+    const QRectF area = snap.workArea();
+    const auto left = [&](double fraction) {
+        return SnapGeometry::integral({area.x(), area.y(), fraction * area.width(), area.height()});
+    };
+    const QString keys = QStringLiteral("ctrl+alt+Left");
+    EXPECT_TRUE(pressAndLand(keys, left(1.0 / 2)));
+    snap.clock().advance(2s);
+    EXPECT_TRUE(pressAndLand(keys, left(2.0 / 3)));
+    snap.clock().advance(2s);
+    EXPECT_TRUE(pressAndLand(keys, left(1.0 / 3)));
+    EXPECT_TRUE(pressAndLand(keys, left(1.0 / 2)));
+    snap.clock().advance(3s);
+    EXPECT_TRUE(pressAndLand(QStringLiteral("ctrl+alt+Right"),
+                             SnapGeometry::target(Action::rightHalf, area, start, 0.5)));
+    snap.clock().advance(3s);
+    EXPECT_TRUE(pressAndLand(keys, left(1.0 / 2)));
+    EXPECT_TRUE(pressAndLand(QStringLiteral("ctrl+alt+BackSpace"), start));
+}
+
+TEST_F(SnappingDesktop, AMaximisedWindowStillSnaps) {
+    ASSERT_TRUE(
+        desktop::run(QStringLiteral("wmctrl"),
+                     {QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("0x%1").arg(id, 0, 16),
+                      QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")})
+            .ok());
+    ASSERT_TRUE(waitUntil([&] { return snap.windows().window(id)->maximized; }, 10s));
+    const QRectF area = snap.workArea();
+    EXPECT_TRUE(pressAndLand(QStringLiteral("ctrl+alt+Left"),
+                             SnapGeometry::integral({area.x(), area.y(), area.width() / 2, area.height()})));
+    EXPECT_FALSE(snap.windows().window(id)->maximized);
+}
+
+} // namespace
