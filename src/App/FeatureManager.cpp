@@ -21,7 +21,7 @@ FeatureManager::FeatureManager(FeatureContext& context)
       switcher_(std::make_unique<WindowSwitcherFeature>(context)),
       sound_(std::make_unique<SoundFeature>(context)),
       notch_(std::make_unique<NotchFeature>(context, *keepAwake_, *sound_)),
-      snapping_(std::make_unique<SnappingFeature>(context, nullptr)),
+      snapping_(std::make_unique<SnappingFeature>(context)),
       clipboard_(std::make_unique<ClipboardFeature>(context)),
       tools_(std::make_unique<ToolsFeature>(context)),
       commandBar_(std::make_unique<CommandBarFeature>(context, *keepAwake_, *tools_, *clipboard_, *sound_)),

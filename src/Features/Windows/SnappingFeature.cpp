@@ -33,7 +33,7 @@ constexpr std::size_t savedFramesLimit = 64;
 
 } // namespace
 
-SnappingFeature::SnappingFeature(FeatureContext& context, PointerEvents* pointer, QObject* parent)
+SnappingFeature::SnappingFeature(FeatureContext& context, QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("snapping"), "Window shortcuts",
                   QStringLiteral("rectangle.split.2x1"),
                   "Places windows in halves, quarters, thirds or full screen with Ctrl+Alt and a key, or by "
@@ -41,7 +41,8 @@ SnappingFeature::SnappingFeature(FeatureContext& context, PointerEvents* pointer
                   true, parent),
       shortcuts_(context.shortcuts), hotKeys_(context.hotKeys), windows_(*context.platform.windows),
       displays_(*context.platform.displays), permissions_(*context.platform.permissions),
-      clock_(*context.platform.clock), scheduler_(*context.platform.scheduler), pointer_(pointer),
+      clock_(*context.platform.clock), scheduler_(*context.platform.scheduler),
+      pointer_(context.platform.pointerEvents.get()),
       snapByDragging_(context.defaults.value(snapByDraggingSetting)),
       cycleSizes_(context.defaults.value(cycleSizesSetting)) {}
 

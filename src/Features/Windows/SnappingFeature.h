@@ -42,8 +42,7 @@ public:
         std::optional<QString> undoLayoutShortcut;
     };
 
-    // `pointer` watches drags; none leaves drag snapping idle.
-    SnappingFeature(FeatureContext& context, PointerEvents* pointer, QObject* parent = nullptr);
+    explicit SnappingFeature(FeatureContext& context, QObject* parent = nullptr);
     ~SnappingFeature() override;
     bool needsAccessibility() const override { return true; }
     void start() override;
@@ -96,7 +95,7 @@ private:
     Permissions& permissions_;
     Clock& clock_;
     Scheduler& scheduler_;
-    PointerEvents* pointer_;
+    PointerEvents* pointer_; // none: drags are not watched
     bool snapByDragging_;
     bool cycleSizes_;
     std::optional<Repeat> lastRepeat_;

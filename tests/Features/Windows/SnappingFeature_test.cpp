@@ -45,8 +45,8 @@ struct SnappingTest : ::testing::Test {
     }
 
     TestPlatform test;
-    FakePointerEvents pointer;
-    SnappingFeature snapping{test.context, &pointer};
+    FakePointerEvents& pointer = *test.pointerEvents;
+    SnappingFeature snapping{test.context};
 };
 
 TEST_F(SnappingTest, EveryActionOnOneScreenLandsOnItsTarget) {
