@@ -299,6 +299,76 @@ std::map<QString, Shape> ownDrawings() {
              p.setBrush(c);
              p.drawEllipse(QPointF(12, 17.4), 1.3, 1.3);
          }},
+        {QStringLiteral("magnifyingglass"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 2.2));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QRectF(3.5, 3.5, 12, 12));
+             p.setPen(stroke(c, 2.8));
+             p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
+         }},
+        {QStringLiteral("clipboard"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 1.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(5, 5, 14, 16), 2.5, 2.5);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(8.5, 3, 7, 4), 1.5, 1.5);
+         }},
+        {QStringLiteral("pin.fill"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawRoundedRect(QRectF(7.5, 2, 9, 3), 1.2, 1.2);
+             QPainterPath body;
+             body.moveTo(9, 5);
+             body.lineTo(15, 5);
+             body.lineTo(15.5, 11);
+             body.lineTo(19, 14.5);
+             body.lineTo(5, 14.5);
+             body.lineTo(8.5, 11);
+             body.closeSubpath();
+             p.fillPath(body, c);
+             p.setPen(stroke(c, 1.8));
+             p.drawLine(QPointF(12, 14.5), QPointF(12, 22));
+         }},
+        {QStringLiteral("minus.circle.fill"),
+         [](QPainter& p, const QColor& c) {
+             QPainterPath disc;
+             disc.addEllipse(QRectF(2.5, 2.5, 19, 19));
+             QPainterPath bar;
+             bar.addRoundedRect(QRectF(7, 10.8, 10, 2.4), 1.2, 1.2);
+             p.fillPath(disc.subtracted(bar), c);
+         }},
+        {QStringLiteral("questionmark.app.dashed"),
+         [](QPainter& p, const QColor& c) {
+             QPen dashed = stroke(c, 1.6);
+             dashed.setDashPattern({2.2, 1.8});
+             p.setPen(dashed);
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(3, 3, 18, 18), 4.5, 4.5);
+             p.setPen(stroke(c, 1.9));
+             QPainterPath mark;
+             mark.moveTo(9.3, 9.6);
+             mark.cubicTo(9.3, 6.6, 14.7, 6.6, 14.7, 9.6);
+             mark.cubicTo(14.7, 11.6, 12, 11.8, 12, 14);
+             p.drawPath(mark);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(QPointF(12, 17.2), 1.2, 1.2);
+         }},
+        {QStringLiteral("link"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 2));
+             p.setBrush(Qt::NoBrush);
+             p.save();
+             p.translate(12, 12);
+             p.rotate(-45);
+             p.drawRoundedRect(QRectF(-9.5, -3.5, 10, 7), 3.5, 3.5);
+             p.drawRoundedRect(QRectF(-0.5, -3.5, 10, 7), 3.5, 3.5);
+             p.restore();
+         }},
         {QStringLiteral("trash"),
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 1.8));

@@ -7,8 +7,10 @@
 #include "Platform/Displays.h"
 #include "Platform/FloatingPanels.h"
 #include "Platform/HotKeys.h"
+#include "Platform/KeyEvents.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifications.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/Permissions.h"
 #include "Platform/PointerEvents.h"
 #include "Platform/PowerAssertions.h"
@@ -44,6 +46,8 @@ struct Platform {
     std::unique_ptr<DesktopLook> desktopLook;
     std::unique_ptr<LoginItems> loginItems;
     std::unique_ptr<FloatingPanels> floatingPanels;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<KeyEvents> keyEvents;
 };
 
 } // namespace kuvo

@@ -204,7 +204,7 @@ TEST_F(StatusMenuBuilderTest, TheModulesBlocksInTheirPlacesAndTheAccessibilityWa
     // Commands whose work this build lacks, and a sound server without devices, offer nothing.
     const QStringList expected{"> Modules",
                                "---",
-                               "Clipboard history… (off)",
+                               "Clipboard history…",
                                "[x] Pause the clipboard history",
                                "---",
                                "# Tools",
@@ -251,7 +251,7 @@ TEST_F(StatusMenuBuilderTest, ModuleMenusAreTheModulesOwnEntriesEndingInSettings
                                                 "[ ] Mute the output (off)", "---", "Settings…"}));
     findAction(menu, QStringLiteral("Settings…"))->trigger();
     EXPECT_EQ(moduleMenu("clipboard"),
-              (QStringList{"Clipboard history… (off)", "[ ] Pause the history", "---", "Settings…"}));
+              (QStringList{"Clipboard history…", "[ ] Pause the history", "---", "Settings…"}));
     EXPECT_EQ(moduleMenu("switcher"), (QStringList{"---", "Settings…"}));
     findAction(menu, QStringLiteral("Settings…"))->trigger();
     // Each asks for its own module's page.

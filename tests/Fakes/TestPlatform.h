@@ -8,8 +8,10 @@
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeFloatingPanels.h"
 #include "Fakes/FakeHotKeys.h"
+#include "Fakes/FakeKeyEvents.h"
 #include "Fakes/FakeLoginItems.h"
 #include "Fakes/FakeNotifications.h"
+#include "Fakes/FakePasteboard.h"
 #include "Fakes/FakePermissions.h"
 #include "Fakes/FakePointerEvents.h"
 #include "Fakes/FakePowerAssertions.h"
@@ -56,6 +58,8 @@ struct TestPlatform {
         result->desktopLook = std::make_unique<FakeDesktopLook>();
         result->loginItems = std::make_unique<FakeLoginItems>();
         result->floatingPanels = std::make_unique<FakeFloatingPanels>();
+        result->pasteboard = std::make_unique<FakePasteboard>();
+        result->keyEvents = std::make_unique<FakeKeyEvents>();
         return result;
     }
 
@@ -79,6 +83,8 @@ struct TestPlatform {
     FakeDesktopLook* desktopLook = fake<FakeDesktopLook>(platform.desktopLook);
     FakeLoginItems* loginItems = fake<FakeLoginItems>(platform.loginItems);
     FakeFloatingPanels* floatingPanels = fake<FakeFloatingPanels>(platform.floatingPanels);
+    FakePasteboard* pasteboard = fake<FakePasteboard>(platform.pasteboard);
+    FakeKeyEvents* keyEvents = fake<FakeKeyEvents>(platform.keyEvents);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

@@ -110,11 +110,10 @@ TEST_F(ModuleMenusTest, ClipboardPausesFromEitherMenu) {
     ClipboardFeature& clipboard = features.clipboard();
     ASSERT_EQ(clipboard.statusMenuSections().size(), 1u);
     EXPECT_EQ(lines(clipboard.statusMenuSections()[0].entries),
-              (QStringList{"Clipboard history… (off)", "[ ] Pause the clipboard history"}));
+              (QStringList{"Clipboard history…", "[ ] Pause the clipboard history"}));
     findAction(menu, QStringLiteral("Pause the clipboard history"))->trigger();
     EXPECT_TRUE(clipboard.paused());
-    EXPECT_EQ(lines(clipboard.ownStatusMenu()),
-              (QStringList{"Clipboard history… (off)", "[x] Pause the history"}));
+    EXPECT_EQ(lines(clipboard.ownStatusMenu()), (QStringList{"Clipboard history…", "[x] Pause the history"}));
     findAction(menu, QStringLiteral("Pause the history"))->trigger();
     EXPECT_FALSE(clipboard.paused());
 }

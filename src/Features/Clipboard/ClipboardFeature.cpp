@@ -1,13 +1,16 @@
 #include "Features/Clipboard/ClipboardFeature.h"
 
 #include "Core/FeatureContext.h"
+#include "Core/SettingsPageContext.h"
 #include "Features/Clipboard/ClipboardFilter.h"
+#include "Features/Clipboard/ClipboardPage.h"
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
 #include "Support/ShortcutStore.h"
 #include "Support/Text.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -54,13 +57,25 @@ ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<Clip
           QStringLiteral("doc.on.clipboard"),
           "Saves what you copy (text, images and files) and pastes it whenever you want with Super+Shift+V.",
           true, parent),
-      context_(context), store_(std::move(store)), maxItems_(readMaxItems(context.defaults)),
+      context_(context), pasteboard_(*context.platform.pasteboard), windows_(*context.platform.windows),
+      store_(std::move(store)), panel_(*context.platform.displays),
+      keystroke_(*context.platform.scheduler, *context.platform.keyEvents, *context.platform.windows,
+                 [] { return QApplication::activeWindow() != nullptr; }),
+      lastChangeCount_(context.platform.pasteboard->changeCount()), maxItems_(readMaxItems(context.defaults)),
       persist_(context.defaults.value(persistSetting)), cleanURLs_(context.defaults.value(cleanURLsSetting)),
       plainPasteEnabled_(context.defaults.value(plainPasteSetting)),
       excludedApps_(readExcludedApps(context.defaults)),
       ignoreManagers_(context.defaults.value(ignoreManagersSetting)) {
+    if (const auto front = activeWindowInfo()) frontApp_ = front->applicationId;
     connect(store_.get(), &ClipboardStore::memoryOnlyChanged, this,
             &ClipboardFeature::historyMemoryOnlyChanged);
+    panel_.onSelect = [this](const ClipItem& item) { paste(item); };
+    panel_.onDelete = [this](const ClipItem& item) { remove(item); };
+    panel_.onPin = [this](const ClipItem& item) { togglePin(item); };
+    // An open panel follows the list: a copy read while it opens, a pin, a deletion.
+    connect(this, &ClipboardFeature::itemsChanged, this, [this] {
+        if (panel_.isVisible()) panel_.update(items_);
+    });
     rebuildExclusions();
     load();
 }
@@ -84,6 +99,13 @@ const ShortcutBinding& ClipboardFeature::plainShortcut() {
 }
 
 void ClipboardFeature::start() {
+    lastChangeCount_ = pasteboard_.changeCount();
+    const auto front = activeWindowInfo();
+    frontApp_ = front ? std::optional(front->applicationId) : std::nullopt;
+    if (front && front->pid != QCoreApplication::applicationPid()) lastForeignWindow_ = front->id;
+    activation_ = connect(&windows_, &Windows::activeWindowChanged, this, &ClipboardFeature::activated);
+    lastChangeAt_.reset();
+    startTimer(restingPoll);
     context_.hotKeys.bind(historyShortcut(), [self = QPointer(this)] {
         if (self) self->togglePanel();
     });
@@ -91,8 +113,11 @@ void ClipboardFeature::start() {
 }
 
 void ClipboardFeature::stop() {
+    timer_.reset();
+    disconnect(activation_);
     context_.hotKeys.unbind(historyShortcut());
     context_.hotKeys.unbind(plainShortcut());
+    panel_.hide();
 }
 
 void ClipboardFeature::bindPlainShortcut() {
@@ -101,9 +126,26 @@ void ClipboardFeature::bindPlainShortcut() {
     });
 }
 
-void ClipboardFeature::togglePanel() {}
+void ClipboardFeature::togglePanel() {
+    if (panel_.isVisible()) {
+        panel_.hide();
+        return;
+    }
+    poll();
+    const auto front = activeWindowInfo();
+    if (!front)
+        previousWindow_.reset();
+    else if (front->pid == QCoreApplication::applicationPid())
+        previousWindow_ = lastForeignWindow_;
+    else
+        previousWindow_ = front->id;
+    panel_.show(items_);
+}
 
-void ClipboardFeature::pastePlain() {}
+std::optional<WindowInfo> ClipboardFeature::activeWindowInfo() const {
+    const auto active = windows_.activeWindow();
+    return active ? windows_.window(*active) : std::nullopt;
+}
 
 void ClipboardFeature::setItems(std::vector<ClipItem> items) {
     assign(std::move(items));
@@ -372,9 +414,16 @@ void ClipboardFeature::prepareForQuit() {
 }
 
 StatusMenuEntries ClipboardFeature::menuEntries(const QString& pauseTitle) {
-    // The history panel comes with its own work; until then its entry is shown, not offered.
-    return {StatusMenuEntry::unavailable(T("Clipboard history…")),
+    return {StatusMenuEntry::command(T("Clipboard history…"),
+                                     [self = QPointer(this)] {
+                                         if (self) self->togglePanel();
+                                     }),
             StatusMenuEntry::toggle(pauseTitle, paused_, [this] { setPaused(!paused_); })};
+}
+
+QWidget* ClipboardFeature::makeSettingsPage(const SettingsPageContext& context) {
+    return new ClipboardPage(*this, context_.shortcuts, context.accessibilityGranted,
+                             context.grantAccessibility, context.drawEnabled);
 }
 
 std::vector<StatusMenuSection> ClipboardFeature::statusMenuSections() {

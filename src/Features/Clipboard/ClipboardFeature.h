@@ -2,8 +2,12 @@
 
 #include "Core/BaseFeature.h"
 #include "Features/Clipboard/ClipItem.h"
+#include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/Clipboard/ClipboardStore.h"
+#include "Features/Clipboard/PasteKeystroke.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/Scheduler.h"
+#include "Platform/Windows.h"
 #include "Support/ShortcutBinding.h"
 
 #include <QSet>
@@ -14,6 +18,14 @@
 namespace kuvo {
 
 struct FeatureContext;
+
+// An installed application as the clipboard page lists it.
+struct ExcludedApp {
+    QString bundleID;
+    QString name;
+    QString iconName; // empty when the application is not installed
+    bool installed = false;
+};
 
 // The "clipboard" module: owner of the history list, its settings and its hand-off to the store. The
 // saved history is loaded from creation on; every change of the list schedules a debounced save.
@@ -27,6 +39,14 @@ public:
     ~ClipboardFeature() override;
 
     static constexpr std::chrono::milliseconds saveDelay{1000};
+    static constexpr std::chrono::milliseconds restingPoll{1000};
+    static constexpr std::chrono::milliseconds fastPoll{250};
+    // A change seen less than this long ago polls at the fast period.
+    static constexpr std::chrono::milliseconds recentChange{4000};
+    static constexpr int longestText = 20000;
+    static constexpr qint64 largestImage = 50'000'000;
+    static constexpr std::chrono::milliseconds panelPasteDelay{180};
+    static constexpr std::chrono::milliseconds plainPasteDelay{50};
 
     // The module's two global shortcuts, titled in the interface language of the run.
     static const ShortcutBinding& historyShortcut();
@@ -36,12 +56,27 @@ public:
     // off: unbinds both. The list, the settings and the store stay as they are.
     void start() override;
     void stop() override;
-    // The history shortcut's action: shows the history panel, or hides it when it is showing. The panel
-    // is not built yet, so for now nothing happens.
+    // The history shortcut's action: shows the history panel, or hides it when it is showing.
     void togglePanel();
-    // The plain-paste shortcut's action: pastes the clipboard's text without formatting into the front
-    // application. Not built yet: nothing happens.
+    // The plain-paste shortcut's action: leaves only the clipboard's text on it and pastes it into the
+    // front window.
     void pastePlain();
+    // Removes the tracking from the link on the clipboard; whether there was one to clean. The answer
+    // comes once the clipboard has been read.
+    void cleanClipboardURL(std::function<void(bool)> done = {});
+    ClipboardPanelController& panel() { return panel_; }
+
+    // The user's excluded applications with their names, in stored order.
+    std::vector<ExcludedApp> excludedAppEntries() const;
+    // The known password managers installed here, read once per run.
+    const std::vector<ExcludedApp>& installedPasswordManagers();
+
+    // The estimated bytes of an image's pixels: bits per pixel of 8 or more count whole bytes, fewer
+    // count one, an unknown depth four.
+    static qint64 imageBytes(QSize pixels, int bitsPerPixel);
+    // The first `longest` user-perceived characters of `text`, and whether there were more.
+    static std::pair<QString, bool> cut(const QString& text, int longest = longestText);
+    std::chrono::milliseconds currentInterval() const { return currentInterval_; }
 
     const std::vector<ClipItem>& items() const { return items_; }
     void setItems(std::vector<ClipItem> items);
@@ -80,6 +115,7 @@ public:
     // Quitting gives the store two seconds to finish writing.
     void prepareForQuit() override;
 
+    QWidget* makeSettingsPage(const SettingsPageContext& context) override;
     // The history and its pause switch: in the main menu while the module is on, and in its own icon's
     // menu always.
     std::vector<StatusMenuSection> statusMenuSections() override;
@@ -105,6 +141,18 @@ Q_SIGNALS:
 
 private:
     StatusMenuEntries menuEntries(const QString& pauseTitle);
+    void poll(std::optional<QString> source = std::nullopt);
+    void record(const PasteboardContent& content, const std::optional<QString>& source);
+    bool recordFiles(const QList<QUrl>& files);
+    bool recordText(const PasteboardContent& content);
+    void recordImage(const PasteboardImage& image);
+    void startTimer(std::chrono::milliseconds interval);
+    void tick();
+    void activated();
+    void paste(const ClipItem& item);
+    // The active window, when there is one.
+    std::optional<WindowInfo> activeWindowInfo() const;
+    ExcludedApp excludedApp(const QString& id) const;
     void bindPlainShortcut();
     void assign(std::vector<ClipItem> items);
     void trim();
@@ -116,7 +164,20 @@ private:
     ClipboardStore::Snapshot snapshot() const;
 
     FeatureContext& context_;
+    Pasteboard& pasteboard_;
+    Windows& windows_;
     std::unique_ptr<ClipboardStore> store_;
+    ClipboardPanelController panel_;
+    PasteKeystroke keystroke_;
+    qint64 lastChangeCount_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> lastChangeAt_;
+    ScheduledHandle timer_;
+    std::chrono::milliseconds currentInterval_ = restingPoll;
+    std::optional<QString> frontApp_;
+    std::optional<WindowId> lastForeignWindow_;
+    std::optional<WindowId> previousWindow_;
+    QMetaObject::Connection activation_;
+    std::optional<std::vector<ExcludedApp>> installedManagers_;
     std::vector<ClipItem> items_;
     int maxItems_;
     bool persist_;

@@ -14,10 +14,12 @@
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminationSignals.h"
 #include "Platform/Linux/UPowerPowerSources.h"
+#include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XFloatingPanels.h"
 #include "Platform/Linux/XInputPointerEvents.h"
+#include "Platform/Linux/XTestKeyEvents.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Linux/XdgApplications.h"
 
@@ -46,6 +48,8 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->desktopLook = std::make_unique<PortalDesktopLook>();
     platform->loginItems = std::make_unique<AutostartLoginItems>();
     platform->floatingPanels = std::make_unique<XFloatingPanels>(x);
+    platform->pasteboard = std::make_unique<X11Pasteboard>();
+    platform->keyEvents = std::make_unique<XTestKeyEvents>(x);
     return platform;
 }
 

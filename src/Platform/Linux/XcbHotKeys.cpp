@@ -2,6 +2,7 @@
 
 #include "Platform/KeyCodes.h"
 #include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XModifiers.h"
 #include "Platform/Linux/XReply.h"
 #include "Support/Shortcut.h"
 
@@ -23,27 +24,9 @@ Q_LOGGING_CATEGORY(lcXcbHotKeys, "com.kelvorand.kuvo.control.hotkeys.x11")
 
 namespace {
 
-// The stored mask to X modifiers: Command is Super, Option is Alt.
-constexpr std::array<std::pair<std::uint32_t, std::uint16_t>, 4> modifierTable{{
-    {Shortcut::command, XCB_MOD_MASK_4},
-    {Shortcut::shift, XCB_MOD_MASK_SHIFT},
-    {Shortcut::option, XCB_MOD_MASK_1},
-    {Shortcut::control, XCB_MOD_MASK_CONTROL},
-}};
-
-constexpr std::uint16_t relevantModifiers =
-    XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL;
-
 // Caps Lock and Num Lock must not change what a combination means.
 constexpr std::array<std::uint16_t, 4> lockVariants{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                                     XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-
-std::uint16_t xModifiers(std::uint32_t modifiers) {
-    std::uint16_t mask = 0;
-    for (const auto& [stored, x] : modifierTable)
-        if (modifiers & stored) mask |= x;
-    return mask;
-}
 
 } // namespace
 
@@ -113,7 +96,7 @@ bool XcbHotKeys::registerHotKey(std::uint32_t id, std::uint32_t keyCode, std::ui
         qCInfo(lcXcbHotKeys) << "la tecla" << keyCode << "no existe en este teclado";
         return false;
     }
-    const Grab grab{keycodes.get()[0], xModifiers(modifiers)};
+    const Grab grab{keycodes.get()[0], XModifiers::toX(modifiers)};
     // X lets one client grab a combination twice, and one ungrab would then drop both: refuse instead.
     for (const auto& [other, held] : grabs_)
         if (held == grab) return false;
@@ -159,7 +142,7 @@ void XcbHotKeys::ungrab(const Grab& grab) {
 }
 
 void XcbHotKeys::keyPressed(std::uint8_t keycode, std::uint16_t state) {
-    const Grab combination{keycode, static_cast<std::uint16_t>(state & relevantModifiers)};
+    const Grab combination{keycode, static_cast<std::uint16_t>(state & XModifiers::relevant)};
     for (const auto& [id, grab] : grabs_) {
         if (grab != combination) continue;
         // Auto-repeat of a held combination: one press only.

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Features/Clipboard/ClipboardFeature.h"
+#include "KuvoKit/KuvoSettingsPage.h"
+
+#include <functional>
+
+namespace kuvo {
+
+class ShortcutStore;
+
+// The clipboard module's settings page: header, the Accessibility warning, and while the module is on its
+// options, the applications never recorded, its shortcuts and the panel's keys. Everything below the
+// header is rebuilt from the module whenever it changes.
+class ClipboardPage : public KuvoSettingsPage {
+    Q_OBJECT
+public:
+    ClipboardPage(ClipboardFeature& feature, ShortcutStore& shortcuts, bool axGranted,
+                  std::function<void()> grantAccessibility, bool drawEnabled = false,
+                  QWidget* parent = nullptr);
+
+    // The installed password managers listed as built in: none while they are not ignored, and none the
+    // user also excluded by hand.
+    static std::vector<ExcludedApp>
+    builtInApps(bool ignoreManagers, const std::vector<ExcludedApp>& installed, const QStringList& excluded);
+    QWidget* body() const { return body_; }
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* options();
+    QWidget* exclusions();
+    QWidget* shortcuts();
+    QWidget* panelKeys();
+    void addExcludedApp();
+
+    ClipboardFeature& feature_;
+    ShortcutStore& shortcuts_;
+    bool axGranted_;
+    std::function<void()> grantAccessibility_;
+    bool drawEnabled_;
+    QWidget* body_ = nullptr;
+    bool rebuildPending_ = false;
+};
+
+} // namespace kuvo

@@ -1,0 +1,250 @@
+#include "Features/Clipboard/ClipboardPanelController.h"
+
+#include "Features/Clipboard/ClipboardListView.h"
+#include "KuvoKit/KeyablePanel.h"
+#include "Platform/Displays.h"
+#include "Platform/Geometry.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kuvo {
+namespace {
+
+constexpr double rowHeight = 58;
+constexpr double chrome = 74;
+constexpr double emptyHeight = 200;
+constexpr double tallest = 560;
+constexpr double aboveCentre = 60;
+
+// Unicode space separators and the tab, not line breaks.
+bool panelBlank(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString searchTerm(const QString& query) {
+    qsizetype start = 0;
+    qsizetype end = query.size();
+    while (start < end && panelBlank(query[start]))
+        ++start;
+    while (end > start && panelBlank(query[end - 1]))
+        --end;
+    // Canonically equivalent accents match: both sides are compared composed.
+    return query.mid(start, end - start).toLower().normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+ClipboardPanelController::ClipboardPanelController(Displays& displays, QObject* parent)
+    : QObject(parent), pointerLocation([] { return QPointF(QCursor::pos()); }), displays_(displays) {}
+
+ClipboardPanelController::~ClipboardPanelController() {
+    hide();
+    delete panel_.data();
+}
+
+double ClipboardPanelController::height(std::size_t count) {
+    if (count == 0) return emptyHeight;
+    return std::min(rowHeight * double(count) + chrome, tallest);
+}
+
+QRectF ClipboardPanelController::frame(std::size_t count, const QRectF& visibleFrame) {
+    const double h = height(count);
+    return {visibleFrame.center().x() - width / 2, visibleFrame.center().y() - h / 2 + aboveCentre, width, h};
+}
+
+std::vector<ClipItem> ClipboardPanelController::filtered(const std::vector<ClipItem>& all,
+                                                         const QString& query) {
+    const QString term = searchTerm(query);
+    if (term.isEmpty()) return all;
+    std::vector<ClipItem> result;
+    for (const ClipItem& item : all)
+        if (item.text().toLower().normalized(QString::NormalizationForm_C).contains(term))
+            result.push_back(item);
+    return result;
+}
+
+void ClipboardPanelController::show(std::vector<ClipItem> items) {
+    allItems_ = std::move(items);
+    query_.clear();
+    items_ = allItems_;
+    markKeyboardSelection();
+    selection_ = 0;
+    Q_EMIT queryChanged();
+    Q_EMIT itemsChanged();
+    Q_EMIT selectionChanged();
+    if (!panel_) {
+        panel_ = new KeyablePanel;
+        panel_->setObjectName(QStringLiteral("kuvo.clipboard.panel"));
+        panel_->setWindowTitle(QStringLiteral("Kuvo Control"));
+        auto* layout = new QVBoxLayout(panel_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        connect(panel_, &KeyablePanel::resignedKey, this, [this] { hide(); });
+    }
+    // A new view on every show.
+    if (auto* layout = panel_->layout()) {
+        while (auto* old = layout->takeAt(0)) {
+            delete old->widget();
+            delete old;
+        }
+        layout->addWidget(new ClipboardListView(*this));
+    }
+    resize();
+    panel_->present();
+    if (!monitoring_) {
+        QCoreApplication::instance()->installEventFilter(this);
+        monitoring_ = true;
+    }
+}
+
+void ClipboardPanelController::hide() {
+    if (monitoring_) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        monitoring_ = false;
+    }
+    if (panel_) panel_->hide();
+}
+
+bool ClipboardPanelController::isVisible() const {
+    return panel_ && panel_->isVisible();
+}
+
+void ClipboardPanelController::update(std::vector<ClipItem> items) {
+    std::optional<QUuid> selected;
+    if (selection_ >= 0 && std::size_t(selection_) < items_.size())
+        selected = items_[std::size_t(selection_)].id;
+    allItems_ = std::move(items);
+    items_ = filtered(allItems_, query_);
+    int selection = std::max(0, std::min(int(items_.size()) - 1, selection_));
+    if (selected) {
+        const auto found = std::find_if(items_.begin(), items_.end(),
+                                        [&](const ClipItem& item) { return item.id == *selected; });
+        if (found != items_.end()) selection = int(found - items_.begin());
+    }
+    Q_EMIT itemsChanged();
+    setSelection(selection);
+    resize();
+}
+
+void ClipboardPanelController::commit(int index) {
+    if (index < 0 || std::size_t(index) >= items_.size()) {
+        hide();
+        return;
+    }
+    if (onSelect) onSelect(items_[std::size_t(index)]);
+}
+
+void ClipboardPanelController::markKeyboardSelection() {
+    selectionFromKeyboard_ = true;
+    mouseAnchor_ = pointerLocation();
+}
+
+void ClipboardPanelController::setSelection(int selection) {
+    if (selection == selection_) return;
+    selection_ = selection;
+    Q_EMIT selectionChanged();
+}
+
+void ClipboardPanelController::applyFilter() {
+    items_ = filtered(allItems_, query_);
+    Q_EMIT itemsChanged();
+    markKeyboardSelection();
+    selection_ = 0;
+    Q_EMIT selectionChanged();
+    resize();
+}
+
+void ClipboardPanelController::resize() {
+    if (!panel_) return;
+    const auto screens = displays_.screens();
+    if (screens.empty()) return;
+    const auto primary =
+        std::find_if(screens.begin(), screens.end(), [](const auto& s) { return s.primary; });
+    const DisplayInfo& screen = primary != screens.end() ? *primary : screens.front();
+    const QRectF onScreen = flipRect(frame(items_.size(), screen.visibleFrame), displays_.primaryHeight());
+    panel_->setGeometry(onScreen.toRect());
+    panel_->update();
+}
+
+void ClipboardPanelController::hovered(int index) {
+    if (mouseAnchor_ && *mouseAnchor_ == pointerLocation()) return;
+    mouseAnchor_.reset();
+    selectionFromKeyboard_ = false;
+    setSelection(index);
+}
+
+bool ClipboardPanelController::perform(const PanelKey& key) {
+    const bool valid = selection_ >= 0 && std::size_t(selection_) < items_.size();
+    switch (key.kind) {
+    case PanelKey::Kind::choose:
+        commit(key.index);
+        return true;
+    case PanelKey::Kind::type:
+        query_ += key.text;
+        Q_EMIT queryChanged();
+        applyFilter();
+        return true;
+    case PanelKey::Kind::close:
+        hide();
+        return true;
+    case PanelKey::Kind::clearQuery:
+        query_.clear();
+        Q_EMIT queryChanged();
+        applyFilter();
+        return true;
+    case PanelKey::Kind::moveUp:
+        if (selection_ >= 1) {
+            markKeyboardSelection();
+            setSelection(selection_ - 1);
+        }
+        return true;
+    case PanelKey::Kind::moveDown:
+        if (selection_ < int(items_.size()) - 1) {
+            markKeyboardSelection();
+            setSelection(selection_ + 1);
+        }
+        return true;
+    case PanelKey::Kind::commit:
+        commit(selection_);
+        return true;
+    case PanelKey::Kind::togglePin:
+        if (valid && onPin) onPin(items_[std::size_t(selection_)]);
+        return true;
+    case PanelKey::Kind::remove:
+        if (valid) {
+            const ClipItem item = items_[std::size_t(selection_)];
+            if (onDelete) onDelete(item);
+            std::erase(allItems_, item);
+            applyFilter();
+        }
+        return true;
+    case PanelKey::Kind::deleteBackward:
+        if (!query_.isEmpty()) {
+            // A whole user-perceived character.
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, query_);
+            graphemes.toEnd();
+            query_.truncate(std::max<qsizetype>(0, graphemes.toPreviousBoundary()));
+            Q_EMIT queryChanged();
+            applyFilter();
+        }
+        return true;
+    case PanelKey::Kind::pass:
+        return false;
+    }
+    return false;
+}
+
+bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isVisible()) return QObject::eventFilter(watched, event);
+    // A key passes the filter once at its window, then again at each widget it reaches: the window's
+    // pass is the one that counts, and a key taken there goes no further.
+    if (!watched->isWindowType()) return QObject::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    return perform(PanelKey::action(key, query_.isEmpty(), int(items_.size())));
+}
+
+} // namespace kuvo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Features/Clipboard/ClipItem.h"
+#include "Features/Clipboard/PanelKey.h"
+#include "KuvoKit/KeyablePanel.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QKeyEvent;
+
+namespace kuvo {
+
+class Displays;
+
+// The floating history panel: a search-as-you-type list of the entries, walked with the arrow keys or the
+// pointer, that closes on a choice, Escape or a click elsewhere. Keys reach the controller through an
+// application-wide key filter installed while the panel shows; the search is built from the typed
+// characters. The panel is created on the first show and kept.
+class ClipboardPanelController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double width = 480;
+
+    explicit ClipboardPanelController(Displays& displays, QObject* parent = nullptr);
+    ~ClipboardPanelController() override;
+
+    std::function<void(const ClipItem&)> onSelect;
+    std::function<void(const ClipItem&)> onDelete;
+    std::function<void(const ClipItem&)> onPin;
+    // Where the pointer is, in screen pixels; tests set their own.
+    std::function<QPointF()> pointerLocation;
+
+    void show(std::vector<ClipItem> items);
+    void hide();
+    void update(std::vector<ClipItem> items);
+    void commit(int index);
+    bool isVisible() const;
+    KeyablePanel* panel() const { return panel_; }
+
+    const std::vector<ClipItem>& items() const { return items_; }
+    int selection() const { return selection_; }
+    const QString& query() const { return query_; }
+    bool selectionFromKeyboard() const { return selectionFromKeyboard_; }
+    const std::optional<QPointF>& mouseAnchor() const { return mouseAnchor_; }
+
+    // Runs what one key asks; true when the key is taken.
+    bool perform(const PanelKey& key);
+    // The pointer entered row `index` (the list view's hover rule).
+    void hovered(int index);
+
+    // The panel's height for `count` rows shown.
+    static double height(std::size_t count);
+    // Its frame in bottom-left coordinates on a screen with this visible frame.
+    static QRectF frame(std::size_t count, const QRectF& visibleFrame);
+    // The entries of `all` whose description contains the search `query` (trimmed of blanks and tabs,
+    // lower-cased), in order.
+    static std::vector<ClipItem> filtered(const std::vector<ClipItem>& all, const QString& query);
+
+Q_SIGNALS:
+    void itemsChanged();
+    void selectionChanged();
+    void queryChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void markKeyboardSelection();
+    void setSelection(int selection);
+    void applyFilter();
+    void resize();
+
+    Displays& displays_;
+    std::vector<ClipItem> items_;
+    std::vector<ClipItem> allItems_;
+    int selection_ = 0;
+    QString query_;
+    QPointer<KeyablePanel> panel_;
+    bool monitoring_ = false;
+    std::optional<QPointF> mouseAnchor_;
+    bool selectionFromKeyboard_ = true;
+};
+
+} // namespace kuvo

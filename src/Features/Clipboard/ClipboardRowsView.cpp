@@ -1,0 +1,69 @@
+#include "Features/Clipboard/ClipboardRowsView.h"
+
+#include "Features/Clipboard/ClipboardPanelController.h"
+#include "Features/Clipboard/ClipboardRow.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+
+namespace kuvo {
+
+ClipboardRowsView::ClipboardRowsView(ClipboardPanelController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setMouseTracking(true);
+    relayout();
+}
+
+void ClipboardRowsView::relayout() {
+    const auto count = controller_.items().size();
+    const double height = count == 0 ? 0
+                                     : 2 * margin + double(count) * ClipboardRow::height +
+                                           double(count - 1) * ClipboardRow::spacing;
+    setFixedHeight(int(std::ceil(height)));
+    hovered_ = -1;
+    update();
+}
+
+QRectF ClipboardRowsView::rowRect(int index) const {
+    return {margin, margin + index * (ClipboardRow::height + ClipboardRow::spacing), width() - 2 * margin,
+            ClipboardRow::height};
+}
+
+int ClipboardRowsView::rowAt(QPointF point) const {
+    const double y = point.y() - margin;
+    if (y < 0 || point.x() < margin || point.x() > width() - margin) return -1;
+    const int index = int(y / (ClipboardRow::height + ClipboardRow::spacing));
+    if (index >= int(controller_.items().size()) || !rowRect(index).contains(point)) return -1;
+    return index;
+}
+
+void ClipboardRowsView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const auto& items = controller_.items();
+    const double pitch = ClipboardRow::height + ClipboardRow::spacing;
+    const int first = std::max(0, int((event->rect().top() - margin) / pitch));
+    const int last = std::min(int(items.size()) - 1, int((event->rect().bottom() - margin) / pitch));
+    const auto now = std::chrono::system_clock::now();
+    for (int index = first; index <= last; ++index)
+        ClipboardRow{items[std::size_t(index)], index, true, index == controller_.selection()}.paint(
+            painter, rowRect(index), *window(), now);
+}
+
+void ClipboardRowsView::mouseMoveEvent(QMouseEvent* event) {
+    const int index = rowAt(event->position());
+    if (index == hovered_) return;
+    hovered_ = index;
+    // Entering a row; leaving one does nothing.
+    if (index >= 0) controller_.hovered(index);
+}
+
+void ClipboardRowsView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const int index = rowAt(event->position());
+    if (index >= 0) controller_.commit(index);
+}
+
+} // namespace kuvo

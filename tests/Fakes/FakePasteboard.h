@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Platform/Pasteboard.h"
+
+#include <vector>
+
+namespace kuvo {
+
+// A clipboard in memory. A test sets what another application copied with `copy`, which moves the count
+// as an owner change does; reads answer at once unless `holdReads` keeps them for `answerReads`. Writes
+// are kept as the content and recorded.
+class FakePasteboard : public Pasteboard {
+    Q_OBJECT
+public:
+    using Pasteboard::Pasteboard;
+
+    PasteboardContent content;
+    bool holdReads = false;
+    int reads = 0;
+    std::vector<PasteboardContent> writes;
+
+    // Another application takes the clipboard with `offered`.
+    void copy(PasteboardContent offered) {
+        content = std::move(offered);
+        bump();
+    }
+    void copyText(const QString& text, QStringList types = {QStringLiteral("text/plain")}) {
+        PasteboardContent offered;
+        offered.types = std::move(types);
+        offered.text = text;
+        copy(std::move(offered));
+    }
+    // Answers the reads held back.
+    void answerReads() {
+        auto pending = std::move(pending_);
+        pending_.clear();
+        for (auto& done : pending)
+            done(content);
+    }
+
+    qint64 changeCount() const override { return count_; }
+    void read(std::function<void(PasteboardContent)> done) override {
+        ++reads;
+        if (holdReads)
+            pending_.push_back(std::move(done));
+        else
+            done(content);
+    }
+    void readText(std::function<void(std::optional<QString>)> done) override {
+        read([done = std::move(done)](PasteboardContent read) { done(read.text); });
+    }
+    void writeText(const QString& text) override {
+        PasteboardContent written;
+        written.types = {QStringLiteral("text/plain")};
+        written.text = text;
+        write(std::move(written));
+    }
+    void writeImage(const QImage& image) override {
+        PasteboardContent written;
+        written.types = {QStringLiteral("image/png")};
+        writtenImage = image;
+        write(std::move(written));
+    }
+    void writeFiles(const QList<QUrl>& files) override {
+        PasteboardContent written;
+        written.types = {QStringLiteral("text/uri-list")};
+        written.files = files;
+        write(std::move(written));
+    }
+
+    QImage writtenImage;
+
+private:
+    void write(PasteboardContent written) {
+        writes.push_back(written);
+        content = std::move(written);
+        bump();
+    }
+    void bump() {
+        ++count_;
+        Q_EMIT changed();
+    }
+
+    qint64 count_ = 1;
+    std::vector<std::function<void(PasteboardContent)>> pending_;
+};
+
+} // namespace kuvo

@@ -1,0 +1,132 @@
+// The clipboard history end to end: the real program on the virtual desktop records what another program
+// copies, opens its panel with the history shortcut, pastes the chosen entry into the window the user
+// came from and keeps concealed copies out; plain paste leaves only text.
+
+#include "DesktopSupport.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+desktop::CommandResult xdotool(const QStringList& arguments) {
+    return desktop::run(QStringLiteral("xdotool"), arguments);
+}
+
+QString fixturePath() {
+    return QStringLiteral(KUVO_BINARY_DIR "/tests/clipboard_fixture");
+}
+
+// The fixture program: its window's title is "<prefix>|" and what is typed in it.
+class Fixture {
+public:
+    explicit Fixture(const QString& prefix, const QStringList& more = {}) : prefix_(prefix) {
+        process_.start(fixturePath(), QStringList{QStringLiteral("--label"), prefix} + more);
+        process_.waitForStarted();
+    }
+    std::optional<std::uint32_t> window() const {
+        return desktop::managedWindow(process_.processId(), prefix_ + QStringLiteral("|"));
+    }
+    QString typed() const {
+        const auto id = window();
+        return id ? desktop::windowTitle(*id).mid(prefix_.size() + 1) : QString();
+    }
+    bool activate() const {
+        const auto id = window();
+        return id &&
+               xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*id)})
+                   .ok();
+    }
+
+private:
+    QString prefix_;
+    desktop::ChildProcess process_;
+};
+
+// The panel's window and its height in pixels, while it shows.
+std::optional<int> panelHeight(qint64 pid) {
+    const auto popup = desktop::shownPopup(pid);
+    if (!popup) return std::nullopt;
+    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QString::number(*popup)});
+    const auto match =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(QString::fromUtf8(geometry.out));
+    return match.hasMatch() ? std::optional(match.captured(2).toInt()) : std::nullopt;
+}
+
+QByteArray clipboardTargets() {
+    return desktop::run(QStringLiteral("xclip"),
+                        {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                         QStringLiteral("-t"), QStringLiteral("TARGETS")})
+        .out;
+}
+
+TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    Fixture editor(QStringLiteral("editor"));
+    ASSERT_TRUE(desktop::waitUntil([&] { return editor.window().has_value(); }, 10s));
+    desktop::AppProcess app({}, desktop::isolatedEnvironment(home.path()));
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(app.pid()); }, 15s)) << "never started";
+    ASSERT_TRUE(editor.activate());
+
+    ASSERT_TRUE(desktop::run(QStringLiteral("xclip"),
+                             {QStringLiteral("-selection"), QStringLiteral("clipboard")}, 10s,
+                             "hello from xclip")
+                    .ok());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    // One entry: 58 + 74 pixels.
+    ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()) == 132; }, 10s))
+        << "panel: " << panelHeight(app.pid()).value_or(-1);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}).ok());
+    EXPECT_TRUE(desktop::waitUntil([&] { return editor.typed() == QStringLiteral("hello from xclip"); }, 10s))
+        << "typed: " << editor.typed().toStdString();
+    EXPECT_FALSE(panelHeight(app.pid()).has_value());
+
+    // A secret copied by a password manager stays out, and the paste's own write was not captured.
+    Fixture vault(QStringLiteral("vault"), {QStringLiteral("--concealed"), QStringLiteral("hunter2")});
+    ASSERT_TRUE(
+        desktop::waitUntil([&] { return clipboardTargets().contains("x-kde-passwordManagerHint"); }, 10s));
+    ASSERT_TRUE(editor.activate());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()).has_value(); }, 10s));
+    EXPECT_EQ(panelHeight(app.pid()), 132) << "still one entry";
+
+    // Escape hides it and later keys reach the editor again.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s));
+    ASSERT_TRUE(editor.activate());
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("!")}).ok());
+    EXPECT_TRUE(
+        desktop::waitUntil([&] { return editor.typed() == QStringLiteral("hello from xclip!"); }, 10s))
+        << "typed: " << editor.typed().toStdString();
+
+    // A click elsewhere hides it too.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()).has_value(); }, 10s));
+    const auto editorWindow = editor.window();
+    ASSERT_TRUE(editorWindow);
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*editorWindow),
+                 QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")})
+            .ok());
+    EXPECT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s));
+
+    // Plain paste of rich text: only text stays on the clipboard, and it is typed.
+    Fixture rich(QStringLiteral("rich"), {QStringLiteral("--html"), QStringLiteral("<b>bold</b> move")});
+    ASSERT_TRUE(desktop::waitUntil([&] { return clipboardTargets().contains("text/html"); }, 10s));
+    ASSERT_TRUE(editor.activate());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}).ok());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+alt+shift+v")}).ok());
+    EXPECT_TRUE(desktop::waitUntil([&] { return editor.typed() == QStringLiteral("bold move"); }, 10s))
+        << "typed: " << editor.typed().toStdString();
+    const QByteArray targets = clipboardTargets();
+    EXPECT_FALSE(targets.contains("text/html")) << targets.toStdString();
+    EXPECT_TRUE(targets.contains("UTF8_STRING") || targets.contains("text/plain")) << targets.toStdString();
+}
+
+} // namespace
+} // namespace kuvo

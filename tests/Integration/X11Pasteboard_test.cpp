@@ -1,0 +1,62 @@
+// Reading the clipboard from an owner that never answers: the reader gives up at its deadline with
+// nothing, and the program's main thread keeps running meanwhile.
+
+#include "DesktopSupport.h"
+#include "Platform/Linux/X11Pasteboard.h"
+#include "Platform/Linux/XSelectionReader.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Another client that takes the clipboard and then never reads its requests.
+class SilentOwner {
+public:
+    SilentOwner() : connection_(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char name[] = "CLIPBOARD";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        xcb_set_selection_owner(connection_, window_, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    ~SilentOwner() { xcb_disconnect(connection_); }
+    SilentOwner(const SilentOwner&) = delete;
+    SilentOwner& operator=(const SilentOwner&) = delete;
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = XCB_NONE;
+};
+
+TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
+    KUVO_REQUIRE_DESKTOP();
+    SilentOwner owner;
+    XSelectionReader reader;
+    ASSERT_TRUE(reader.isAvailable());
+    EXPECT_TRUE(reader.targets(std::chrono::steady_clock::now() + 300ms).isEmpty());
+    EXPECT_FALSE(reader.fetch("UTF8_STRING", 1024, std::chrono::steady_clock::now() + 300ms));
+
+    X11Pasteboard pasteboard;
+    std::optional<PasteboardContent> answer;
+    bool loopRan = false;
+    pasteboard.read([&](PasteboardContent content) { answer = std::move(content); });
+    QTimer::singleShot(0, [&] { loopRan = answer == std::nullopt; });
+    ASSERT_TRUE(desktop::waitUntil([&] { return answer.has_value(); }, 10s));
+    EXPECT_TRUE(loopRan) << "the main thread waited for the owner";
+    EXPECT_TRUE(answer->types.isEmpty());
+    EXPECT_FALSE(answer->text);
+}
+
+} // namespace
+} // namespace kuvo
