@@ -180,7 +180,9 @@ void ClipboardFeature::paste(const ClipItem& item) {
     if (target) windows_.activate(*target);
     if (!context_.platform.permissions->accessibilityGranted()) return;
     const auto info = target ? windows_.window(*target) : std::nullopt;
-    keystroke_.start(panelPasteDelay, target, info && PasteKeystroke::isTerminal(info->applicationId));
+    keystroke_.start(panelPasteDelay, target,
+                     info && (PasteKeystroke::isTerminal(info->applicationId) ||
+                              PasteKeystroke::isTerminal(info->wmClass)));
 }
 
 void ClipboardFeature::pastePlain() {
@@ -188,7 +190,8 @@ void ClipboardFeature::pastePlain() {
     // The window to paste into is the one in front now, unless it is one of ours.
     std::optional<WindowId> target;
     if (front && front->pid != QCoreApplication::applicationPid()) target = front->id;
-    const bool terminal = front && PasteKeystroke::isTerminal(front->applicationId);
+    const bool terminal = front && (PasteKeystroke::isTerminal(front->applicationId) ||
+                                    PasteKeystroke::isTerminal(front->wmClass));
     pasteboard_.readText([self = QPointer(this), target, terminal](std::optional<QString> text) {
         if (!self || !text) return;
         self->pasteboard_.writeText(*text);
