@@ -29,13 +29,11 @@ protected:
         });
         test.displays->setSingleScreen(1440, 900);
         store->deliver({});
-        test.windows->add({7,
-                           4242,
-                           QStringLiteral("Editor"),
-                           {},
-                           false,
-                           QStringLiteral("org.example.editor"),
-                           QStringLiteral("Editor")});
+        test.windows->add({.id = 7,
+                           .pid = 4242,
+                           .title = QStringLiteral("Editor"),
+                           .applicationId = QStringLiteral("org.example.editor"),
+                           .applicationName = QStringLiteral("Editor")});
         test.windows->setActive(7);
         feature->start();
     }
@@ -168,7 +166,10 @@ TEST_F(ClipboardCaptureTest, FiltersConsumeTheChange) {
     // Copied in an excluded application, then another comes to the front before the next tick.
     feature->excludeApp(QStringLiteral("org.example.editor"));
     test.pasteboard->copyText(QStringLiteral("from the excluded one"));
-    test.windows->add({8, 5151, QStringLiteral("Other"), {}, false, QStringLiteral("org.example.other"), {}});
+    test.windows->add({.id = 8,
+                       .pid = 5151,
+                       .title = QStringLiteral("Other"),
+                       .applicationId = QStringLiteral("org.example.other")});
     test.windows->setActive(8);
     tick();
     EXPECT_TRUE(feature->items().empty());
