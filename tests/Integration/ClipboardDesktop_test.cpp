@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-desktop::CommandResult xdotool(const QStringList& arguments) {
+desktop::CommandResult runXdotool(const QStringList& arguments) {
     return desktop::run(QStringLiteral("xdotool"), arguments);
 }
 
@@ -38,7 +38,7 @@ public:
     bool activate() const {
         const auto id = window();
         return id &&
-               xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*id)})
+               runXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*id)})
                    .ok();
     }
 
@@ -51,7 +51,7 @@ private:
 std::optional<int> panelHeight(qint64 pid) {
     const auto popup = desktop::shownPopup(pid);
     if (!popup) return std::nullopt;
-    const auto geometry = xdotool({QStringLiteral("getwindowgeometry"), QString::number(*popup)});
+    const auto geometry = runXdotool({QStringLiteral("getwindowgeometry"), QString::number(*popup)});
     const auto match =
         QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(QString::fromUtf8(geometry.out));
     return match.hasMatch() ? std::optional(match.captured(2).toInt()) : std::nullopt;
@@ -77,11 +77,11 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
                              {QStringLiteral("-selection"), QStringLiteral("clipboard")}, 10s,
                              "hello from xclip")
                     .ok());
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
     // One entry: 58 + 74 pixels.
     ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()) == 132; }, 10s))
         << "panel: " << panelHeight(app.pid()).value_or(-1);
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Return")}).ok());
     EXPECT_TRUE(desktop::waitUntil([&] { return editor.typed() == QStringLiteral("hello from xclip"); }, 10s))
         << "typed: " << editor.typed().toStdString();
     EXPECT_FALSE(panelHeight(app.pid()).has_value());
@@ -91,27 +91,27 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
     ASSERT_TRUE(
         desktop::waitUntil([&] { return clipboardTargets().contains("x-kde-passwordManagerHint"); }, 10s));
     ASSERT_TRUE(editor.activate());
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
     ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()).has_value(); }, 10s));
     EXPECT_EQ(panelHeight(app.pid()), 132) << "still one entry";
 
     // Escape hides it and later keys reach the editor again.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
     ASSERT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s));
     ASSERT_TRUE(editor.activate());
-    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("!")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("type"), QStringLiteral("!")}).ok());
     EXPECT_TRUE(
         desktop::waitUntil([&] { return editor.typed() == QStringLiteral("hello from xclip!"); }, 10s))
         << "typed: " << editor.typed().toStdString();
 
     // A click elsewhere hides it too.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
     ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()).has_value(); }, 10s));
     const auto editorWindow = editor.window();
     ASSERT_TRUE(editorWindow);
     ASSERT_TRUE(
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*editorWindow),
-                 QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")})
+        runXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*editorWindow),
+                    QStringLiteral("20"), QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")})
             .ok());
     EXPECT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s));
 
@@ -119,8 +119,9 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
     Fixture rich(QStringLiteral("rich"), {QStringLiteral("--html"), QStringLiteral("<b>bold</b> move")});
     ASSERT_TRUE(desktop::waitUntil([&] { return clipboardTargets().contains("text/html"); }, 10s));
     ASSERT_TRUE(editor.activate());
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}).ok());
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+alt+shift+v")}).ok());
+    ASSERT_TRUE(
+        runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}).ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+alt+shift+v")}).ok());
     EXPECT_TRUE(desktop::waitUntil([&] { return editor.typed() == QStringLiteral("bold move"); }, 10s))
         << "typed: " << editor.typed().toStdString();
     const QByteArray targets = clipboardTargets();
