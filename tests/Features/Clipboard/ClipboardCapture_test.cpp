@@ -12,6 +12,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A window of another application, by its identity.
+WindowInfo appWindow(WindowId id, std::int64_t pid, const QString& title, const QString& applicationId,
+                     const QString& applicationName = {}) {
+    WindowInfo info;
+    info.id = id;
+    info.pid = pid;
+    info.title = title;
+    info.applicationId = applicationId;
+    info.applicationName = applicationName;
+    return info;
+}
+
 QStringList captureTexts(const std::vector<ClipItem>& items) {
     QStringList result;
     for (const ClipItem& item : items)
@@ -29,11 +41,8 @@ protected:
         });
         test.displays->setSingleScreen(1440, 900);
         store->deliver({});
-        test.windows->add({.id = 7,
-                           .pid = 4242,
-                           .title = QStringLiteral("Editor"),
-                           .applicationId = QStringLiteral("org.example.editor"),
-                           .applicationName = QStringLiteral("Editor")});
+        test.windows->add(appWindow(7, 4242, QStringLiteral("Editor"), QStringLiteral("org.example.editor"),
+                                    QStringLiteral("Editor")));
         test.windows->setActive(7);
         feature->start();
     }
@@ -166,10 +175,7 @@ TEST_F(ClipboardCaptureTest, FiltersConsumeTheChange) {
     // Copied in an excluded application, then another comes to the front before the next tick.
     feature->excludeApp(QStringLiteral("org.example.editor"));
     test.pasteboard->copyText(QStringLiteral("from the excluded one"));
-    test.windows->add({.id = 8,
-                       .pid = 5151,
-                       .title = QStringLiteral("Other"),
-                       .applicationId = QStringLiteral("org.example.other")});
+    test.windows->add(appWindow(8, 5151, QStringLiteral("Other"), QStringLiteral("org.example.other")));
     test.windows->setActive(8);
     tick();
     EXPECT_TRUE(feature->items().empty());
