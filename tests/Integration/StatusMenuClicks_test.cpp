@@ -9,6 +9,7 @@
 #include "DesktopSupport.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/Clipboard/ClipboardFeature.h"
+#include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Platform/Linux/AutostartLoginItems.h"
 #include "Platform/Linux/PulseAudioSystem.h"
@@ -273,6 +274,13 @@ struct StatusMenuClicks : ::testing::Test {
                         module->setEnabled(was);
                     });
             return std::nullopt;
+        }
+        if (path == Path{"Clipboard history…"}) {
+            ClipboardFeature& clipboard = features->clipboard();
+            return Check([&clipboard] {
+                EXPECT_TRUE(desktop::waitUntil([&] { return clipboard.panel().isVisible(); }, 5s));
+                clipboard.panel().hide();
+            });
         }
         if (path == Path{"Pause the clipboard history"} || path == Path{"Pause the history"}) {
             ClipboardFeature& clipboard = features->clipboard();
