@@ -131,15 +131,10 @@ std::vector<ExcludedApp> ClipboardPage::builtInApps(bool ignoreManagers,
 }
 
 void ClipboardPage::scheduleRebuild() {
-    // Queued, so a control never goes away inside its own click.
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { rebuild(); }, Qt::QueuedConnection);
+    rebuildSoon_.schedule();
 }
 
 void ClipboardPage::rebuild() {
-    rebuildPending_ = false;
     if (body_) body_->deleteLater();
     body_ = new QWidget;
     auto* layout = new QVBoxLayout(body_);

@@ -2,6 +2,7 @@
 
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "KuvoKit/KuvoSettingsPage.h"
+#include "Support/QueuedOnce.h"
 
 #include <functional>
 
@@ -40,7 +41,7 @@ private:
     std::function<void()> grantAccessibility_;
     bool drawEnabled_;
     QWidget* body_ = nullptr;
-    bool rebuildPending_ = false;
+    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo

@@ -109,15 +109,10 @@ QDateTime KeepAwakePage::now() const {
 }
 
 void KeepAwakePage::scheduleRebuild() {
-    // Queued, so a control never goes away inside its own click.
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { rebuild(); }, Qt::QueuedConnection);
+    rebuildSoon_.schedule();
 }
 
 void KeepAwakePage::rebuild() {
-    rebuildPending_ = false;
     if (body_) body_->deleteLater();
     body_ = new QWidget;
     auto* layout = new QVBoxLayout(body_);

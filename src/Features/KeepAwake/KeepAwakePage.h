@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KuvoKit/KuvoSettingsPage.h"
+#include "Support/QueuedOnce.h"
 
 #include <QDateTime>
 #include <chrono>
@@ -50,7 +51,7 @@ private:
     bool drawEnabled_;
     QDateTime untilTime_;
     QWidget* body_ = nullptr;
-    bool rebuildPending_ = false;
+    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo
