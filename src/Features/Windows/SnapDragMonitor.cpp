@@ -5,6 +5,7 @@
 #include "Platform/Displays.h"
 #include "Platform/Permissions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kuvo {
@@ -18,6 +19,8 @@ constexpr double dragDeadTravel = 10;
 constexpr double dragFollowTolerance = 8;
 constexpr double dragGiveUpTravel = 80;
 constexpr auto dragPlaceDelay = 50ms;
+// How long the window may lag behind the pointer and still be seen to follow it.
+constexpr auto dragFollowLag = 200ms;
 
 // The mouse test of an unflipped rectangle: left and top edges in, right and bottom out.
 bool dragScreenHas(const QRectF& frame, QPointF p) {
@@ -71,10 +74,15 @@ void SnapDragMonitor::dragged(QPointF mouse) {
             ignoringCurrentDrag_ = true;
             return;
         }
-        drag_ = Drag{*window, *position, mouse, false, now, std::nullopt, std::nullopt};
+        drag_ = Drag{*window, *position, mouse, false, now, std::nullopt, std::nullopt, {}};
         return;
     }
-    if (!drag_->confirmed && !checkFollows(*drag_, mouse, now)) return;
+    if (!drag_->confirmed) {
+        std::erase_if(drag_->recent, [now](const auto& seen) { return now - seen.first > dragFollowLag; });
+        drag_->recent.emplace_back(now, mouse);
+        if (!checkFollows(*drag_, mouse, now)) return;
+        drag_->recent.clear();
+    }
     follow(*drag_, mouse);
 }
 
@@ -85,9 +93,15 @@ bool SnapDragMonitor::checkFollows(Drag& drag, QPointF mouse, std::chrono::stead
     const double travel = std::hypot(dx, dy);
     if (travel < dragDeadTravel) return false;
     const QPointF position = windowPosition(drag.window).value_or(drag.startWindowPosition);
+    const QPointF moved = position - drag.startWindowPosition;
     // Both positions are bottom-left based, so the window's top edge moves by dy as the pointer does.
-    if (std::abs((position.x() - drag.startWindowPosition.x()) - dx) < dragFollowTolerance &&
-        std::abs((position.y() - drag.startWindowPosition.y()) - dy) < dragFollowTolerance) {
+    const bool follows = std::any_of(drag.recent.begin(), drag.recent.end(), [&](const auto& seen) {
+        const QPointF pointerMoved = seen.second - drag.startMouse;
+        return std::hypot(pointerMoved.x(), pointerMoved.y()) >= dragDeadTravel &&
+               std::abs(moved.x() - pointerMoved.x()) < dragFollowTolerance &&
+               std::abs(moved.y() - pointerMoved.y()) < dragFollowTolerance;
+    });
+    if (follows) {
         drag.confirmed = true;
         return true;
     }

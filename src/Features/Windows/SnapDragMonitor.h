@@ -60,6 +60,9 @@ private:
         std::chrono::steady_clock::time_point lastCheck;
         std::optional<SnapZone> zone;
         std::optional<std::size_t> screen;
+        // Where the pointer was lately, until confirmed: the window manager moves the window after the
+        // pointer, so the window may be where the pointer was a moment ago.
+        std::vector<std::pair<std::chrono::steady_clock::time_point, QPointF>> recent;
     };
 
     std::optional<QPointF> windowPosition(WindowId id) const;

@@ -61,7 +61,7 @@ struct EwmhWindows::Extents {
 
 namespace {
 
-constexpr std::chrono::milliseconds frameWaitBound{300};
+constexpr std::chrono::milliseconds frameWaitBound{1000};
 
 EwmhWindows::Extents extentsOf(const xcb_get_property_reply_t* reply) {
     const auto words = propertyWords(reply, XCB_ATOM_CARDINAL);
@@ -422,21 +422,30 @@ bool EwmhWindows::setFrame(WindowId id, const QRectF& frame) {
                             {stateRemove, atom(Atom::fullScreen), 0, sourceOther, 0});
     FrameWait& wait = frameWaits_[id];
     wait.frame = frame; // a later request replaces the waiting one
+    wait.placed = false;
     if (!wait.watch.isActive()) {
         wait.watch = x_->subscribe(
             XEventFilter::ofType(XCB_PROPERTY_NOTIFY, id),
             [this, id](const xcb_generic_event_t& event) {
-                if (reinterpret_cast<const xcb_property_notify_event_t&>(event).atom == atom(Atom::state))
-                    finishFrame(id, false);
+                const auto property = reinterpret_cast<const xcb_property_notify_event_t&>(event).atom;
+                if (property == atom(Atom::state) || property == atom(Atom::extents)) placeWaiting(id);
             },
             XCB_EVENT_MASK_PROPERTY_CHANGE);
         // A window manager that never answers still gets the move.
-        QTimer::singleShot(frameWaitBound, this, [this, id] { finishFrame(id, true); });
+        wait.number = ++frameWaitsMade_;
+        QTimer::singleShot(frameWaitBound, this, [this, id, number = wait.number] {
+            const auto waiting = frameWaits_.find(id);
+            if (waiting == frameWaits_.end() || waiting->second.number != number) return;
+            if (!waiting->second.placed) placeWaiting(id, true);
+            frameWaits_.erase(id);
+        });
     }
     return xcb_flush(c) > 0;
 }
 
-void EwmhWindows::finishFrame(WindowId id, bool anyway) {
+// The window manager lets the state go before it gives the window its decorations back: the move is made
+// once the state is gone and made again with each change of the decorations until the wait ends.
+void EwmhWindows::placeWaiting(WindowId id, bool anyway) {
     const auto waiting = frameWaits_.find(id);
     if (waiting == frameWaits_.end()) return;
     xcb_connection_t* c = x_->get();
@@ -449,9 +458,8 @@ void EwmhWindows::finishFrame(WindowId id, bool anyway) {
                each == atom(Atom::fullScreen);
     });
     if (held && !anyway) return;
-    const QRectF frame = waiting->second.frame;
-    frameWaits_.erase(waiting);
-    moveResize(id, frame, extents);
+    waiting->second.placed = true;
+    moveResize(id, waiting->second.frame, extents);
     xcb_flush(c);
 }
 

@@ -45,10 +45,13 @@ public:
 
 private:
     struct Pending;
-    // A move that waits for the window manager to let the window out of the maximised or full-screen state.
+    // A move that waits for the window manager to let the window out of the maximised or full-screen state,
+    // then follows the decorations it gives the window after the state changed.
     struct FrameWait {
         QRectF frame;
         XSubscription watch;
+        std::uint64_t number = 0; // tells the bound's timer which wait it ends
+        bool placed = false;
     };
     enum class Atom : std::size_t;
 
@@ -63,8 +66,8 @@ private:
     double primaryHeight() const;
     bool exists(WindowId id) const;
     void moveResize(WindowId id, const QRectF& frame, const Extents& extents);
-    // Moves a waiting window once it has left the states, or `anyway`.
-    void finishFrame(WindowId id, bool anyway);
+    // Moves a waiting window once it has left the states, and again as its decorations change; or `anyway`.
+    void placeWaiting(WindowId id, bool anyway = false);
     bool isFullScreen(WindowId id) const;
     std::vector<WindowId> stacking() const;
 
@@ -92,6 +95,7 @@ private:
     XSubscription rootWatch_;
     XSubscription activeState_, activeGone_;
     std::map<WindowId, FrameWait> frameWaits_;
+    std::uint64_t frameWaitsMade_ = 0;
 };
 
 } // namespace kuvo

@@ -144,6 +144,24 @@ TEST_F(SnapDragTest, AWindowWithinEightPointsFollows) {
     EXPECT_TRUE(shown());
 }
 
+TEST_F(SnapDragTest, AWindowTheWindowManagerMovesAMomentLaterStillFollows) {
+    drag(start);
+    drag(start + QPointF(-60, 0), false); // not moved yet
+    // It lands where the pointer was, while the pointer is already further on.
+    test.windows->stack.front().frame.moveTopLeft(QPointF(240, 300));
+    drag({0, 400}, false);
+    EXPECT_TRUE(shown());
+    release();
+    test.windows->stack.front().frame.moveTopLeft({300, 300});
+    drag(start);
+    drag(start + QPointF(-60, 0), false);
+    // Where the pointer was more than 0.2 s ago is too long a lag: the press is ignored.
+    test.clock->advance(200ms);
+    test.windows->stack.front().frame.moveTopLeft(QPointF(240, 300));
+    drag({0, 400}, false);
+    EXPECT_FALSE(shown());
+}
+
 TEST_F(SnapDragTest, StoppingOrNoPermissionShowsNothing) {
     drag(start);
     drag({0, 400});
