@@ -125,8 +125,8 @@ FeatureManager& AppServices::buildFeatures() {
     pages.cache = cacheCleaner_.get();
     pages.moduleIcons = moduleIcons_.get();
     settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(pages), permissions_.get());
-    welcome_ = std::make_unique<WelcomeWindowController>(*platform_->displays, permissions_.get(),
-                                                         Localization::current());
+    welcome_ = std::make_unique<WelcomeWindowController>(
+        *platform_->displays, permissions_.get(), Localization::current(), platform_->floatingPanels.get());
     whatsNew_ = std::make_unique<WhatsNewWindowController>(
         WhatsNewWindowController::Source{Localization::current(), Brand::version()});
     settingsWindow_->setReviewIntroduction(

@@ -2,13 +2,15 @@
 
 #include "KuvoKit/KuvoOnboardingPanelChrome.h"
 #include "Platform/Displays.h"
+#include "Platform/FloatingPanels.h"
 #include "Platform/Geometry.h"
 
 #include <QVBoxLayout>
 
 namespace kuvo {
 
-KuvoOnboardingPanelController::KuvoOnboardingPanelController(Displays& displays) : displays_(displays) {}
+KuvoOnboardingPanelController::KuvoOnboardingPanelController(Displays& displays, FloatingPanels* floating)
+    : displays_(displays), floating_(floating) {}
 
 KuvoOnboardingPanelController::~KuvoOnboardingPanelController() {
     close();
@@ -36,9 +38,11 @@ QRectF KuvoOnboardingPanelController::frameFor(QSizeF size) const {
 void KuvoOnboardingPanelController::show(QSizeF size, const std::function<QWidget*()>& content) {
     close();
     const QRectF frame = frameFor(size);
-    auto panel =
-        std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                               Qt::NoDropShadowWindowHint);
+    Qt::WindowFlags flags =
+        Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+    // Outside the window manager, Qt gives the panel the keyboard itself.
+    if (floating_) flags |= Qt::X11BypassWindowManagerHint;
+    auto panel = std::make_unique<QWidget>(nullptr, flags);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setObjectName(QStringLiteral("kuvo.onboarding"));
     panel->setWindowTitle(QStringLiteral("Kuvo Control"));
@@ -53,11 +57,13 @@ void KuvoOnboardingPanelController::show(QSizeF size, const std::function<QWidge
     panel_ = std::move(panel);
     panel_->show();
     panel_->raise();
+    if (floating_) floating_->setLevel(panel_->winId(), FloatingPanels::cardLevel);
     panel_->activateWindow();
 }
 
 void KuvoOnboardingPanelController::close() {
     if (!panel_) return;
+    if (floating_) floating_->release(panel_->winId());
     panel_->hide();
     panel_.reset();
 }

@@ -11,16 +11,18 @@
 namespace kuvo {
 
 class Displays;
+class FloatingPanels;
 struct DisplayInfo;
 
 // Hangs the first-run introduction from the top edge of the preferred screen: one frameless, focusable,
-// always-on-top window at a time, holding its content in the onboarding chrome.
+// always-on-top window at a time, holding its content in the onboarding chrome. With `floating` the window is
+// one of our floating panels, kept over an island drawn at the top edge.
 class KuvoOnboardingPanelController {
 public:
     // Where a panel goes when there is no screen at all.
     static constexpr QRectF fallbackFrame{0, 0, 1440, 900};
 
-    explicit KuvoOnboardingPanelController(Displays& displays);
+    explicit KuvoOnboardingPanelController(Displays& displays, FloatingPanels* floating = nullptr);
     ~KuvoOnboardingPanelController();
 
     // Replaces any panel with a new one showing `content()` in the chrome at `size`, then focuses it.
@@ -39,6 +41,7 @@ public:
 
 private:
     Displays& displays_;
+    FloatingPanels* floating_;
     std::unique_ptr<QWidget> panel_;
 };
 

@@ -13,10 +13,12 @@ public:
     // those as well.
     static constexpr int restingLevel = 25;
     static constexpr int raisedLevel = 101;
+    // A card hanging from the top edge stays over the island drawn there, resting or raised.
+    static constexpr int cardLevel = raisedLevel + 1;
 
     virtual ~FloatingPanels() = default;
     // Raises `window` to `level` now and again whenever another window is stacked over it, until
-    // `release`. A window that is gone is forgotten.
+    // `release`; over our panels of lower levels too. A window that is gone is forgotten.
     virtual void setLevel(std::uintptr_t window, int level) = 0;
     virtual void release(std::uintptr_t window) = 0;
     // Pointer events land only inside `region` (window pixels) and reach the window below elsewhere. With

@@ -8,8 +8,9 @@
 namespace kuvo {
 
 WelcomeWindowController::WelcomeWindowController(Displays& displays, PermissionsMonitor* permissions,
-                                                 AppLanguage language, QObject* parent)
-    : QObject(parent), panel_(std::make_unique<KuvoOnboardingPanelController>(displays)),
+                                                 AppLanguage language, FloatingPanels* floating,
+                                                 QObject* parent)
+    : QObject(parent), panel_(std::make_unique<KuvoOnboardingPanelController>(displays, floating)),
       permissions_(permissions), language_(language) {}
 
 WelcomeWindowController::~WelcomeWindowController() = default;

@@ -14,6 +14,7 @@ class QWidget;
 namespace kuvo {
 
 class Displays;
+class FloatingPanels;
 class KuvoOnboardingPanelController;
 
 // The one owner of the onboarding panel that shows the welcome flow. While its panel is open it holds
@@ -22,7 +23,7 @@ class WelcomeWindowController : public QObject {
     Q_OBJECT
 public:
     WelcomeWindowController(Displays& displays, PermissionsMonitor* permissions, AppLanguage language,
-                            QObject* parent = nullptr);
+                            FloatingPanels* floating = nullptr, QObject* parent = nullptr);
     ~WelcomeWindowController() override;
 
     // A new panel at the intro, replacing any panel shown before. Finishing closes the panel, then

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +108,31 @@ TEST_F(NotchPanelDesktop, IslandSitsCentredOnTheTopEdgeOutsideTheWindowManager) 
     EXPECT_NEAR(field(opened, "Absolute upper-left X"), 587.2, 1);
     EXPECT_NEAR(field(opened, "Width"), 745.6, 1);
     EXPECT_EQ(field(opened, "Height"), 232);
+}
+
+TEST_F(NotchPanelDesktop, OurPanelsStackByTheirLevels) {
+    QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    card.setGeometry(760, 0, 400, 100);
+    card.show();
+    const auto cardId = static_cast<std::uint32_t>(card.winId());
+    const auto island = static_cast<std::uint32_t>(panel->nativeWindow());
+    const auto above = [&](std::uint32_t upper, std::uint32_t lower) {
+        const auto order = stacking();
+        const auto u = std::ranges::find(order, upper), l = std::ranges::find(order, lower);
+        return u != order.end() && l != order.end() && u > l;
+    };
+    ASSERT_TRUE(desktop::waitUntil([&] { return above(cardId, island); }));
+    const std::uint32_t top[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(x->get(), island, XCB_CONFIG_WINDOW_STACK_MODE, top);
+    x->flush();
+    ASSERT_TRUE(desktop::waitUntil([&] { return above(island, cardId); }));
+
+    // A card hanging from the top edge goes over the island; a panel resting lower goes under it.
+    floating->setLevel(cardId, FloatingPanels::cardLevel);
+    EXPECT_TRUE(desktop::waitUntil([&] { return above(cardId, island); }));
+    floating->setLevel(cardId, FloatingPanels::restingLevel - 1);
+    EXPECT_TRUE(desktop::waitUntil([&] { return above(island, cardId); }));
+    floating->release(cardId);
 }
 
 struct EventTester {

@@ -20,30 +20,45 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The viewable top-level windows of a process, as the X server places them.
-std::vector<QRect> windowsOf(qint64 pid) {
-    std::vector<QRect> found;
-    const auto listed = desktop::run(QStringLiteral("wmctrl"), {QStringLiteral("-lp")});
-    for (const QString& line : QString::fromUtf8(listed.out).split(u'\n')) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() < 3 || fields[2].toLongLong() != pid) continue;
-        const auto info = desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), fields[0]});
+struct Placed {
+    std::uint32_t id;
+    QRect frame;
+};
+
+// The viewable windows of a process, managed or not, as the X server places them.
+std::vector<Placed> windowsOf(qint64 pid) {
+    std::vector<Placed> found;
+    const auto listed = desktop::run(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)});
+    for (const QString& id : QString::fromUtf8(listed.out).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto info = desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
         const QString text = QString::fromUtf8(info.out);
         if (!info.ok() || !text.contains(QStringLiteral("IsViewable"))) continue;
         const auto number = [&](const char* label) {
             const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
             return pattern.match(text).captured(1).toInt();
         };
-        found.emplace_back(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                           number("Height"));
+        found.push_back({id.toUInt(), QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
+                                            number("Width"), number("Height"))});
     }
     return found;
 }
 
-std::optional<QRect> windowSized(qint64 pid, QSize size) {
-    for (const QRect& window : windowsOf(pid))
-        if (window.size() == size) return window;
+std::optional<Placed> windowSized(qint64 pid, QSize size) {
+    for (const Placed& window : windowsOf(pid))
+        if (window.frame.size() == size) return window;
     return std::nullopt;
+}
+
+// Whether `upper` is stacked over `lower`, both children of the root.
+bool stackedOver(std::uint32_t upper, std::uint32_t lower) {
+    const QString tree = QString::fromUtf8(
+        desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).out);
+    // xwininfo lists the children topmost first.
+    const auto at = [&tree](std::uint32_t id) {
+        return tree.indexOf(QStringLiteral("0x%1 ").arg(id, 0, 16));
+    };
+    return at(upper) >= 0 && at(lower) >= 0 && at(upper) < at(lower);
 }
 
 struct Home {
@@ -72,15 +87,39 @@ TEST(WelcomeDesktop, TheFirstRunShowsThePanelAtTheTopCentreAndTheNextDoesNot) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     {
         desktop::AppProcess first({}, home.environment);
-        std::optional<QRect> panel;
+        std::optional<Placed> panel;
         ASSERT_TRUE(desktop::waitUntil(
             [&] {
                 return (panel = windowSized(first.pid(), {380, 245})).has_value();
             },
             15s))
             << "no welcome panel";
-        EXPECT_EQ(panel->top(), screen.top());
-        EXPECT_NEAR(panel->center().x(), screen.center().x(), 1);
+        EXPECT_EQ(panel->frame.top(), screen.top());
+        EXPECT_NEAR(panel->frame.center().x(), screen.center().x(), 1);
+        // The notch's island rests at the same top edge: the card hangs over it.
+        std::optional<Placed> island;
+        ASSERT_TRUE(desktop::waitUntil(
+            [&] {
+                for (const Placed& window : windowsOf(first.pid()))
+                    if (window.frame.top() == 0 && window.frame.height() == 30) island = window;
+                return island.has_value();
+            },
+            15s))
+            << "no island";
+        EXPECT_TRUE(desktop::waitUntil([&] { return stackedOver(panel->id, island->id); }, 5s));
+        // Every window mapped restacks the island: the card stays over it.
+        desktop::ChildProcess other;
+        other.start(QStringLiteral("xmessage"),
+                    {QStringLiteral("-name"), QStringLiteral("kuvo-welcome-other"), QStringLiteral("other")});
+        ASSERT_TRUE(desktop::waitUntil(
+            [] {
+                return desktop::run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), QStringLiteral("^kuvo-welcome-other$")})
+                    .ok();
+            },
+            10s));
+        EXPECT_FALSE(desktop::waitUntil([&] { return !stackedOver(panel->id, island->id); }, 1s));
         EXPECT_TRUE(home.read().value(QStringLiteral("didFinishOnboarding")).toBool())
             << "stored when shown, not when finished";
         EXPECT_EQ(first.terminate(), 0);
@@ -100,7 +139,7 @@ TEST(WelcomeDesktop, AfterAnUpdateTheWhatsNewWindowOpensAboutASecondLater) {
     QElapsedTimer clock;
     clock.start();
     desktop::AppProcess program({}, home.environment);
-    std::optional<QRect> window;
+    std::optional<Placed> window;
     ASSERT_TRUE(desktop::waitUntil(
         [&] {
             return (window = windowSized(program.pid(), {480, 560})).has_value();
@@ -110,7 +149,7 @@ TEST(WelcomeDesktop, AfterAnUpdateTheWhatsNewWindowOpensAboutASecondLater) {
     EXPECT_GE(clock.elapsed(), 1200);
     EXPECT_EQ(home.read().value(QStringLiteral("app.lastVersionSeen")).toString(), QStringLiteral("0.6"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_NEAR(window->center().x(), screen.center().x(), 40) << "centred, give or take the frame";
+    EXPECT_NEAR(window->frame.center().x(), screen.center().x(), 40) << "centred, give or take the frame";
     EXPECT_EQ(program.terminate(), 0);
 }
 

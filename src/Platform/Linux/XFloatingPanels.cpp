@@ -80,23 +80,42 @@ void XFloatingPanels::restack() {
             stack.push_back({children[i], attributes->map_state == XCB_MAP_STATE_VIEWABLE,
                              attributes->override_redirect != 0});
     }
+    struct Placed {
+        std::size_t position;
+        xcb_window_t window;
+        int level;
+    };
+    std::vector<Placed> panels;
     for (auto it = levels_.begin(); it != levels_.end();) {
-        const auto [window, level] = *it;
-        const auto own =
-            std::find_if(stack.begin(), stack.end(), [&](const Child& child) { return child.id == window; });
+        const auto own = std::find_if(stack.begin(), stack.end(),
+                                      [&](const Child& child) { return child.id == it->first; });
         if (own == stack.end()) {
             it = levels_.erase(it);
             continue;
         }
+        panels.push_back({static_cast<std::size_t>(own - stack.begin()), it->first, it->second});
         ++it;
+    }
+    // Each goes just above what must stay under it, so placing the highest level first, and of one level the
+    // topmost first, keeps the panels of one level in their order and puts higher levels over lower ones.
+    std::sort(panels.begin(), panels.end(), [](const Placed& a, const Placed& b) {
+        return a.level != b.level ? a.level > b.level : a.position > b.position;
+    });
+    for (const Placed& panel : panels) {
         // The topmost window over ours that this level must stay above.
         std::optional<xcb_window_t> cover;
-        for (auto above = own + 1; above != stack.end(); ++above)
-            if (above->viewable && !levels_.contains(above->id) && (level >= raisedLevel || !above->bypass))
-                cover = above->id;
+        for (std::size_t above = panel.position + 1; above < stack.size(); ++above) {
+            const Child& child = stack[above];
+            if (!child.viewable) continue;
+            const auto floating = levels_.find(child.id);
+            if (floating != levels_.end() ? floating->second < panel.level
+                                          : panel.level >= raisedLevel || !child.bypass)
+                cover = child.id;
+        }
         if (!cover) continue;
         const std::uint32_t values[] = {*cover, XCB_STACK_MODE_ABOVE};
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_configure_window(c, panel.window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                             values);
     }
     x_->flush();
 }
