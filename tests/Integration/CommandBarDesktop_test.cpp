@@ -10,6 +10,7 @@
 #include "Support/Shortcut.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,6 +28,14 @@ bool xdotool(const QStringList& arguments) {
 
 std::optional<std::uint32_t> activeWindow() {
     const auto result = desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    bool ok = false;
+    const std::uint32_t id = QString::fromUtf8(result.out).trimmed().toUInt(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
+// The window with the keyboard focus (its client window, not a frame or a child).
+std::optional<std::uint32_t> focusedWindow() {
+    const auto result = desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
     bool ok = false;
     const std::uint32_t id = QString::fromUtf8(result.out).trimmed().toUInt(&ok);
     return ok ? std::optional(id) : std::nullopt;
@@ -80,8 +89,10 @@ protected:
         return *window;
     }
 
+    // The panel is kept out of the window manager's care, so it is never in its client list.
     bool panelShown(desktop::AppProcess& app) {
-        return desktop::managedWindow(app.pid(), "Command bar").has_value();
+        const auto window = desktop::shownPopup(app.pid());
+        return window && desktop::windowTitle(*window) == QLatin1String("Command bar");
     }
 
     int panelHeight(desktop::AppProcess& app) {
@@ -113,10 +124,7 @@ protected:
     QString keys;
 };
 
-// Disabled until understood: under this test the panel maps and is unmapped again at once (it loses the
-// keyboard focus as it takes it), while the same program, settings and keys driven from a shell script
-// under scripts/with-desktop keep it open. The unit tests cover the panel's logic against fakes.
-TEST_F(CommandBarDesktop, DISABLED_ReturnGivesTheKeyboardBackThenStartsTheApplication) {
+TEST_F(CommandBarDesktop, ReturnGivesTheKeyboardBackThenStartsTheApplication) {
     desktop::ChildProcess message;
     const std::uint32_t front = startMessage(message, QStringLiteral("kuvo-front"), 40);
     ASSERT_NE(front, 0u);
@@ -130,10 +138,15 @@ TEST_F(CommandBarDesktop, DISABLED_ReturnGivesTheKeyboardBackThenStartsTheApplic
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("quuxm")}));
     // The applications arrive after the scan: the panel then grows from "Nothing matches" to one row.
     ASSERT_TRUE(waitUntil([&] { return panelHeight(app) == 62 + 46 + 8; }, 10s)) << panelHeight(app);
+    QElapsedTimer sinceReturn;
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
-    EXPECT_TRUE(waitUntil([&] { return activeWindow() == front; }, 5s));
+    sinceReturn.start();
     EXPECT_TRUE(waitUntil([&] { return QFileInfo(made).isDir(); }, 5s)) << made.toStdString();
+    // The program waits at most 0.36 s for the keyboard to come back; the figure is kept, not asserted,
+    // since a loaded machine and the sanitizers stretch it.
+    RecordProperty("return_to_start_ms", static_cast<int>(sinceReturn.elapsed()));
+    EXPECT_FALSE(panelShown(app));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == front && focusedWindow() == front; }, 5s));
 
     // Escape gives the keyboard back and runs nothing.
     ASSERT_TRUE(QDir(made).removeRecursively());
@@ -141,11 +154,11 @@ TEST_F(CommandBarDesktop, DISABLED_ReturnGivesTheKeyboardBackThenStartsTheApplic
     ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("quuxm")}));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
-    EXPECT_TRUE(waitUntil([&] { return activeWindow() == front; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == front && focusedWindow() == front; }, 5s));
     EXPECT_FALSE(waitUntil([&] { return QFileInfo(made).exists(); }, 1s));
 }
 
-TEST_F(CommandBarDesktop, DISABLED_AClickElsewhereClosesWithoutGivingTheKeyboardBack) {
+TEST_F(CommandBarDesktop, AClickElsewhereClosesWithoutGivingTheKeyboardBack) {
     desktop::ChildProcess first;
     desktop::ChildProcess second;
     const std::uint32_t other = startMessage(second, QStringLiteral("kuvo-other"), 700);
