@@ -45,7 +45,7 @@ void KuvoOnboardingPanelController::show(QSizeF size, const std::function<QWidge
     auto panel = std::make_unique<QWidget>(nullptr, flags);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setObjectName(QStringLiteral("kuvo.onboarding"));
-    panel->setWindowTitle(QStringLiteral("Kuvo Control"));
+    panel->setWindowTitle(QString::fromLatin1(title));
     auto* layout = new QVBoxLayout(panel.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new KuvoOnboardingPanelChrome(size, content ? content() : nullptr));

@@ -19,6 +19,8 @@ struct DisplayInfo;
 // one of our floating panels, kept over an island drawn at the top edge.
 class KuvoOnboardingPanelController {
 public:
+    // The window's name, so tests and scripts tell it from our other unmanaged windows.
+    static constexpr const char* title = "Kuvo Control welcome";
     // Where a panel goes when there is no screen at all.
     static constexpr QRectF fallbackFrame{0, 0, 1440, 900};
 

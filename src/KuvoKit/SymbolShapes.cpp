@@ -77,8 +77,6 @@ QPainterPath shapeBell() {
 void addReleaseSymbols(std::map<QString, Shape>& table) {
     table.emplace(QStringLiteral("speaker.wave.2.fill"),
                   [](QPainter& p, const QColor& c) { speaker(p, c, 2); });
-    table.emplace(QStringLiteral("slider.vertical.3"),
-                  [](QPainter& p, const QColor& c) { shapeSliders(p, c, true); });
     table.emplace(QStringLiteral("slider.horizontal.3"),
                   [](QPainter& p, const QColor& c) { shapeSliders(p, c, false); });
     table.emplace(QStringLiteral("menubar.rectangle"), [](QPainter& p, const QColor& c) {
@@ -88,22 +86,6 @@ void addReleaseSymbols(std::map<QString, Shape>& table) {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawRect(QRectF(3.5, 5, 17, 3.5));
-    });
-    table.emplace(QStringLiteral("camera.viewfinder"), [](QPainter& p, const QColor& c) {
-        p.setPen(stroke(c, 1.8));
-        p.setBrush(Qt::NoBrush);
-        for (const auto& [x, y, dx, dy] : std::array<std::array<double, 4>, 4>{
-                 {{3, 3, 1, 1}, {21, 3, -1, 1}, {3, 21, 1, -1}, {21, 21, -1, -1}}}) {
-            p.drawPolyline(QPolygonF({QPointF(x, y + 5 * dy), QPointF(x, y), QPointF(x + 5 * dx, y)}));
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        QPainterPath body;
-        body.addRoundedRect(QRectF(6.5, 8.5, 11, 8), 1.8, 1.8);
-        body.addRect(QRectF(9.5, 7, 5, 2));
-        QPainterPath lens;
-        lens.addEllipse(QPointF(12, 12.5), 2.2, 2.2);
-        p.drawPath(body.simplified().subtracted(lens));
     });
     table.emplace(QStringLiteral("timer"), [](QPainter& p, const QColor& c) {
         p.setPen(stroke(c, 1.8));
@@ -141,21 +123,6 @@ void addReleaseSymbols(std::map<QString, Shape>& table) {
         p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
         p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
     });
-    table.emplace(QStringLiteral("gearshape.fill"), [](QPainter& p, const QColor& c) {
-        QPainterPath gear;
-        gear.addEllipse(QPointF(12, 12), 7, 7);
-        for (int i = 0; i < 8; ++i) {
-            QPainterPath tooth;
-            tooth.addRoundedRect(QRectF(-1.8, -10.5, 3.6, 5), 1, 1);
-            QTransform turn;
-            turn.translate(12, 12);
-            turn.rotate(i * 45);
-            gear = gear.united(turn.map(tooth));
-        }
-        QPainterPath hole;
-        hole.addEllipse(QPointF(12, 12), 3, 3);
-        p.fillPath(gear.subtracted(hole), c);
-    });
     table.emplace(QStringLiteral("airpods.gen3"), [](QPainter& p, const QColor& c) {
         p.setPen(Qt::NoPen);
         p.setBrush(c);
@@ -191,25 +158,6 @@ void addReleaseSymbols(std::map<QString, Shape>& table) {
         p.setBrush(c);
         p.drawEllipse(QPointF(12, 17.5), 2.6, 2.6);
         p.drawRoundedRect(QRectF(11, 10, 2, 7), 1, 1);
-    });
-    table.emplace(QStringLiteral("sun.min.fill"), [](QPainter& p, const QColor& c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QPointF(12, 12), 4.2, 4.2);
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            p.drawEllipse(QPointF(12 + 8 * std::cos(a), 12 + 8 * std::sin(a)), 1.3, 1.3);
-        }
-    });
-    table.emplace(QStringLiteral("link"), [](QPainter& p, const QColor& c) {
-        p.setPen(stroke(c, 2));
-        p.setBrush(Qt::NoBrush);
-        p.save();
-        p.translate(12, 12);
-        p.rotate(-45);
-        p.drawRoundedRect(QRectF(-9.5, -3, 10.5, 6), 3, 3);
-        p.drawRoundedRect(QRectF(-1, -3, 10.5, 6), 3, 3);
-        p.restore();
     });
     table.emplace(QStringLiteral("arrow.down.circle"), [](QPainter& p, const QColor& c) {
         p.setPen(stroke(c, 1.8));

@@ -24,6 +24,21 @@ QPen stroke(const QColor& color, double width = 2.0) {
     return SymbolShapes::stroke(color, width);
 }
 
+// Lines only, no fill.
+void outline(QPainter& p, const QColor& color, double width) {
+    p.setPen(stroke(color, width));
+    p.setBrush(Qt::NoBrush);
+}
+
+// The four corner marks of a capture frame, in the pen already set.
+void viewfinderCorners(QPainter& p) {
+    for (const auto& [x, y, dx, dy] : {std::array{3.0, 3.0, 1.0, 1.0},
+                                       {21.0, 3.0, -1.0, 1.0},
+                                       {3.0, 21.0, 1.0, -1.0},
+                                       {21.0, 21.0, -1.0, -1.0}})
+        p.drawPolyline(QPolygonF({QPointF(x, y + 4.5 * dy), QPointF(x, y), QPointF(x + 4.5 * dx, y)}));
+}
+
 QPainterPath star(QPointF centre, double radius) {
     QPainterPath path;
     const double waist = radius * 0.28;
@@ -77,22 +92,19 @@ std::map<QString, Shape> ownDrawings() {
              cup.quadTo(5.5, 18, 5, 15);
              cup.closeSubpath();
              p.fillPath(cup, c);
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawArc(QRectF(14.5, 8.5, 6, 6), -90 * 16, 180 * 16);
              p.drawLine(QPointF(3, 21), QPointF(19, 21));
          }},
         {QStringLiteral("rectangle.on.rectangle"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(7.5, 4, 13, 10), 2.5, 2.5);
              p.drawRoundedRect(QRectF(3.5, 9, 13, 10), 2.5, 2.5);
          }},
         {QStringLiteral("sparkles.rectangle.stack"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(3, 6, 18, 13), 3, 3);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -101,15 +113,13 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("rectangle.split.2x1"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(3, 5, 18, 14), 3, 3);
              p.drawLine(QPointF(12, 5), QPointF(12, 19));
          }},
         {QStringLiteral("doc.on.clipboard"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(5, 5, 14, 16), 2.5, 2.5);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -122,8 +132,7 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 3));
              p.drawLine(QPointF(6, 18), QPointF(14, 10));
-             p.setPen(stroke(c, 2.2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.2);
              p.drawArc(QRectF(12, 3, 9, 9), 120 * 16, 270 * 16);
              p.setPen(stroke(c, 2.4));
              p.drawLine(QPointF(6, 6), QPointF(17, 17));
@@ -134,8 +143,7 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) { SymbolShapes::speaker(p, c, 3); }},
         {QStringLiteral("gauge.with.dots.needle.33percent"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2);
              p.drawArc(QRectF(3, 5, 18, 18), 0, 180 * 16);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -149,8 +157,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("command"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              QPainterPath path;
              path.moveTo(9, 9);
              path.lineTo(15, 9);
@@ -168,8 +175,7 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) { letter(p, c, QRectF(0, 0, 24, 24), QStringLiteral("i"), 17); }},
         {QStringLiteral("info.circle"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.7));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.7);
              p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -226,14 +232,12 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("chevron.right"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2.6));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.6);
              p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
          }},
         {QStringLiteral("arrow.uturn.backward"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2);
              QPainterPath path;
              path.moveTo(5, 9);
              path.lineTo(15, 9);
@@ -244,8 +248,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("cup.and.saucer"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              QPainterPath cup;
              cup.moveTo(4.5, 7.5);
              cup.lineTo(16.5, 7.5);
@@ -266,8 +269,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("checkmark"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2.6));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.6);
              p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 6.5)}));
          }},
         {QStringLiteral("checkmark.circle.fill"),
@@ -286,8 +288,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("questionmark.circle"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.7));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.7);
              p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
              QPainterPath hook;
              hook.moveTo(9, 9.5);
@@ -301,16 +302,14 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("magnifyingglass"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2.2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.2);
              p.drawEllipse(QRectF(3.5, 3.5, 12, 12));
              p.setPen(stroke(c, 2.8));
              p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
          }},
         {QStringLiteral("clipboard"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(5, 5, 14, 16), 2.5, 2.5);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -360,8 +359,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("link"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2);
              p.save();
              p.translate(12, 12);
              p.rotate(-45);
@@ -371,8 +369,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("trash"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawLine(QPointF(3.5, 6), QPointF(20.5, 6));
              p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
              QPainterPath can;
@@ -388,16 +385,14 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("doc.on.doc"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(8.5, 7.5, 11.5, 14), 2.2, 2.2);
              p.drawPolyline(QPolygonF({QPointF(5, 16.5), QPointF(4, 16.5), QPointF(4, 2.5),
                                        QPointF(14.5, 2.5), QPointF(14.5, 4.5)}));
          }},
         {QStringLiteral("doc.text"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              QPainterPath page;
              page.moveTo(14, 2.5);
              page.lineTo(5, 2.5);
@@ -415,8 +410,7 @@ std::map<QString, Shape> ownDrawings() {
              p.setPen(Qt::NoPen);
              p.setBrush(c);
              p.drawRoundedRect(QRectF(8.5, 2, 7, 12.5), 3.5, 3.5);
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawArc(QRectF(5.5, 4.5, 13, 13), 180 * 16, 180 * 16);
              p.drawLine(QPointF(12, 17.5), QPointF(12, 21.5));
          }},
@@ -430,8 +424,7 @@ std::map<QString, Shape> ownDrawings() {
              line.moveTo(4, 3);
              line.lineTo(20, 21);
              p.fillPath(body.subtracted(cut.createStroke(line)), c);
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawArc(QRectF(5.5, 4.5, 13, 13), 180 * 16, 180 * 16);
              p.drawLine(QPointF(12, 17.5), QPointF(12, 21.5));
              p.drawLine(QPointF(4, 3), QPointF(20, 21));
@@ -440,50 +433,39 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) { SymbolShapes::battery(p, c, 0.25); }},
         {QStringLiteral("bolt"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.6));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.6);
              p.drawPolygon(QPolygonF({QPointF(14, 1.5), QPointF(4.5, 13.5), QPointF(11, 13.5),
                                       QPointF(9.5, 22.5), QPointF(19.5, 10), QPointF(13, 10)}));
          }},
         {QStringLiteral("hand.raised"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.7));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.7);
              p.drawPath(hand());
          }},
         {QStringLiteral("hand.raised.fill"), [](QPainter& p, const QColor& c) { p.fillPath(hand(), c); }},
         {QStringLiteral("arrow.up.right"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2.2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.2);
              p.drawLine(QPointF(6, 18), QPointF(18, 6));
              p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(18, 6), QPointF(18, 15)}));
          }},
         {QStringLiteral("chevron.up.chevron.down"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2.2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.2);
              p.drawPolyline(QPolygonF({QPointF(7.5, 9.5), QPointF(12, 5), QPointF(16.5, 9.5)}));
              p.drawPolyline(QPolygonF({QPointF(7.5, 14.5), QPointF(12, 19), QPointF(16.5, 14.5)}));
          }},
         // The command bar's rows.
         {QStringLiteral("magnifyingglass"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2.4));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2.4);
              p.drawEllipse(QRectF(3.5, 3.5, 12, 12));
              p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
          }},
         {QStringLiteral("camera.viewfinder"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
-             for (const auto& [x, y, dx, dy] : {std::array{3.0, 3.0, 1.0, 1.0},
-                                                {21.0, 3.0, -1.0, 1.0},
-                                                {3.0, 21.0, 1.0, -1.0},
-                                                {21.0, 21.0, -1.0, -1.0}})
-                 p.drawPolyline(
-                     QPolygonF({QPointF(x, y + 4.5 * dy), QPointF(x, y), QPointF(x + 4.5 * dx, y)}));
+             outline(p, c, 1.8);
+             viewfinderCorners(p);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
              p.drawRoundedRect(QRectF(6.5, 8.5, 11, 8), 1.5, 1.5);
@@ -491,8 +473,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("scroll"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(6, 3, 12, 18), 2, 2);
              p.drawLine(QPointF(9, 8), QPointF(15, 8));
              p.drawLine(QPointF(9, 12), QPointF(15, 12));
@@ -500,14 +481,8 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("text.viewfinder"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
-             for (const auto& [x, y, dx, dy] : {std::array{3.0, 3.0, 1.0, 1.0},
-                                                {21.0, 3.0, -1.0, 1.0},
-                                                {3.0, 21.0, 1.0, -1.0},
-                                                {21.0, 21.0, -1.0, -1.0}})
-                 p.drawPolyline(
-                     QPolygonF({QPointF(x, y + 4.5 * dy), QPointF(x, y), QPointF(x + 4.5 * dx, y)}));
+             outline(p, c, 1.8);
+             viewfinderCorners(p);
              p.drawLine(QPointF(7.5, 9), QPointF(16.5, 9));
              p.drawLine(QPointF(7.5, 12.5), QPointF(16.5, 12.5));
              p.drawLine(QPointF(7.5, 16), QPointF(13, 16));
@@ -523,8 +498,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("keyboard"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.7));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.7);
              p.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -535,8 +509,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("menubar.dock.rectangle"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2.5, 2.5);
              p.setPen(Qt::NoPen);
              p.setBrush(c);
@@ -567,8 +540,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("doc.plaintext"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 1.8));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(5, 2.5, 14, 19), 2.5, 2.5);
              p.setPen(stroke(c, 1.6));
              for (const double y : {7.5, 11.0, 14.5})
@@ -577,8 +549,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("link"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(stroke(c, 2));
-             p.setBrush(Qt::NoBrush);
+             outline(p, c, 2);
              p.translate(12, 12);
              p.rotate(-45);
              p.drawRoundedRect(QRectF(-10, -3.5, 11, 7), 3.5, 3.5);

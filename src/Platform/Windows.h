@@ -38,6 +38,9 @@ class Windows : public QObject {
 public:
     using QObject::QObject;
     virtual std::optional<WindowId> activeWindow() const = 0;
+    // The window the keyboard goes to, ours or another's, as the display server has it: a window of ours
+    // outside the window manager's care can hold it while another stays the active one.
+    virtual std::optional<WindowId> inputFocus() const = 0;
     // Whether the active window covers its screen in full-screen state; false without an active window.
     virtual bool activeWindowIsFullScreen() const = 0;
     // Managed windows, bottom of the stack first.

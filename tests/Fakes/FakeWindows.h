@@ -19,6 +19,7 @@ public:
 
     std::vector<WindowInfo> stack;
     std::optional<WindowId> active;
+    std::optional<WindowId> focus;
     std::set<WindowId> fullScreen;
     int desktop = 0;
     std::map<WindowId, QImage> iconOf;
@@ -38,6 +39,7 @@ public:
     void switchDesktop(int to);
 
     std::optional<WindowId> activeWindow() const override { return active; }
+    std::optional<WindowId> inputFocus() const override { return focus; }
     bool activeWindowIsFullScreen() const override { return active && fullScreen.contains(*active); }
     std::vector<WindowInfo> windows() const override { return stack; }
     std::optional<WindowInfo> window(WindowId id) const override;

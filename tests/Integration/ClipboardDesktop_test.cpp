@@ -69,6 +69,7 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
     QTemporaryDir home;
     Fixture editor(QStringLiteral("editor"));
     ASSERT_TRUE(desktop::waitUntil([&] { return editor.window().has_value(); }, 10s));
+    // A first run: the welcome card may take the keyboard after the editor did, leaving no window active.
     desktop::AppProcess app({}, desktop::isolatedEnvironment(home.path()));
     ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(app.pid()); }, 15s)) << "never started";
     ASSERT_TRUE(editor.activate());

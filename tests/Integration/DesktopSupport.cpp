@@ -384,8 +384,10 @@ std::optional<std::uint32_t> shownPopup(qint64 pid) {
     xcb_connection_t* connection = display->connection.get();
     for (const xcb_window_t window : display->children(display->root)) {
         if (display->pidOf(window, netWmPid) != static_cast<std::uint32_t>(pid)) continue;
-        // The notch's islands are unmanaged windows too, shown all the time.
-        if (display->title(window) == QLatin1String("Kuvo Control notch")) continue;
+        // The notch's islands and the first run's welcome card are unmanaged windows too.
+        const QString title = display->title(window);
+        if (title == QLatin1String("Kuvo Control notch") || title == QLatin1String("Kuvo Control welcome"))
+            continue;
         const auto attributes = owned(xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, window), nullptr));
         if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)

@@ -69,23 +69,7 @@ struct PanelDesktop {
     QString display;
 
     bool start(const QString& colour) {
-        // Xvfb writes the display it took to the file descriptor named by -displayfd.
-        const QString number = folder.filePath(QStringLiteral("display"));
-        xvfb.setStandardOutputFile(number);
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("800x200x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
-        if (!desktop::waitUntil(
-                [&] {
-                    QFile file(number);
-                    return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toInt() > 0;
-                },
-                20s))
-            return false;
-        QFile file(number);
-        file.open(QIODevice::ReadOnly);
-        display = QStringLiteral(":") + QString::fromUtf8(file.readAll().trimmed());
+        if (!startServer()) return false;
         const QString config = folder.filePath(QStringLiteral("tint2rc"));
         QFile rc(config);
         rc.open(QIODevice::WriteOnly);
@@ -117,6 +101,32 @@ struct PanelDesktop {
         // Qt only docks an icon into a tray that exists when the icon is shown.
         if (tint2.waitForStarted(10000) && desktop::waitUntil([&] { return hasTray(); }, 20s)) return true;
         ADD_FAILURE() << "tint2 took no tray: " << tint2.readAllStandardError().toStdString();
+        return false;
+    }
+
+    // Xvfb writes the display it took to the file descriptor named by -displayfd. Two servers starting at
+    // once may race for one number and the loser exits: it tries again.
+    bool startServer() {
+        const QString number = folder.filePath(QStringLiteral("display"));
+        const auto taken = [&] {
+            QFile file(number);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QFile::remove(number);
+            xvfb.setStandardOutputFile(number);
+            xvfb.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("800x200x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+            desktop::waitUntil([&] { return taken() > 0 || xvfb.state() == QProcess::NotRunning; }, 20s);
+            if (taken() > 0) {
+                display = QStringLiteral(":%1").arg(taken());
+                return true;
+            }
+            xvfb.stop();
+        }
+        ADD_FAILURE() << "Xvfb did not start: " << xvfb.readAllStandardError().toStdString();
         return false;
     }
 

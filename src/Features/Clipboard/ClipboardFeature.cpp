@@ -11,7 +11,9 @@
 #include "Support/Text.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 #include <algorithm>
 
 namespace kuvo {
@@ -60,7 +62,7 @@ ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<Clip
       context_(context), pasteboard_(*context.platform.pasteboard), windows_(*context.platform.windows),
       store_(std::move(store)), panel_(*context.platform.displays),
       keystroke_(*context.platform.scheduler, *context.platform.keyEvents, *context.platform.windows,
-                 [] { return QApplication::activeWindow() != nullptr; }),
+                 [this] { return ourWindowFocused(); }),
       lastChangeCount_(context.platform.pasteboard->changeCount()), maxItems_(readMaxItems(context.defaults)),
       persist_(context.defaults.value(persistSetting)), cleanURLs_(context.defaults.value(cleanURLsSetting)),
       plainPasteEnabled_(context.defaults.value(plainPasteSetting)),
@@ -133,13 +135,23 @@ void ClipboardFeature::togglePanel() {
     }
     poll();
     const auto front = activeWindowInfo();
-    if (!front)
-        previousWindow_.reset();
-    else if (front->pid == QCoreApplication::applicationPid())
+    // A panel of ours outside the window manager's care can hold the keyboard with no window active.
+    const bool oursInFront = front ? front->pid == QCoreApplication::applicationPid() : ourWindowFocused();
+    if (oursInFront)
         previousWindow_ = lastForeignWindow_;
     else
-        previousWindow_ = front->id;
+        previousWindow_ = front ? std::optional(front->id) : std::nullopt;
     panel_.show(items_);
+}
+
+// One of ours has the keyboard as the display server says; Qt's own idea of it can lag behind our panels
+// that take the focus outside the window manager's care. Without a display server, Qt's word.
+bool ClipboardFeature::ourWindowFocused() const {
+    const auto focus = windows_.inputFocus();
+    if (!focus) return QApplication::activeWindow() != nullptr;
+    const auto ours = QGuiApplication::topLevelWindows();
+    return std::any_of(ours.begin(), ours.end(),
+                       [&](const QWindow* window) { return window->handle() && window->winId() == *focus; });
 }
 
 std::optional<WindowInfo> ClipboardFeature::activeWindowInfo() const {

@@ -152,6 +152,7 @@ private:
     void paste(const ClipItem& item);
     // The active window, when there is one.
     std::optional<WindowInfo> activeWindowInfo() const;
+    bool ourWindowFocused() const;
     ExcludedApp excludedApp(const QString& id) const;
     void bindPlainShortcut();
     void assign(std::vector<ClipItem> items);

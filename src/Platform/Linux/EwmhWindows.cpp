@@ -194,6 +194,17 @@ std::optional<WindowId> EwmhWindows::activeWindow() const {
     return active_;
 }
 
+std::optional<WindowId> EwmhWindows::inputFocus() const {
+    if (!isAvailable()) return std::nullopt;
+    xcb_connection_t* c = x_->get();
+    const XReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // None and PointerRoot name no window.
+    if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return std::nullopt;
+    return reply->focus;
+}
+
 bool EwmhWindows::activeWindowIsFullScreen() const {
     return fullScreen_;
 }

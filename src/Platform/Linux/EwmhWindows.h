@@ -32,6 +32,7 @@ public:
     bool isAvailable() const;
 
     std::optional<WindowId> activeWindow() const override;
+    std::optional<WindowId> inputFocus() const override;
     bool activeWindowIsFullScreen() const override;
     std::vector<WindowInfo> windows() const override;
     std::optional<WindowInfo> window(WindowId id) const override;

@@ -146,7 +146,11 @@ TEST(SystemProbesTest, EmptyRootReadsNothingAndHomeVolumeHasSpace) {
     ASSERT_TRUE(space);
     EXPECT_GT(space->total, 0);
     EXPECT_LE(space->free, space->total);
-    EXPECT_EQ(probes.diskSpace(true), space);
+    // Both ways read the same volume; other programs may write to it between the two readings.
+    const auto fast = probes.diskSpace(true);
+    ASSERT_TRUE(fast);
+    EXPECT_EQ(fast->total, space->total);
+    EXPECT_NEAR(fast->free, space->free, 1e9);
     EXPECT_FALSE(SystemProbes(SystemFiles("/"), nullptr, "/no/such/home").diskSpace(false));
 }
 
