@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DesktopLook.h"
 #include "Platform/Displays.h"
+#include "Platform/DragPasteboard.h"
 #include "Platform/FloatingPanels.h"
 #include "Platform/HotKeys.h"
 #include "Platform/KeyEvents.h"
@@ -48,6 +49,7 @@ struct Platform {
     std::unique_ptr<FloatingPanels> floatingPanels;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeyEvents> keyEvents;
+    std::unique_ptr<DragPasteboard> dragPasteboard;
 };
 
 } // namespace kuvo

@@ -6,6 +6,7 @@
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeDesktopLook.h"
 #include "Fakes/FakeDisplays.h"
+#include "Fakes/FakeDragPasteboard.h"
 #include "Fakes/FakeFloatingPanels.h"
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeKeyEvents.h"
@@ -60,6 +61,7 @@ struct TestPlatform {
         result->floatingPanels = std::make_unique<FakeFloatingPanels>();
         result->pasteboard = std::make_unique<FakePasteboard>();
         result->keyEvents = std::make_unique<FakeKeyEvents>();
+        result->dragPasteboard = std::make_unique<FakeDragPasteboard>();
         return result;
     }
 
@@ -85,6 +87,7 @@ struct TestPlatform {
     FakeFloatingPanels* floatingPanels = fake<FakeFloatingPanels>(platform.floatingPanels);
     FakePasteboard* pasteboard = fake<FakePasteboard>(platform.pasteboard);
     FakeKeyEvents* keyEvents = fake<FakeKeyEvents>(platform.keyEvents);
+    FakeDragPasteboard* dragPasteboard = fake<FakeDragPasteboard>(platform.dragPasteboard);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

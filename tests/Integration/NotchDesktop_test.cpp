@@ -1,11 +1,19 @@
 // The real program's notch on the virtual desktop (1920×1080, panel at the bottom): the island's place,
-// hovering it open and leaving it closed, full screen, and the status menu.
+// hovering it open and leaving it closed, full screen, the status menu and another program's file drag.
 
 #include "DesktopSupport.h"
 
+#include "Platform/Linux/XReply.h"
+
 #include <QDir>
+#include <QFile>
+#include <QPoint>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+
+#include <xcb/xtest.h>
 
 namespace kuvo {
 namespace {
@@ -53,15 +61,24 @@ void pointerTo(int x, int y) {
 }
 
 struct NotchDesktop : ::testing::Test {
+    QTemporaryDir root;
     std::unique_ptr<desktop::AppProcess> app;
 
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         pointerTo(100, 500);
-        app = std::make_unique<desktop::AppProcess>(
-            QStringList{}, desktop::isolatedEnvironment(QDir::tempPath() + "/notch-home"));
+        const QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
+        QDir().mkpath(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                      QStringLiteral("/com.kelvorand.kuvo.control"));
+        QFile file(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                   QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings());
+        file.close();
+        app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         ASSERT_TRUE(desktop::waitUntil([] { return shows(30); }, 15s)) << app->log().toStdString();
     }
+    virtual QByteArray settings() const { return R"({"didFinishOnboarding": true})"; }
 };
 
 TEST_F(NotchDesktop, HoverOpensTheIslandAndLeavingClosesIt) {
@@ -137,6 +154,71 @@ TEST_F(NotchDesktop, AMonitorAddedAtRunTimeGetsItsOwnIsland) {
         EXPECT_TRUE(desktop::waitUntil([] { return notchDesktopIslands() == 2; }));
     }
     EXPECT_TRUE(desktop::waitUntil([] { return notchDesktopIslands() == 1; }));
+}
+
+// The pointer as a device moves it, through XTest: a warp (xdotool mousemove) brings no raw events, and
+// a drag source follows only what a device does. Each call returns once the server has handled it.
+class NotchDragPointer {
+public:
+    NotchDragPointer() : connection_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root;
+    }
+    bool moveTo(int x, int y) { return device(XCB_MOTION_NOTIFY, 0, x, y); }
+    bool press() { return device(XCB_BUTTON_PRESS, 1); }
+    bool release() { return device(XCB_BUTTON_RELEASE, 1); }
+
+private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+    };
+    bool device(std::uint8_t type, std::uint8_t button, int x = 0, int y = 0) {
+        xcb_connection_t* c = connection_.get();
+        const auto sent =
+            xcb_test_fake_input_checked(c, type, button, XCB_CURRENT_TIME, root_,
+                                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        return !XError(xcb_request_check(c, sent));
+    }
+
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    xcb_window_t root_ = XCB_NONE;
+};
+
+// Hovering alone would take a minute to open the island here.
+struct NotchFileDrag : NotchDesktop {
+    QByteArray settings() const override {
+        return R"({"didFinishOnboarding": true, "notch.hoverDelay": 60})";
+    }
+};
+
+TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
+    QTemporaryFile file(root.path() + QStringLiteral("/dragged-XXXXXX.txt"));
+    ASSERT_TRUE(file.open());
+    desktop::ChildProcess source;
+    source.start(QStringLiteral(KUVO_BINARY_DIR "/tests/drag_source_fixture"),
+                 {file.fileName(), QStringLiteral("--geometry"), QStringLiteral("300x200+200+400")});
+    ASSERT_TRUE(source.waitForStarted());
+    const auto found =
+        desktop::run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("^kuvo drag source$")});
+    ASSERT_TRUE(found.ok()) << found.err.toStdString();
+
+    NotchDragPointer pointer;
+    ASSERT_TRUE(pointer.moveTo(350, 500));
+    ASSERT_TRUE(pointer.press());
+    // Up to the island in steps, as a hand drags, then about inside it until the program has seen it.
+    for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
+        ASSERT_TRUE(pointer.moveTo(step.x(), step.y()));
+    int nudge = 0;
+    const bool opened = desktop::waitUntil([&] {
+        pointer.moveTo(955 + (++nudge % 10), 12);
+        return shows(232);
+    });
+    ASSERT_TRUE(pointer.release());
+    EXPECT_TRUE(opened) << "a minute's hover delay, so only the file drag opens it at once";
+    const Island open = *island();
+    EXPECT_NEAR(open.x, 587.2, 1);
+    EXPECT_NEAR(open.width, 745.6, 1);
 }
 
 } // namespace

@@ -22,18 +22,11 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
       context_(context), keepAwake_(keepAwake), sound_(sound), settings_(context.defaults) {
     Platform& platform = context.platform;
     hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
-    // The drag pasteboard plugs into the last two once the desktop offers it.
-    services_.reset(new NotchPanelServices{*platform.scheduler,
-                                           *platform.clock,
-                                           context.defaults,
-                                           *platform.displays,
-                                           *platform.windows,
-                                           *platform.permissions,
-                                           *platform.floatingPanels,
-                                           *platform.pointerEvents,
-                                           *hub_,
-                                           {},
-                                           {}});
+    DragPasteboard& drag = *platform.dragPasteboard;
+    services_.reset(new NotchPanelServices{
+        *platform.scheduler, *platform.clock, context.defaults, *platform.displays, *platform.windows,
+        *platform.permissions, *platform.floatingPanels, *platform.pointerEvents, *hub_,
+        [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }});
     connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
     connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
     connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);

@@ -26,8 +26,8 @@ struct NotchPanelServices {
     FloatingPanels& floating;
     PointerEvents& pointer;
     MouseEventHub& hub;
-    // The drag pasteboard's change count and whether it now holds files: the seam where the desktop's
-    // drag-and-drop selection plugs in. Unset, no drag counts as carrying files.
+    // The drag pasteboard's change count and whether it now holds files. Unset, no drag counts as
+    // carrying files.
     std::function<std::int64_t()> dragPasteboardChangeCount;
     std::function<bool()> dragPasteboardHasFiles;
 };

@@ -17,6 +17,7 @@
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XDragPasteboard.h"
 #include "Platform/Linux/XFloatingPanels.h"
 #include "Platform/Linux/XInputPointerEvents.h"
 #include "Platform/Linux/XTestKeyEvents.h"
@@ -50,6 +51,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->floatingPanels = std::make_unique<XFloatingPanels>(x);
     platform->pasteboard = std::make_unique<X11Pasteboard>();
     platform->keyEvents = std::make_unique<XTestKeyEvents>(x);
+    platform->dragPasteboard = std::make_unique<XDragPasteboard>(x);
     return platform;
 }
 

@@ -165,6 +165,31 @@ TEST_F(NotchModule, SourcesRunOnlyWhileTheirSwitchesAndTabsAreOn) {
     EXPECT_FALSE(notch->headphones().isListening());
 }
 
+TEST_F(NotchModule, AnotherProgramsFileDragOpensThePanelUnderItOnTheTray) {
+    start();
+    using Side = FakePointerEvents::Side;
+    const QPointF onIsland(960, 1070);
+    const auto dragIn = [&](QStringList offered) {
+        t.pointerEvents->send(Side::global, PointerEventType::leftMouseDown, {100, 100});
+        t.dragPasteboard->startDrag(std::move(offered));
+        t.pointerEvents->send(Side::global, PointerEventType::leftMouseDragged, onIsland);
+        t.scheduler->runDue();
+    };
+    // Text alone is a plain hover.
+    dragIn({QStringLiteral("text/plain")});
+    NotchWindowController& panel = *notch->controllers()[0];
+    EXPECT_FALSE(panel.model().expanded());
+    EXPECT_TRUE(panel.expandPending());
+    t.pointerEvents->send(Side::global, PointerEventType::leftMouseUp, {100, 100});
+    t.pointerEvents->send(Side::global, PointerEventType::mouseMoved, {100, 100});
+    ASSERT_FALSE(panel.expandPending());
+
+    dragIn({QStringLiteral("text/uri-list"), QStringLiteral("text/plain")});
+    EXPECT_TRUE(panel.model().expanded());
+    EXPECT_EQ(panel.model().tab(), NotchTab::tray);
+    EXPECT_FALSE(notch->controllers()[1]->model().expanded());
+}
+
 TEST_F(NotchModule, SwitchingTheModuleOffRemovesEveryIsland) {
     start();
     t.scheduler->advance(200ms);
