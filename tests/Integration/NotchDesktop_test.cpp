@@ -1,5 +1,6 @@
 // The real program's notch on the virtual desktop (1920×1080, panel at the bottom): the island's place,
-// hovering it open and leaving it closed, full screen, the status menu and another program's file drag.
+// hovering it open and leaving it closed, full screen, the status menu, another program's file drag, and
+// switching the module off.
 
 #include "DesktopSupport.h"
 
@@ -219,6 +220,61 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
     const Island open = *island();
     EXPECT_NEAR(open.x, 587.2, 1);
     EXPECT_NEAR(open.width, 745.6, 1);
+}
+
+// The program's shown windows, by id.
+QStringList notchDesktopShownWindows(qint64 pid) {
+    const auto found =
+        desktop::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(pid)});
+    return QString::fromUtf8(found.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Without keep awake's section the status menu begins with "Modules", whose rows follow the modules'
+// order: keep awake, window switcher, then the notch.
+struct NotchModuleSwitch : NotchDesktop {
+    QByteArray settings() const override {
+        return R"({"didFinishOnboarding": true, "feature.keepawake.enabled": false})";
+    }
+};
+
+TEST_F(NotchModuleSwitch, SwitchingTheModuleOffFromTheStatusMenuRemovesEveryIsland) {
+    app->allowWarning(desktop::menuStallWarning());
+    MonitorAdded monitor;
+    ASSERT_TRUE(monitor.added);
+    ASSERT_TRUE(desktop::waitUntil([] { return notchDesktopIslands() == 2; }));
+
+    std::uint32_t menu = 0;
+    ASSERT_TRUE(desktop::openStatusMenu(app->pid(), menu));
+    const QStringList before = notchDesktopShownWindows(app->pid());
+    desktop::run(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(menu),
+                  QStringLiteral("40"), QStringLiteral("10")});
+    QString submenu;
+    ASSERT_TRUE(desktop::waitUntil([&] {
+        for (const QString& window : notchDesktopShownWindows(app->pid()))
+            if (!before.contains(window)) submenu = window;
+        return !submenu.isEmpty();
+    })) << "the Modules submenu did not open";
+    const auto geometry =
+        desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), submenu});
+    const auto size =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(QString::fromUtf8(geometry.out));
+    ASSERT_TRUE(size.hasMatch()) << geometry.out.toStdString();
+    constexpr int modules = 8;
+    const int notchRow = static_cast<int>(size.captured(2).toInt() * 2.5 / modules);
+    desktop::run(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QStringLiteral("--window"), submenu, QStringLiteral("40"),
+                  QString::number(notchRow), QStringLiteral("click"), QStringLiteral("1")});
+
+    const auto anyNotchWindow = [] {
+        return desktop::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                        QStringLiteral("^Kuvo Control notch$")})
+            .out.trimmed();
+    };
+    EXPECT_TRUE(desktop::waitUntil([&] { return anyNotchWindow().isEmpty(); }))
+        << "left: " << anyNotchWindow().toStdString();
+    EXPECT_TRUE(app->isRunning());
 }
 
 } // namespace
