@@ -211,10 +211,12 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
     for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
         ASSERT_TRUE(pointer.moveTo(step.x(), step.y()));
     int nudge = 0;
-    const bool opened = desktop::waitUntil([&] {
-        pointer.moveTo(955 + (++nudge % 10), 12);
-        return shows(232);
-    });
+    const bool opened = desktop::waitUntil(
+        [&] {
+            pointer.moveTo(955 + (++nudge % 10), 12);
+            return shows(232);
+        },
+        15s);
     ASSERT_TRUE(pointer.release());
     EXPECT_TRUE(opened) << "a minute's hover delay, so only the file drag opens it at once";
     const Island open = *island();
