@@ -227,4 +227,12 @@ void CommandBarPanelController::hide(bool returningFocus) {
     render();
 }
 
+CommandBarView* CommandBarPanelController::view() const {
+    return host_;
+}
+
+QueryInputView* CommandBarPanelController::input() const {
+    return input_;
+}
+
 } // namespace kuvo

@@ -48,8 +48,8 @@ public:
     const QString& marked() const { return marked_; }
     int selection() const { return selection_; }
     KeyablePanel* panel() const { return panel_.get(); }
-    QueryInputView* input() const { return input_; }
-    CommandBarView* view() const { return host_; }
+    QueryInputView* input() const;
+    CommandBarView* view() const;
 
     // The panel's key rules; true when the key was the panel's.
     bool handleKey(QKeyEvent* event);
