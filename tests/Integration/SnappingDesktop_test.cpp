@@ -275,6 +275,9 @@ protected:
         }
         ASSERT_TRUE(seen) << "no drag event";
         moveHeld(from + QPoint(60, 40), windowFollows);
+        // A hand goes on in small steps: one check finds the window where the pointer was, before a far jump
+        // that the window manager may stop at the screen's edge.
+        moveHeld(from + QPoint(62, 41), windowFollows);
         moveHeld(to, windowFollows);
     }
     bool footprintShown() { return snapping.dragMonitor().footprint().isVisible(); }
