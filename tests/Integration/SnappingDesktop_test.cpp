@@ -193,9 +193,7 @@ TEST_F(SnappingDesktop, RepeatedLeftHalvesCycleAndRestoreReturns) {
     EXPECT_TRUE(pressAndLand(QStringLiteral("ctrl+alt+BackSpace"), start));
 }
 
-// Held back: in a full run after the other desktop tests, the window snapped out of the maximised state keeps
-// the maximised decorations' width (2 px too wide) though it passes alone; the cause is being looked for.
-TEST_F(SnappingDesktop, DISABLED_AMaximisedWindowStillSnaps) {
+TEST_F(SnappingDesktop, AMaximisedWindowStillSnaps) {
     ASSERT_TRUE(
         desktop::run(QStringLiteral("wmctrl"),
                      {QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("0x%1").arg(id, 0, 16),
