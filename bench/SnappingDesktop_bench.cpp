@@ -7,6 +7,9 @@
 // IdlePointerCpu, DragCpu  the program's CPU (/proc/<pid>/stat) over 10 s of pointer movement without a
 //               button, and over 10 s of title-bar drags to the screen edges, as a percentage of one core
 //               (goals: under 0.2 and under 3)
+// IdleCpu       the same without input, for reference
+// KUVO_BENCH_SETTINGS adds settings to the program's, e.g. '"snapping.drag": false' for a run without the
+// drag monitor.
 // The pointer moves as a device does, through XTest: a warp brings no raw XInput2 events.
 #include <benchmark/benchmark.h>
 
@@ -478,6 +481,13 @@ void IdlePointerCpu(benchmark::State& state) {
     }
 }
 BENCHMARK(IdlePointerCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same 10 s without any input: what the program costs anyway.
+void IdleCpu(benchmark::State& state) {
+    for (auto _ : state)
+        state.counters["cpu_percent"] = cpuPercentDuring([](long) {});
+}
+BENCHMARK(IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 void DragCpu(benchmark::State& state) {
     Desktop& d = session->desktop;
