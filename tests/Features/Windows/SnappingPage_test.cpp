@@ -8,13 +8,16 @@
 #include "Features/Windows/SnappingFeature.h"
 #include "Features/Windows/SnappingPage.h"
 #include "Features/Windows/WindowLayoutFile.h"
+#include "Features/Windows/WindowLayoutSaveDialog.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPicker.h"
 #include "KuvoKit/KuvoSection.h"
 #include "Support/Localization.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -101,6 +104,36 @@ TEST_F(SnappingPageTest, ChoosingATakenSlotMovesIt) {
               QStringLiteral("No shortcut"));
     EXPECT_EQ(pickers[1]->selection().toInt(), 3);
     snapping.setEnabled(false);
+}
+
+TEST(WindowLayoutSaveDialogTest, SaveHandsOverTheTypedNameAndCancelNothing) {
+    Localization::setCurrentForTesting(AppLanguage::english);
+    const auto dialog = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("kuvo.layouts.saveDialog") && top->isVisible())
+                return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QStringList saved;
+    WindowLayoutSaveDialog::ask([&](const QString& name) { saved << name; });
+    QWidget* shown = dialog();
+    ASSERT_TRUE(shown);
+    auto* name = shown->findChild<QLineEdit*>(QStringLiteral("kuvo.layouts.saveName"));
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name, QStringLiteral("  Work "));
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/snapping");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shown->grab().save(folder + QStringLiteral("/save-dialog.png")));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(saved, QStringList{QStringLiteral("  Work ")}) << "the store trims it";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    WindowLayoutSaveDialog::ask([&](const QString& name) { saved << name; });
+    ASSERT_TRUE(dialog());
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_FALSE(dialog());
+    Localization::setCurrentForTesting(std::nullopt);
 }
 
 TEST(SnappingPagePicture, IsDrawnFromTheSavedLayoutsWithoutWritingThem) {
