@@ -306,8 +306,9 @@ void WindowLayoutStore::apply(const WindowLayout& layout) {
     std::vector<WindowInfo> frontToBack = services_.windows.windows();
     std::reverse(frontToBack.begin(), frontToBack.end());
     for (const auto& [bundleID, entries] : groups) {
+        // No application has an empty identity: windows without one are never a file's to place.
         const auto front = std::find_if(frontToBack.begin(), frontToBack.end(), [&](const WindowInfo& info) {
-            return info.applicationId == bundleID && info.pid != ownPid_;
+            return !bundleID.isEmpty() && info.applicationId == bundleID && info.pid != ownPid_;
         });
         if (front == frontToBack.end()) {
             missing << entries.front()->appName;

@@ -151,8 +151,14 @@ TEST_F(WindowLayoutStoreTest, ApplyNamesClosedApplicationsAndUnminimisesMatches)
     EXPECT_EQ(toasts[0].seconds, 3.5);
 
     toasts.clear();
-    store().apply(layoutOf(QStringLiteral("Away"), {entry(QStringLiteral("Zed"), QString(), target)}));
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("“Away”: 0 windows placed · not open: Zed")});
+    WindowInfo anonymous = appWindow(2, 30, QStringLiteral("Tool"), QStringLiteral("Tool"));
+    anonymous.applicationId.clear();
+    add(anonymous);
+    Entry blank = entry(QStringLiteral("Blank"), QString(), target);
+    blank.bundleID.clear(); // as a hand-edited file may hold
+    store().apply(layoutOf(QStringLiteral("Away"), {entry(QStringLiteral("Zed"), QString(), target), blank}));
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("“Away”: 0 windows placed · not open: Blank, Zed")});
+    EXPECT_NE(frameOf(2), target);
     EXPECT_FALSE(store().canUndo());
 }
 
