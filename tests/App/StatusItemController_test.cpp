@@ -156,7 +156,7 @@ TEST_F(StatusItemControllerTest, UndoLayoutShowsTheShortcutInForce) {
     const ShortcutBinding undo{QStringLiteral("layouts.undo"), 90, QStringLiteral("Undo"),
                                Shortcut{29, 0x1000 | 0x800}};
     test.shortcuts.remember(undo, [] {});
-    const SnappingFeature& snapping = features.snapping();
+    SnappingFeature& snapping = features.snapping();
     EXPECT_EQ(snapping.menuState().undoLayoutShortcut, undo.fallback.display());
     const Shortcut rebound{32, 0x1000 | 0x200};
     test.shortcuts.set(rebound, undo);

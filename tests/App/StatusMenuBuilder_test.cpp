@@ -220,7 +220,7 @@ TEST_F(StatusMenuBuilderTest, TheModulesBlocksInTheirPlacesAndTheAccessibilityWa
                                "> Input: — (off)",
                                "[ ] Mute the output (off)",
                                "---",
-                               "> Window layouts (off)",
+                               "> Window layouts",
                                "---",
                                "⚠️ Accessibility permission missing…",
                                "---"};

@@ -81,7 +81,7 @@ TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
     SnappingFeature::MenuState state;
     lines(snapping.menuEntries(state));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Window layouts"))),
-              QStringList{"Save the current layout… (off)"});
+              QStringList{"Save the current layout…"});
 
     state.layouts = {{QStringLiteral("Work"), QStringLiteral("Ctrl+Alt+1")},
                      {QStringLiteral("Cleared"), std::nullopt}};
@@ -89,8 +89,8 @@ TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
     state.undoLayoutShortcut = QStringLiteral("Ctrl+Shift+U"); // rebound from its default
     lines(snapping.menuEntries(state));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Window layouts"))),
-              (QStringList{"Work   Ctrl+Alt+1 (off)", "Cleared (off)", "---",
-                           "Undo the last layout   Ctrl+Shift+U (off)", "Save the current layout… (off)"}));
+              (QStringList{"Work   Ctrl+Alt+1", "Cleared", "---", "Undo the last layout   Ctrl+Shift+U",
+                           "Save the current layout…"}));
     ASSERT_EQ(snapping.statusMenuSections().size(), 1u);
     EXPECT_EQ(snapping.statusMenuSections()[0].band, StatusMenuSection::Band::arrangement);
 }

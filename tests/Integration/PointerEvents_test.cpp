@@ -236,7 +236,8 @@ std::uint32_t selectedOnRoot(XConnection& x) {
 }
 
 // The drag-to-edge monitor's case: a window manager moves a window under its own pointer grab, and the
-// drag is still heard; motion is selected only while the button is down, and nothing once no one listens.
+// drag is still heard; the pointer is polled only while the button is down, raw motion is never selected,
+// and nothing once no one listens.
 TEST(PointerEventsRawDesktop, ADragOfAnotherWindowsTitleIsHeardThroughTheWindowManagersGrab) {
     KUVO_REQUIRE_DESKTOP();
     const auto x = std::make_shared<XConnection>();
@@ -268,8 +269,8 @@ TEST(PointerEventsRawDesktop, ADragOfAnotherWindowsTitleIsHeardThroughTheWindowM
 
     ASSERT_TRUE(device.moveTo(title));
     ASSERT_TRUE(device.press(1));
-    // Motion is selected once the press is heard; what moves before that is lost.
-    ASSERT_TRUE(waitUntil([&] { return (selectedOnRoot(*x) & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) != 0; }));
+    // The poll starts once the press is heard; what moves before that is lost.
+    ASSERT_TRUE(waitUntil([&] { return pointer.pollsDrag(); }));
     // Step by step, as a hand moves: the window manager begins its move past a threshold and follows later
     // moves under its own grab.
     QPoint dropped = title;
@@ -287,6 +288,7 @@ TEST(PointerEventsRawDesktop, ADragOfAnotherWindowsTitleIsHeardThroughTheWindowM
         return now && now->frame.topLeft() != frame.topLeft();
     }));
     EXPECT_EQ(selectedOnRoot(*x) & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION, 0u);
+    EXPECT_FALSE(pointer.pollsDrag());
 
     pointer.removeMonitor(*monitor);
     EXPECT_EQ(selectedOnRoot(*x), 0u);

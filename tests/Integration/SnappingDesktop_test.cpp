@@ -9,6 +9,7 @@
 #include "Features/Windows/SnappingFeature.h"
 #include "Integration/DesktopSupport.h"
 #include "Integration/OtherClientWindow.h"
+#include "Integration/SnappingSupport.h"
 #include "Platform/Geometry.h"
 #include "Platform/Linux/EwmhWindows.h"
 #include "Platform/Linux/QtDisplays.h"
@@ -31,60 +32,9 @@ using namespace std::chrono_literals;
 namespace {
 
 using Action = SnappingAction;
+using desktop::RealSnapping;
+using desktop::serverFrame;
 using desktop::waitUntil;
-
-// The module on the real windows, screens, hot keys and scheduler; the clock is the test's, so the
-// 3-second repeat window passes without waiting.
-struct RealSnapping {
-    // Fakes where the module needs no real service; the real ones replace them before anything holds them.
-    static std::unique_ptr<Platform> makePlatform(const std::shared_ptr<XConnection>& x) {
-        auto platform = TestPlatform::fakePlatform();
-        platform->windows = std::make_unique<EwmhWindows>(x);
-        platform->displays = std::make_unique<QtDisplays>(x);
-        platform->hotKeys = std::make_unique<XcbHotKeys>(x);
-        platform->scheduler = std::make_unique<QtScheduler>();
-        platform->pointerEvents = std::make_unique<XInputPointerEvents>(x, *platform->displays);
-        return platform;
-    }
-
-    EwmhWindows& windows() const { return static_cast<EwmhWindows&>(*platform->windows); }
-    FakeClock& clock() const { return static_cast<FakeClock&>(*platform->clock); }
-    QRectF workArea() const { return platform->displays->screens().front().visibleFrame; }
-
-    std::shared_ptr<XConnection> x = std::make_shared<XConnection>();
-    std::unique_ptr<Platform> platform = makePlatform(x);
-    Defaults defaults;
-    ShortcutStore shortcuts{defaults};
-    HotKeyCenter hotKeyCenter{*platform->hotKeys, shortcuts};
-    Toast toast{*platform->scheduler, *platform->clock, *platform->displays, defaults};
-    Notifier notifier{*platform->notifications};
-    PermissionsMonitor permissionsMonitor{*platform->permissions, *platform->scheduler};
-    FeatureContext context{*platform, defaults, shortcuts, hotKeyCenter, toast, notifier, permissionsMonitor};
-};
-
-// The frame as the X server reports it: the client's place (xwininfo) grown by the decorations
-// (_NET_FRAME_EXTENTS), in bottom-left coordinates.
-QRectF serverFrame(WindowId id, double screenHeight) {
-    const QString hex = QStringLiteral("0x%1").arg(id, 0, 16);
-    const QString info =
-        QString::fromUtf8(desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), hex}).out);
-    const auto number = [&info](const char* label) {
-        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"))
-            .match(info)
-            .captured(1)
-            .toDouble();
-    };
-    const QString extents =
-        QString::fromUtf8(desktop::run(QStringLiteral("xprop"),
-                                       {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS")})
-                              .out);
-    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    const double left = match.captured(1).toDouble(), right = match.captured(2).toDouble();
-    const double top = match.captured(3).toDouble(), bottom = match.captured(4).toDouble();
-    const double x = number("Absolute upper-left X") - left, y = number("Absolute upper-left Y") - top;
-    const double width = number("Width") + left + right, height = number("Height") + top + bottom;
-    return QRectF(x, screenHeight - y - height, width, height);
-}
 
 class SnappingDesktop : public ::testing::Test {
 protected:
@@ -124,7 +74,7 @@ protected:
     }
 
     RealSnapping snap;
-    SnappingFeature snapping{snap.context};
+    SnappingFeature snapping{*snap.context};
     std::unique_ptr<desktop::OtherClientWindow> other;
     WindowId id = 0;
     double height = 0;

@@ -11,6 +11,7 @@
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Windows/WindowLayoutFile.h"
 #include "Platform/Linux/AutostartLoginItems.h"
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtScheduler.h"
@@ -20,10 +21,14 @@
 #include "Support/ToastView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -327,6 +332,37 @@ struct StatusMenuClicks : ::testing::Test {
                 last == QStringLiteral("Settings…") ? SettingsPage::sound : SettingsPage::about;
             return Check([this, page] { settingsShowed(page); });
         }
+        if (path == Path{"Window layouts", "Save the current layout…"})
+            return Check([this] {
+                // The dialog asks for a name; "Save" saves another program's window under it.
+                WindowInfo window;
+                window.id = 77;
+                window.pid = 4242;
+                window.title = QStringLiteral("Notes");
+                window.frame = QRectF(100, 100, 600, 400);
+                window.applicationId = window.applicationName = QStringLiteral("Editor");
+                test.windows->add(window);
+                QLineEdit* name = nullptr;
+                ASSERT_TRUE(desktop::waitUntil(
+                    [&] {
+                        for (QWidget* top : QApplication::topLevelWidgets())
+                            if (top->objectName() == QStringLiteral("kuvo.layouts.saveDialog") &&
+                                top->isVisible())
+                                name = top->findChild<QLineEdit*>();
+                        return name != nullptr && name->hasFocus();
+                    },
+                    5s))
+                    << "no focused save dialog";
+                QTest::keyClicks(name, QStringLiteral("Menu"));
+                QTest::keyClick(name, Qt::Key_Return);
+                ASSERT_TRUE(desktop::waitUntil(
+                    [&] { return test.toast.panel() != nullptr && test.toast.panel()->isVisible(); }, 5s));
+                EXPECT_EQ(test.toast.view()->text(),
+                          QStringLiteral("Layout “Menu” saved · 1 windows · Ctrl+Alt+1"));
+                test.toast.panel()->hide();
+                test.windows->remove(77);
+                QFile::remove(WindowLayoutFile::path());
+            });
         // Quitting from the menu is clicked on the real program by the quit tests.
         if (path == Path{"Quit Kuvo Control"}) return Check();
         return std::nullopt;

@@ -1,8 +1,14 @@
 #include "Features/Windows/SnappingFeature.h"
 
 #include "Core/FeatureContext.h"
+#include "Core/SettingsPageContext.h"
 #include "Features/Windows/SnapDragMonitor.h"
 #include "Features/Windows/SnapGeometry.h"
+#include "Features/Windows/SnappingPage.h"
+#include "Features/Windows/WindowLayoutFile.h"
+#include "Features/Windows/WindowLayoutKeys.h"
+#include "Features/Windows/WindowLayoutSaveDialog.h"
+#include "Features/Windows/WindowLayoutStore.h"
 #include "Platform/Clock.h"
 #include "Platform/Displays.h"
 #include "Platform/Permissions.h"
@@ -12,9 +18,11 @@
 #include "Support/HotKeyCenter.h"
 #include "Support/ShortcutStore.h"
 #include "Support/Text.h"
+#include "Support/Toast.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 
 namespace kuvo {
@@ -23,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kUndoLayoutKey = QStringLiteral("layouts.undo");
 constexpr Setting<bool> snapByDraggingSetting{"snapping.drag", true};
 constexpr Setting<bool> cycleSizesSetting{"snapping.cycle", true};
 constexpr auto repeatWindow = 3s;
@@ -39,17 +46,18 @@ SnappingFeature::SnappingFeature(FeatureContext& context, QObject* parent)
                   "Places windows in halves, quarters, thirds or full screen with Ctrl+Alt and a key, or by "
                   "dragging them to the edges.",
                   true, parent),
-      shortcuts_(context.shortcuts), hotKeys_(context.hotKeys), windows_(*context.platform.windows),
-      displays_(*context.platform.displays), permissions_(*context.platform.permissions),
-      clock_(*context.platform.clock), scheduler_(*context.platform.scheduler),
-      pointer_(context.platform.pointerEvents.get()),
+      shortcuts_(context.shortcuts), hotKeys_(context.hotKeys), toast_(context.toast),
+      windows_(*context.platform.windows), displays_(*context.platform.displays),
+      permissions_(*context.platform.permissions), clock_(*context.platform.clock),
+      scheduler_(*context.platform.scheduler), pointer_(context.platform.pointerEvents.get()),
       snapByDragging_(context.defaults.value(snapByDraggingSetting)),
       cycleSizes_(context.defaults.value(cycleSizesSetting)) {}
 
 SnappingFeature::~SnappingFeature() = default;
 
 void SnappingFeature::start() {
-    // The saved layouts' store starts here once it exists.
+    layoutStore();
+    layoutKeys_->start();
     QPointer<SnappingFeature> self(this);
     for (const Action action : allSnappingActions())
         hotKeys_.bind(snappingShortcuts()[static_cast<std::size_t>(action) - 1], [self, action] {
@@ -59,7 +67,7 @@ void SnappingFeature::start() {
 }
 
 void SnappingFeature::stop() {
-    // The saved layouts' store stops here once it exists.
+    if (layoutKeys_) layoutKeys_->stop();
     for (const ShortcutBinding& binding : snappingShortcuts())
         hotKeys_.unbind(binding);
     if (drag_) drag_->stop();
@@ -171,29 +179,72 @@ void SnappingFeature::perform(Action action) {
     AX::setFrame(windows_, *window, target);
 }
 
-SnappingFeature::MenuState SnappingFeature::menuState() const {
-    MenuState state;
-    for (const ShortcutBinding& binding : shortcuts_.catalogue()) {
-        if (binding.key != kUndoLayoutKey) continue;
-        if (const auto shortcut = shortcuts_.shortcut(binding))
-            state.undoLayoutShortcut = shortcut->display();
+WindowLayoutStore& SnappingFeature::layoutStore(bool readOnly) {
+    if (!layouts_) {
+        const auto toast = [this](const QString& text, const QString& symbol, double seconds) {
+            toast_.post(text, symbol, seconds);
+        };
+        layouts_ = std::make_unique<WindowLayoutStore>(
+            WindowLayoutStore::Services{windows_, displays_, permissions_, clock_, defaults(), shortcuts_},
+            toast, WindowLayoutFile::path(), QCoreApplication::applicationPid(),
+            readOnly ? WindowLayoutStore::Access::readOnly : WindowLayoutStore::Access::readWrite);
+        layoutKeys_ = std::make_unique<WindowLayoutKeys>(*layouts_, hotKeys_, displays_, scheduler_, toast);
     }
+    return *layouts_;
+}
+
+SnappingFeature::MenuState SnappingFeature::menuState() {
+    const WindowLayoutStore& store = layoutStore();
+    MenuState state;
+    for (const WindowLayout& layout : store.layouts())
+        state.layouts.push_back({layout.name, store.shortcutLabel(layout), layout.id});
+    state.canUndoLayout = store.canUndo();
+    if (const auto shortcut = shortcuts_.shortcut(WindowLayoutStore::undoShortcut()))
+        state.undoLayoutShortcut = shortcut->display();
     return state;
 }
 
+void SnappingFeature::promptToSaveLayout() {
+    QPointer<SnappingFeature> self(this);
+    // After the menu that asked has closed.
+    QTimer::singleShot(0, this, [self] {
+        if (!self) return;
+        WindowLayoutSaveDialog::ask([self](const QString& name) {
+            if (self) self->layoutStore().saveCurrent(name, std::nullopt);
+        });
+    });
+}
+
 StatusMenuEntries SnappingFeature::menuEntries(const MenuState& state) {
+    QPointer<SnappingFeature> self(this);
     StatusMenuEntries layouts;
-    for (const auto& layout : state.layouts)
-        layouts.push_back(StatusMenuEntry::unavailable(
-            layout.shortcut ? layout.name + QStringLiteral("   ") + *layout.shortcut : layout.name));
+    for (const auto& layout : state.layouts) {
+        const QUuid id = layout.id;
+        layouts.push_back(StatusMenuEntry::command(
+            layout.shortcut ? layout.name + QStringLiteral("   ") + *layout.shortcut : layout.name,
+            [self, id] {
+                if (!self) return;
+                WindowLayoutStore& store = self->layoutStore();
+                for (const WindowLayout& each : store.layouts())
+                    if (each.id == id) {
+                        const WindowLayout chosen = each;
+                        store.apply(chosen);
+                        return;
+                    }
+            }));
+    }
     if (!state.layouts.empty()) layouts.push_back(StatusMenuEntry::separator());
     if (state.canUndoLayout) {
         // The undo slot can be rebound: show the shortcut in force, as the layouts above do.
         QString title = T("Undo the last layout");
         if (state.undoLayoutShortcut) title += QStringLiteral("   ") + *state.undoLayoutShortcut;
-        layouts.push_back(StatusMenuEntry::unavailable(title));
+        layouts.push_back(StatusMenuEntry::command(title, [self] {
+            if (self) self->layoutStore().undoLast();
+        }));
     }
-    layouts.push_back(StatusMenuEntry::unavailable(T("Save the current layout…")));
+    layouts.push_back(StatusMenuEntry::command(T("Save the current layout…"), [self] {
+        if (self) self->promptToSaveLayout();
+    }));
     return {StatusMenuEntry::submenu(T("Window layouts"), std::move(layouts))};
 }
 
@@ -207,6 +258,11 @@ StatusMenuEntries SnappingFeature::ownStatusMenu() {
     for (StatusMenuEntry& entry : menuEntries(menuState()))
         entries.push_back(std::move(entry));
     return entries;
+}
+
+QWidget* SnappingFeature::makeSettingsPage(const SettingsPageContext& context) {
+    return new SnappingPage(*this, layoutStore(context.drawEnabled), shortcuts_, context.accessibilityGranted,
+                            context.grantAccessibility, context.drawEnabled);
 }
 
 } // namespace kuvo

@@ -5,6 +5,7 @@
 #include "Platform/Windows.h"
 
 #include <QRectF>
+#include <QUuid>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ class PointerEvents;
 class Scheduler;
 class ShortcutStore;
 class SnapDragMonitor;
+class Toast;
+class WindowLayoutKeys;
+class WindowLayoutStore;
 
 // The "snapping" module: places the focused window of another program by 21 shortcuts, and by dragging it
 // to a screen edge while `snapByDragging` is on. It never moves this program's own windows.
@@ -36,6 +40,7 @@ public:
         struct Layout {
             QString name;
             std::optional<QString> shortcut; // display text of its slot's shortcut in force
+            QUuid id = {};
         };
         std::vector<Layout> layouts;
         bool canUndoLayout = false;
@@ -66,12 +71,17 @@ public:
     // The drag monitor, made on first use.
     SnapDragMonitor& dragMonitor();
 
-    // No layouts yet; the undo entry's shortcut is the one in force, whoever declared it.
-    MenuState menuState() const;
+    // The saved layouts, made on first use. A picture run makes them read-only, so drawing never writes.
+    WindowLayoutStore& layoutStore(bool readOnly = false);
+    // The saved layouts as the menu shows them now.
+    MenuState menuState();
+    // Asks for a name and saves the windows under it, with no slot requested.
+    void promptToSaveLayout();
     // The "Window layouts" submenu, showing `state`.
     StatusMenuEntries menuEntries(const MenuState& state);
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
+    QWidget* makeSettingsPage(const SettingsPageContext& context) override;
 
 Q_SIGNALS:
     void snapByDraggingChanged(bool on);
@@ -90,6 +100,7 @@ private:
 
     ShortcutStore& shortcuts_;
     HotKeyCenter& hotKeys_;
+    Toast& toast_;
     Windows& windows_;
     Displays& displays_;
     Permissions& permissions_;
@@ -101,6 +112,8 @@ private:
     std::optional<Repeat> lastRepeat_;
     std::map<WindowId, QRectF> savedFrames_;
     std::unique_ptr<SnapDragMonitor> drag_;
+    std::unique_ptr<WindowLayoutStore> layouts_;
+    std::unique_ptr<WindowLayoutKeys> layoutKeys_;
 };
 
 } // namespace kuvo

@@ -159,6 +159,8 @@ void XInputPointerEvents::startGlobal() {
 
 void XInputPointerEvents::stopGlobal() {
     listening_ = false;
+    if (motionLook_) motionLook_->stop();
+    dragPoll_.reset();
     lastIsCurrent_ = false;
     poll_.reset();
     selection_.set(0);
@@ -169,10 +171,23 @@ void XInputPointerEvents::selectRawEvents() {
     std::uint32_t mask = 0;
     if (wanted != 0) {
         mask = pointerRawButtons;
-        // A drag without moves taken: motion is followed only while the left button is down.
-        if (pointerMaskTakes(wanted, PointerEventType::mouseMoved) ||
-            (pointerMaskTakes(wanted, PointerEventType::leftMouseDragged) && buttons_.leftDown()))
+        if (pointerMaskTakes(wanted, PointerEventType::mouseMoved))
             mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    }
+    // Drags alone are looked at once a frame while the left button is down: raw motion would wake us for
+    // every report of the mouse, and a window manager moving a window wakes us for each of its moves too.
+    const bool pollDrag = wanted != 0 && !(mask & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) &&
+                          pointerMaskTakes(wanted, PointerEventType::leftMouseDragged) && buttons_.leftDown();
+    if (pollDrag && !dragPoll_) {
+        dragPoll_ = std::make_unique<QTimer>();
+        dragPoll_->setTimerType(Qt::PreciseTimer);
+        dragPoll_->setInterval(pointerPollInterval);
+        QObject::connect(dragPoll_.get(), &QTimer::timeout, dragPoll_.get(), [this] { lookAtDrag(); });
+        dragPoll_->start();
+        const auto now = queryPointer();
+        dragPolled_ = now ? std::optional(now->position) : std::nullopt;
+    } else if (!pollDrag) {
+        dragPoll_.reset();
     }
     if (!(mask & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION)) lastIsCurrent_ = false;
     if (mask == selection_.mask()) return;
@@ -182,6 +197,12 @@ void XInputPointerEvents::selectRawEvents() {
 
 void XInputPointerEvents::rawButton(const xcb_generic_event_t& event, bool press) {
     if (!listening_) return;
+    // The motion before the button goes first, as it happened.
+    if (motionLook_ && motionLook_->isActive()) {
+        motionLook_->stop();
+        lookAtMotion();
+    }
+    if (dragPoll_) lookAtDrag();
     const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
     const auto kind =
         press ? buttons_.press(raw.detail, raw.sourceid) : buttons_.release(raw.detail, raw.sourceid);
@@ -192,11 +213,40 @@ void XInputPointerEvents::rawButton(const xcb_generic_event_t& event, bool press
 
 void XInputPointerEvents::rawMotion() {
     if (!listening_) return;
-    const PointerEventType kind = buttons_.motion();
-    if (!pointerMaskTakes(monitors_.wanted(PointerMonitors::Side::global), kind)) {
+    if (!pointerMaskTakes(monitors_.wanted(PointerMonitors::Side::global), buttons_.motion())) {
         lastIsCurrent_ = false;
         return;
     }
+    lastIsCurrent_ = false;
+    if (motionLook_ && motionLook_->isActive()) return;
+    const auto interval = std::chrono::milliseconds(pointerPollInterval);
+    const auto since = std::chrono::steady_clock::now() - lastMotionLook_;
+    if (since >= interval) {
+        lookAtMotion();
+        return;
+    }
+    if (!motionLook_) {
+        motionLook_ = std::make_unique<QTimer>();
+        motionLook_->setSingleShot(true);
+        motionLook_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(motionLook_.get(), &QTimer::timeout, motionLook_.get(), [this] { lookAtMotion(); });
+    }
+    motionLook_->start(std::chrono::duration_cast<std::chrono::milliseconds>(interval - since) +
+                       std::chrono::milliseconds(1));
+}
+
+void XInputPointerEvents::lookAtDrag() {
+    const auto pointer = queryPointer();
+    if (!pointer || pointer->position == dragPolled_) return;
+    dragPolled_ = pointer->position;
+    if (listening_ && buttons_.motion() == PointerEventType::leftMouseDragged)
+        deliverGlobal(PointerEventType::leftMouseDragged, *pointer);
+}
+
+void XInputPointerEvents::lookAtMotion() {
+    lastMotionLook_ = std::chrono::steady_clock::now();
+    const PointerEventType kind = buttons_.motion();
+    if (!listening_ || !pointerMaskTakes(monitors_.wanted(PointerMonitors::Side::global), kind)) return;
     if (const auto pointer = queryPointer()) deliverGlobal(kind, *pointer);
 }
 

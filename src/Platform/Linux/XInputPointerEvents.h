@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,9 +20,11 @@ class Displays;
 
 // The pointer through the X server. Global monitors follow XInput 2 raw button and motion events on the
 // root window, which arrive whichever window has the pointer and whoever grabs it (a window manager
-// moving a window, say); without XInput 2.2 they poll the pointer 60 times a second. Local monitors see
-// the mouse events Qt delivers to our own windows. An event over one of our windows, or a drag that
-// began there, is local only. While a side has no monitor nothing is selected, polled or filtered for it.
+// moving a window, say), and look at the pointer at most 60 times a second; drags alone are polled that
+// often while the left button is down. Without XInput 2.2 they poll the pointer 60 times a second. Local
+// monitors see the mouse events Qt delivers to our own windows. An event over one of our windows, or a drag
+// that began there, is local only. While a side has no monitor nothing is selected, polled or filtered for
+// it.
 class XInputPointerEvents final : public PointerEvents {
 public:
     enum class Source { automatic, poll };
@@ -35,6 +38,8 @@ public:
 
     // Whether global monitors follow raw events rather than a poll.
     bool followsRawEvents() const { return xinput_.has_value(); }
+    // Whether a drag is polled now: the left button is down and drags alone are wanted.
+    bool pollsDrag() const { return dragPoll_ != nullptr; }
 
     std::optional<MonitorId> addGlobalMonitor(PointerEventMask mask, Handler handler) override;
     std::optional<MonitorId> addLocalMonitor(PointerEventMask mask, Handler handler) override;
@@ -57,6 +62,10 @@ private:
     void selectRawEvents();
     void rawButton(const xcb_generic_event_t& event, bool press);
     void rawMotion();
+    // Looks at the pointer for the motion since the last look.
+    void lookAtMotion();
+    // Looks at the pointer during a drag; delivers a drag when it moved.
+    void lookAtDrag();
     void poll();
     void deliverGlobal(PointerEventType type, const Pointer& pointer);
     void deliverLocal(PointerEventType type, QPointF topLeft);
@@ -75,6 +84,11 @@ private:
     XInputShare selection_;
     XSubscription rawPress_, rawRelease_, rawMotion_;
     std::unique_ptr<QTimer> poll_;
+    // A mouse reports far more often than a screen shows: motion is looked at once a frame at most.
+    std::unique_ptr<QTimer> motionLook_;
+    std::chrono::steady_clock::time_point lastMotionLook_{};
+    std::unique_ptr<QTimer> dragPoll_;
+    std::optional<QPoint> dragPolled_;
     std::optional<QPoint> polled_;
     std::unique_ptr<LocalFilter> filter_;
     // Where the last global event was; current while motion is followed.

@@ -180,7 +180,7 @@ TEST_F(SnappingTest, NothingMovesWithoutPermissionOrWithOurOwnWindowInFront) {
 
 TEST_F(SnappingTest, ShortcutsAreBoundWhileRunning) {
     snapping.start();
-    EXPECT_EQ(test.hotKeys->registrations().size(), 21u);
+    EXPECT_EQ(test.hotKeys->registrations().size(), 21u + 10u) << "the actions, the layout slots and undo";
     EXPECT_EQ(test.hotKeys->registration(101)->keyCode, 123u);
     EXPECT_EQ(test.hotKeys->registration(121)->modifiers, 0x1900u);
     test.hotKeys->press(123, 0x1800); // Ctrl+Alt+Left
