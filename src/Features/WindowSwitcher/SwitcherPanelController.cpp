@@ -91,6 +91,8 @@ void SwitcherPanelController::hide() {
     stopFollowingMouse();
     ++capture_;
     services_.capture.releaseWindows();
+    // Pictures are large and nothing reads them after the session.
+    model_.setThumbnails({});
     shown_ = false;
     if (!panel_) return;
     services_.floating.release(static_cast<std::uintptr_t>(panel_->winId()));

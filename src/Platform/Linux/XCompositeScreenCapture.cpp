@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 #include <xcb/composite.h>
 
@@ -83,18 +84,31 @@ void XCompositeScreenCapture::captureWindows(const std::vector<WindowId>& ids, d
             sources.push_back({each.id, each.id, size, geometry->depth, fitted.pixels, ratio});
         }
         if (composite_) {
-            for (Source& source : sources) {
+            // Asked all at once and checked after, so the windows cost one round trip together.
+            struct Naming {
+                std::optional<xcb_void_cookie_t> redirect;
+                xcb_void_cookie_t name;
+                xcb_pixmap_t pixmap;
+            };
+            std::vector<Naming> namings;
+            namings.reserve(sources.size());
+            for (const Source& source : sources) {
+                Naming naming{};
                 if (std::find(redirected_.begin(), redirected_.end(), source.window) == redirected_.end()) {
-                    XError(xcb_request_check(c, xcb_composite_redirect_window_checked(
-                                                    c, source.window, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+                    naming.redirect = xcb_composite_redirect_window_checked(c, source.window,
+                                                                            XCB_COMPOSITE_REDIRECT_AUTOMATIC);
                     redirected_.push_back(source.window);
                 }
-                const xcb_pixmap_t pixmap = xcb_generate_id(c);
-                if (XError(xcb_request_check(
-                        c, xcb_composite_name_window_pixmap_checked(c, source.window, pixmap))))
-                    continue; // the window itself is read instead
-                pixmaps_.push_back(pixmap);
-                source.drawable = pixmap;
+                naming.pixmap = xcb_generate_id(c);
+                naming.name = xcb_composite_name_window_pixmap_checked(c, source.window, naming.pixmap);
+                namings.push_back(naming);
+            }
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                if (namings[i].redirect) XError(xcb_request_check(c, *namings[i].redirect));
+                // A window that could not be named is read itself instead.
+                if (XError(xcb_request_check(c, namings[i].name))) continue;
+                pixmaps_.push_back(namings[i].pixmap);
+                sources[i].drawable = namings[i].pixmap;
             }
         }
         x_->flush();

@@ -288,6 +288,8 @@ TEST_F(SwitcherPanelTest, OnlyTheCurrentSessionsPreviewsReachTheGrid) {
     EXPECT_TRUE(panel.model().thumbnails().empty());
     test.screenCapture->finish(1, {{2, picture}});
     EXPECT_EQ(panel.model().thumbnails().size(), 1u);
+    panel.hide();
+    EXPECT_TRUE(panel.model().thumbnails().empty()) << "dropped with the session";
 
     // One that ends after its panel was hidden leaves the previews as they were.
     panel.show(numbered(2), 0, true);
