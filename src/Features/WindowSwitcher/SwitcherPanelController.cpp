@@ -73,6 +73,10 @@ void SwitcherPanelController::show(std::vector<SwitcherWindow> windows, int init
     startFollowingMouse();
 }
 
+SwitcherView* SwitcherPanelController::view() const {
+    return view_;
+}
+
 void SwitcherPanelController::makePanel() {
     // Never focused: the module's tap hands it the keys.
     panel_ =

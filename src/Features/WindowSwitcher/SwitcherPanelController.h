@@ -70,7 +70,7 @@ public:
     SwitcherModel& model() { return model_; }
     bool isShown() const { return shown_; }
     QWidget* panel() const { return panel_.get(); }
-    SwitcherView* view() const { return view_; }
+    SwitcherView* view() const;
     // Bottom-left coordinates; empty before the first layout.
     const QRectF& panelFrame() const { return frame_; }
     // How many layouts ran (each shown change of the grid lays it out again).
