@@ -113,4 +113,10 @@ std::optional<std::uint32_t> KeyCodes::code(Qt::Key key) {
     return it == entries.end() ? std::nullopt : std::optional(it->code);
 }
 
+std::optional<std::uint32_t> KeyCodes::codeOfKeysym(std::uint32_t keysym) {
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.keysym == keysym; });
+    return it == entries.end() ? std::nullopt : std::optional(it->code);
+}
+
 } // namespace kuvo

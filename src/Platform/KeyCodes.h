@@ -23,6 +23,7 @@ public:
     static std::optional<std::uint32_t> keysym(std::uint32_t code);
     static std::optional<Qt::Key> qtKey(std::uint32_t code);
     static std::optional<std::uint32_t> code(Qt::Key key);
+    static std::optional<std::uint32_t> codeOfKeysym(std::uint32_t keysym);
 };
 
 } // namespace kuvo

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace kuvo {
+
+// One key that went down while tapped.
+struct KeyPress {
+    std::optional<std::uint32_t> keyCode; // stored code; none for a key without one
+    std::uint32_t modifiers = 0;          // stored mask held as the key went down
+    QString text;                         // the key's character with no modifier; empty when it has none
+};
 
 // The keyboard as other applications see it: which modifiers are held, and keystrokes sent as if typed.
 // Key codes and modifier masks are in the stored form of shortcuts (Command 0x100, Shift 0x200, Option
@@ -19,6 +28,27 @@ public:
     // Presses `modifiers`, presses and releases the key, releases `modifiers`, in the focused window.
     // False when it could not be sent.
     virtual bool sendKey(std::uint32_t keyCode, std::uint32_t modifiers) = 0;
+
+    // A tap on the keyboard. A combination taken here goes to `keyPressed` and to no other program, whatever
+    // lock keys are on; false when another program holds it or the key does not exist.
+    virtual bool takeCombination(std::uint32_t keyCode, std::uint32_t modifiers) {
+        (void)keyCode, (void)modifiers;
+        return false;
+    }
+    virtual void returnCombination(std::uint32_t keyCode, std::uint32_t modifiers) {
+        (void)keyCode, (void)modifiers;
+    }
+    // Takes the whole keyboard until `releaseKeyboard`: every key then goes to `keyPressed` and every
+    // modifier change to `modifiersChanged`, and no other program sees any. False when another program
+    // holds it. The display server gives it back by itself when this program ends, however it ends.
+    virtual bool holdKeyboard() { return false; }
+    virtual void releaseKeyboard() {}
+    virtual bool holdsKeyboard() const { return false; }
+
+Q_SIGNALS:
+    void keyPressed(const kuvo::KeyPress& key);
+    // The modifiers held after a modifier key went down or up.
+    void modifiersChanged(std::uint32_t modifiers);
 };
 
 } // namespace kuvo

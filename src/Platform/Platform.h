@@ -17,6 +17,7 @@
 #include "Platform/PowerAssertions.h"
 #include "Platform/PowerSources.h"
 #include "Platform/Scheduler.h"
+#include "Platform/ScreenCapture.h"
 #include "Platform/SecretStore.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/Updates.h"
@@ -50,6 +51,7 @@ struct Platform {
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeyEvents> keyEvents;
     std::unique_ptr<DragPasteboard> dragPasteboard;
+    std::unique_ptr<ScreenCapture> screenCapture;
 };
 
 } // namespace kuvo

@@ -2,12 +2,15 @@
 
 #include "Platform/KeyEvents.h"
 
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace kuvo {
 
-// Keystrokes recorded in memory; the test holds modifiers by setting `held`.
+// Keystrokes recorded in memory; the test holds modifiers by setting `held`. The tap's combinations and
+// the keyboard are taken unless the test refuses them; keys arrive through `press` and `changeModifiers`.
 class FakeKeyEvents : public KeyEvents {
     Q_OBJECT
 public:
@@ -23,6 +26,44 @@ public:
         if (!available) return false;
         sent.emplace_back(keyCode, modifiers);
         return true;
+    }
+
+    std::set<std::pair<std::uint32_t, std::uint32_t>> taken; // key code, modifiers
+    std::set<std::pair<std::uint32_t, std::uint32_t>> refused;
+    bool keyboardRefused = false;
+    bool keyboardHeld = false;
+    int keyboardHolds = 0;
+    // The modifiers the server reports once the keyboard is held: a quick tap has let them go by then.
+    std::optional<std::uint32_t> heldOnceHolding;
+
+    bool takeCombination(std::uint32_t keyCode, std::uint32_t modifiers) override {
+        if (refused.contains({keyCode, modifiers})) return false;
+        taken.insert({keyCode, modifiers});
+        return true;
+    }
+    void returnCombination(std::uint32_t keyCode, std::uint32_t modifiers) override {
+        taken.erase({keyCode, modifiers});
+    }
+    bool holdKeyboard() override {
+        if (keyboardRefused) return false;
+        keyboardHeld = true;
+        ++keyboardHolds;
+        if (heldOnceHolding) held = *heldOnceHolding;
+        return true;
+    }
+    void releaseKeyboard() override { keyboardHeld = false; }
+    bool holdsKeyboard() const override { return keyboardHeld; }
+
+    // A key goes down as the server reports it: only taken combinations while the keyboard is free.
+    // `held` follows the modifiers of the key.
+    void press(std::uint32_t keyCode, std::uint32_t modifiers, const QString& text = {}) {
+        held = modifiers;
+        if (!keyboardHeld && !taken.contains({keyCode, modifiers})) return;
+        Q_EMIT keyPressed(KeyPress{keyCode, modifiers, text});
+    }
+    void changeModifiers(std::uint32_t modifiers) {
+        held = modifiers;
+        if (keyboardHeld) Q_EMIT modifiersChanged(modifiers);
     }
 };
 

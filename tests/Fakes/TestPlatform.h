@@ -18,6 +18,7 @@
 #include "Fakes/FakePowerAssertions.h"
 #include "Fakes/FakePowerSources.h"
 #include "Fakes/FakeScheduler.h"
+#include "Fakes/FakeScreenCapture.h"
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
 #include "Fakes/FakeUpdates.h"
@@ -62,6 +63,7 @@ struct TestPlatform {
         result->pasteboard = std::make_unique<FakePasteboard>();
         result->keyEvents = std::make_unique<FakeKeyEvents>();
         result->dragPasteboard = std::make_unique<FakeDragPasteboard>();
+        result->screenCapture = std::make_unique<FakeScreenCapture>();
         return result;
     }
 
@@ -88,6 +90,7 @@ struct TestPlatform {
     FakePasteboard* pasteboard = fake<FakePasteboard>(platform.pasteboard);
     FakeKeyEvents* keyEvents = fake<FakeKeyEvents>(platform.keyEvents);
     FakeDragPasteboard* dragPasteboard = fake<FakeDragPasteboard>(platform.dragPasteboard);
+    FakeScreenCapture* screenCapture = fake<FakeScreenCapture>(platform.screenCapture);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

@@ -1,9 +1,12 @@
 #include "Features/WindowSwitcher/WindowEnumerator.h"
 
+#include "Platform/Applications.h"
 #include "Platform/Windows.h"
 #include "Support/SystemText.h"
 
 #include <QCollator>
+#include <QFileInfo>
+#include <QIcon>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -20,9 +23,22 @@ EnumeratorAppKey enumeratorAppOf(const WindowInfo& info) {
     return {info.applicationId, info.pid};
 }
 
+// The entry's Icon=: a file path or a name in the icon theme; null when neither gives a picture.
+QImage enumeratorThemeIcon(const Applications& applications, const QString& applicationId) {
+    const auto entry = applications.entry(applicationId);
+    if (!entry || entry->iconName.isEmpty()) return {};
+    constexpr int side = 64;
+    if (QFileInfo(entry->iconName).isAbsolute()) {
+        const QImage file(entry->iconName);
+        return file.isNull() ? file : file.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return QIcon::fromTheme(entry->iconName).pixmap(side, side).toImage();
+}
+
 } // namespace
 
-std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized, std::int64_t ownPid) {
+std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized, std::int64_t ownPid,
+                                    const Applications* applications) {
     const std::vector<WindowInfo> all = source.windows(); // bottom of the stack first
 
     // A regular application shows at least one standard window in task lists.
@@ -37,6 +53,7 @@ std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized
 
     std::vector<SwitcherWindow> result;
     std::vector<EnumeratorAppKey> owners; // beside `result`, until the sort
+    std::vector<bool> known;              // the application has a desktop entry
     std::set<WindowId> listed;
     for (const WindowInfo& info : all) {
         if (info.pid == ownPid || !info.standard || !regular.contains(enumeratorAppOf(info))) continue;
@@ -51,6 +68,7 @@ std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized
         record.isMinimized = info.minimized;
         result.push_back(std::move(record));
         owners.push_back(enumeratorAppOf(info));
+        known.push_back(info.knownApplication);
     }
 
     // The application's icon is the one its first listed window offers; icons can be large, so one window
@@ -60,8 +78,14 @@ std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized
     for (std::size_t i = 0; i < result.size(); ++i)
         if (firstOf.emplace(owners[i], asked.size()).second) asked.push_back(result[i].id);
     const std::vector<QImage> icons = source.icons(asked);
-    for (std::size_t i = 0; i < result.size(); ++i)
+    std::map<EnumeratorAppKey, QImage> themed;
+    for (std::size_t i = 0; i < result.size(); ++i) {
         result[i].icon = icons[firstOf[owners[i]]];
+        if (!result[i].icon.isNull() || !applications || !known[i]) continue;
+        auto [icon, added] = themed.try_emplace(owners[i]);
+        if (added) icon->second = enumeratorThemeIcon(*applications, owners[i].first);
+        result[i].icon = icon->second;
+    }
 
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);

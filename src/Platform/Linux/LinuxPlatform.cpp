@@ -16,6 +16,7 @@
 #include "Platform/Linux/UPowerPowerSources.h"
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11Permissions.h"
+#include "Platform/Linux/XCompositeScreenCapture.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XDragPasteboard.h"
 #include "Platform/Linux/XFloatingPanels.h"
@@ -52,6 +53,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->pasteboard = std::make_unique<X11Pasteboard>();
     platform->keyEvents = std::make_unique<XTestKeyEvents>(x);
     platform->dragPasteboard = std::make_unique<XDragPasteboard>(x);
+    platform->screenCapture = std::make_unique<XCompositeScreenCapture>(x);
     return platform;
 }
 

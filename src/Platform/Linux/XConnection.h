@@ -72,6 +72,11 @@ public:
 
     void flush();
 
+    // Set while a backend holds the whole keyboard: the keys on the root window are then its alone, and
+    // hot keys stand aside.
+    void setKeyboardHeld(bool held) { keyboardHeld_ = held; }
+    bool keyboardHeld() const { return keyboardHeld_; }
+
 private:
     struct Disconnect {
         void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
@@ -90,6 +95,7 @@ private:
     std::optional<std::optional<XExtension>> xinput2_; // asked once
     std::unique_ptr<QSocketNotifier> notifier_;        // after the connection: gone before the socket closes
     bool broken_ = false;
+    bool keyboardHeld_ = false;
 };
 
 } // namespace kuvo

@@ -2,14 +2,20 @@
 
 #include "Platform/KeyEvents.h"
 
+#include "Platform/Linux/XEventRouter.h"
+
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace kuvo {
 
 class XConnection;
 
 // Keystrokes through the XTest extension, which the server delivers as typed keys to the focused window;
-// held modifiers from the pointer query. Unavailable without a server or the extension.
+// held modifiers from the pointer query. Unavailable without a server or the extension. The tap is made of
+// passive grabs on the root window (one per lock-key state) and an active grab of the keyboard.
 class XTestKeyEvents final : public KeyEvents {
     Q_OBJECT
 public:
@@ -20,12 +26,28 @@ public:
     std::uint32_t heldModifiers() const override;
     bool sendKey(std::uint32_t keyCode, std::uint32_t modifiers) override;
 
+    bool takeCombination(std::uint32_t keyCode, std::uint32_t modifiers) override;
+    void returnCombination(std::uint32_t keyCode, std::uint32_t modifiers) override;
+    bool holdKeyboard() override;
+    void releaseKeyboard() override;
+    bool holdsKeyboard() const override { return held_; }
+
 private:
     struct KeySymbols;
+    using Combination = std::pair<std::uint8_t, std::uint16_t>; // X key code, X modifiers
+
+    std::optional<Combination> combination(std::uint32_t keyCode, std::uint32_t modifiers) const;
+    void keyEvent(const xcb_generic_event_t& event, bool press);
+    KeyPress describe(std::uint8_t keycode, std::uint16_t state) const;
 
     std::shared_ptr<XConnection> x_;
     std::unique_ptr<KeySymbols> symbols_;
     bool available_ = false;
+    bool connected_ = false;
+    std::set<Combination> taken_;
+    bool held_ = false;
+    std::map<std::uint8_t, std::uint16_t> modifierKeys_; // X key code to the modifier it sets, while held
+    XSubscription presses_, releases_, mappings_;
 };
 
 } // namespace kuvo

@@ -142,6 +142,7 @@ void XcbHotKeys::ungrab(const Grab& grab) {
 }
 
 void XcbHotKeys::keyPressed(std::uint8_t keycode, std::uint16_t state) {
+    if (x_->keyboardHeld()) return;
     const Grab combination{keycode, static_cast<std::uint16_t>(state & XModifiers::relevant)};
     for (const auto& [id, grab] : grabs_) {
         if (grab != combination) continue;

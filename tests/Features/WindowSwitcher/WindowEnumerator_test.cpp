@@ -1,8 +1,10 @@
 // Which windows the switcher and the layout capture see, and in what order.
 
+#include "Fakes/FakeApplications.h"
 #include "Fakes/FakeWindows.h"
 #include "Features/WindowSwitcher/WindowEnumerator.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -85,6 +87,33 @@ TEST(WindowEnumeratorTest, FillsMissingTitlesNamesAndIconsFromTheApplication) {
     EXPECT_TRUE(all[0].icon.isNull());
     EXPECT_EQ(all[1].icon, icon);
     EXPECT_EQ(all[2].icon, icon);
+}
+
+TEST(WindowEnumeratorTest, AWindowWithoutAnIconTakesItsInstalledApplicationsIcon) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("viewer.png"));
+    QImage picture(128, 128, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    FakeApplications applications;
+    applications.entries = {
+        {QStringLiteral("viewer"), QStringLiteral("Viewer"), path, QStringLiteral("/v.desktop")}};
+    FakeWindows windows;
+    WindowInfo installed = windowOf(1, 10, "Viewer");
+    installed.knownApplication = true;
+    WindowInfo unknown = windowOf(2, 11, "Stranger");
+    WindowInfo own = windowOf(3, 12, "Viewer");
+    own.knownApplication = true;
+    windows.stack = {installed, unknown, own};
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    windows.iconOf[3] = icon;
+
+    const auto all = WindowEnumerator::windows(windows, true, ownPid, &applications);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].icon.size(), QSize(64, 64)) << "the entry's icon file, made small";
+    EXPECT_TRUE(all[1].icon.isNull()) << "no entry, no icon: the cell draws the window symbol";
+    EXPECT_EQ(all[0].icon, icon) << "the window's own icon comes first";
 }
 
 } // namespace

@@ -1,0 +1,102 @@
+#include "Features/WindowSwitcher/SwitcherPage.h"
+
+#include "Core/KuvoModuleHeader.h"
+#include "Features/WindowSwitcher/WindowSwitcherFeature.h"
+#include "KuvoKit/KuvoSection.h"
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/KuvoToggle.h"
+#include "KuvoKit/PermissionRow.h"
+#include "KuvoKit/SettingRow.h"
+#include "KuvoKit/ShortcutRow.h"
+#include "Support/Text.h"
+
+#include <QVBoxLayout>
+
+namespace kuvo {
+
+namespace {
+
+void switcherBindToggle(SettingToggle* row, QObject* context, std::function<void(bool)> set) {
+    QObject::connect(row->toggle(), &KuvoToggle::clicked, context, std::move(set));
+}
+
+} // namespace
+
+SwitcherPage::SwitcherPage(WindowSwitcherFeature& feature, bool axGranted, bool screenGranted,
+                           std::function<void()> grantAccessibility,
+                           std::function<void()> grantScreenRecording, bool drawEnabled, QWidget* parent)
+    : KuvoSettingsPage(parent), feature_(feature), screenGranted_(screenGranted),
+      grantScreenRecording_(std::move(grantScreenRecording)), drawEnabled_(drawEnabled) {
+    auto* header = new KuvoSection;
+    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::switcher, drawEnabled_));
+    addSection(header);
+    if (!axGranted) {
+        auto* warning = new KuvoSection;
+        warning->addRow(new PermissionRow(PermissionRow::Kind::accessibility, std::move(grantAccessibility)));
+        addSection(warning);
+    }
+    rebuild();
+    connect(&feature_, &BaseFeature::enabledChanged, this, [this] { rebuildSoon_.schedule(); });
+    connect(&feature_, &WindowSwitcherFeature::settingsChanged, this, [this] { rebuildSoon_.schedule(); });
+}
+
+void SwitcherPage::rebuild() {
+    if (body_) body_->deleteLater();
+    body_ = new QWidget;
+    body_->setObjectName(QStringLiteral("kuvo.switcher.body"));
+    auto* layout = new QVBoxLayout(body_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(KuvoSettingsMetrics::rowSpacing);
+    if (feature_.isEnabled() || drawEnabled_) {
+        layout->addWidget(options());
+        layout->addWidget(howTo());
+    }
+    addSection(body_);
+}
+
+QWidget* SwitcherPage::options() {
+    auto* section = new KuvoSection(T("Options"));
+    auto* thumbnails =
+        new SettingToggle(T("Live thumbnails"), T("A real preview of every window. Needs Screen Recording."),
+                          feature_.showThumbnails());
+    thumbnails->setObjectName(QStringLiteral("kuvo.switcher.thumbnails"));
+    switcherBindToggle(thumbnails, this, [this](bool on) { feature_.setShowThumbnails(on); });
+    section->addRow(thumbnails);
+    if (feature_.showThumbnails() && !screenGranted_)
+        section->addRow(new PermissionRow(PermissionRow::Kind::screenRecording, grantScreenRecording_));
+    auto* optionTab = new SettingToggle(
+        T("Also with Alt+Tab"),
+        T("Opens the switcher with Alt+Tab as well as Super+Tab (confirmed when you release Alt)."),
+        feature_.useOptionTab());
+    optionTab->setObjectName(QStringLiteral("kuvo.switcher.optionTab"));
+    switcherBindToggle(optionTab, this, [this](bool on) { feature_.setUseOptionTab(on); });
+    section->addRow(optionTab);
+    auto* minimized =
+        new SettingToggle(T("Include minimized windows"),
+                          T("They appear last with an orange badge and are restored when chosen."),
+                          feature_.includeMinimized());
+    minimized->setObjectName(QStringLiteral("kuvo.switcher.includeMinimized"));
+    switcherBindToggle(minimized, this, [this](bool on) { feature_.setIncludeMinimized(on); });
+    section->addRow(minimized);
+    return section;
+}
+
+QWidget* SwitcherPage::howTo() {
+    auto* section = new KuvoSection(
+        T("How to use it"),
+        T("While this module is on, Super+Tab (and Alt+Tab when allowed) opens this switcher instead of your "
+          "window manager's. A window manager that already holds those keys keeps them."));
+    section->addRow(new ShortcutRow(QStringLiteral("Super+Tab"), T("opens the switcher and moves forward")));
+    section->addRow(new ShortcutRow(QStringLiteral("Super+Shift+Tab"), T("moves backwards")));
+    section->addRow(new ShortcutRow(T("Super + arrows"), T("move around the grid")));
+    section->addRow(new ShortcutRow(T("Type"), T("searches by window or app title")));
+    section->addRow(
+        new ShortcutRow(QStringLiteral("Super+W / Super+M"), T("closes / minimizes the selected window")));
+    section->addRow(new ShortcutRow(QStringLiteral("Super+H / Super+Q"),
+                                    T("minimizes / closes every window of its app")));
+    section->addRow(new ShortcutRow(T("Release Super"), T("switches to the selected window")));
+    section->addRow(new ShortcutRow(QStringLiteral("Esc"), T("cancels")));
+    return section;
+}
+
+} // namespace kuvo

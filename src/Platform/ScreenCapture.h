@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/Windows.h"
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kuvo {
+
+// Pictures of other programs' windows.
+class ScreenCapture {
+public:
+    using Images = std::map<WindowId, QImage>;
+
+    // A window's picture size: `pixels` taken, standing for `points` on screen.
+    struct Fit {
+        QSize pixels;
+        QSize points;
+    };
+    // Fits a window of `size` points within `maxPoints` on its longer side, never enlarging it; each side
+    // counts as at least one point. Whole points first, then `pixelRatio` pixels per point.
+    static Fit fit(const QSizeF& size, double maxPoints, double pixelRatio);
+
+    virtual ~ScreenCapture() = default;
+    // Starts picturing the windows of `ids` that show on screen now (never a minimised one), each fitted
+    // to `maxPoints`, with the images' device pixel ratio set. Returns at once; `done` runs once, later, on
+    // the main thread, with what could be taken: every failure only shrinks the map. The windows stay
+    // prepared for pictures until `releaseWindows`.
+    virtual void captureWindows(const std::vector<WindowId>& ids, double maxPoints,
+                                std::function<void(Images)> done) = 0;
+    // Gives back what the pictures held of the windows; a capture still running gets fewer images.
+    virtual void releaseWindows() = 0;
+};
+
+} // namespace kuvo

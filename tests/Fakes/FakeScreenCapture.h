@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/ScreenCapture.h"
+
+#include <utility>
+#include <vector>
+
+namespace kuvo {
+
+// Captures held until the test finishes them, in any order.
+class FakeScreenCapture : public ScreenCapture {
+public:
+    struct Request {
+        std::vector<WindowId> ids;
+        double maxPoints;
+        std::function<void(Images)> done;
+    };
+
+    std::vector<Request> requests;
+    int releases = 0;
+
+    void captureWindows(const std::vector<WindowId>& ids, double maxPoints,
+                        std::function<void(Images)> done) override {
+        requests.push_back({ids, maxPoints, std::move(done)});
+    }
+    void releaseWindows() override { ++releases; }
+
+    // Ends request `index` with `images`, as the worker's result arriving on the main thread.
+    void finish(std::size_t index, Images images) {
+        auto done = std::move(requests.at(index).done);
+        if (done) done(std::move(images));
+    }
+};
+
+} // namespace kuvo
