@@ -11,6 +11,7 @@
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeKeyEvents.h"
 #include "Fakes/FakeLoginItems.h"
+#include "Fakes/FakeMediaPlayers.h"
 #include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePasteboard.h"
 #include "Fakes/FakePermissions.h"
@@ -62,6 +63,7 @@ struct TestPlatform {
         result->pasteboard = std::make_unique<FakePasteboard>();
         result->keyEvents = std::make_unique<FakeKeyEvents>();
         result->dragPasteboard = std::make_unique<FakeDragPasteboard>();
+        result->mediaPlayers = std::make_unique<FakeMediaPlayers>();
         return result;
     }
 
@@ -88,6 +90,7 @@ struct TestPlatform {
     FakePasteboard* pasteboard = fake<FakePasteboard>(platform.pasteboard);
     FakeKeyEvents* keyEvents = fake<FakeKeyEvents>(platform.keyEvents);
     FakeDragPasteboard* dragPasteboard = fake<FakeDragPasteboard>(platform.dragPasteboard);
+    FakeMediaPlayers* mediaPlayers = fake<FakeMediaPlayers>(platform.mediaPlayers);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};
