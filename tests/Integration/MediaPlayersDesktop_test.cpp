@@ -344,5 +344,50 @@ TEST_F(FixturePlayer, LaunchAndPlayStartsThePlayerFromItsDesktopEntryAndPlaysIt)
     ::kill(pid, SIGTERM);
 }
 
+// The real program: with the notch closed it asks the player only when the player signals a change;
+// open, every two seconds; closed again, no more.
+TEST_F(FixturePlayer, TheProgramAsksThePlayerOnlyOnItsSignalsUntilTheNotchOpens) {
+    ASSERT_TRUE(start(R"({"PlaybackStatus": ["s", "Playing"], "Metadata": {"xesam:title": ["s", "Song"]}})"));
+    const auto queries = [&] {
+        QFile log(calls);
+        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count("GetAll\n")) : 0;
+    };
+    const auto pointerTo = [](int x, int y) {
+        desktop::run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    };
+    pointerTo(100, 500);
+    desktop::AppProcess app({}, desktop::isolatedEnvironment(root.filePath(QStringLiteral("home"))));
+    // Watching starts with a look at the player; then the program is left alone for a while.
+    ASSERT_TRUE(waitUntil([&] { return queries() >= 1; }, 20s)) << app.log().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const int before = queries();
+            return !waitUntil([&] { return queries() > before; }, 2s);
+        },
+        20s));
+    const int settled = queries();
+    EXPECT_FALSE(waitUntil([&] { return queries() > settled; }, 6s)) << "asked while closed, unprompted";
+
+    QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(bus, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.kelvorand.Fixture"), QStringLiteral("Announce")));
+    EXPECT_TRUE(waitUntil([&] { return queries() == settled + 1; }, 3s));
+    EXPECT_FALSE(waitUntil([&] { return queries() > settled + 1; }, 1s)) << "one question per signal";
+
+    pointerTo(960, 10); // hovering opens the notch
+    const int opened = queries();
+    EXPECT_TRUE(waitUntil([&] { return queries() >= opened + 3; }, 8s)) << "every two seconds while open";
+    pointerTo(960, 600);
+    // Once closed, an answer in flight may still land; then nothing more.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const int before = queries();
+            return !waitUntil([&] { return queries() > before; }, 3s);
+        },
+        10s));
+    process.stop();
+}
+
 } // namespace
 } // namespace kuvo

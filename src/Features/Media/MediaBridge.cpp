@@ -62,6 +62,12 @@ std::optional<MusicPlayer> MediaBridge::activePlayer() const {
     return std::nullopt;
 }
 
+QString MediaBridge::activeBusName() const {
+    const auto player = activePlayer();
+    const auto running = player ? directory_->running(*player) : std::nullopt;
+    return running ? running->busName : QString();
+}
+
 void MediaBridge::setNowPlaying(std::optional<NowPlayingInfo> info) {
     nowPlaying_ = std::move(info);
     Q_EMIT nowPlayingChanged();
@@ -88,8 +94,11 @@ void MediaBridge::startWatching() {
     watch_.push_back(connect(&players, &MediaPlayers::playbackSignalled, this, [this] {
         if (activePlayer()) poll();
     }));
-    // A player that quits takes its record with it.
-    watch_.push_back(connect(&players, &MediaPlayers::playersChanged, this, [this] { poll(); }));
+    // A player that quits takes its record with it, and another one becoming active is asked at once;
+    // a player only telling its name is no reason to ask.
+    watch_.push_back(connect(&players, &MediaPlayers::playersChanged, this, [this] {
+        if (activeBusName() != askedBusName_) poll();
+    }));
     if (activePlayer()) poll();
 }
 
@@ -103,6 +112,7 @@ void MediaBridge::poll() {
     if (sampleMode_ || polling_) return;
     const auto player = activePlayer();
     if (!player) {
+        askedBusName_.clear();
         if (nowPlaying_) {
             nowPlaying_.reset();
             artwork_ = QImage();
@@ -114,6 +124,7 @@ void MediaBridge::poll() {
     }
     const auto running = directory_->running(*player);
     if (!running) return;
+    askedBusName_ = running->busName;
     polling_ = true;
     directory_->players().queryState(
         running->busName, [self = QPointer(this), player = *player](std::optional<MediaPlayerState> state) {

@@ -92,6 +92,7 @@ Q_SIGNALS:
     void launchingChanged();
 
 private:
+    QString activeBusName() const;
     void handleReply(MusicPlayer player, const std::optional<MediaPlayerState>& state);
     void clear(bool forgetTrack);
     void updateArtwork(const NowPlayingInfo& info);
@@ -120,6 +121,7 @@ private:
     std::optional<QString> lastTrackKey_;
     std::optional<QString> lastArtworkURL_;
     QString trackId_;
+    QString askedBusName_; // the player the last poll went to
     std::optional<std::chrono::steady_clock::time_point> lastPlayPauseAt_;
     std::unique_ptr<QNetworkAccessManager> network_;
 };

@@ -169,6 +169,8 @@ TEST_F(MediaBridgeTest, WatchingPollsOncePerSignalAndAPlayerThatQuitsTakesItsRec
     players.signal();
     EXPECT_EQ(players.queries.size(), 1u);
     ASSERT_TRUE(players.answer(mediaState(QStringLiteral("Song"))));
+    Q_EMIT players.playersChanged(); // the same player, telling its name
+    EXPECT_TRUE(players.queries.empty());
     players.quit(kSpotify);
     EXPECT_FALSE(bridge.nowPlaying());
     EXPECT_TRUE(bridge.lastTrackKey()); // kept: the same track after a restart is not announced again
