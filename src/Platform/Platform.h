@@ -10,6 +10,7 @@
 #include "Platform/HotKeys.h"
 #include "Platform/KeyEvents.h"
 #include "Platform/LoginItems.h"
+#include "Platform/MediaPlayers.h"
 #include "Platform/Notifications.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Permissions.h"
@@ -52,6 +53,7 @@ struct Platform {
     std::unique_ptr<KeyEvents> keyEvents;
     std::unique_ptr<DragPasteboard> dragPasteboard;
     std::unique_ptr<ScreenCapture> screenCapture;
+    std::unique_ptr<MediaPlayers> mediaPlayers;
 };
 
 } // namespace kuvo

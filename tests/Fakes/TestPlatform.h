@@ -11,6 +11,7 @@
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeKeyEvents.h"
 #include "Fakes/FakeLoginItems.h"
+#include "Fakes/FakeMediaPlayers.h"
 #include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePasteboard.h"
 #include "Fakes/FakePermissions.h"
@@ -64,6 +65,7 @@ struct TestPlatform {
         result->keyEvents = std::make_unique<FakeKeyEvents>();
         result->dragPasteboard = std::make_unique<FakeDragPasteboard>();
         result->screenCapture = std::make_unique<FakeScreenCapture>();
+        result->mediaPlayers = std::make_unique<FakeMediaPlayers>();
         return result;
     }
 
@@ -91,6 +93,7 @@ struct TestPlatform {
     FakeKeyEvents* keyEvents = fake<FakeKeyEvents>(platform.keyEvents);
     FakeDragPasteboard* dragPasteboard = fake<FakeDragPasteboard>(platform.dragPasteboard);
     FakeScreenCapture* screenCapture = fake<FakeScreenCapture>(platform.screenCapture);
+    FakeMediaPlayers* mediaPlayers = fake<FakeMediaPlayers>(platform.mediaPlayers);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

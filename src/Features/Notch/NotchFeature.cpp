@@ -2,6 +2,7 @@
 
 #include "Core/FeatureContext.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Media/PlayerDirectory.h"
 #include "Features/Notch/MouseEventHub.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanelServices.h"
@@ -23,10 +24,12 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
     Platform& platform = context.platform;
     hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
     DragPasteboard& drag = *platform.dragPasteboard;
+    music_ =
+        std::make_unique<PlayerDirectory>(*platform.mediaPlayers, *platform.applications, context.defaults);
     services_.reset(new NotchPanelServices{
         *platform.scheduler, *platform.clock, context.defaults, *platform.displays, *platform.windows,
         *platform.permissions, *platform.floatingPanels, *platform.pointerEvents, *hub_,
-        [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }});
+        [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }, music_.get()});
     connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
     connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
     connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);

@@ -20,6 +20,7 @@ struct NotchPanelServices;
 class KeepAwakeFeature;
 class MouseEventHub;
 class NotchWindowController;
+class PlayerDirectory;
 class SoundFeature;
 
 // The "notch" module: one notch panel per chosen screen, rebuilt when the screens change, every notch
@@ -93,6 +94,7 @@ private:
     SystemAlertsWatcher alerts_;
     CalendarBridge calendar_;
     std::unique_ptr<MouseEventHub> hub_;
+    std::unique_ptr<PlayerDirectory> music_;
     std::unique_ptr<NotchPanelServices> services_;
     std::vector<std::unique_ptr<NotchWindowController>> controllers_;
     // The panel that showed the last headphones card; later updates of that card go to it.

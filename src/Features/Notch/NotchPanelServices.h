@@ -10,6 +10,7 @@ class Defaults;
 class Displays;
 class FloatingPanels;
 class MouseEventHub;
+class PlayerDirectory;
 class Permissions;
 class PointerEvents;
 class Scheduler;
@@ -30,6 +31,8 @@ struct NotchPanelServices {
     // carrying files.
     std::function<std::int64_t()> dragPasteboardChangeCount;
     std::function<bool()> dragPasteboardHasFiles;
+    // The music players the panels' media bridges follow; none, no player.
+    PlayerDirectory* music = nullptr;
 };
 
 } // namespace kuvo

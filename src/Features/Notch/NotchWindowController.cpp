@@ -44,7 +44,8 @@ constexpr PointerEventMask kNotchControllerClicks =
 
 NotchWindowController::NotchWindowController(NotchPanelServices& services, const DisplayInfo& screen,
                                              CalendarBridge& calendar, QObject* parent)
-    : QObject(parent), services_(services), calendar_(calendar), geometry_(NotchGeometry::measure(screen)) {
+    : QObject(parent), services_(services), calendar_(calendar), geometry_(NotchGeometry::measure(screen)),
+      media_(services.music, services.scheduler, services.clock) {
     if (services_.dragPasteboardChangeCount) dragBaseline_ = services_.dragPasteboardChangeCount();
     model_ = std::make_unique<NotchModel>(geometry_.hasNotch, geometry_.notchSize, geometry_.expandedSize);
     panel_ =

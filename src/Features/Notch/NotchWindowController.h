@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Notch/MediaBridge.h"
+#include "Features/Media/MediaBridge.h"
 #include "Features/Notch/MouseEventHub.h"
 #include "Features/Notch/NotchGeometry.h"
 #include "Features/Notch/NotchPanelServices.h"

@@ -7,6 +7,7 @@
 #include "Platform/Linux/FeedFileUpdates.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
+#include "Platform/Linux/MprisMediaPlayers.h"
 #include "Platform/Linux/PortalDesktopLook.h"
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtDisplays.h"
@@ -54,6 +55,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->keyEvents = std::make_unique<XTestKeyEvents>(x);
     platform->dragPasteboard = std::make_unique<XDragPasteboard>(x);
     platform->screenCapture = std::make_unique<XCompositeScreenCapture>(x);
+    platform->mediaPlayers = std::make_unique<MprisMediaPlayers>();
     return platform;
 }
 

@@ -32,7 +32,7 @@ struct ControllerFixture : ::testing::Test {
     MouseEventHub hub{pointer};
     NotchPanelServices services{
         *t.scheduler,      *t.clock, t.defaults, *t.displays, *t.windows, *t.permissions,
-        *t.floatingPanels, pointer,  hub,        {},          {}};
+        *t.floatingPanels, pointer,  hub,        {},          {},         nullptr};
     CalendarBridge calendar;
     std::unique_ptr<NotchWindowController> controller;
 
