@@ -60,7 +60,7 @@ ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<Clip
           "Saves what you copy (text, images and files) and pastes it whenever you want with Super+Shift+V.",
           true, parent),
       context_(context), pasteboard_(*context.platform.pasteboard), windows_(*context.platform.windows),
-      store_(std::move(store)), panel_(*context.platform.displays),
+      store_(std::move(store)), panel_(*context.platform.displays, *context.platform.floatingPanels),
       keystroke_(*context.platform.scheduler, *context.platform.keyEvents, *context.platform.windows,
                  [this] { return ourWindowFocused(); }),
       lastChangeCount_(context.platform.pasteboard->changeCount()), maxItems_(readMaxItems(context.defaults)),

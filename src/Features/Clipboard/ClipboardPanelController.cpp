@@ -39,8 +39,10 @@ QString searchTerm(const QString& query) {
 
 } // namespace
 
-ClipboardPanelController::ClipboardPanelController(Displays& displays, QObject* parent)
-    : QObject(parent), pointerLocation([] { return QPointF(QCursor::pos()); }), displays_(displays) {}
+ClipboardPanelController::ClipboardPanelController(Displays& displays, FloatingPanels& floating,
+                                                   QObject* parent)
+    : QObject(parent), pointerLocation([] { return QPointF(QCursor::pos()); }), displays_(displays),
+      floating_(floating) {}
 
 ClipboardPanelController::~ClipboardPanelController() {
     hide();
@@ -78,7 +80,8 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
     Q_EMIT itemsChanged();
     Q_EMIT selectionChanged();
     if (!panel_) {
-        panel_ = new KeyablePanel;
+        panel_ = new KeyablePanel(floating_, displays_);
+        panel_->setCornerRadius(ClipboardListView::radius);
         panel_->setObjectName(QStringLiteral("kuvo.clipboard.panel"));
         panel_->setWindowTitle(QStringLiteral("Kuvo Control"));
         auto* layout = new QVBoxLayout(panel_);

@@ -17,6 +17,7 @@ class QKeyEvent;
 namespace kuvo {
 
 class Displays;
+class FloatingPanels;
 
 // The floating history panel: a search-as-you-type list of the entries, walked with the arrow keys or the
 // pointer, that closes on a choice, Escape or a click elsewhere. Keys reach the controller through an
@@ -27,7 +28,7 @@ class ClipboardPanelController : public QObject {
 public:
     static constexpr double width = 480;
 
-    explicit ClipboardPanelController(Displays& displays, QObject* parent = nullptr);
+    ClipboardPanelController(Displays& displays, FloatingPanels& floating, QObject* parent = nullptr);
     ~ClipboardPanelController() override;
 
     std::function<void(const ClipItem&)> onSelect;
@@ -77,6 +78,7 @@ private:
     void resize();
 
     Displays& displays_;
+    FloatingPanels& floating_;
     std::vector<ClipItem> items_;
     std::vector<ClipItem> allItems_;
     int selection_ = 0;

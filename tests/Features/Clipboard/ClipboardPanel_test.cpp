@@ -6,6 +6,7 @@
 #include "Features/Clipboard/ClipboardRow.h"
 
 #include "Fakes/FakeDisplays.h"
+#include "Fakes/FakeFloatingPanels.h"
 #include "Support/Shortcut.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +103,9 @@ TEST(ClipboardPanelTest, Search) {
 
 TEST(ClipboardPanelTest, KeysSelectionUpdateAndHover) {
     FakeDisplays displays;
+    FakeFloatingPanels floating;
     displays.setSingleScreen(1440, 900);
-    ClipboardPanelController panel(displays);
+    ClipboardPanelController panel(displays, floating);
     QPointF pointer(10, 10);
     panel.pointerLocation = [&] { return pointer; };
     std::vector<ClipItem> deleted;
@@ -168,7 +170,8 @@ TEST(ClipboardPanelTest, KeysSelectionUpdateAndHover) {
 
 TEST(ClipboardPanelTest, DeleteBackwardTakesAWholeCharacter) {
     FakeDisplays displays;
-    ClipboardPanelController panel(displays);
+    FakeFloatingPanels floating;
+    ClipboardPanelController panel(displays, floating);
     panel.show({});
     panel.perform({Kind::type, 0, QStringLiteral("a👍🏽")});
     panel.perform({Kind::deleteBackward});
