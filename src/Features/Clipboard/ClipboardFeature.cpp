@@ -461,9 +461,9 @@ std::vector<Command> ClipboardFeature::commands() {
              Command::subtitleFor(group, shortcuts.shortcut(plainShortcut())),
              QStringLiteral("doc.plaintext"), keywords("pegar paste plano plain formato"),
              [this] { pastePlain(); }},
-            // Cleaning the copied link arrives with the history panel's work; until then it does nothing.
             {QStringLiteral("clipboard.cleanurl"), T("Strip tracking from the copied link"), group,
-             QStringLiteral("link"), keywords("url enlace link limpiar rastreo utm tracking"), [] {}}};
+             QStringLiteral("link"), keywords("url enlace link limpiar rastreo utm tracking"),
+             [this] { cleanClipboardURL(); }}};
 }
 
 } // namespace kuvo
