@@ -165,6 +165,8 @@ void ClipboardFeature::setItems(std::vector<ClipItem> items) {
 
 void ClipboardFeature::assign(std::vector<ClipItem> items) {
     items_ = std::move(items);
+    // Entries are read for the search as they arrive rather than all when the panel opens.
+    panel_.prepareSearch(items_);
     Q_EMIT itemsChanged();
     scheduleSave();
 }
