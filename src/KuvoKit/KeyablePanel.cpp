@@ -1,8 +1,16 @@
 #include "KuvoKit/KeyablePanel.h"
 
+#include "Platform/Displays.h"
+#include "Platform/FloatingPanels.h"
+
 #include <QEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWindow>
 
 namespace kuvo {
+
+static_assert(KeyablePanel::level == FloatingPanels::raisedLevel);
 
 KeyablePanel::KeyablePanel(QWidget* parent)
     // Outside the window manager's care: it is not listed, stays on top of full-screen windows and of
@@ -17,14 +25,66 @@ KeyablePanel::KeyablePanel(QWidget* parent)
     setObjectName(QStringLiteral("KeyablePanel"));
 }
 
+KeyablePanel::KeyablePanel(FloatingPanels& floating, const Displays& displays, QWidget* parent)
+    : KeyablePanel(parent) {
+    floating_ = &floating;
+    displays_ = &displays;
+}
+
+KeyablePanel::~KeyablePanel() {
+    releaseLevel();
+}
+
+void KeyablePanel::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    applyShape();
+}
+
 void KeyablePanel::present() {
     show();
     raise();
     activateWindow();
+    applyShape();
+    holdLevel();
+}
+
+void KeyablePanel::holdLevel() {
+    if (!floating_ || !windowHandle()) return;
+    const auto window = static_cast<std::uintptr_t>(windowHandle()->winId());
+    if (held_ != 0 && held_ != window) releaseLevel();
+    held_ = window;
+    floating_->setLevel(window, level);
+}
+
+void KeyablePanel::releaseLevel() {
+    if (!floating_ || held_ == 0) return;
+    floating_->release(held_);
+    held_ = 0;
+}
+
+void KeyablePanel::applyShape() {
+    // With a compositor the clear corners are clear; without one they would show black.
+    if (!displays_ || cornerRadius_ <= 0 || displays_->compositing()) {
+        if (!mask().isEmpty()) clearMask();
+        return;
+    }
+    // One pixel in: the outermost ring of an antialiased edge is only partly covered, and without a
+    // compositor would show as a dark fringe.
+    QPainterPath body;
+    body.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius_ - 1, cornerRadius_ - 1);
+    setMask(QRegion(body.toFillPolygon().toPolygon()));
+}
+
+void KeyablePanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyShape();
 }
 
 bool KeyablePanel::event(QEvent* event) {
     switch (event->type()) {
+    case QEvent::Hide:
+        releaseLevel();
+        break;
     case QEvent::WindowActivate:
         if (!key_) {
             key_ = true;

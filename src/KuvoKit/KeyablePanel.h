@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 
 namespace kuvo {
+
+class Displays;
+class FloatingPanels;
 
 // The floating window of the keyboard-driven pop-ups (clipboard history, volume mixer, command bar).
 // Frameless, above every other window (also a full-screen one) and on whichever desktop is current. X11
@@ -15,7 +19,18 @@ namespace kuvo {
 class KeyablePanel : public QWidget {
     Q_OBJECT
 public:
+    // The pop-up menu level: above other programs' windows, menus and tooltips.
+    static constexpr int level = 101;
+
     explicit KeyablePanel(QWidget* parent = nullptr);
+    // While shown, `floating` keeps it at `level` above windows mapped or raised later; without a
+    // compositor (`displays`), it is cut to its rounded body so the clear corners do not show black.
+    KeyablePanel(FloatingPanels& floating, const Displays& displays, QWidget* parent = nullptr);
+    ~KeyablePanel() override;
+
+    // The corner radius of the body the hosted view draws over the whole panel; 0 leaves it uncut.
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return cornerRadius_; }
 
     // Shows it above the others and gives it the keyboard focus.
     void present();
@@ -28,8 +43,17 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applyShape();
+    void holdLevel();
+    void releaseLevel();
+
+    FloatingPanels* floating_ = nullptr;
+    const Displays* displays_ = nullptr;
+    double cornerRadius_ = 0;
+    std::uintptr_t held_ = 0;
     bool key_ = false;
 };
 

@@ -1,9 +1,12 @@
 // The clipboard history end to end: the real program on the virtual desktop records what another program
 // copies, opens its panel with the history shortcut, pastes the chosen entry into the window the user
-// came from and keeps concealed copies out; plain paste leaves only text.
+// came from and keeps concealed copies and copies made in an excluded program out; plain paste leaves only
+// text.
 
 #include "DesktopSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,11 +24,14 @@ QString fixturePath() {
     return QStringLiteral(KUVO_BINARY_DIR "/tests/clipboard_fixture");
 }
 
-// The fixture program: its window's title is "<prefix>|" and what is typed in it.
+// The fixture program: its window's title is "<prefix>|" and what is typed in it. Started under another
+// file name (`program`, a link to it), its windows are of that class: another program to the history.
 class Fixture {
 public:
-    explicit Fixture(const QString& prefix, const QStringList& more = {}) : prefix_(prefix) {
-        process_.start(fixturePath(), QStringList{QStringLiteral("--label"), prefix} + more);
+    explicit Fixture(const QString& prefix, const QStringList& more = {},
+                     const QString& program = fixturePath())
+        : prefix_(prefix) {
+        process_.start(program, QStringList{QStringLiteral("--label"), prefix} + more);
         process_.waitForStarted();
     }
     std::optional<std::uint32_t> window() const {
@@ -47,7 +53,7 @@ private:
     desktop::ChildProcess process_;
 };
 
-// The panel's window and its height in pixels, while it shows.
+// The panel's height in pixels, while it shows.
 std::optional<int> panelHeight(qint64 pid) {
     const auto popup = desktop::shownPopup(pid);
     if (!popup) return std::nullopt;
@@ -57,6 +63,15 @@ std::optional<int> panelHeight(qint64 pid) {
     return match.hasMatch() ? std::optional(match.captured(2).toInt()) : std::nullopt;
 }
 
+// Its height once it also holds the keyboard focus, so that keys typed now reach it: it is mapped a moment
+// before the focus moves.
+std::optional<int> keyPanelHeight(qint64 pid) {
+    const auto popup = desktop::shownPopup(pid);
+    const auto focus = runXdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+    if (!popup || !focus.ok() || focus.out.trimmed().toUInt() != *popup) return std::nullopt;
+    return panelHeight(pid);
+}
+
 QByteArray clipboardTargets() {
     return desktop::run(QStringLiteral("xclip"),
                         {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
@@ -64,13 +79,29 @@ QByteArray clipboardTargets() {
         .out;
 }
 
-TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
+QString clipboardText() {
+    return QString::fromUtf8(
+        desktop::run(QStringLiteral("xclip"),
+                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+            .out);
+}
+
+TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedAndExcludedCopiesOut) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
     Fixture editor(QStringLiteral("editor"));
     ASSERT_TRUE(desktop::waitUntil([&] { return editor.window().has_value(); }, 10s));
+    const auto environment = desktop::isolatedEnvironment(home.path());
+    // The user excluded the program whose windows are of the class "kuvobank".
+    const QString folder =
+        environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/com.kelvorand.kuvo.control");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile settings(folder + QStringLiteral("/com.kelvorand.kuvo.control.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"clipboard.excludedApps": ["kuvobank"]})");
+    settings.close();
     // A first run: the welcome card may take the keyboard after the editor did, leaving no window active.
-    desktop::AppProcess app({}, desktop::isolatedEnvironment(home.path()));
+    desktop::AppProcess app({}, environment);
     ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(app.pid()); }, 15s)) << "never started";
     ASSERT_TRUE(editor.activate());
 
@@ -80,7 +111,7 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
                     .ok());
     ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
     // One entry: 58 + 74 pixels.
-    ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()) == 132; }, 10s))
+    ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()) == 132; }, 10s))
         << "panel: " << panelHeight(app.pid()).value_or(-1);
     ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Return")}).ok());
     EXPECT_TRUE(desktop::waitUntil([&] { return editor.typed() == QStringLiteral("hello from xclip"); }, 10s))
@@ -91,10 +122,23 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
     Fixture vault(QStringLiteral("vault"), {QStringLiteral("--concealed"), QStringLiteral("hunter2")});
     ASSERT_TRUE(
         desktop::waitUntil([&] { return clipboardTargets().contains("x-kde-passwordManagerHint"); }, 10s));
+
+    // Nor is what the user copies in the excluded program, whether the history reads it while that
+    // program is in front or only once the editor has come back.
+    QTemporaryDir programs;
+    const QString bankProgram = programs.filePath(QStringLiteral("kuvobank"));
+    ASSERT_TRUE(QFile::link(fixturePath(), bankProgram));
+    Fixture bank(QStringLiteral("bank"), {}, bankProgram);
+    ASSERT_TRUE(desktop::waitUntil([&] { return bank.window().has_value(); }, 10s));
+    ASSERT_TRUE(bank.activate());
+    ASSERT_TRUE(runXdotool({QStringLiteral("type"), QStringLiteral("iban 42")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return bank.typed() == QStringLiteral("iban 42"); }, 10s));
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return clipboardText() == QStringLiteral("iban 42"); }, 10s));
     ASSERT_TRUE(editor.activate());
     ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
-    ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()).has_value(); }, 10s));
-    EXPECT_EQ(panelHeight(app.pid()), 132) << "still one entry";
+    ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()).has_value(); }, 10s));
+    EXPECT_EQ(panelHeight(app.pid()), 132) << "still one entry: neither the secret nor the excluded copy";
 
     // Escape hides it and later keys reach the editor again.
     ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
@@ -107,7 +151,7 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedCopiesOut) {
 
     // A click elsewhere hides it too.
     ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
-    ASSERT_TRUE(desktop::waitUntil([&] { return panelHeight(app.pid()).has_value(); }, 10s));
+    ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()).has_value(); }, 10s));
     const auto editorWindow = editor.window();
     ASSERT_TRUE(editorWindow);
     ASSERT_TRUE(

@@ -14,6 +14,8 @@ struct ClipImage::Picture {
     qreal ratio = 1.0;
     mutable std::mutex mutex;
     mutable std::optional<QImage> pixels; // the capture, or the first decoding (null when it failed)
+    mutable std::optional<QImage> thumbnail;
+    mutable int thumbnailSide = 0;
 };
 
 namespace {
@@ -87,6 +89,33 @@ QImage ClipImage::image() const {
     std::lock_guard lock(picture_->mutex);
     if (!picture_->pixels) picture_->pixels = decode(picture_->encoded, picture_->format);
     return *picture_->pixels;
+}
+
+std::optional<QImage> ClipImage::thumbnail(int side, bool mayTakeLong) const {
+    // A picture of this many pixels scales smoothly in a fraction of a frame.
+    constexpr qint64 quickToScale = 250'000;
+    if (!picture_) return QImage();
+    std::optional<QImage> pixels;
+    {
+        std::lock_guard lock(picture_->mutex);
+        if (picture_->thumbnail && picture_->thumbnailSide == side) return picture_->thumbnail;
+        pixels = picture_->pixels;
+    }
+    if (!mayTakeLong && (!pixels || qint64(pixels->width()) * pixels->height() > quickToScale))
+        return std::nullopt;
+    if (!pixels) {
+        // Outside the lock, so that asking without decoding never waits for it; the bytes never change.
+        pixels = decode(picture_->encoded, picture_->format);
+        std::lock_guard lock(picture_->mutex);
+        if (!picture_->pixels) picture_->pixels = pixels;
+    }
+    QImage scaled = pixels->isNull() ? QImage()
+                                     : pixels->scaled(QSize(side, side), Qt::KeepAspectRatioByExpanding,
+                                                      Qt::SmoothTransformation);
+    std::lock_guard lock(picture_->mutex);
+    picture_->thumbnail = scaled;
+    picture_->thumbnailSide = side;
+    return scaled;
 }
 
 bool ClipImage::isDecoded() const {

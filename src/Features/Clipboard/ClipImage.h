@@ -28,6 +28,10 @@ public:
     // The pixels, decoded on first use and kept; a null image when the bytes turn out damaged.
     QImage image() const;
     bool isDecoded() const;
+    // The picture scaled down to fill a `side` × `side` square (aspect kept, the overflow left for the
+    // caller to crop), made once and kept. Without `mayTakeLong`, nothing unless it is ready or quick to
+    // make (a small picture already decoded): a caller on the main thread asks so and has a worker make it.
+    std::optional<QImage> thumbnail(int side, bool mayTakeLong) const;
     // PNG bytes: the loaded bytes as they are when they are PNG, otherwise the pixels encoded.
     std::optional<QByteArray> png() const;
 

@@ -60,7 +60,7 @@ ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<Clip
           "Saves what you copy (text, images and files) and pastes it whenever you want with Super+Shift+V.",
           true, parent),
       context_(context), pasteboard_(*context.platform.pasteboard), windows_(*context.platform.windows),
-      store_(std::move(store)), panel_(*context.platform.displays),
+      store_(std::move(store)), panel_(*context.platform.displays, *context.platform.floatingPanels),
       keystroke_(*context.platform.scheduler, *context.platform.keyEvents, *context.platform.windows,
                  [this] { return ourWindowFocused(); }),
       lastChangeCount_(context.platform.pasteboard->changeCount()), maxItems_(readMaxItems(context.defaults)),
@@ -165,6 +165,8 @@ void ClipboardFeature::setItems(std::vector<ClipItem> items) {
 
 void ClipboardFeature::assign(std::vector<ClipItem> items) {
     items_ = std::move(items);
+    // Entries are read for the search as they arrive rather than all when the panel opens.
+    panel_.prepareSearch(items_);
     Q_EMIT itemsChanged();
     scheduleSave();
 }
@@ -461,9 +463,9 @@ std::vector<Command> ClipboardFeature::commands() {
              Command::subtitleFor(group, shortcuts.shortcut(plainShortcut())),
              QStringLiteral("doc.plaintext"), keywords("pegar paste plano plain formato"),
              [this] { pastePlain(); }},
-            // Cleaning the copied link arrives with the history panel's work; until then it does nothing.
             {QStringLiteral("clipboard.cleanurl"), T("Strip tracking from the copied link"), group,
-             QStringLiteral("link"), keywords("url enlace link limpiar rastreo utm tracking"), [] {}}};
+             QStringLiteral("link"), keywords("url enlace link limpiar rastreo utm tracking"),
+             [this] { cleanClipboardURL(); }}};
 }
 
 } // namespace kuvo

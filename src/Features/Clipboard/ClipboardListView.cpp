@@ -32,7 +32,8 @@ ClipboardListView::ClipboardListView(ClipboardPanelController& controller, QWidg
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
-    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Clear through palettes, not a style sheet, which would polish every opening's new view slowly.
+    scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setWidget(rows_);
     rows_->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,26 +22,12 @@ constexpr double emptyHeight = 200;
 constexpr double tallest = 560;
 constexpr double aboveCentre = 60;
 
-// Unicode space separators and the tab, not line breaks.
-bool panelBlank(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString searchTerm(const QString& query) {
-    qsizetype start = 0;
-    qsizetype end = query.size();
-    while (start < end && panelBlank(query[start]))
-        ++start;
-    while (end > start && panelBlank(query[end - 1]))
-        --end;
-    // Canonically equivalent accents match: both sides are compared composed.
-    return query.mid(start, end - start).toLower().normalized(QString::NormalizationForm_C);
-}
-
 } // namespace
 
-ClipboardPanelController::ClipboardPanelController(Displays& displays, QObject* parent)
-    : QObject(parent), pointerLocation([] { return QPointF(QCursor::pos()); }), displays_(displays) {}
+ClipboardPanelController::ClipboardPanelController(Displays& displays, FloatingPanels& floating,
+                                                   QObject* parent)
+    : QObject(parent), pointerLocation([this] { return lastPointer_; }), displays_(displays),
+      floating_(floating) {}
 
 ClipboardPanelController::~ClipboardPanelController() {
     hide();
@@ -59,26 +46,39 @@ QRectF ClipboardPanelController::frame(std::size_t count, const QRectF& visibleF
 
 std::vector<ClipItem> ClipboardPanelController::filtered(const std::vector<ClipItem>& all,
                                                          const QString& query) {
-    const QString term = searchTerm(query);
-    if (term.isEmpty()) return all;
+    const QByteArray term = ClipboardSearch::term(query);
     std::vector<ClipItem> result;
     for (const ClipItem& item : all)
-        if (item.text().toLower().normalized(QString::NormalizationForm_C).contains(term))
-            result.push_back(item);
+        if (ClipboardSearch::contains(ClipboardSearch::key(item), term)) result.push_back(item);
     return result;
+}
+
+void ClipboardPanelController::prepareSearch(const std::vector<ClipItem>& all) {
+    search_.prepare(all);
+}
+
+void ClipboardPanelController::refilter() {
+    items_.clear();
+    for (const std::size_t index : search_.matching(ClipboardSearch::term(query_)))
+        items_.push_back(allItems_[index]);
 }
 
 void ClipboardPanelController::show(std::vector<ClipItem> items) {
     allItems_ = std::move(items);
     query_.clear();
     items_ = allItems_;
+    search_.prepare(allItems_);
+    // Asked of the server once per opening; while the panel shows, its own pointer events keep it.
+    lastPointer_ = QCursor::pos();
+    placeOnScreen();
     markKeyboardSelection();
     selection_ = 0;
     Q_EMIT queryChanged();
     Q_EMIT itemsChanged();
     Q_EMIT selectionChanged();
     if (!panel_) {
-        panel_ = new KeyablePanel;
+        panel_ = new KeyablePanel(floating_, displays_);
+        panel_->setCornerRadius(ClipboardListView::radius);
         panel_->setObjectName(QStringLiteral("kuvo.clipboard.panel"));
         panel_->setWindowTitle(QStringLiteral("Kuvo Control"));
         auto* layout = new QVBoxLayout(panel_);
@@ -118,7 +118,8 @@ void ClipboardPanelController::update(std::vector<ClipItem> items) {
     if (selection_ >= 0 && std::size_t(selection_) < items_.size())
         selected = items_[std::size_t(selection_)].id;
     allItems_ = std::move(items);
-    items_ = filtered(allItems_, query_);
+    search_.prepare(allItems_);
+    refilter();
     int selection = std::max(0, std::min(int(items_.size()) - 1, selection_));
     if (selected) {
         const auto found = std::find_if(items_.begin(), items_.end(),
@@ -150,7 +151,7 @@ void ClipboardPanelController::setSelection(int selection) {
 }
 
 void ClipboardPanelController::applyFilter() {
-    items_ = filtered(allItems_, query_);
+    refilter();
     Q_EMIT itemsChanged();
     markKeyboardSelection();
     selection_ = 0;
@@ -158,14 +159,19 @@ void ClipboardPanelController::applyFilter() {
     resize();
 }
 
-void ClipboardPanelController::resize() {
-    if (!panel_) return;
+void ClipboardPanelController::placeOnScreen() {
+    screen_.reset();
     const auto screens = displays_.screens();
     if (screens.empty()) return;
     const auto primary =
         std::find_if(screens.begin(), screens.end(), [](const auto& s) { return s.primary; });
     const DisplayInfo& screen = primary != screens.end() ? *primary : screens.front();
-    const QRectF onScreen = flipRect(frame(items_.size(), screen.visibleFrame), displays_.primaryHeight());
+    screen_ = {screen.visibleFrame, screens.front().frame.height()};
+}
+
+void ClipboardPanelController::resize() {
+    if (!panel_ || !screen_) return;
+    const QRectF onScreen = flipRect(frame(items_.size(), screen_->visibleFrame), screen_->primaryHeight);
     panel_->setGeometry(onScreen.toRect());
     panel_->update();
 }
@@ -219,6 +225,7 @@ bool ClipboardPanelController::perform(const PanelKey& key) {
             const ClipItem item = items_[std::size_t(selection_)];
             if (onDelete) onDelete(item);
             std::erase(allItems_, item);
+            search_.prepare(allItems_);
             applyFilter();
         }
         return true;
@@ -239,6 +246,8 @@ bool ClipboardPanelController::perform(const PanelKey& key) {
 }
 
 bool ClipboardPanelController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && watched->isWindowType())
+        lastPointer_ = static_cast<const QMouseEvent&>(*event).globalPosition();
     if (event->type() != QEvent::KeyPress || !isVisible()) return QObject::eventFilter(watched, event);
     // A key passes the filter once at its window, then again at each widget it reaches: the window's
     // pass is the one that counts, and a key taken there goes no further.

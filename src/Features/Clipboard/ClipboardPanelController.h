@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Clipboard/ClipItem.h"
+#include "Features/Clipboard/ClipboardSearch.h"
 #include "Features/Clipboard/PanelKey.h"
 #include "KuvoKit/KeyablePanel.h"
 
@@ -17,6 +18,7 @@ class QKeyEvent;
 namespace kuvo {
 
 class Displays;
+class FloatingPanels;
 
 // The floating history panel: a search-as-you-type list of the entries, walked with the arrow keys or the
 // pointer, that closes on a choice, Escape or a click elsewhere. Keys reach the controller through an
@@ -27,13 +29,14 @@ class ClipboardPanelController : public QObject {
 public:
     static constexpr double width = 480;
 
-    explicit ClipboardPanelController(Displays& displays, QObject* parent = nullptr);
+    ClipboardPanelController(Displays& displays, FloatingPanels& floating, QObject* parent = nullptr);
     ~ClipboardPanelController() override;
 
     std::function<void(const ClipItem&)> onSelect;
     std::function<void(const ClipItem&)> onDelete;
     std::function<void(const ClipItem&)> onPin;
-    // Where the pointer is, in screen pixels; tests set their own.
+    // Where the pointer is, in screen pixels: as the panel last saw it (the server is asked when it opens,
+    // not at every keystroke). Tests set their own.
     std::function<QPointF()> pointerLocation;
 
     void show(std::vector<ClipItem> items);
@@ -61,6 +64,9 @@ public:
     // The entries of `all` whose description contains the search `query` (trimmed of blanks and tabs,
     // lower-cased), in order.
     static std::vector<ClipItem> filtered(const std::vector<ClipItem>& all, const QString& query);
+    // Makes the search ready for `all` ahead of a show, so that neither the opening nor the first keystroke
+    // reads every description.
+    void prepareSearch(const std::vector<ClipItem>& all);
 
 Q_SIGNALS:
     void itemsChanged();
@@ -74,13 +80,25 @@ private:
     void markKeyboardSelection();
     void setSelection(int selection);
     void applyFilter();
+    // The screen it opens on, read once per opening.
+    void placeOnScreen();
+    // `items_`: the entries of `allItems_` that match the search, once `search_` is prepared for them.
+    void refilter();
     void resize();
 
     Displays& displays_;
+    FloatingPanels& floating_;
     std::vector<ClipItem> items_;
     std::vector<ClipItem> allItems_;
     int selection_ = 0;
     QString query_;
+    ClipboardSearch search_;
+    struct Screen {
+        QRectF visibleFrame;
+        double primaryHeight = 0;
+    };
+    std::optional<Screen> screen_;
+    QPointF lastPointer_;
     QPointer<KeyablePanel> panel_;
     bool monitoring_ = false;
     std::optional<QPointF> mouseAnchor_;

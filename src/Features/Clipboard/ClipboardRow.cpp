@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 
 namespace kuvo {
 namespace {
@@ -21,6 +23,16 @@ constexpr double rowGap = 10;
 constexpr double badgeSide = 18;
 constexpr double previewSide = 40;
 constexpr double fileIconSide = 32;
+// Two lines never show more: laying out the rest of a 20000-character text would cost milliseconds per row.
+constexpr qsizetype rowTextPrefix = 300;
+
+// The description trimmed of white space and line breaks, cut to what two lines can show.
+QString rowShownText(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    return text.mid(start, rowTextPrefix).trimmed();
+}
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(float(color.alphaF() * alpha));
@@ -28,6 +40,10 @@ QColor withAlpha(QColor color, double alpha) {
 }
 
 } // namespace
+
+int ClipboardRow::previewPixels(const QWidget& host) {
+    return int(std::ceil(previewSide * host.devicePixelRatioF()));
+}
 
 QString ClipboardRow::timeAgo(ClipItem::Time date, ClipItem::Time now) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(now - date).count();
@@ -80,14 +96,18 @@ void ClipboardRow::paint(QPainter& p, const QRectF& rect, const QWidget& host, C
         const QRectF box(x, midY - previewSide / 2, previewSide, previewSide);
         QPainterPath clip;
         clip.addRoundedRect(box, 6, 6);
+        // A picture not decoded yet shows an empty frame until its worker has made the preview.
+        const auto thumbnail = image->thumbnail(previewPixels(host), false);
         p.save();
         p.setClipPath(clip);
-        const QImage pixels = image->image();
-        if (!pixels.isNull()) {
-            const QSizeF filled = QSizeF(pixels.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        if (thumbnail && !thumbnail->isNull()) {
+            const QSizeF filled =
+                QSizeF(thumbnail->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
             p.drawImage(QRectF(box.center().x() - filled.width() / 2, box.center().y() - filled.height() / 2,
                                filled.width(), filled.height()),
-                        pixels);
+                        *thumbnail);
+        } else if (!thumbnail) {
+            p.fillRect(box, withAlpha(primary, 0.08));
         }
         p.restore();
         p.setPen(QPen(QColor(255, 255, 255, 38), 1));
@@ -106,31 +126,25 @@ void ClipboardRow::paint(QPainter& p, const QRectF& rect, const QWidget& host, C
     const QFont ageFont = kuvoFont(10);
     const QFontMetricsF textMetrics(textFont);
     const QFontMetricsF ageMetrics(ageFont);
-    const QString text = item.text().trimmed();
+    const QString text = rowShownText(item.text());
     const double width = std::max(0.0, right - x);
     QStringList lines;
     QString rest = text;
     rest.replace(u'\n', u' ');
-    for (int line = 0; line < 2 && !rest.isEmpty(); ++line) {
-        if (line == 1 || textMetrics.horizontalAdvance(rest) <= width) {
-            lines.append(textMetrics.elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        qsizetype fits = 1;
-        qsizetype low = 1, high = std::min<qsizetype>(rest.size(), 400);
-        while (low <= high) {
-            const qsizetype mid = (low + high) / 2;
-            if (textMetrics.horizontalAdvance(rest.left(mid)) <= width) {
-                fits = mid;
-                low = mid + 1;
-            } else {
-                high = mid - 1;
-            }
-        }
-        const qsizetype space = rest.left(fits + 1).lastIndexOf(u' ');
-        const qsizetype cut = space > 0 ? space : fits;
-        lines.append(rest.left(cut));
-        rest = rest.mid(cut).trimmed();
+    if (!rest.isEmpty()) {
+        // The first line breaks where the text layout would wrap it; the second takes the rest, elided.
+        QTextLayout layout(rest, textFont);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(width);
+        layout.endLayout();
+        const qsizetype cut = std::max(1, first.textLength());
+        lines.append(rest.left(cut).trimmed());
+        if (const QString second = rest.mid(cut).trimmed(); !second.isEmpty())
+            lines.append(textMetrics.elidedText(second, Qt::ElideRight, width));
     }
     if (lines.isEmpty()) lines.append(QString());
     QString age = timeAgo(item.date, now);

@@ -24,6 +24,8 @@ struct ClipboardRow {
     // Colours follow the look of `host`, the window it is drawn in.
     void paint(QPainter& painter, const QRectF& rect, const QWidget& host, ClipItem::Time now) const;
 
+    // The side in device pixels of an image entry's preview in `host`.
+    static int previewPixels(const QWidget& host);
     // How long ago `date` was, as the row says it.
     static QString timeAgo(ClipItem::Time date, ClipItem::Time now);
 };

@@ -3,9 +3,12 @@
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/Clipboard/ClipboardRow.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <chrono>
 #include <cmath>
 
@@ -47,9 +50,30 @@ void ClipboardRowsView::paintEvent(QPaintEvent* event) {
     const int first = std::max(0, int((event->rect().top() - margin) / pitch));
     const int last = std::min(int(items.size()) - 1, int((event->rect().bottom() - margin) / pitch));
     const auto now = std::chrono::system_clock::now();
-    for (int index = first; index <= last; ++index)
-        ClipboardRow{items[std::size_t(index)], index, true, index == controller_.selection()}.paint(
-            painter, rowRect(index), *window(), now);
+    const int previewSide = ClipboardRow::previewPixels(*window());
+    for (int index = first; index <= last; ++index) {
+        const ClipItem& item = items[std::size_t(index)];
+        if (const ClipImage* image = item.imageContent(); image && !image->thumbnail(previewSide, false))
+            requestPreview(item.id, *image, previewSide);
+        ClipboardRow{item, index, true, index == controller_.selection()}.paint(painter, rowRect(index),
+                                                                                *window(), now);
+    }
+}
+
+void ClipboardRowsView::requestPreview(const QUuid& id, const ClipImage& image, int side) {
+    if (previewsAsked_.contains(id)) return;
+    previewsAsked_.insert(id);
+    // Decoding a screenshot takes longer than a frame: the panel opens without waiting for it.
+    QThreadPool::globalInstance()->start([image, side, view = QPointer(this)] {
+        image.thumbnail(side, true);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [view] {
+                    if (view) view->update();
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 void ClipboardRowsView::mouseMoveEvent(QMouseEvent* event) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 namespace kuvo {
 
+class ClipImage;
 class ClipboardPanelController;
 
 // The rows of the history panel, drawn for the part in view only; as tall as all of them.
@@ -25,7 +28,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Has a worker make the preview of an image entry not decoded yet, then draws again.
+    void requestPreview(const QUuid& id, const ClipImage& image, int side);
+
     ClipboardPanelController& controller_;
+    QSet<QUuid> previewsAsked_;
     int hovered_ = -1;
 };
 

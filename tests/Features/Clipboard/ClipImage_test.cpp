@@ -93,3 +93,29 @@ TEST(ClipImage, WhatDoesNotStartAPictureDoesNotLoad) {
     EXPECT_TRUE(broken->image().isNull());
     EXPECT_TRUE(broken->image().isNull()) << "and is not tried again";
 }
+
+// The panel's preview: asked without waiting it is not there until a worker has made it (unless that is
+// quick); then it fills the square with the picture's proportions, and copies share it.
+TEST(ClipImage, ThePreviewIsMadeOnceAndNeverDecodesOnAsking) {
+    const auto loaded = ClipImage::fromEncoded(encoded(picture(90, 30), "png"), "png");
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->thumbnail(40, false));
+    EXPECT_FALSE(loaded->isDecoded());
+    const ClipImage copy = *loaded;
+    const auto made = copy.thumbnail(40, true);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->size(), QSize(120, 40));
+    EXPECT_EQ(loaded->thumbnail(40, false)->size(), QSize(120, 40));
+
+    EXPECT_EQ(ClipImage(picture(30, 60)).thumbnail(40, false)->size(), QSize(40, 80))
+        << "a small captured picture has its pixels: no worker needed";
+    EXPECT_FALSE(ClipImage(picture(1000, 600)).thumbnail(40, false)) << "a big one waits for a worker";
+
+    // Bytes that start a picture but break off make no preview, and are not tried again.
+    QByteArray broken = encoded(picture(64, 64), "png");
+    broken.truncate(broken.size() / 2);
+    const auto damaged = ClipImage::fromEncoded(broken, "png");
+    ASSERT_TRUE(damaged);
+    EXPECT_TRUE(damaged->thumbnail(40, true)->isNull());
+    EXPECT_TRUE(damaged->thumbnail(40, false).has_value());
+}

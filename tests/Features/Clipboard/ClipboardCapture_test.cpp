@@ -1,7 +1,9 @@
 // Capture on a fake clipboard and clock: which copies become entries, how repeats and pins behave, the
-// text and image bounds, the filters and the poll periods; and pasting an entry back.
+// text and image bounds, the filters and the poll periods; and pasting an entry back, also through the
+// module's commands in the command bar.
 
 #include "ClipboardFeatureFixture.h"
+#include "Core/Command.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -251,4 +253,46 @@ TEST_F(ClipboardCaptureTest, PlainPasteLeavesOnlyTextAndSaysSoWhenItCannotType) 
     settle();
     EXPECT_EQ(test.keyEvents->sent.size(), 1u);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Formatting removed, ready to paste")});
+}
+
+TEST_F(ClipboardCaptureTest, CommandBarCommandsOpenThePanelPastePlainAndCleanTheLink) {
+    const auto run = [this](const char* id) {
+        for (const Command& command : feature->commands())
+            if (command.id == QLatin1String(id)) return command.run();
+        ADD_FAILURE() << "no command " << id;
+    };
+    // Plain paste first, while no window of ours has had the keyboard.
+    PasteboardContent rich;
+    rich.types = {QStringLiteral("text/html"), QStringLiteral("text/plain")};
+    rich.text = QStringLiteral("bold");
+    test.pasteboard->copy(rich);
+    tick();
+    run("clipboard.plain");
+    EXPECT_EQ(test.pasteboard->content.types, QStringList{QStringLiteral("text/plain")});
+    test.scheduler->advance(ClipboardFeature::plainPasteDelay);
+    EXPECT_EQ(test.keyEvents->sent.size(), 1u);
+
+    copy(QStringLiteral("https://shop.example/item?id=7&utm_source=mail&fbclid=abc"));
+    ASSERT_EQ(feature->items().size(), 2u);
+
+    run("clipboard.panel");
+    EXPECT_TRUE(feature->panel().isVisible());
+    EXPECT_EQ(feature->panel().items().size(), 2u);
+    run("clipboard.panel");
+    EXPECT_FALSE(feature->panel().isVisible());
+
+    // The link on the clipboard loses its tracking; the entry keeps the link as copied, and the rewrite is
+    // not captured as a copy.
+    run("clipboard.cleanurl");
+    settle();
+    EXPECT_EQ(test.pasteboard->content.text, QStringLiteral("https://shop.example/item?id=7"));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Tracking removed from the link")});
+    tick();
+    EXPECT_EQ(captureTexts(feature->items()),
+              (QStringList{QStringLiteral("https://shop.example/item?id=7&utm_source=mail&fbclid=abc"),
+                           QStringLiteral("bold")}));
+    run("clipboard.cleanurl");
+    settle();
+    EXPECT_EQ(toasts.back(), QStringLiteral("No tracked link to clean"));
+    EXPECT_EQ(test.pasteboard->writes.size(), 2u) << "nothing left to clean: the clipboard is not written";
 }

@@ -1,13 +1,19 @@
 // The history panel's logic: the key map, its heights, the search, keeping the selection through an
 // update, the hover rule and the age texts; and the built-in rows of the clipboard page.
 
+#include "Features/Clipboard/ClipboardListView.h"
 #include "Features/Clipboard/ClipboardPage.h"
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/Clipboard/ClipboardRow.h"
+#include "Features/Clipboard/ClipboardRowsView.h"
 
 #include "Fakes/FakeDisplays.h"
+#include "Fakes/FakeFloatingPanels.h"
 #include "Support/Shortcut.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace kuvo;
@@ -102,8 +108,9 @@ TEST(ClipboardPanelTest, Search) {
 
 TEST(ClipboardPanelTest, KeysSelectionUpdateAndHover) {
     FakeDisplays displays;
+    FakeFloatingPanels floating;
     displays.setSingleScreen(1440, 900);
-    ClipboardPanelController panel(displays);
+    ClipboardPanelController panel(displays, floating);
     QPointF pointer(10, 10);
     panel.pointerLocation = [&] { return pointer; };
     std::vector<ClipItem> deleted;
@@ -166,9 +173,41 @@ TEST(ClipboardPanelTest, KeysSelectionUpdateAndHover) {
     EXPECT_FALSE(panel.isVisible());
 }
 
+// The hover rule on the pointer the panel itself sees: a move selects, a row arriving under a pointer that
+// has not moved since the keyboard chose does not.
+TEST(ClipboardPanelTest, HoverFollowsThePointerEventsOfThePanel) {
+    FakeDisplays displays;
+    displays.setSingleScreen(1440, 900);
+    FakeFloatingPanels floating;
+    ClipboardPanelController panel(displays, floating);
+    const auto all = entries({"one", "two", "three"});
+    panel.show(all);
+    QCoreApplication::processEvents();
+    QWindow* window = panel.panel()->windowHandle();
+    const auto moveTo = [&](int row) {
+        const QPointF local(240, ClipboardListView::headerHeight + 1 + ClipboardRowsView::margin +
+                                     (row + 0.5) * (ClipboardRow::height + ClipboardRow::spacing));
+        QMouseEvent move(QEvent::MouseMove, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+    };
+    moveTo(1);
+    EXPECT_EQ(panel.selection(), 1);
+    EXPECT_FALSE(panel.selectionFromKeyboard());
+
+    panel.perform({Kind::moveDown});
+    panel.update(all); // the rows are laid out again under the resting pointer
+    moveTo(1);
+    EXPECT_EQ(panel.selection(), 2) << "the pointer did not move";
+    moveTo(0);
+    EXPECT_EQ(panel.selection(), 0);
+    panel.hide();
+}
+
 TEST(ClipboardPanelTest, DeleteBackwardTakesAWholeCharacter) {
     FakeDisplays displays;
-    ClipboardPanelController panel(displays);
+    FakeFloatingPanels floating;
+    ClipboardPanelController panel(displays, floating);
     panel.show({});
     panel.perform({Kind::type, 0, QStringLiteral("a👍🏽")});
     panel.perform({Kind::deleteBackward});

@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(ClipboardPictures, Panel) {
-    ClipboardPanelController panel(*test.displays);
+    ClipboardPanelController panel(*test.displays, *test.floatingPanels);
     panel.show({});
     EXPECT_EQ(panel.panel()->size(), QSize(480, 200));
     drawPanel(panel, QStringLiteral("panel-empty"));
