@@ -165,6 +165,17 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root;
     }
     bool moveTo(int x, int y) { return device(XCB_MOTION_NOTIFY, 0, x, y); }
+    // The program that holds the drag-and-drop selection now.
+    xcb_window_t dragOwner() {
+        xcb_connection_t* c = connection_.get();
+        static constexpr char name[] = "XdndSelection";
+        const XReply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
+        if (!atom) return XCB_NONE;
+        const XReply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        return owner ? owner->owner : XCB_NONE;
+    }
     bool press() { return device(XCB_BUTTON_PRESS, 1); }
     bool release() { return device(XCB_BUTTON_RELEASE, 1); }
 
@@ -205,8 +216,15 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
     ASSERT_TRUE(found.ok()) << found.err.toStdString();
 
     NotchDragPointer pointer;
+    const xcb_window_t before = pointer.dragOwner();
     ASSERT_TRUE(pointer.moveTo(350, 500));
     ASSERT_TRUE(pointer.press());
+    // A hand lingers while the drag begins; the program learns where the press went only as it reads it.
+    int wiggle = 0;
+    ASSERT_TRUE(desktop::waitUntil([&] {
+        pointer.moveTo(350 + (++wiggle % 2), 500);
+        return pointer.dragOwner() != before;
+    })) << "the source did not start a drag";
     // Up to the island in steps, as a hand drags, then about inside it until the program has seen it.
     for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
         ASSERT_TRUE(pointer.moveTo(step.x(), step.y()));

@@ -4,6 +4,7 @@
 #include "Features/Notch/NotchModel.h"
 #include "Platform/Clock.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -178,7 +179,9 @@ void NotchView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void NotchView::leaveEvent(QEvent* event) {
-    setHovering(false);
+    // The panel's frame and its input shape reach the server on two connections, so a new shape can
+    // meet the old frame for a moment and report a leave under a pointer that never moved.
+    if (!shapeRect().contains(QPointF(mapFromGlobal(QCursor::pos())))) setHovering(false);
     QWidget::leaveEvent(event);
 }
 

@@ -8,8 +8,11 @@
 #include "Features/Notch/NotchView.h"
 #include "KuvoKit/KuvoMotion.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -163,6 +166,31 @@ TEST(NotchViewTest, WithoutACompositorTheShapeClipsTheDrawingToo) {
     ASSERT_TRUE(frames.wait(2000));
     EXPECT_GT(floating.shapeCalls, before);
     EXPECT_TRUE(floating.shapes.at(panel.nativeWindow()).clipDrawing);
+}
+
+TEST(NotchViewTest, OnlyAPointerThatLeftTheShapeEndsTheHover) {
+    FakeClock clock;
+    FakeFloatingPanels floating;
+    NotchModel model(false, kIsland, kOpen);
+    std::vector<bool> hovers;
+    model.onHoverChange = [&](bool hovering) { hovers.push_back(hovering); };
+    NotchPanel panel(model, clock, floating, 1080, false);
+    panel.setFrame(QRectF(835.2, 1050, 249.6, 30));
+    panel.orderFront();
+    NotchView& view = panel.view();
+    const QPointF onIsland(125, 12);
+    QMouseEvent move(QEvent::MouseMove, onIsland, view.mapToGlobal(onIsland), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    ASSERT_EQ(hovers, std::vector<bool>{true});
+
+    QEvent leave(QEvent::Leave);
+    QCursor::setPos(view.mapToGlobal(onIsland.toPoint()));
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_EQ(hovers, std::vector<bool>{true}) << "a reshape under a pointer that stayed";
+    QCursor::setPos(view.mapToGlobal(QPoint(125, 60)));
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
 }
 
 } // namespace
