@@ -1,5 +1,5 @@
 // The snapping module in the real program (Release), on the virtual desktop of scripts/with-desktop:
-//   scripts/with-desktop build-bench/bench/desktop_bench_snapping
+//   scripts/with-desktop build-bench/bench/bench_snapping_desktop
 // The program runs with only "Window shortcuts" on, against a window of this process.
 // KeyToPlaced   an XTest press of Ctrl+Alt+Left until the server reports the frame at the left half,
 //               beside `wmctrl -r :ACTIVE: -e` reaching the same frame, interleaved; medians of 50
@@ -51,7 +51,7 @@ struct Rect {
 };
 
 [[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "desktop_bench_snapping: %s\n", why.c_str());
+    std::fprintf(stderr, "bench_snapping_desktop: %s\n", why.c_str());
     std::exit(1);
 }
 
