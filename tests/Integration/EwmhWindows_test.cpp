@@ -2,6 +2,7 @@
 #include "Platform/Geometry.h"
 #include "Platform/Linux/EwmhWindows.h"
 #include "Platform/Linux/XConnection.h"
+#include "Platform/Linux/XReply.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,9 +11,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 using namespace kuvo;
 using namespace std::chrono_literals;
@@ -117,6 +123,95 @@ TEST_F(EwmhWindowsTest, SetFrameMovesAndResizesTheWholeFrame) {
     EXPECT_EQ(server.client, QRect(int(topLeft.x()) + server.left, int(topLeft.y()) + server.top,
                                    int(target.width()) - server.left - server.right,
                                    int(target.height()) - server.top - server.bottom));
+}
+
+// Stands in for the window manager on a window openbox does not manage (override-redirect): it sets the
+// state and decorations itself, in the order and at the moments the test chooses, and reads the move
+// requests sent to the root.
+class StandInWindowManager {
+public:
+    StandInWindowManager() {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_.get())).data->root;
+        window_ = xcb_generate_id(c_.get());
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(c_.get(), XCB_COPY_FROM_PARENT, window_, root_, 50, 50, 400, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_.get(), root_, XCB_CW_EVENT_MASK, &rootMask);
+        sync();
+    }
+    ~StandInWindowManager() {
+        xcb_destroy_window(c_.get(), window_);
+        xcb_flush(c_.get());
+    }
+    StandInWindowManager(const StandInWindowManager&) = delete;
+    StandInWindowManager& operator=(const StandInWindowManager&) = delete;
+
+    WindowId window() const { return window_; }
+    void setState(const std::vector<xcb_atom_t>& states) { set("_NET_WM_STATE", XCB_ATOM_ATOM, states); }
+    void setExtents(std::uint32_t left, std::uint32_t right, std::uint32_t top, std::uint32_t bottom) {
+        set("_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, {left, right, top, bottom});
+    }
+    xcb_atom_t atom(const char* name) {
+        const XReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c_.get(), xcb_intern_atom(c_.get(), 0, std::strlen(name), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // The client sizes of the move requests sent for the window since the last call.
+    std::vector<QSize> moveRequests() {
+        std::vector<QSize> sizes;
+        const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
+        while (const XEvent event{xcb_poll_for_event(c_.get())}) {
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) continue;
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
+            if (message.window == window_ && message.type == moveResize)
+                sizes.emplace_back(int(message.data.data32[3]), int(message.data.data32[4]));
+        }
+        return sizes;
+    }
+
+private:
+    void set(const char* name, xcb_atom_t type, const std::vector<std::uint32_t>& words) {
+        xcb_change_property(c_.get(), XCB_PROP_MODE_REPLACE, window_, atom(name), type, 32,
+                            std::uint32_t(words.size()), words.data());
+        sync();
+    }
+    // Once the server answers, it has done what this connection asked before.
+    void sync() { std::free(xcb_get_input_focus_reply(c_.get(), xcb_get_input_focus(c_.get()), nullptr)); }
+    struct Disconnect {
+        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+    };
+    std::unique_ptr<xcb_connection_t, Disconnect> c_{xcb_connect(nullptr, nullptr)};
+    xcb_window_t root_ = XCB_NONE;
+    xcb_window_t window_ = XCB_NONE;
+};
+
+// A window manager can let a window out of the maximised state a moment before it gives it back its
+// decorations, and the module asks for the frame again in that moment: the window still ends up sized for
+// the decorations it gets.
+TEST_F(EwmhWindowsTest, AFrameAskedAgainBeforeTheDecorationsReturnStillFollowsThem) {
+    StandInWindowManager manager;
+    const std::vector<xcb_atom_t> maximized{manager.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                            manager.atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    manager.setState(maximized);
+    manager.setExtents(0, 0, 19, 0);
+
+    const QRectF target(0, 0, 960, 700); // decorations included
+    ASSERT_TRUE(windows.setFrame(manager.window(), target));
+    manager.setState({});
+    std::vector<QSize> asked;
+    const auto collect = [&] {
+        for (const QSize& each : manager.moveRequests())
+            asked.push_back(each);
+    };
+    ASSERT_TRUE(waitUntil([&] { return collect(), !asked.empty(); }));
+    EXPECT_EQ(asked.back(), QSize(960, 681)) << "placed with the decorations known when the state went";
+
+    ASSERT_TRUE(windows.setFrame(manager.window(), target));
+    manager.setExtents(1, 1, 20, 5);
+    EXPECT_TRUE(waitUntil([&] { return collect(), asked.back() == QSize(958, 675); }))
+        << "the last request was " << asked.back().width() << "x" << asked.back().height();
 }
 
 TEST_F(EwmhWindowsTest, ActivateRaisesAndFocusesAndMinimizedShows) {

@@ -420,8 +420,13 @@ bool EwmhWindows::setFrame(WindowId id, const QRectF& frame) {
     const bool maximized = has(atom(Atom::maximizedVert)) || has(atom(Atom::maximizedHorz));
     const bool fullScreen = has(atom(Atom::fullScreen));
     if (!maximized && !fullScreen) {
-        frameWaits_.erase(id);
         moveResize(id, frame, extents);
+        // Just let out of the state, the window may not have its new decorations yet: the wait goes on
+        // following them, now towards this frame.
+        if (const auto waiting = frameWaits_.find(id); waiting != frameWaits_.end()) {
+            waiting->second.frame = frame;
+            waiting->second.placed = true;
+        }
         return xcb_flush(c) > 0;
     }
     if (maximized)
