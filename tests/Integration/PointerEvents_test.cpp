@@ -222,6 +222,50 @@ INSTANTIATE_TEST_SUITE_P(Sources, PointerEventsDesktop, ::testing::Values(Source
                              return std::string(info.param == Source::automatic ? "RawEvents" : "Poll");
                          });
 
+// A program busy when the button goes down looks at the press only after the pointer moved on. The press
+// still belongs where it was made: made beside our window and moved into it, it is another's, and its drag
+// is heard; made in our window and moved out, it is ours, and nothing of it is heard globally.
+TEST(PointerEventsRawDesktop, APressBelongsWhereItWasMadeNotWhereThePointerIsOnceHandled) {
+    KUVO_REQUIRE_DESKTOP();
+    struct Case {
+        const char* name;
+        bool madeInOurWindow;
+    };
+    for (const Case& each : {Case{"made beside, moved in", false}, Case{"made inside, moved out", true}}) {
+        SCOPED_TRACE(each.name);
+        const auto x = std::make_shared<XConnection>();
+        QtDisplays displays(x);
+        XInputPointerEvents pointer(x, displays);
+        KUVO_REQUIRE(pointer.followsRawEvents(), "needs XInput 2.2");
+        QWidget ours(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                  Qt::WindowStaysOnTopHint);
+        ours.setGeometry(600, 400, 200, 150);
+        ours.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+        const QPoint inside = ours.mapToGlobal(QPoint(100, 75)), beside(560, 475);
+
+        FakeDevice device;
+        ASSERT_TRUE(device.moveTo(each.madeInOurWindow ? inside : beside));
+        Heard heard;
+        // Drags alone: the pointer is polled from the moment the press is handled until the release is.
+        ASSERT_TRUE(pointer.addGlobalMonitor(pointerEventBit(Type::leftMouseDown) |
+                                                 pointerEventBit(Type::leftMouseDragged) |
+                                                 pointerEventBit(Type::leftMouseUp),
+                                             heard.handler()));
+        roundTrip(*x);
+        // Nothing is read between these two: the press is looked at with the pointer already moved on.
+        ASSERT_TRUE(device.press(1));
+        const QPoint moved = each.madeInOurWindow ? beside : inside;
+        ASSERT_TRUE(device.moveTo(moved));
+        ASSERT_TRUE(waitUntil([&] { return pointer.pollsDrag(); }));
+        ASSERT_TRUE(device.moveTo(moved + QPoint(0, 6)));
+        ASSERT_TRUE(device.release(1));
+        ASSERT_TRUE(waitUntil([&] { return !pointer.pollsDrag(); }));
+        for (const Type type : {Type::leftMouseDown, Type::leftMouseDragged, Type::leftMouseUp})
+            EXPECT_EQ(heard.has(type), !each.madeInOurWindow) << "kind " << static_cast<int>(type);
+    }
+}
+
 // This client's XInput 2 mask on the root window.
 std::uint32_t selectedOnRoot(XConnection& x) {
     xcb_connection_t* c = x.get();

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include <xcb/xinput.h>
@@ -27,6 +29,7 @@ constexpr std::uint32_t pointerRawButtons =
 constexpr int pointerPollInterval = 16; // ms: 60 times a second
 // Frames of our managed windows are remembered up to this many, then found again.
 constexpr std::size_t pointerRememberedFrames = 32;
+constexpr std::uint32_t pointerCrossings = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
 
 bool pointerMaskTakes(PointerEventMask mask, PointerEventType type) {
     return (mask & pointerEventBit(type)) != 0;
@@ -148,7 +151,10 @@ void XInputPointerEvents::startGlobal() {
     const auto now = queryPointer();
     buttons_.reset(now && (now->buttons & XCB_BUTTON_MASK_1));
     dragIsOurs_.reset();
-    if (xinput_) return;
+    if (xinput_) {
+        watchCrossings();
+        return;
+    }
     polled_ = now ? std::optional(now->position) : std::nullopt;
     poll_ = std::make_unique<QTimer>();
     poll_->setTimerType(Qt::PreciseTimer);
@@ -163,6 +169,7 @@ void XInputPointerEvents::stopGlobal() {
     dragPoll_.reset();
     lastIsCurrent_ = false;
     poll_.reset();
+    crossings_.clear();
     selection_.set(0);
 }
 
@@ -208,7 +215,12 @@ void XInputPointerEvents::rawButton(const xcb_generic_event_t& event, bool press
         press ? buttons_.press(raw.detail, raw.sourceid) : buttons_.release(raw.detail, raw.sourceid);
     selectRawEvents();
     if (!kind) return;
-    if (const auto pointer = queryPointer()) deliverGlobal(*kind, *pointer);
+    // The crossings the server sent before the press are all in: they say where it went, whereas the
+    // pointer may have moved on since.
+    watchCrossings();
+    std::optional<bool> pressedOnOurs;
+    if (*kind == PointerEventType::leftMouseDown) pressedOnOurs = pointerIsInOurWindow();
+    if (const auto pointer = queryPointer()) deliverGlobal(*kind, *pointer, pressedOnOurs);
 }
 
 void XInputPointerEvents::rawMotion() {
@@ -273,14 +285,15 @@ void XInputPointerEvents::poll() {
         if (isPress(kind)) deliverGlobal(kind, *pointer);
 }
 
-void XInputPointerEvents::deliverGlobal(PointerEventType type, const Pointer& pointer) {
+void XInputPointerEvents::deliverGlobal(PointerEventType type, const Pointer& pointer,
+                                        std::optional<bool> pressedOnOurs) {
     last_ = global(pointer.position);
     lastIsCurrent_ = true;
     // A drag and its release belong where its press went, as X's implicit grab has it.
     bool ours = false;
     switch (type) {
     case PointerEventType::leftMouseDown:
-        ours = overOurWindow(pointer);
+        ours = pressedOnOurs ? *pressedOnOurs : overOurWindow(pointer);
         dragIsOurs_ = ours;
         break;
     case PointerEventType::leftMouseDragged:
@@ -354,6 +367,49 @@ xcb_window_t XInputPointerEvents::topLevelOf(xcb_window_t window) const {
         window = tree->parent;
     }
     return XCB_NONE;
+}
+
+void XInputPointerEvents::watchCrossings() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    std::set<xcb_window_t> held;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || !window->handle()) continue;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        auto frame = frames_.find(id);
+        if (frame == frames_.end()) frame = frames_.emplace(id, topLevelOf(id)).first;
+        held.insert(frame->second != XCB_NONE ? frame->second : id);
+    }
+    std::erase_if(crossings_, [&](const auto& entry) { return !held.contains(entry.first); });
+    std::vector<xcb_window_t> added;
+    for (const xcb_window_t window : held) {
+        if (crossings_.contains(window)) continue;
+        Crossings& crossings = crossings_[window];
+        crossings.enter = x_->subscribe(
+            XEventFilter::ofType(XCB_ENTER_NOTIFY, window),
+            [this](const xcb_generic_event_t& event) { crossed(event, true); }, pointerCrossings);
+        crossings.leave = x_->subscribe(
+            XEventFilter::ofType(XCB_LEAVE_NOTIFY, window),
+            [this](const xcb_generic_event_t& event) { crossed(event, false); }, pointerCrossings);
+        added.push_back(window);
+    }
+    if (added.empty()) return;
+    // Asked after selecting, so a crossing the answer misses arrives as an event afterwards.
+    const auto now = queryPointer();
+    for (const xcb_window_t window : added)
+        crossings_[window].inside = now && now->child == window;
+}
+
+void XInputPointerEvents::crossed(const xcb_generic_event_t& event, bool entered) {
+    const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
+    // Between a window and its own children the pointer stays inside it.
+    if (crossing.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+    if (const auto found = crossings_.find(crossing.event); found != crossings_.end())
+        found->second.inside = entered;
+}
+
+bool XInputPointerEvents::pointerIsInOurWindow() const {
+    return std::any_of(crossings_.begin(), crossings_.end(),
+                       [](const auto& entry) { return entry.second.inside; });
 }
 
 QPointF XInputPointerEvents::global(QPointF topLeft) const {

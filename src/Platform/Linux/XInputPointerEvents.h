@@ -23,8 +23,9 @@ class Displays;
 // moving a window, say), and look at the pointer at most 60 times a second; drags alone are polled that
 // often while the left button is down. Without XInput 2.2 they poll the pointer 60 times a second. Local
 // monitors see the mouse events Qt delivers to our own windows. An event over one of our windows, or a drag
-// that began there, is local only. While a side has no monitor nothing is selected, polled or filtered for
-// it.
+// that began there, is local only. Where a left press went is judged by the crossings of our windows the
+// server reported before it, not by where the pointer is once the press is handled. While a side has no
+// monitor nothing is selected, polled or filtered for it.
 class XInputPointerEvents final : public PointerEvents {
 public:
     enum class Source { automatic, poll };
@@ -67,11 +68,18 @@ private:
     // Looks at the pointer during a drag; delivers a drag when it moved.
     void lookAtDrag();
     void poll();
-    void deliverGlobal(PointerEventType type, const Pointer& pointer);
+    // `pressedOnOurs`: for a left press, whether it went to one of our windows.
+    void deliverGlobal(PointerEventType type, const Pointer& pointer,
+                       std::optional<bool> pressedOnOurs = std::nullopt);
     void deliverLocal(PointerEventType type, QPointF topLeft);
     std::optional<Pointer> queryPointer() const;
     bool overOurWindow(const Pointer& pointer);
     xcb_window_t topLevelOf(xcb_window_t window) const;
+    // Follows the crossings of the root's children that hold our visible windows; a window new to it
+    // starts from where the pointer is now.
+    void watchCrossings();
+    void crossed(const xcb_generic_event_t& event, bool entered);
+    bool pointerIsInOurWindow() const;
     QPointF global(QPointF topLeft) const;
 
     std::shared_ptr<XConnection> x_;
@@ -97,6 +105,12 @@ private:
     // Whether the left press of the drag under way went to one of our windows.
     std::optional<bool> dragIsOurs_;
     std::map<xcb_window_t, xcb_window_t> frames_; // our managed windows' frames, as last seen
+    struct Crossings {
+        XSubscription enter, leave;
+        bool inside = false;
+    };
+    // By the root's child (our window or its frame), while global monitors exist.
+    std::map<xcb_window_t, Crossings> crossings_;
     QObject context_;
 };
 
