@@ -14,6 +14,8 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <xcb/xtest.h>
 
 namespace kuvo {
@@ -194,6 +196,25 @@ private:
     std::unique_ptr<xcb_connection_t, Disconnect> connection_;
     xcb_window_t root_ = XCB_NONE;
 };
+
+// Qt drops a move to the point it saw last, and over the desktop it sees none: a pointer that leaves the
+// island and comes back to the very point it opened at must still open it, moved by a device or warped.
+TEST_F(NotchDesktop, ComingBackToThePointItOpenedAtReopensIt) {
+    NotchDragPointer device;
+    const std::function<bool(int, int)> moves[] = {[&](int x, int y) { return device.moveTo(x, y); },
+                                                   [](int x, int y) {
+                                                       pointerTo(x, y);
+                                                       return true;
+                                                   }};
+    for (const auto& moveTo : moves)
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(&moveTo == &moves[0] ? "device" : "warp");
+            ASSERT_TRUE(moveTo(960, 10));
+            ASSERT_TRUE(desktop::waitUntil([] { return shows(232); })) << "round " << round;
+            ASSERT_TRUE(moveTo(960, 600));
+            ASSERT_TRUE(desktop::waitUntil([] { return shows(30); })) << "round " << round;
+        }
+}
 
 // Hovering alone would take a minute to open the island here.
 struct NotchFileDrag : NotchDesktop {

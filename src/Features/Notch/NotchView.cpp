@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 
 #include <QCursor>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -164,6 +165,12 @@ void NotchView::setHovering(bool inside) {
     if (inside == hovering_) return;
     hovering_ = inside;
     if (model_.onHoverChange) model_.onHoverChange(inside);
+}
+
+// Qt drops a move to the point it saw last: a pointer back at the point it left from is only an enter.
+void NotchView::enterEvent(QEnterEvent* event) {
+    setHovering(shapeRect().contains(event->position()));
+    QWidget::enterEvent(event);
 }
 
 void NotchView::mouseMoveEvent(QMouseEvent* event) {

@@ -55,6 +55,11 @@ std::optional<PointerEventType> pointerLocalKind(const QEvent& event) {
     }
     case QEvent::Wheel:
         return PointerEventType::scrollWheel;
+    // Qt drops a move to the point it saw last, so a pointer that left and comes back to that point
+    // would go unheard: arriving over our window is a move of its own.
+    case QEvent::Enter:
+        return QGuiApplication::mouseButtons() & Qt::LeftButton ? PointerEventType::leftMouseDragged
+                                                                : PointerEventType::mouseMoved;
     default:
         return std::nullopt;
     }
@@ -311,6 +316,8 @@ void XInputPointerEvents::deliverGlobal(PointerEventType type, const Pointer& po
 }
 
 void XInputPointerEvents::deliverLocal(PointerEventType type, QPointF topLeft) {
+    // The pointer moved since the last global look, which may not have seen it yet.
+    lastIsCurrent_ = false;
     monitors_.deliver(PointerMonitors::Side::local, PointerEvent{type, global(topLeft)});
 }
 
