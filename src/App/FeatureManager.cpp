@@ -23,7 +23,8 @@ FeatureManager::FeatureManager(FeatureContext& context)
       notch_(std::make_unique<NotchFeature>(context, *keepAwake_, *sound_)),
       snapping_(std::make_unique<SnappingFeature>(context)),
       clipboard_(std::make_unique<ClipboardFeature>(context)),
-      tools_(std::make_unique<ToolsFeature>(context)),
+      tools_(std::make_unique<ToolsFeature>(
+          context, [switcher = switcher_.get()] { return switcher->sessionActive(); })),
       commandBar_(std::make_unique<CommandBarFeature>(context, *keepAwake_, *tools_, *clipboard_, *sound_)),
       all_{keepAwake_.get(), switcher_.get(), notch_.get(), snapping_.get(),
            clipboard_.get(), tools_.get(),    sound_.get(), commandBar_.get()} {}

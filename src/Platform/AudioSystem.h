@@ -39,8 +39,11 @@ public:
     // 0 left … 0.5 centre … 1 right; nullopt where the channel map has no left and right.
     virtual std::optional<float> balance(std::uint32_t device) const = 0;
     virtual bool setBalance(float value, std::uint32_t device) = 0;
+    // Outputs and inputs alike.
     virtual bool isMuted(std::uint32_t device) const = 0;
     virtual void setMuted(std::uint32_t device, bool muted) = 0;
+    // Whether the device has a mute switch of its own; without one, silence is a volume of 0.
+    virtual bool hasMuteSwitch(std::uint32_t device) const = 0;
     virtual bool hasSettableVolume(std::uint32_t device) const = 0;
     // The server's name of the device, stable across runs.
     virtual std::optional<QString> uid(std::uint32_t device) const = 0;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -45,10 +46,30 @@ public:
     virtual void releaseKeyboard() {}
     virtual bool holdsKeyboard() const { return false; }
 
+    // Sends a taken combination past the tap as if typed, to the focused window; false when it could not.
+    virtual bool sendPastTap(std::uint32_t keyCode, std::uint32_t modifiers) {
+        returnCombination(keyCode, modifiers);
+        const bool sent = sendKey(keyCode, modifiers);
+        takeCombination(keyCode, modifiers);
+        return sent;
+    }
+
+    // Locks the keyboard for every program, this one included, and swallows every key, modifier and media
+    // key, for `bound` at most: the lock lets go at the bound by itself, even while the main thread is
+    // stuck. False when the keyboard could not be taken (another program holds it).
+    virtual bool lockKeyboard(std::chrono::milliseconds bound) {
+        (void)bound;
+        return false;
+    }
+    // Ends a lock now; harmless without one.
+    virtual void unlockKeyboard() {}
+
 Q_SIGNALS:
     void keyPressed(const kuvo::KeyPress& key);
     // The modifiers held after a modifier key went down or up.
     void modifiersChanged(std::uint32_t modifiers);
+    // The key of a taken combination went up, whatever modifiers were held by then.
+    void takenKeyReleased(std::uint32_t keyCode);
 };
 
 } // namespace kuvo

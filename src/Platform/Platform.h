@@ -3,7 +3,9 @@
 #include "Platform/Applications.h"
 #include "Platform/AudioSystem.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopIcons.h"
 #include "Platform/DesktopLook.h"
+#include "Platform/DisplayGamma.h"
 #include "Platform/Displays.h"
 #include "Platform/DragPasteboard.h"
 #include "Platform/FloatingPanels.h"
@@ -54,6 +56,8 @@ struct Platform {
     std::unique_ptr<DragPasteboard> dragPasteboard;
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<MediaPlayers> mediaPlayers;
+    std::unique_ptr<DesktopIcons> desktopIcons;
+    std::unique_ptr<DisplayGamma> displayGamma;
 };
 
 } // namespace kuvo

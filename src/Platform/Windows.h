@@ -26,8 +26,9 @@ struct WindowInfo {
     // Which application the window belongs to (see applicationIdentity in the X backend).
     QString applicationId = {};
     QString applicationName = {};
-    bool knownApplication = false; // an installed application's desktop entry names it
-    QString wmClass = {};          // WM_CLASS class name; empty when it has none
+    bool knownApplication = false;  // an installed application's desktop entry names it
+    QString wmClass = {};           // WM_CLASS class name; empty when it has none
+    bool desktopBackground = false; // the window that draws the desktop itself, under every other
 };
 
 // Other applications' top-level windows. Frames are in global bottom-left coordinates. Changes are

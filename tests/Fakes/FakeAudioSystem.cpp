@@ -87,14 +87,19 @@ bool FakeAudioSystem::setBalance(float value, std::uint32_t device) {
 
 bool FakeAudioSystem::isMuted(std::uint32_t device) const {
     const auto* d = find(device);
-    return d && d->device.hasOutput && d->muted;
+    return d && d->muteSwitch && d->muted;
 }
 
 void FakeAudioSystem::setMuted(std::uint32_t device, bool muted) {
     auto* d = find(device);
-    if (!d || !d->device.hasOutput) return;
+    if (!d || !d->muteSwitch) return;
     d->muted = muted;
     Q_EMIT levelsChanged(device);
+}
+
+bool FakeAudioSystem::hasMuteSwitch(std::uint32_t device) const {
+    const auto* d = find(device);
+    return d && d->muteSwitch;
 }
 
 bool FakeAudioSystem::hasSettableVolume(std::uint32_t device) const {

@@ -18,6 +18,7 @@ public:
         float inputVolume = 1;
         std::optional<float> balance = 0.5f; // nullopt: no left and right
         bool muted = false;
+        bool muteSwitch = true; // false: muting goes through the volume
     };
 
     void add(Device device);
@@ -36,6 +37,7 @@ public:
     bool setBalance(float value, std::uint32_t device) override;
     bool isMuted(std::uint32_t device) const override;
     void setMuted(std::uint32_t device, bool muted) override;
+    bool hasMuteSwitch(std::uint32_t device) const override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
 

@@ -54,12 +54,30 @@ public:
     void releaseKeyboard() override { keyboardHeld = false; }
     bool holdsKeyboard() const override { return keyboardHeld; }
 
+    bool lockRefused = false;
+    std::optional<std::chrono::milliseconds> lockBound; // set while locked
+    bool lockKeyboard(std::chrono::milliseconds bound) override {
+        if (lockRefused) return false;
+        lockBound = bound;
+        return true;
+    }
+    void unlockKeyboard() override { lockBound.reset(); }
+
     // A key goes down as the server reports it: only taken combinations while the keyboard is free.
     // `held` follows the modifiers of the key.
     void press(std::uint32_t keyCode, std::uint32_t modifiers, const QString& text = {}) {
         held = modifiers;
         if (!keyboardHeld && !taken.contains({keyCode, modifiers})) return;
         Q_EMIT keyPressed(KeyPress{keyCode, modifiers, text});
+    }
+    // The key goes up: announced when some taken combination uses it.
+    void release(std::uint32_t keyCode, std::uint32_t modifiers) {
+        held = modifiers;
+        for (const auto& [code, mods] : taken)
+            if (code == keyCode) {
+                Q_EMIT takenKeyReleased(keyCode);
+                return;
+            }
     }
     void changeModifiers(std::uint32_t modifiers) {
         held = modifiers;

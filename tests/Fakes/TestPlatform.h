@@ -4,7 +4,9 @@
 #include "Fakes/FakeApplications.h"
 #include "Fakes/FakeAudioSystem.h"
 #include "Fakes/FakeClock.h"
+#include "Fakes/FakeDesktopIcons.h"
 #include "Fakes/FakeDesktopLook.h"
+#include "Fakes/FakeDisplayGamma.h"
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeDragPasteboard.h"
 #include "Fakes/FakeFloatingPanels.h"
@@ -66,6 +68,8 @@ struct TestPlatform {
         result->dragPasteboard = std::make_unique<FakeDragPasteboard>();
         result->screenCapture = std::make_unique<FakeScreenCapture>();
         result->mediaPlayers = std::make_unique<FakeMediaPlayers>();
+        result->desktopIcons = std::make_unique<FakeDesktopIcons>();
+        result->displayGamma = std::make_unique<FakeDisplayGamma>();
         return result;
     }
 
@@ -94,6 +98,8 @@ struct TestPlatform {
     FakeDragPasteboard* dragPasteboard = fake<FakeDragPasteboard>(platform.dragPasteboard);
     FakeScreenCapture* screenCapture = fake<FakeScreenCapture>(platform.screenCapture);
     FakeMediaPlayers* mediaPlayers = fake<FakeMediaPlayers>(platform.mediaPlayers);
+    FakeDesktopIcons* desktopIcons = fake<FakeDesktopIcons>(platform.desktopIcons);
+    FakeDisplayGamma* displayGamma = fake<FakeDisplayGamma>(platform.displayGamma);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

@@ -32,12 +32,18 @@ struct ModuleMenusTest : ::testing::Test {
 
 TEST_F(ModuleMenusTest, ToolsShowTheMicrophoneAndDesktopIconStates) {
     ToolsFeature& tools = features.tools();
-    // Shown, and never offered until the tools do their work.
-    EXPECT_EQ(
-        lines(tools.menuEntries({true, false})),
-        (QStringList{"# Tools", "Capture an area… (off)", "Scrolling capture… (off)",
-                     "Copy text from the screen… (off)", "[x] Mute the microphone (off)",
-                     "Lock the keyboard for 30 s (to clean it) (off)", "[ ] Hide desktop icons (off)"}));
+    FakeAudioSystem::Device mic{{7, QStringLiteral("Mic"), false, true}, QStringLiteral("mic")};
+    mic.muted = true;
+    test.audio->add(mic);
+    test.audio->setDefaults(0u, 7u);
+    // The captures are not offered until they do their work.
+    EXPECT_EQ(lines(tools.menuEntries()),
+              (QStringList{"# Tools", "Capture an area… (off)", "Scrolling capture… (off)",
+                           "Copy text from the screen… (off)", "[x] Mute the microphone",
+                           "Lock the keyboard for 30 s (to clean it)", "[ ] Hide desktop icons"}));
+    // A desktop without a setting for its icons: the entry is there but cannot be chosen.
+    test.desktopIcons->available = false;
+    EXPECT_EQ(lines(tools.menuEntries()).back(), QStringLiteral("[ ] Hide desktop icons (off)"));
     EXPECT_EQ(lines(tools.ownStatusMenu()).front(), QStringLiteral("---"));
     tools.setEnabled(false);
     EXPECT_TRUE(tools.statusMenuSections().empty());

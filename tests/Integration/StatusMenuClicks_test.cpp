@@ -11,6 +11,7 @@
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
+#include "Features/Tools/ToolsFeature.h"
 #include "Features/Windows/WindowLayoutFile.h"
 #include "Platform/Linux/AutostartLoginItems.h"
 #include "Platform/Linux/PulseAudioSystem.h"
@@ -316,6 +317,50 @@ struct StatusMenuClicks : ::testing::Test {
                 EXPECT_TRUE(desktop::waitUntil([&] { return muted() != was; }, 5s));
                 pactl(
                     {QStringLiteral("set-sink-mute"), sink, was ? QStringLiteral("1") : QStringLiteral("0")});
+            });
+        }
+        // The tools confirm with a toast, taken down once seen so the next entry's shows alone.
+        const auto toastSays = [this](const QString& text) {
+            EXPECT_TRUE(desktop::waitUntil(
+                [&] {
+                    return test.toast.panel() && test.toast.panel()->isVisible() &&
+                           test.toast.view()->text() == text;
+                },
+                5s))
+                << text.toStdString();
+            if (test.toast.panel()) test.toast.panel()->hide();
+        };
+        if (path == Path{"Mute the microphone"}) {
+            // A microphone of its own is the default: a sink's monitor is no microphone.
+            const QString source = QStringLiteral("kuvo_test_in_a");
+            pactl({QStringLiteral("set-default-source"), source});
+            EXPECT_TRUE(desktop::waitUntil([&] { return audio->defaultDevice(true).value_or(0) != 0; }, 5s));
+            const auto muted = [source] {
+                return pactl({QStringLiteral("get-source-mute"), source}).endsWith("yes");
+            };
+            ToolsFeature& tools = features->tools();
+            return Check([&tools, source, muted, toastSays, was = muted()] {
+                EXPECT_TRUE(desktop::waitUntil([&] { return muted() != was; }, 5s));
+                EXPECT_EQ(tools.microphoneMuted(), !was);
+                toastSays(was ? QStringLiteral("Microphone on") : QStringLiteral("Microphone muted"));
+                pactl({QStringLiteral("set-source-mute"), source,
+                       was ? QStringLiteral("1") : QStringLiteral("0")});
+            });
+        }
+        if (path == Path{"Lock the keyboard for 30 s (to clean it)"}) {
+            ToolsFeature& tools = features->tools();
+            return Check([&tools] {
+                EXPECT_TRUE(desktop::waitUntil([&] { return tools.keyboardLocked(); }, 5s));
+                tools.keyboardLock().unlock();
+            });
+        }
+        if (path == Path{"Hide desktop icons"}) {
+            FakeDesktopIcons& icons = *test.desktopIcons;
+            return Check([&icons, toastSays, was = icons.hidden()] {
+                EXPECT_TRUE(desktop::waitUntil([&] { return icons.hidden() != was; }, 5s));
+                toastSays(was ? QStringLiteral("Desktop icons visible")
+                              : QStringLiteral("Desktop icons hidden"));
+                icons.isHidden = was;
             });
         }
         if (path == Path{"What's new…"})

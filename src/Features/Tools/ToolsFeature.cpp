@@ -1,66 +1,275 @@
 #include "Features/Tools/ToolsFeature.h"
 
 #include "Core/FeatureContext.h"
+#include "Core/SettingsPageContext.h"
+#include "Features/Tools/ToolsPage.h"
+#include "Platform/Platform.h"
+#include "Support/Defaults.h"
+#include "Support/HotKeyCenter.h"
+#include "Support/ShortcutStore.h"
 #include "Support/Text.h"
+#include "Support/Toast.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
 
 namespace kuvo {
+namespace {
 
-ToolsFeature::ToolsFeature(FeatureContext& context, QObject* parent)
+const Setting<bool> quitGuardSetting{ToolsFeature::quitGuardKey, true};
+constexpr double toolsToastSeconds = 1.6;
+
+} // namespace
+
+ToolsFeature::ToolsFeature(FeatureContext& context, std::function<bool()> switcherSessionActive,
+                           QObject* parent)
     : BaseFeature(context.defaults, QStringLiteral("tools"), "Tools",
                   QStringLiteral("wrench.and.screwdriver.fill"),
                   "Screenshots (scrolling ones too), copy text from the screen, mute the microphone, lock "
                   "the keyboard to clean it and hide desktop icons.",
-                  true, parent) {}
+                  true, parent),
+      context_(context),
+      keyboardLock_(*context.platform.keyEvents, *context.platform.permissions, *context.platform.scheduler,
+                    *context.platform.displays, context.toast),
+      dimmer_(*context.platform.displays, *context.platform.floatingPanels, *context.platform.displayGamma),
+      quitGuard_(*context.platform.keyEvents, *context.platform.windows, *context.platform.permissions,
+                 *context.platform.scheduler, context.toast, std::move(switcherSessionActive)),
+      microphone_(*context.platform.audio) {
+    desktopIconsHidden_ = context.platform.desktopIcons->hidden();
+    quitGuardEnabled_ = context.defaults.value(quitGuardSetting);
+    microphoneMuted_ = microphone_.isMuted();
+    // The sound server answers after start-up: the microphone is read again once it is known, and when
+    // another one becomes the default. Its mute changes made elsewhere are not followed.
+    connect(context.platform.audio.get(), &AudioSystem::devicesChanged, this, [this] {
+        const bool muted = microphone_.isMuted();
+        if (muted == microphoneMuted_) return;
+        microphoneMuted_ = muted;
+        Q_EMIT stateChanged();
+    });
+}
 
-StatusMenuEntries ToolsFeature::menuEntries(const MenuState& state) {
-    return {StatusMenuEntry::header(T("Tools")),
-            StatusMenuEntry::unavailable(T("Capture an area…")),
-            StatusMenuEntry::unavailable(T("Scrolling capture…")),
-            StatusMenuEntry::unavailable(T("Copy text from the screen…")),
-            StatusMenuEntry::unavailable(T("Mute the microphone"), state.microphoneMuted),
-            StatusMenuEntry::unavailable(T("Lock the keyboard for 30 s (to clean it)")),
-            StatusMenuEntry::unavailable(T("Hide desktop icons"), state.desktopIconsHidden)};
+ToolsFeature::~ToolsFeature() = default;
+
+const std::vector<ShortcutBinding>& ToolsFeature::shortcuts() {
+    constexpr std::uint32_t commandShift = Shortcut::command | Shortcut::shift;
+    constexpr std::uint32_t controlOptionCommand = Shortcut::control | Shortcut::option | Shortcut::command;
+    static const std::vector<ShortcutBinding> bindings{
+        {QStringLiteral("tools.ocr"), 300, T("Copy text from the screen"), {19, commandShift}},
+        {QStringLiteral("tools.mic"), 301, T("Mute or unmute the microphone"), {46, controlOptionCommand}},
+        {QStringLiteral("tools.lock"),
+         302,
+         T("Lock the keyboard for 30 seconds"),
+         {37, controlOptionCommand}},
+        {QStringLiteral("tools.color"), 303, T("Copy a colour from the screen"), {22, commandShift}},
+        {QStringLiteral("tools.dimDown"), 620, T("Dim below the minimum"), {27, controlOptionCommand}},
+        {QStringLiteral("tools.dimUp"), 621, T("Back to normal brightness"), {24, controlOptionCommand}},
+        {QStringLiteral("tools.capture"), 304, T("Capture an area"), {26, commandShift}},
+        {QStringLiteral("tools.scrollCapture"), 305, T("Scrolling capture"), {28, commandShift}},
+    };
+    return bindings;
+}
+
+std::function<void()> ToolsFeature::actionFor(const QString& key) {
+    const QPointer<ToolsFeature> self(this);
+    const auto on = [self](void (ToolsFeature::*action)()) {
+        return [self, action] {
+            if (self) (self->*action)();
+        };
+    };
+    if (key == QLatin1String("tools.mic")) return on(&ToolsFeature::toggleMicrophone);
+    if (key == QLatin1String("tools.lock")) return on(&ToolsFeature::lockKeyboard);
+    if (key == QLatin1String("tools.dimDown"))
+        return [self] {
+            if (self) self->stepDim(dimStep);
+        };
+    if (key == QLatin1String("tools.dimUp"))
+        return [self] {
+            if (self) self->stepDim(-dimStep);
+        };
+    if (key == QLatin1String("tools.capture")) return on(&ToolsFeature::captureArea);
+    if (key == QLatin1String("tools.ocr")) return on(&ToolsFeature::captureText);
+    if (key == QLatin1String("tools.color")) return on(&ToolsFeature::pickColour);
+    // The scrolling capture arrives with its own work.
+    return [] {};
+}
+
+bool ToolsFeature::captureAvailable(const QString& key) {
+    (void)key;
+    return false;
+}
+
+void ToolsFeature::captureArea() {}
+void ToolsFeature::captureText() {}
+void ToolsFeature::pickColour() {}
+
+void ToolsFeature::start() {
+    for (const ShortcutBinding& binding : shortcuts())
+        context_.hotKeys.bind(binding, actionFor(binding.key));
+    if (quitGuardEnabled_) quitGuard_.start();
+}
+
+void ToolsFeature::stop() {
+    setDimLevel(0);
+    for (const ShortcutBinding& binding : shortcuts())
+        context_.hotKeys.unbind(binding);
+    keyboardLock_.unlock();
+    quitGuard_.stop();
+}
+
+bool ToolsFeature::desktopIconsAvailable() const {
+    return context_.platform.desktopIcons->isAvailable();
+}
+
+void ToolsFeature::toggleMicrophone() {
+    microphoneMuted_ = microphone_.set(!microphone_.isMuted());
+    Q_EMIT stateChanged();
+    context_.toast.post(microphoneMuted_ ? T("Microphone muted") : T("Microphone on"),
+                        microphoneMuted_ ? QStringLiteral("mic.slash.fill") : QStringLiteral("mic.fill"),
+                        toolsToastSeconds);
+}
+
+void ToolsFeature::toggleDesktopIcons() {
+    DesktopIcons& icons = *context_.platform.desktopIcons;
+    if (!icons.isAvailable()) return;
+    icons.setHidden(!icons.hidden());
+    desktopIconsHidden_ = icons.hidden();
+    Q_EMIT stateChanged();
+    context_.toast.post(desktopIconsHidden_ ? T("Desktop icons hidden") : T("Desktop icons visible"),
+                        desktopIconsHidden_ ? QStringLiteral("eye.slash") : QStringLiteral("eye"),
+                        toolsToastSeconds);
+}
+
+void ToolsFeature::lockKeyboard() {
+    if (keyboardLocked_) return;
+    keyboardLocked_ = true;
+    Q_EMIT stateChanged();
+    keyboardLock_.lock(lockSeconds, [self = QPointer(this)] {
+        if (!self) return;
+        self->keyboardLocked_ = false;
+        Q_EMIT self->stateChanged();
+    });
+}
+
+void ToolsFeature::applyDim() {
+    dimmer_.apply(dimLevel_);
+}
+
+void ToolsFeature::setDimLevel(double level) {
+    dimLevel_ = level;
+    applyDim();
+    Q_EMIT stateChanged();
+}
+
+void ToolsFeature::stepDim(double step) {
+    const double next = std::clamp(dimLevel_ + step, 0.0, ScreenDimmer::maxLevel);
+    if (next == dimLevel_) return;
+    setDimLevel(next);
+    if (next < ScreenDimmer::offBelow)
+        context_.toast.post(T("Normal brightness"), QStringLiteral("sun.max.fill"), toolsToastSeconds);
+    else
+        context_.toast.post(T("Brightness \u2212%@%%", static_cast<qint64>(std::trunc(next * 100))),
+                            QStringLiteral("sun.min.fill"), toolsToastSeconds);
+}
+
+void ToolsFeature::setQuitGuardEnabled(bool enabled) {
+    quitGuardEnabled_ = enabled;
+    context_.defaults.setValue(quitGuardSetting, enabled);
+    if (isEnabled()) {
+        if (enabled)
+            quitGuard_.start();
+        else
+            quitGuard_.stop();
+    }
+    Q_EMIT stateChanged();
+}
+
+QWidget* ToolsFeature::makeSettingsPage(const SettingsPageContext& context) {
+    return new ToolsPage(*this, context_.shortcuts, context.screenRecordingGranted,
+                         context.accessibilityGranted, context.grantScreenRecording, context.drawEnabled);
+}
+
+StatusMenuEntries ToolsFeature::menuEntries() {
+    const QPointer<ToolsFeature> self(this);
+    StatusMenuEntries entries{StatusMenuEntry::header(T("Tools")),
+                              StatusMenuEntry::unavailable(T("Capture an area…")),
+                              StatusMenuEntry::unavailable(T("Scrolling capture…")),
+                              StatusMenuEntry::unavailable(T("Copy text from the screen…")),
+                              StatusMenuEntry::toggle(T("Mute the microphone"), microphoneMuted_,
+                                                      [self] {
+                                                          if (self) self->toggleMicrophone();
+                                                      }),
+                              StatusMenuEntry::command(T("Lock the keyboard for 30 s (to clean it)"), [self] {
+                                  if (self) self->lockKeyboard();
+                              })};
+    if (desktopIconsAvailable())
+        entries.push_back(StatusMenuEntry::toggle(T("Hide desktop icons"), desktopIconsHidden_, [self] {
+            if (self) self->toggleDesktopIcons();
+        }));
+    else
+        entries.push_back(StatusMenuEntry::unavailable(T("Hide desktop icons"), false));
+    return entries;
 }
 
 std::vector<StatusMenuSection> ToolsFeature::statusMenuSections() {
     if (!isEnabled()) return {};
-    return {{StatusMenuSection::Band::commands, menuEntries(menuState())}};
+    return {{StatusMenuSection::Band::commands, menuEntries()}};
 }
 
 StatusMenuEntries ToolsFeature::ownStatusMenu() {
     StatusMenuEntries entries{StatusMenuEntry::separator()};
-    for (StatusMenuEntry& entry : menuEntries(menuState()))
+    for (StatusMenuEntry& entry : menuEntries())
         entries.push_back(std::move(entry));
     return entries;
 }
 
 std::vector<Command> ToolsFeature::commands() {
     const QString group = T("Tools");
-    const MenuState state = menuState();
-    // No tool declares a shortcut yet, so every subtitle is the group alone.
-    const auto tool = [&group](const char* id, QString title, const char* symbol, const char* words) {
+    const ShortcutStore& store = context_.shortcuts;
+    const auto subtitle = [&](const char* key) {
+        const auto& all = shortcuts();
+        const auto binding = std::find_if(
+            all.begin(), all.end(), [key](const ShortcutBinding& b) { return b.key == QLatin1String(key); });
+        return Command::subtitleFor(group, store.shortcut(*binding));
+    };
+    const QPointer<ToolsFeature> self(this);
+    const auto tool = [&](const char* id, QString title, QString sub, const char* symbol, const char* words,
+                          std::function<void()> run) {
         return Command{QString::fromUtf8(id),
                        std::move(title),
-                       group,
+                       std::move(sub),
                        QString::fromUtf8(symbol),
                        QString::fromUtf8(words) + QLatin1Char(' ') + group,
-                       [] {}};
+                       std::move(run)};
+    };
+    const auto call = [self](auto action) {
+        return [self, action] {
+            if (self) action(*self);
+        };
     };
     return {
-        tool("tools.capture", T("Capture an area"), "camera.viewfinder",
-             "captura pantallazo screenshot zona area recorte"),
-        tool("tools.scrollCapture", T("Scrolling capture"), "scroll",
-             "captura pantallazo screenshot scroll desplazar larga web entera"),
-        tool("tools.ocr", T("Copy text from the screen"), "text.viewfinder", "ocr texto reconocer scan"),
-        tool("tools.color", T("Copy a colour from the screen"), "eyedropper", "color picker hex cuentagotas"),
-        tool("tools.mic", state.microphoneMuted ? T("Unmute the microphone") : T("Mute the microphone"),
-             "mic.slash.fill", "micro microfono microphone mute callar"),
-        tool("tools.lock", T("Lock the keyboard for 30 s"), "keyboard", "teclado limpiar clean"),
-        tool("tools.desktop", state.desktopIconsHidden ? T("Show desktop icons") : T("Hide desktop icons"),
-             "menubar.dock.rectangle", "escritorio desktop iconos limpio"),
-        tool("tools.dim", T("Dim below the minimum"), "sun.min.fill",
-             "brillo brightness oscuro dark noche night"),
-        tool("tools.undim", T("Back to normal brightness"), "sun.max.fill", "brillo brightness claro"),
+        tool("tools.capture", T("Capture an area"), subtitle("tools.capture"), "camera.viewfinder",
+             "captura pantallazo screenshot zona area recorte", actionFor(QStringLiteral("tools.capture"))),
+        tool("tools.scrollCapture", T("Scrolling capture"), subtitle("tools.scrollCapture"), "scroll",
+             "captura pantallazo screenshot scroll desplazar larga web entera",
+             actionFor(QStringLiteral("tools.scrollCapture"))),
+        tool("tools.ocr", T("Copy text from the screen"), subtitle("tools.ocr"), "text.viewfinder",
+             "ocr texto reconocer scan", actionFor(QStringLiteral("tools.ocr"))),
+        tool("tools.color", T("Copy a colour from the screen"), subtitle("tools.color"), "eyedropper",
+             "color picker hex cuentagotas", actionFor(QStringLiteral("tools.color"))),
+        tool("tools.mic", microphoneMuted_ ? T("Unmute the microphone") : T("Mute the microphone"),
+             subtitle("tools.mic"), "mic.slash.fill", "micro microfono microphone mute callar",
+             call([](ToolsFeature& tools) { tools.toggleMicrophone(); })),
+        tool("tools.lock", T("Lock the keyboard for 30 s"), subtitle("tools.lock"), "keyboard",
+             "teclado limpiar clean", call([](ToolsFeature& tools) { tools.lockKeyboard(); })),
+        tool("tools.desktop", desktopIconsHidden_ ? T("Show desktop icons") : T("Hide desktop icons"), group,
+             "menubar.dock.rectangle", "escritorio desktop iconos limpio",
+             call([](ToolsFeature& tools) { tools.toggleDesktopIcons(); })),
+        tool("tools.dim", T("Dim below the minimum"), subtitle("tools.dimDown"), "sun.min.fill",
+             "brillo brightness oscuro dark noche night",
+             call([](ToolsFeature& tools) { tools.stepDim(dimStep); })),
+        tool("tools.undim", T("Back to normal brightness"), group, "sun.max.fill", "brillo brightness claro",
+             call([](ToolsFeature& tools) { tools.setDimLevel(0); })),
     };
 }
 

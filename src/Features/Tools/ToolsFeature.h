@@ -1,31 +1,94 @@
 #pragma once
 
 #include "Core/BaseFeature.h"
+#include "Features/Tools/KeyboardLock.h"
+#include "Features/Tools/MicrophoneMute.h"
+#include "Features/Tools/QuitGuard.h"
+#include "Features/Tools/ScreenDimmer.h"
+#include "Support/ShortcutBinding.h"
+
+#include <functional>
+#include <vector>
 
 namespace kuvo {
 
 struct FeatureContext;
 
-// The "tools" module. Its work arrives with its own feature; until then starting and stopping it change
-// nothing but its switch, and its menu commands are logged.
+// The "tools" module: owner of every screen tool, binder of their eight shortcuts while it is on, and the
+// single entry point of the small tools (microphone, desktop icons, keyboard lock, dimmer, quit guard).
+// The microphone and desktop-icon states are read from the system at creation and after each of its own
+// toggles; changes made elsewhere are not followed.
 class ToolsFeature : public BaseFeature {
     Q_OBJECT
 public:
-    // What its menu block shows.
-    struct MenuState {
-        bool microphoneMuted = false;
-        bool desktopIconsHidden = false;
-    };
+    static constexpr int lockSeconds = 30;
+    static constexpr double dimStep = 0.1;
+    static constexpr const char* quitGuardKey = "tools.quitGuard";
 
-    explicit ToolsFeature(FeatureContext& context, QObject* parent = nullptr);
+    // `switcherSessionActive` tells the quit guard whether a window-switcher session runs.
+    explicit ToolsFeature(FeatureContext& context, std::function<bool()> switcherSessionActive = {},
+                          QObject* parent = nullptr);
+    ~ToolsFeature() override;
 
-    MenuState menuState() const { return {}; }
-    // The "Tools" header and its commands, showing `state`.
-    StatusMenuEntries menuEntries(const MenuState& state);
+    // The eight shortcuts in binding order, titled in the language of the run.
+    static const std::vector<ShortcutBinding>& shortcuts();
+
+    void start() override;
+    void stop() override;
+
+    bool microphoneMuted() const { return microphoneMuted_; }
+    bool desktopIconsHidden() const { return desktopIconsHidden_; }
+    bool desktopIconsAvailable() const;
+    bool keyboardLocked() const { return keyboardLocked_; }
+    double dimLevel() const { return dimLevel_; }
+    // Applies the level to the dimmer, with no toast, even when it is the current one.
+    void setDimLevel(double level);
+    bool quitGuardEnabled() const { return quitGuardEnabled_; }
+    void setQuitGuardEnabled(bool enabled);
+
+    // The capture tools: each lets the user point at the screen and copies what was chosen.
+    void captureArea();
+    void captureText();
+    void pickColour();
+    // Whether the tool has its work in this build.
+    static bool captureAvailable(const QString& key);
+
+    void toggleMicrophone();
+    void toggleDesktopIcons();
+    void lockKeyboard();
+    // Moves the dim level by `step` within 0…0.8 and confirms with a toast; silent at either end.
+    void stepDim(double step);
+
+    KeyboardLock& keyboardLock() { return keyboardLock_; }
+    QuitGuard& quitGuard() { return quitGuard_; }
+    ScreenDimmer& dimmer() { return dimmer_; }
+
+    QWidget* makeSettingsPage(const SettingsPageContext& context) override;
     std::vector<StatusMenuSection> statusMenuSections() override;
     StatusMenuEntries ownStatusMenu() override;
-    // Its actions in the command bar, titled by `menuState()`; they do nothing until the tools do their work.
     std::vector<Command> commands() override;
+    // The "Tools" header and its entries.
+    StatusMenuEntries menuEntries();
+
+Q_SIGNALS:
+    // A published state changed: microphone, desktop icons, keyboard lock, dim level or quit guard.
+    void stateChanged();
+
+private:
+    void applyDim();
+    void bindShortcuts();
+    std::function<void()> actionFor(const QString& key);
+
+    FeatureContext& context_;
+    KeyboardLock keyboardLock_;
+    ScreenDimmer dimmer_;
+    QuitGuard quitGuard_;
+    MicrophoneMute microphone_;
+    bool microphoneMuted_ = false;
+    bool desktopIconsHidden_ = false;
+    bool keyboardLocked_ = false;
+    double dimLevel_ = 0;
+    bool quitGuardEnabled_ = true;
 };
 
 } // namespace kuvo

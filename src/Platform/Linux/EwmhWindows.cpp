@@ -26,7 +26,7 @@ constexpr std::uint32_t sourceOther = 2;
 constexpr std::uint32_t iconicState = 3; // ICCCM
 
 // In the order of EwmhWindows::Atom.
-constexpr std::array<std::string_view, 23> atomNames{"_NET_ACTIVE_WINDOW",
+constexpr std::array<std::string_view, 24> atomNames{"_NET_ACTIVE_WINDOW",
                                                      "_NET_CLIENT_LIST_STACKING",
                                                      "_NET_WM_PID",
                                                      "_NET_WM_NAME",
@@ -48,7 +48,8 @@ constexpr std::array<std::string_view, 23> atomNames{"_NET_ACTIVE_WINDOW",
                                                      "_NET_WM_ICON",
                                                      "WM_TRANSIENT_FOR",
                                                      "_GTK_APPLICATION_ID",
-                                                     "_KDE_NET_WM_DESKTOP_FILE"};
+                                                     "_KDE_NET_WM_DESKTOP_FILE",
+                                                     "_NET_WM_WINDOW_TYPE_DESKTOP"};
 
 constexpr std::uint32_t allDesktops = 0xffffffff;
 constexpr std::uint32_t stateRemove = 0; // _NET_WM_STATE action
@@ -135,6 +136,7 @@ enum class EwmhWindows::Atom : std::size_t {
     transientFor,
     gtkApplicationId,
     kdeDesktopFile,
+    typeDesktop,
 };
 
 // Every request of one window, sent together so a whole list costs one round trip.
@@ -346,6 +348,7 @@ std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double pr
     const auto transient = propertyWords(transientFor.get(), XCB_ATOM_WINDOW);
     info.standard =
         types.empty() ? transient.empty() || transient[0] == XCB_NONE : types[0] == atom(Atom::typeNormal);
+    info.desktopBackground = !types.empty() && types[0] == atom(Atom::typeDesktop);
     const auto onDesktop = propertyWords(desktop.get(), XCB_ATOM_CARDINAL);
     info.onCurrentDesktop = onDesktop.empty() || !currentDesktop || onDesktop[0] == allDesktops ||
                             onDesktop[0] == *currentDesktop;

@@ -5,6 +5,7 @@
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Platform/Linux/EwmhWindows.h"
 #include "Platform/Linux/FeedFileUpdates.h"
+#include "Platform/Linux/GSettingsDesktopIcons.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
 #include "Platform/Linux/MprisMediaPlayers.h"
@@ -12,6 +13,7 @@
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/QtScheduler.h"
+#include "Platform/Linux/RandrDisplayGamma.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminationSignals.h"
 #include "Platform/Linux/UPowerPowerSources.h"
@@ -56,6 +58,8 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->dragPasteboard = std::make_unique<XDragPasteboard>(x);
     platform->screenCapture = std::make_unique<XCompositeScreenCapture>(x);
     platform->mediaPlayers = std::make_unique<MprisMediaPlayers>();
+    platform->desktopIcons = std::make_unique<GSettingsDesktopIcons>();
+    platform->displayGamma = std::make_unique<RandrDisplayGamma>(x);
     return platform;
 }
 

@@ -291,16 +291,23 @@ bool PulseAudioSystem::setBalance(float value, std::uint32_t device) {
 
 bool PulseAudioSystem::isMuted(std::uint32_t device) const {
     const Node* n = node(device);
-    return n && n->output && n->muted;
+    return n && n->muted;
 }
 
 void PulseAudioSystem::setMuted(std::uint32_t device, bool muted) {
     const Node* n = node(device);
-    if (!n || !n->output) return;
+    if (!n) return;
     const std::uint32_t index = n->index;
+    const bool output = n->output;
     withServer([&](pa_context* context) {
-        drop(pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, nullptr, nullptr));
+        drop(output ? pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, nullptr, nullptr)
+                    : pa_context_set_source_mute_by_index(context, index, muted ? 1 : 0, nullptr, nullptr));
     });
+}
+
+bool PulseAudioSystem::hasMuteSwitch(std::uint32_t device) const {
+    // Every sink and source of the server can be muted.
+    return node(device) != nullptr;
 }
 
 bool PulseAudioSystem::hasSettableVolume(std::uint32_t device) const {

@@ -43,6 +43,7 @@ public:
     bool setBalance(float value, std::uint32_t device) override;
     bool isMuted(std::uint32_t device) const override;
     void setMuted(std::uint32_t device, bool muted) override;
+    bool hasMuteSwitch(std::uint32_t device) const override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
 

@@ -6,6 +6,7 @@
 #include "Platform/Linux/XReply.h"
 
 #include <QChar>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -164,6 +165,9 @@ void XTestKeyEvents::keyEvent(const xcb_generic_event_t& event, bool press) {
     if (!held_) {
         const Combination pressed{key.detail, static_cast<std::uint16_t>(key.state & XModifiers::relevant)};
         if (press && taken_.contains(pressed)) Q_EMIT keyPressed(describe(key.detail, key.state));
+        if (!press && std::any_of(taken_.begin(), taken_.end(),
+                                  [&key](const Combination& taken) { return taken.first == key.detail; }))
+            if (const auto code = describe(key.detail, key.state).keyCode) Q_EMIT takenKeyReleased(*code);
         return;
     }
     // The event carries the state from before the key; a modifier key changes it.
@@ -173,6 +177,37 @@ void XTestKeyEvents::keyEvent(const xcb_generic_event_t& event, bool press) {
         return;
     }
     if (press) Q_EMIT keyPressed(describe(key.detail, key.state));
+}
+
+bool XTestKeyEvents::sendPastTap(std::uint32_t keyCode, std::uint32_t modifiers) {
+    if (!connected_) return false;
+    xcb_connection_t* c = x_->get();
+    // The press that started the grab still holds the keyboard until its key goes up.
+    if (!held_) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    // The key is still down to have got here: let up first, so that the press sent is a press and not a
+    // repeat of one (a release of a key that is up does nothing).
+    if (const auto key = combination(keyCode, modifiers))
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, key->first, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    returnCombination(keyCode, modifiers);
+    const bool sent = sendKey(keyCode, modifiers);
+    // The fake keys are handled before the reply comes, so the grab taken again cannot catch them.
+    const XReply<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    takeCombination(keyCode, modifiers);
+    return sent;
+}
+
+bool XTestKeyEvents::lockKeyboard(std::chrono::milliseconds bound) {
+    if (!connected_ || held_) return false;
+    // A hot key's press holds the keyboard for this connection until the key goes up; the lock's own
+    // connection could not take it meanwhile.
+    xcb_ungrab_keyboard(x_->get(), XCB_CURRENT_TIME);
+    x_->flush();
+    return lock_.lock(bound);
+}
+
+void XTestKeyEvents::unlockKeyboard() {
+    lock_.unlock();
 }
 
 std::uint32_t XTestKeyEvents::heldModifiers() const {

@@ -3,6 +3,7 @@
 #include "Platform/KeyEvents.h"
 
 #include "Platform/Linux/XEventRouter.h"
+#include "Platform/Linux/XKeyboardLock.h"
 
 #include <map>
 #include <memory>
@@ -31,6 +32,11 @@ public:
     bool holdKeyboard() override;
     void releaseKeyboard() override;
     bool holdsKeyboard() const override { return held_; }
+    // Lets go of the grab the key's press started, so the key reaches the focused window, and takes the
+    // combination again once the server has dealt with it.
+    bool sendPastTap(std::uint32_t keyCode, std::uint32_t modifiers) override;
+    bool lockKeyboard(std::chrono::milliseconds bound) override;
+    void unlockKeyboard() override;
 
 private:
     struct KeySymbols;
@@ -48,6 +54,7 @@ private:
     bool held_ = false;
     std::map<std::uint8_t, std::uint16_t> modifierKeys_; // X key code to the modifier it sets, while held
     XSubscription presses_, releases_, mappings_;
+    XKeyboardLock lock_;
 };
 
 } // namespace kuvo

@@ -1,0 +1,44 @@
+#include "Platform/Linux/GSettingsDesktopIcons.h"
+
+#include <gio/gio.h>
+
+namespace kuvo {
+
+void GSettingsDesktopIcons::Unref::operator()(void* object) const {
+    g_object_unref(object);
+}
+
+GSettingsDesktopIcons::GSettingsDesktopIcons() {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source) return;
+    for (const char* id : schemas) {
+        GSettingsSchema* schema = g_settings_schema_source_lookup(source, id, TRUE);
+        if (!schema) continue;
+        bool usable = false;
+        if (g_settings_schema_has_key(schema, key)) {
+            GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key);
+            usable =
+                g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey), G_VARIANT_TYPE_BOOLEAN);
+            g_settings_schema_key_unref(schemaKey);
+        }
+        if (usable) settings_.reset(g_settings_new_full(schema, nullptr, nullptr));
+        g_settings_schema_unref(schema);
+        if (settings_) return;
+    }
+}
+
+GSettingsDesktopIcons::~GSettingsDesktopIcons() = default;
+
+bool GSettingsDesktopIcons::hidden() const {
+    if (!settings_) return false;
+    return !g_settings_get_boolean(static_cast<GSettings*>(settings_.get()), key);
+}
+
+void GSettingsDesktopIcons::setHidden(bool hidden) {
+    if (!settings_) return;
+    g_settings_set_boolean(static_cast<GSettings*>(settings_.get()), key, hidden ? FALSE : TRUE);
+    // Written before the call returns, so a reader started right after sees it.
+    g_settings_sync();
+}
+
+} // namespace kuvo

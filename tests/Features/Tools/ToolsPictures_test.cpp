@@ -1,0 +1,102 @@
+// The tools page as the snapshot renderer draws it, light and dark, with the microphone muted, the screens
+// dimmed and Screen Recording missing, and the keyboard lock's overlay, written under
+// <build>/pictures/tools/ for review; and the page's controls reaching the module.
+
+#include "App/FeatureManager.h"
+#include "Core/SettingsNavigation.h"
+#include "Fakes/SettingsPictures.h"
+#include "Fakes/TestPlatform.h"
+#include "Features/Tools/KeyboardLockView.h"
+#include "Features/Tools/ToolsFeature.h"
+#include "Features/Tools/ToolsPage.h"
+#include "KuvoKit/KuvoButtonStyle.h"
+#include "KuvoKit/KuvoToggle.h"
+#include "Support/Localization.h"
+
+#include <QDir>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+namespace kuvo {
+namespace {
+
+QString toolsPicturesFolder() {
+    const QString path = QStringLiteral(KUVO_BINARY_DIR "/pictures/tools");
+    QDir().mkpath(path);
+    return path;
+}
+
+struct ToolsPictures : ::testing::Test {
+    ToolsPictures() {
+        Localization::setCurrentForTesting(AppLanguage::english);
+        test.displays->setSingleScreen(1440, 900);
+    }
+    ~ToolsPictures() override { Localization::setCurrentForTesting(std::nullopt); }
+
+    TestPlatform test;
+    FeatureManager manager{test.context};
+    ToolsFeature& tools = manager.tools();
+};
+
+TEST_F(ToolsPictures, Page) {
+    FakeAudioSystem::Device mic{{7, QStringLiteral("Mic"), false, true}, QStringLiteral("mic")};
+    mic.muted = true;
+    test.audio->add(mic);
+    test.audio->setDefaults(0u, 7u);
+    tools.setDimLevel(0.3);
+    Defaults scratch;
+    SettingsNavigation navigation{&scratch};
+    for (const bool dark : {false, true})
+        SettingsPictures::draw(
+            {QStringLiteral("tools"), dark}, manager.all(), test.defaults, navigation,
+            QStringLiteral("%1/settings-tools-%2.png")
+                .arg(toolsPicturesFolder(), dark ? QStringLiteral("escuro") : QStringLiteral("claro")));
+    tools.setDimLevel(0);
+}
+
+TEST_F(ToolsPictures, LockOverlay) {
+    KeyboardLockView view([] {});
+    view.resize(720, 450);
+    view.setRemaining(27);
+    QImage picture(view.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(0x3A, 0x7B, 0xD5)); // what lies below the veil
+    view.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(picture.save(toolsPicturesFolder() + QStringLiteral("/keyboard-lock.png")));
+    // The veil darkens what lies below: 55 % black over it.
+    const QColor corner = picture.pixelColor(2, 2);
+    EXPECT_NEAR(corner.blue(), qRound(0xD5 * 0.45), 2);
+}
+
+TEST_F(ToolsPictures, TheControlsReachTheModuleAndTheLabelsFollowIt) {
+    test.permissions->accessibility = false;
+    ToolsPage page(tools, test.shortcuts, false, false, [] {});
+    // Without Accessibility the lock and the guard are off; the captures still offer nothing of their own.
+    EXPECT_FALSE(page.findChild<KuvoButtonStyle*>(QStringLiteral("kuvo.tools.lock"))->isEnabled());
+    EXPECT_FALSE(page.findChild<KuvoToggle*>(QStringLiteral("kuvo.tools.quitGuard"))->isEnabled());
+    EXPECT_TRUE(page.findChild<KuvoButtonStyle*>(QStringLiteral("kuvo.tools.microphone"))->isEnabled());
+
+    auto* slider = page.findChild<QSlider*>(QStringLiteral("kuvo.tools.dimLevel"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(300);
+    EXPECT_DOUBLE_EQ(tools.dimLevel(), 0.3);
+    EXPECT_TRUE(tools.dimmer().isOn());
+    slider->setValue(0);
+    EXPECT_FALSE(tools.dimmer().isOn());
+
+    struct Case {
+        double level;
+        const char* label;
+    };
+    for (const Case c : {Case{0, "Normal"}, Case{0.0009, "Normal"}, Case{0.3, "−30 %"}, Case{0.8, "−80 %"}})
+        EXPECT_EQ(ToolsPage::levelLabel(c.level), QString::fromUtf8(c.label)) << c.level;
+
+    page.findChild<KuvoToggle*>(QStringLiteral("kuvo.tools.desktopIcons"))->click();
+    EXPECT_TRUE(tools.desktopIconsHidden());
+
+    tools.setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.body()->findChild<KuvoButtonStyle*>(), nullptr) << "the header alone while off";
+}
+
+} // namespace
+} // namespace kuvo
