@@ -42,6 +42,11 @@ public:
     virtual bool isMuted(std::uint32_t device) const = 0;
     virtual void setMuted(std::uint32_t device, bool muted) = 0;
     virtual bool hasSettableVolume(std::uint32_t device) const = 0;
+    // Whether the device can be muted by itself. PulseAudio's sinks and sources always can.
+    virtual bool hasMuteControl(std::uint32_t device) const {
+        (void)device;
+        return true;
+    }
     // The server's name of the device, stable across runs.
     virtual std::optional<QString> uid(std::uint32_t device) const = 0;
 

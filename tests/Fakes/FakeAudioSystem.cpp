@@ -102,6 +102,11 @@ bool FakeAudioSystem::hasSettableVolume(std::uint32_t device) const {
     return d && d->device.hasOutput;
 }
 
+bool FakeAudioSystem::hasMuteControl(std::uint32_t device) const {
+    const auto* d = find(device);
+    return d && d->hasMute;
+}
+
 std::optional<QString> FakeAudioSystem::uid(std::uint32_t device) const {
     const auto* d = find(device);
     if (!d) return std::nullopt;

@@ -18,6 +18,7 @@ public:
         float inputVolume = 1;
         std::optional<float> balance = 0.5f; // nullopt: no left and right
         bool muted = false;
+        bool hasMute = true;
     };
 
     void add(Device device);
@@ -37,6 +38,7 @@ public:
     bool isMuted(std::uint32_t device) const override;
     void setMuted(std::uint32_t device, bool muted) override;
     bool hasSettableVolume(std::uint32_t device) const override;
+    bool hasMuteControl(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
 
 private:

@@ -22,6 +22,7 @@
 #include "Fakes/FakeScreenCapture.h"
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
+#include "Fakes/FakeSpecialKeys.h"
 #include "Fakes/FakeUpdates.h"
 #include "Fakes/FakeWindows.h"
 #include "Platform/Platform.h"
@@ -66,6 +67,9 @@ struct TestPlatform {
         result->dragPasteboard = std::make_unique<FakeDragPasteboard>();
         result->screenCapture = std::make_unique<FakeScreenCapture>();
         result->mediaPlayers = std::make_unique<FakeMediaPlayers>();
+        result->specialKeys = std::make_unique<FakeSpecialKeys>();
+        result->brightness = std::make_unique<FakeBrightness>();
+        result->eventSounds = std::make_unique<FakeEventSounds>();
         return result;
     }
 
@@ -94,6 +98,9 @@ struct TestPlatform {
     FakeDragPasteboard* dragPasteboard = fake<FakeDragPasteboard>(platform.dragPasteboard);
     FakeScreenCapture* screenCapture = fake<FakeScreenCapture>(platform.screenCapture);
     FakeMediaPlayers* mediaPlayers = fake<FakeMediaPlayers>(platform.mediaPlayers);
+    FakeSpecialKeys* specialKeys = fake<FakeSpecialKeys>(platform.specialKeys);
+    FakeBrightness* brightness = fake<FakeBrightness>(platform.brightness);
+    FakeEventSounds* eventSounds = fake<FakeEventSounds>(platform.eventSounds);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxPlatform.h"
 
 #include "Platform/Linux/AutostartLoginItems.h"
+#include "Platform/Linux/CanberraEventSounds.h"
 #include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Platform/Linux/EwmhWindows.h"
@@ -12,6 +13,7 @@
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/QtScheduler.h"
+#include "Platform/Linux/SysfsBrightness.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminationSignals.h"
 #include "Platform/Linux/UPowerPowerSources.h"
@@ -24,6 +26,7 @@
 #include "Platform/Linux/XInputPointerEvents.h"
 #include "Platform/Linux/XTestKeyEvents.h"
 #include "Platform/Linux/XcbHotKeys.h"
+#include "Platform/Linux/XcbSpecialKeys.h"
 #include "Platform/Linux/XdgApplications.h"
 
 namespace kuvo {
@@ -56,6 +59,9 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->dragPasteboard = std::make_unique<XDragPasteboard>(x);
     platform->screenCapture = std::make_unique<XCompositeScreenCapture>(x);
     platform->mediaPlayers = std::make_unique<MprisMediaPlayers>();
+    platform->specialKeys = std::make_unique<XcbSpecialKeys>(x);
+    platform->brightness = std::make_unique<SysfsBrightness>(SysfsBrightness::defaultRoot());
+    platform->eventSounds = std::make_unique<CanberraEventSounds>(x);
     return platform;
 }
 
