@@ -84,9 +84,11 @@ struct KeyTester {
 struct NotchKeysDesktop : ::testing::Test {
     QTemporaryDir root;
     std::unique_ptr<desktop::AppProcess> app;
+    int volumeBefore = -1;
 
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
+        volumeBefore = sinkVolume();
         desktop::run(QStringLiteral("xdotool"),
                      {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("500")});
         desktop::pactl(
@@ -110,9 +112,14 @@ struct NotchKeysDesktop : ::testing::Test {
             15s))
             << app->log().toStdString();
     }
+    // The sink goes back as it was: other tests listen to it.
     void TearDown() override {
+        if (volumeBefore < 0) return;
+        app.reset();
         desktop::pactl(
             {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("0")});
+        desktop::pactl({QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"),
+                        QString::number(volumeBefore)});
     }
 };
 
