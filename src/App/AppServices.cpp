@@ -7,6 +7,7 @@
 #include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoKitServices.h"
+#include "KuvoKit/PilwickSettings.h"
 #include "KuvoKit/Symbols.h"
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
@@ -49,6 +50,8 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     Toast::setShared(toast_.get());
     notifier_ = std::make_unique<Notifier>(*platform.notifications);
     Notifier::setShared(notifier_.get());
+    pilwick_ = std::make_unique<PilwickSettings>(*defaults_);
+    PilwickSettings::setShared(pilwick_.get());
     moduleIcons_ = std::make_unique<ModuleIcons>(*defaults_);
     ModuleIcons::setShared(moduleIcons_.get());
     permissions_ = std::make_unique<PermissionsMonitor>(*platform.permissions, *platform.scheduler);
@@ -99,6 +102,8 @@ AppServices::~AppServices() {
     permissions_.reset();
     ModuleIcons::setShared(nullptr);
     moduleIcons_.reset();
+    PilwickSettings::setShared(nullptr);
+    pilwick_.reset();
     Notifier::setShared(nullptr);
     notifier_.reset();
     Toast::setShared(nullptr);

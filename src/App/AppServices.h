@@ -14,6 +14,7 @@ class Defaults;
 class FeatureManager;
 class HotKeyCenter;
 class ModuleIcons;
+class PilwickSettings;
 class Notifier;
 class PerformanceServices;
 class PermissionsMonitor;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<KuvoKitServices> kit_;
     std::unique_ptr<Toast> toast_;
     std::unique_ptr<Notifier> notifier_;
+    std::unique_ptr<PilwickSettings> pilwick_;
     std::unique_ptr<ModuleIcons> moduleIcons_;
     std::unique_ptr<PermissionsMonitor> permissions_;
     std::unique_ptr<UpdaterController> updater_;

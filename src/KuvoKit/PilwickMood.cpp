@@ -123,6 +123,21 @@ QColor systemOrange() {
     return QColor(255, 159, 10);
 }
 
+QColor systemGreen() {
+    return QColor(48, 209, 88);
+}
+
+QColor systemRed() {
+    return QColor(255, 69, 58);
+}
+
+PilwickMood forAlert(const std::optional<QColor>& tint) {
+    if (!tint) return PilwickMood::idle;
+    if (*tint == systemGreen()) return PilwickMood::happy;
+    if (*tint == systemRed() || *tint == systemOrange()) return PilwickMood::surprised;
+    return PilwickMood::idle;
+}
+
 QColor musicPink() {
     return QColor(255, 111, 181);
 }

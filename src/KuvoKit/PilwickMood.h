@@ -51,6 +51,11 @@ double swayDegrees(PilwickMood mood);
 
 // The fixed colours of the figure.
 QColor systemOrange();
+// The colours notices are tinted with.
+QColor systemGreen();
+QColor systemRed();
+// A notice's mood from its tint: green happy, red or orange surprised, anything else idle.
+PilwickMood forAlert(const std::optional<QColor>& tint);
 QColor musicPink();
 } // namespace PilwickMoods
 

@@ -168,4 +168,42 @@ void addReleaseSymbols(std::map<QString, Shape>& table) {
     });
 }
 
+void addNoticeSymbols(std::map<QString, Shape>& table) {
+    table.emplace(QStringLiteral("speaker.wave.1.fill"),
+                  [](QPainter& p, const QColor& c) { speaker(p, c, 1); });
+    table.emplace(QStringLiteral("speaker.slash.fill"), [](QPainter& p, const QColor& c) {
+        speaker(p, c, 0);
+        p.setPen(stroke(c, 1.8));
+        p.drawLine(QPointF(14, 9), QPointF(20, 15));
+        p.drawLine(QPointF(20, 9), QPointF(14, 15));
+    });
+    table.emplace(QStringLiteral("music.note"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.save();
+        p.translate(9, 17.5);
+        p.rotate(-20);
+        p.drawEllipse(QPointF(0, 0), 3.6, 2.7);
+        p.restore();
+        p.setPen(stroke(c, 1.9));
+        p.drawLine(QPointF(12, 17), QPointF(12, 3.5));
+        p.drawLine(QPointF(12, 3.5), QPointF(18, 7));
+    });
+    table.emplace(QStringLiteral("video.fill"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(2, 6.5, 14, 11), 2.5, 2.5);
+        p.drawPolygon(QPolygonF({QPointF(17, 10.5), QPointF(22, 7.5), QPointF(22, 16.5), QPointF(17, 13.5)}));
+    });
+    table.emplace(QStringLiteral("wifi"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 2));
+        p.setBrush(Qt::NoBrush);
+        for (const double r : {5.5, 10.5})
+            p.drawArc(QRectF(12 - r, 18 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(12, 17.5), 1.8, 1.8);
+    });
+}
+
 } // namespace kuvo::SymbolShapes

@@ -20,5 +20,7 @@ void speaker(QPainter& painter, const QColor& color, int waves);
 void battery(QPainter& painter, const QColor& color, double level);
 // The symbols the release notes name for their highlights, added to the set.
 void addReleaseSymbols(std::map<QString, Shape>& table);
+// The symbols of the notices under the notch that the set lacks, added to it.
+void addNoticeSymbols(std::map<QString, Shape>& table);
 
 } // namespace kuvo::SymbolShapes

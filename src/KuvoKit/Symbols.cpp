@@ -608,6 +608,7 @@ const std::map<QString, Shape>& drawings() {
     static const std::map<QString, Shape> table = [] {
         std::map<QString, Shape> all = ownDrawings();
         SymbolShapes::addReleaseSymbols(all);
+        SymbolShapes::addNoticeSymbols(all);
         return all;
     }();
     return table;

@@ -2,12 +2,14 @@
 
 #include "Platform/Applications.h"
 #include "Platform/AudioSystem.h"
+#include "Platform/Brightness.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopIcons.h"
 #include "Platform/DesktopLook.h"
 #include "Platform/DisplayGamma.h"
 #include "Platform/Displays.h"
 #include "Platform/DragPasteboard.h"
+#include "Platform/EventSounds.h"
 #include "Platform/FloatingPanels.h"
 #include "Platform/HotKeys.h"
 #include "Platform/KeyEvents.h"
@@ -23,6 +25,7 @@
 #include "Platform/ScreenCapture.h"
 #include "Platform/SecretStore.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/SpecialKeys.h"
 #include "Platform/Updates.h"
 #include "Platform/Windows.h"
 
@@ -58,6 +61,9 @@ struct Platform {
     std::unique_ptr<MediaPlayers> mediaPlayers;
     std::unique_ptr<DesktopIcons> desktopIcons;
     std::unique_ptr<DisplayGamma> displayGamma;
+    std::unique_ptr<SpecialKeys> specialKeys;
+    std::unique_ptr<Brightness> brightness;
+    std::unique_ptr<EventSounds> eventSounds;
 };
 
 } // namespace kuvo

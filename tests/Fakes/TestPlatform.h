@@ -24,6 +24,7 @@
 #include "Fakes/FakeScreenCapture.h"
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
+#include "Fakes/FakeSpecialKeys.h"
 #include "Fakes/FakeUpdates.h"
 #include "Fakes/FakeWindows.h"
 #include "Platform/Platform.h"
@@ -70,6 +71,9 @@ struct TestPlatform {
         result->mediaPlayers = std::make_unique<FakeMediaPlayers>();
         result->desktopIcons = std::make_unique<FakeDesktopIcons>();
         result->displayGamma = std::make_unique<FakeDisplayGamma>();
+        result->specialKeys = std::make_unique<FakeSpecialKeys>();
+        result->brightness = std::make_unique<FakeBrightness>();
+        result->eventSounds = std::make_unique<FakeEventSounds>();
         return result;
     }
 
@@ -100,6 +104,9 @@ struct TestPlatform {
     FakeMediaPlayers* mediaPlayers = fake<FakeMediaPlayers>(platform.mediaPlayers);
     FakeDesktopIcons* desktopIcons = fake<FakeDesktopIcons>(platform.desktopIcons);
     FakeDisplayGamma* displayGamma = fake<FakeDisplayGamma>(platform.displayGamma);
+    FakeSpecialKeys* specialKeys = fake<FakeSpecialKeys>(platform.specialKeys);
+    FakeBrightness* brightness = fake<FakeBrightness>(platform.brightness);
+    FakeEventSounds* eventSounds = fake<FakeEventSounds>(platform.eventSounds);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

@@ -1,16 +1,22 @@
 #include "Features/Notch/NotchFeature.h"
 
 #include "Core/FeatureContext.h"
+#include "Features/KeepAwake/BatteryMonitor.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/Media/PlayerDirectory.h"
+#include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/MouseEventHub.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanelServices.h"
 #include "Features/Notch/NotchScreenSelection.h"
 #include "Features/Notch/NotchWindowController.h"
+#include "Features/Notch/SystemHUD.h"
+#include "Features/Performance/BatteryReport.h"
+#include "Features/Performance/SystemFiles.h"
 #include "Features/Sound/SoundFeature.h"
 #include "Platform/Platform.h"
 #include "Support/Text.h"
+#include "Support/Toast.h"
 
 namespace kuvo {
 
@@ -30,6 +36,27 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
         *platform.scheduler, *platform.clock, context.defaults, *platform.displays, *platform.windows,
         *platform.permissions, *platform.floatingPanels, *platform.pointerEvents, *hub_,
         [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }, music_.get()});
+    battery_ = std::make_unique<BatteryMonitor>(*platform.powerSources);
+    hud_ = std::make_unique<SystemHUD>(platform.specialKeys.get(), platform.audio.get(),
+                                       platform.brightness.get(), platform.eventSounds.get());
+    hud_->canPresent = [this] {
+        const NotchWindowController* controller = activeController();
+        return controller && controller->canPresentPeek();
+    };
+    hud_->present = [this](HUDKind kind, double level, bool muted) {
+        presentOnActive(PeekInfo{HUDKinds::symbol(kind, level, muted),
+                                 {},
+                                 {},
+                                 std::nullopt,
+                                 muted ? 0.0 : level,
+                                 muted ? PilwickMood::surprised : PilwickMood::looking,
+                                 false},
+                        hudPeekSeconds, false);
+    };
+    connect(battery_.get(), &BatteryMonitor::stateChanged, this, [this](const BatteryState& state) {
+        for (const auto& controller : controllers_)
+            controller->batteryChanged(state);
+    });
     connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
     connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
     connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);
@@ -44,6 +71,8 @@ void NotchFeature::start() {
     updateHeadphonesWatcher();
     updateCalendar();
     updateAlerts();
+    updateAgents();
+    updateHUD();
     rebuild(0);
     screenObserver_ = connect(context_.platform.displays.get(), &Displays::screensChanged, this,
                               [this] { scheduleRebuild(screenChangeDelay, 0); });
@@ -55,6 +84,9 @@ void NotchFeature::stop() {
     headphones_.stop();
     calendar_.stop();
     alerts_.stop();
+    hud_->stop();
+    if (agents_) agents_->onNotice = nullptr;
+    previewWork_.reset();
     pendingRebuild_.reset();
     disconnect(screenObserver_);
     disconnect(activationObserver_);
@@ -87,6 +119,7 @@ void NotchFeature::scheduleRebuild(std::chrono::milliseconds delay, int attempt)
 }
 
 void NotchFeature::closeAll() {
+    context_.toast.setNotchPresenter(nullptr);
     for (const auto& controller : controllers_)
         controller->close();
     controllers_.clear();
@@ -112,14 +145,59 @@ void NotchFeature::rebuild(int attempt) {
         controller->setEnabledTabs(settings_.enabledTabs());
         controller->setTabOrder(settings_.tabOrder());
         controller->onReorder = [this](const NotchTabOrder& order) { settings_.setTabOrder(order); };
+        // Keys refused earlier are tried again when a panel opens.
+        controller->onExpand = [this] {
+            if (settings_.isOn(NotchSwitch::hudEnabled) && !hud_->isRunning()) updateHUD();
+        };
         controller->hideSystemBanner = settings_.isOn(NotchSwitch::hideSystemBanner);
         controller->setShowCoffee(settings_.isOn(NotchSwitch::showCoffeeButton));
         controller->setShowSettings(settings_.isOn(NotchSwitch::showSettingsButton));
         controller->setShowBattery(settings_.isOn(NotchSwitch::showBattery));
+        controller->chargerNotice = [this] {
+            const auto report = BatteryReport::read(*context_.platform.powerSources, SystemFiles());
+            if (!report || !report->isPluggedIn) return;
+            const auto peek = report->chargerPeek();
+            context_.toast.present(peek.title + QStringLiteral(" · ") + peek.subtitle,
+                                   QStringLiteral("bolt.fill"), NotchWindowController::chargerNoticeSeconds,
+                                   std::nullopt);
+        };
+        // The first state a panel sees only records whether the charger is in.
+        controller->batteryChanged(battery_->state());
+        if (primary)
+            controller->onTrackChange = [this](const NowPlayingInfo& track) {
+                if (!settings_.isOn(NotchSwitch::sneakPeek)) return;
+                NotchWindowController* target = activeController();
+                if (!target && !controllers_.empty()) target = controllers_.front().get();
+                if (target)
+                    target->presentPeek(PeekInfo{QStringLiteral("music.note"), track.title, track.artist,
+                                                 std::nullopt, std::nullopt, PilwickMood::music, false},
+                                        3.2);
+            };
         // A panel made while a menu is open stays away until it closes.
         if (menuOpen_) controller->setHiddenForMenu(true);
         controllers_.push_back(std::move(controller));
     }
+    context_.toast.setNotchPresenter(
+        [this](const QString& text, const QString& symbol, double duration, std::optional<QColor> tint) {
+            return presentToast(text, symbol, duration, tint);
+        });
+}
+
+bool NotchFeature::presentToast(const QString& text, const QString& symbol, double duration,
+                                std::optional<QColor> tint) {
+    NotchWindowController* controller = activeController();
+    if (!controller || controller->hiddenForFullscreen() || controller->model().expanded()) return false;
+    const PilwickMood mood =
+        symbol.contains(QLatin1String("bolt")) ? PilwickMood::happy : PilwickMoods::forAlert(tint);
+    controller->presentPeek(PeekInfo{symbol, text, {}, tint, std::nullopt, mood, false}, duration);
+    return true;
+}
+
+bool NotchFeature::presentOnActive(const PeekInfo& info, double duration, bool ask) {
+    NotchWindowController* controller = activeController();
+    if (!controller || (ask && !controller->canPresentPeek())) return false;
+    controller->presentPeek(info, duration);
+    return true;
 }
 
 NotchWindowController* NotchFeature::activeController() const {
@@ -193,9 +271,11 @@ void NotchFeature::switchChanged(NotchSwitch which) {
         for (const auto& controller : controllers_)
             controller->setShowBattery(on);
         break;
-    // The volume keys come with their own feature; the panel reads the rest itself when it needs them.
+    // The panel reads these itself when it needs them.
     case NotchSwitch::hudEnabled:
     case NotchSwitch::hudFeedbackSound:
+        updateHUD();
+        break;
     case NotchSwitch::elastic:
     case NotchSwitch::openTrayOnDrag:
         break;
@@ -218,8 +298,13 @@ void NotchFeature::updateHeadphonesWatcher() {
         headphones_.stop();
         return;
     }
-    headphones_.onConnect = [this](const HeadphonesInfo&) { headphonesController_ = activeController(); };
-    headphones_.onUpdate = [](const HeadphonesInfo&) {};
+    headphones_.onConnect = [this](const HeadphonesInfo& info) {
+        headphonesController_ = activeController();
+        if (headphonesController_) headphonesController_->presentHeadphones(info);
+    };
+    headphones_.onUpdate = [this](const HeadphonesInfo& info) {
+        if (headphonesController_) headphonesController_->updateHeadphones(info);
+    };
     headphones_.start();
 }
 
@@ -229,6 +314,9 @@ void NotchFeature::updateCalendar() {
         return;
     }
     calendar_.reminderEnabled = settings_.isOn(NotchSwitch::calendarReminder);
+    calendar_.onReminder = [this](const CalendarEvent& event) {
+        if (NotchWindowController* controller = activeController()) controller->showCalendarReminder(event);
+    };
     calendar_.scheduleReminder();
     calendar_.start();
 }
@@ -246,10 +334,67 @@ void NotchFeature::updateAlerts() {
         {NotchSwitch::alertPower, SystemAlertKind::power}};
     for (const auto& [which, kind] : kinds)
         if (settings_.isOn(which)) alerts_.kinds.insert(kind);
+    alerts_.onAlert = [this](const SystemAlert& alert) {
+        presentOnActive(PeekInfo{alert.symbol, alert.title, alert.subtitle, alert.tint, std::nullopt,
+                                 alert.mood.value_or(PilwickMoods::forAlert(alert.tint)), false},
+                        alert.duration, true);
+    };
     if (alerts_.kinds.empty())
         alerts_.stop();
     else
         alerts_.start();
+}
+
+void NotchFeature::updateHUD() {
+    if (!isEnabled() || !settings_.isOn(NotchSwitch::hudEnabled)) {
+        hud_->stop();
+        return;
+    }
+    hud_->feedbackSound = settings_.isOn(NotchSwitch::hudFeedbackSound);
+    hud_->start();
+}
+
+void NotchFeature::setAgentMonitor(AgentMonitor* monitor) {
+    if (agents_) agents_->onNotice = nullptr;
+    agents_ = monitor;
+    updateAgents();
+}
+
+void NotchFeature::updateAgents() {
+    if (!agents_) return;
+    if (!isEnabled()) {
+        agents_->onNotice = nullptr;
+        return;
+    }
+    agents_->onNotice = [this](const AgentNotice& notice) {
+        if (NotchWindowController* controller = activeController())
+            controller->showAgentNotice(SystemAlert{notice.symbol, notice.title, notice.subtitle, notice.tint,
+                                                    notice.duration, std::nullopt},
+                                        notice.isPermission);
+    };
+}
+
+void NotchFeature::previewHeadphones() {
+    const HeadphonesInfo sample{QStringLiteral("AirPods Pro"),
+                                QStringLiteral("airpodspro"),
+                                QStringLiteral("airpodpro.left"),
+                                QStringLiteral("airpodpro.right"),
+                                QStringLiteral("airpodspro.chargingcase.wireless"),
+                                std::nullopt,
+                                std::nullopt,
+                                std::nullopt,
+                                std::nullopt};
+    headphonesController_ = activeController();
+    if (headphonesController_) headphonesController_->presentHeadphones(sample);
+    previewWork_ = context_.platform.scheduler->after(previewUpdateDelay, [this, sample] {
+        previewWork_.reset();
+        if (!headphonesController_) return;
+        HeadphonesInfo levels = sample;
+        levels.left = 85;
+        levels.right = 90;
+        levels.caseLevel = 62;
+        headphonesController_->updateHeadphones(levels);
+    });
 }
 
 StatusMenuEntries NotchFeature::timerEntries(const Countdown& countdown) {

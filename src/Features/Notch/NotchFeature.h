@@ -4,6 +4,7 @@
 #include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/HeadphonesWatcher.h"
 #include "Features/Notch/NotchSettings.h"
+#include "Features/Notch/PeekInfo.h"
 #include "Features/Notch/SystemAlertsWatcher.h"
 #include "Platform/Scheduler.h"
 
@@ -17,11 +18,14 @@ namespace kuvo {
 struct DisplayInfo;
 struct FeatureContext;
 struct NotchPanelServices;
+class AgentMonitor;
+class BatteryMonitor;
 class KeepAwakeFeature;
 class MouseEventHub;
 class NotchWindowController;
 class PlayerDirectory;
 class SoundFeature;
+class SystemHUD;
 
 // The "notch" module: one notch panel per chosen screen, rebuilt when the screens change, every notch
 // setting pushed to the live panels, and the notice sources that are not per panel.
@@ -57,6 +61,16 @@ public:
     int rebuildCount() const { return rebuilds_; }
     bool rebuildPending() const { return pendingRebuild_ && pendingRebuild_->isPending(); }
 
+    // Shows the sample headphones card on the active panel, with its battery levels 1.3 s later.
+    void previewHeadphones();
+    static constexpr std::chrono::milliseconds previewUpdateDelay{1300};
+    // The agent monitor whose notices show under the notch; none, no agent notices.
+    void setAgentMonitor(AgentMonitor* monitor);
+
+    // The volume and brightness keys.
+    SystemHUD& hud() { return *hud_; }
+    static constexpr double hudPeekSeconds = 1.5;
+
     HeadphonesWatcher& headphones() { return headphones_; }
     SystemAlertsWatcher& alerts() { return alerts_; }
     CalendarBridge& calendar() { return calendar_; }
@@ -85,6 +99,12 @@ private:
     void updateCalendar();
     void updateAlerts();
     void activated();
+    void updateAgents();
+    void updateHUD();
+    // Shows `info` on the active panel; false without one.
+    bool presentOnActive(const PeekInfo& info, double duration, bool ask);
+    bool presentToast(const QString& text, const QString& symbol, double duration,
+                      std::optional<QColor> tint);
 
     FeatureContext& context_;
     KeepAwakeFeature& keepAwake_;
@@ -96,6 +116,10 @@ private:
     std::unique_ptr<MouseEventHub> hub_;
     std::unique_ptr<PlayerDirectory> music_;
     std::unique_ptr<NotchPanelServices> services_;
+    std::unique_ptr<BatteryMonitor> battery_;
+    std::unique_ptr<SystemHUD> hud_;
+    QPointer<AgentMonitor> agents_;
+    ScheduledHandle previewWork_;
     std::vector<std::unique_ptr<NotchWindowController>> controllers_;
     // The panel that showed the last headphones card; later updates of that card go to it.
     QPointer<NotchWindowController> headphonesController_;

@@ -1,16 +1,25 @@
 #include "Features/Notch/NotchWindowController.h"
 
+#include "Features/KeepAwake/BatteryState.h"
+#include "Features/Notch/Agenda/CalendarEvent.h"
+#include "Features/Notch/HeadphonesInfo.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanel.h"
+#include "Features/Notch/NotchPeekLayout.h"
+#include "Features/Notch/NotchPeekRow.h"
 #include "Features/Notch/NotchSettings.h"
 #include "Features/Notch/NotchView.h"
+#include "Features/Notch/SystemAlert.h"
 #include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/KuvoSpringCurve.h"
+#include "KuvoKit/PilwickSettings.h"
 #include "Platform/Clock.h"
 #include "Platform/Displays.h"
 #include "Platform/FloatingPanels.h"
 #include "Platform/Permissions.h"
 #include "Platform/Windows.h"
+#include "Support/LocalizedText.h"
+#include "Support/Text.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -54,6 +63,7 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
     panel_->setFrame(geometry_.collapsedFrame);
     panel_->orderFront();
     panel_->windowHandle()->installEventFilter(this);
+    peekRow_ = new NotchPeekRow(*model_, panel_->view());
 
     model_->onReorder = [this](const NotchTabOrder& order) {
         if (onReorder) onReorder(order);
@@ -184,6 +194,7 @@ void NotchWindowController::expandNow() {
     panel_->setLevel(FloatingPanels::raisedLevel);
     orderFront();
     peekWork_.reset();
+    peekShowWork_.reset();
     panel_->view().animate(std::nullopt, [&] { model_->setPeek(std::nullopt); });
     setBlack(true);
     panel_->setFrame(geometry_.expandedFrame);
@@ -278,9 +289,140 @@ void NotchWindowController::orderFront() {
     panel_->orderFront();
 }
 
+bool NotchWindowController::canPresentPeek() const {
+    return !hiddenForFullscreen_ && !hiddenForMenu_ && !model_->expanded() && !model_->deviceCard();
+}
+
+double NotchWindowController::peekWidth(const PeekInfo& info) const {
+    return NotchPeekLayout::width(info, PilwickSettings::sharedPresence() != PilwickPresence::off,
+                                  model_->notchSize(), geometry_.screenFrame.width());
+}
+
+QRectF NotchWindowController::peekFrame() const {
+    return NotchPeekLayout::frame(model_->peekWidth(), geometry_.screenFrame, model_->notchSize());
+}
+
+void NotchWindowController::presentPeek(const PeekInfo& info, double duration) {
+    if (closed_ || model_->expanded() || hiddenForFullscreen_) return;
+    peekWork_.reset();
+    const bool replacing = model_->peek().has_value();
+    const double width = peekWidth(info);
+    if (!replacing) panel_->view().animate(std::nullopt, [&] { model_->setPeekWidth(width); });
+    setBlack(true);
+    restWork_.reset();
+    QRectF frame = NotchPeekLayout::frame(width, geometry_.screenFrame, model_->notchSize());
+    // A narrower notice must not be clipped while the shape morphs down to it.
+    if (replacing) frame = frame.united(panel_->frame());
+    panel_->setFrame(frame);
+    orderFront();
+    // The model changes once the panel has its new frame.
+    peekShowWork_ = services_.scheduler.after(0ms, [this, info, width, replacing] {
+        peekShowWork_.reset();
+        showPeekNow(info, width, replacing);
+    });
+    peekWork_ = services_.scheduler.after(notchControllerSeconds(duration), [this] { hidePeek(); });
+}
+
+void NotchWindowController::showPeekNow(const PeekInfo& info, double width, bool replacing) {
+    if (model_->expanded()) return;
+    panel_->view().animate(replacing ? KuvoMotion::morph : KuvoMotion::peekIn, [&] {
+        model_->setPeek(info);
+        if (replacing) model_->setPeekWidth(width);
+    });
+    if (replacing) {
+        trimWork_ = services_.scheduler.after(morphTrimDelay, [this] {
+            trimWork_.reset();
+            if (!model_->expanded() && model_->peek()) panel_->setFrame(peekFrame());
+        });
+    } else if (NotchSettings::read(services_.defaults, NotchSwitch::elastic) && !KuvoMotion::reduceMotion()) {
+        model_->setJelly(model_->jelly() + 1);
+    }
+}
+
 void NotchWindowController::hidePeek() {
     peekWork_.reset();
-    if (model_->peek()) panel_->view().animate(KuvoMotion::peekOut, [&] { model_->setPeek(std::nullopt); });
+    if (!model_->peek()) return;
+    panel_->view().animate(KuvoMotion::peekOut, [&] { model_->setPeek(std::nullopt); });
+    peekRestWork_ = services_.scheduler.after(peekRestDelay, [this] {
+        peekRestWork_.reset();
+        applyRestingState();
+    });
+}
+
+void NotchWindowController::showAgentNotice(const SystemAlert& alert, bool openAgentsTab) {
+    if (openAgentsTab && model_->enabledTabs().contains(NotchTab::agents) && !model_->expanded())
+        model_->setTab(NotchTab::agents);
+    if (!canPresentPeek()) return;
+    presentPeek(PeekInfo{alert.symbol, alert.title, alert.subtitle, alert.tint, std::nullopt,
+                         openAgentsTab ? PilwickMood::waiting : PilwickMood::done, false},
+                alert.duration);
+}
+
+void NotchWindowController::showCalendarReminder(const CalendarEvent& event) {
+    if (model_->enabledTabs().contains(NotchTab::calendar) && !model_->expanded())
+        model_->setTab(NotchTab::calendar);
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now().time_since_epoch());
+    const int minutes = NotchPeekLayout::reminderMinutes(
+        static_cast<double>(event.start.toMSecsSinceEpoch() - now.count()) / 1000);
+    presentPeek(PeekInfo{event.meetingURL ? QStringLiteral("video.fill") : QStringLiteral("calendar"),
+                         event.title, T("in %@ min", QString::number(minutes)), event.color, std::nullopt,
+                         PilwickMood::waiting, true},
+                calendarReminderSeconds);
+}
+
+void NotchWindowController::batteryChanged(const BatteryState& state) {
+    if (!state.hasBattery) return;
+    if (!state.isPluggedIn) {
+        chargerWork_.reset();
+        wasPluggedIn_ = false;
+        return;
+    }
+    if (chargerPeekEnabled && wasPluggedIn_ == false) {
+        chargerWork_ = services_.scheduler.after(chargerDelay, [this] {
+            chargerWork_.reset();
+            if (chargerNotice) chargerNotice();
+        });
+    }
+    wasPluggedIn_ = true;
+}
+
+void NotchWindowController::presentHeadphones(const HeadphonesInfo& info) {
+    if (hiddenForFullscreen_) return;
+    deviceWork_.reset();
+    if (model_->expanded()) {
+        panel_->view().animate(KuvoSpring{0.35, 0.8}, [&] { model_->setDeviceCard(info); });
+    } else {
+        panel_->view().animate(std::nullopt, [&] { model_->setDeviceCard(info); });
+        expandNow();
+    }
+    scheduleHeadphonesDismiss(cardSeconds);
+}
+
+void NotchWindowController::updateHeadphones(const HeadphonesInfo& info) {
+    if (!model_->deviceCard()) return;
+    panel_->view().animate(KuvoSpring{0.45, 0.7}, [&] { model_->setDeviceCard(info); });
+    scheduleHeadphonesDismiss(cardUpdateSeconds);
+}
+
+void NotchWindowController::scheduleHeadphonesDismiss(double seconds) {
+    deviceWork_ = services_.scheduler.after(notchControllerSeconds(seconds), [this] {
+        deviceWork_.reset();
+        dismissHeadphones();
+    });
+}
+
+QRectF NotchWindowController::cardPointerZone() const {
+    return geometry_.bodyFrame.adjusted(-6, -6, 6, 6 + 60);
+}
+
+void NotchWindowController::dismissHeadphones() {
+    if (!model_->deviceCard()) return;
+    if (notchControllerContains(cardPointerZone(), services_.hub.location()))
+        panel_->view().animate(KuvoTimedCurve{250ms, KuvoEasing::easeInOut},
+                               [&] { model_->setDeviceCard(std::nullopt); });
+    else
+        collapseNow();
 }
 
 void NotchWindowController::refreshVisibility() {
@@ -471,6 +613,11 @@ void NotchWindowController::close() {
     restWork_.reset();
     cancelVisibilityRechecks();
     peekWork_.reset();
+    peekShowWork_.reset();
+    chargerWork_.reset();
+    deviceWork_.reset();
+    trimWork_.reset();
+    peekRestWork_.reset();
     unsubscribe();
     disconnect(&services_.windows, nullptr, this, nullptr);
     panel_->orderOut();

@@ -5,6 +5,7 @@
 #include "Features/Notch/NotchGeometry.h"
 #include "Features/Notch/NotchPanelServices.h"
 #include "Features/Notch/NotchTab.h"
+#include "Features/Notch/PeekInfo.h"
 #include "Features/Notch/TabDrag.h"
 #include "Platform/PointerEvents.h"
 #include "Platform/Scheduler.h"
@@ -21,7 +22,12 @@ namespace kuvo {
 class CalendarBridge;
 class NotchModel;
 class NotchPanel;
+class NotchPeekRow;
+struct BatteryState;
+struct CalendarEvent;
 struct DisplayInfo;
+struct HeadphonesInfo;
+struct SystemAlert;
 
 // The notch panel of one screen: it follows the pointer through the hub, opens after a short hover,
 // closes when the pointer leaves, hides while a full-screen window covers its screen or the status menu
@@ -59,6 +65,36 @@ public:
     void expandNow();
     void collapseNow();
 
+    // Notices under the closed notch. A notice for an open panel or one hidden for full screen is dropped,
+    // never queued; a newer one replaces the one on show and gets its full duration.
+    static constexpr std::chrono::milliseconds morphTrimDelay{350};
+    static constexpr std::chrono::milliseconds peekRestDelay{300};
+    static constexpr std::chrono::milliseconds chargerDelay{1000};
+    static constexpr double calendarReminderSeconds = 6;
+    static constexpr double chargerNoticeSeconds = 3.2;
+    // Whether a source that asks first may show a notice now.
+    bool canPresentPeek() const;
+    void presentPeek(const PeekInfo& info, double duration);
+    void hidePeek();
+    double peekWidth(const PeekInfo& info) const;
+    // The panel frame for the model's present notice width.
+    QRectF peekFrame() const;
+    bool peekPending() const { return peekWork_ && peekWork_->isPending(); }
+    void showAgentNotice(const SystemAlert& alert, bool openAgentsTab);
+    void showCalendarReminder(const CalendarEvent& event);
+    // Every battery state of the panel's screen; a plug-in after a known unplug gives the charger notice.
+    void batteryChanged(const BatteryState& state);
+    bool chargerPending() const { return chargerWork_ && chargerWork_->isPending(); }
+
+    // The headphones card: the panel opens into it and leaves 3.2 s later, 2.2 s after an update.
+    static constexpr double cardSeconds = 3.2;
+    static constexpr double cardUpdateSeconds = 2.2;
+    void presentHeadphones(const HeadphonesInfo& info);
+    void updateHeadphones(const HeadphonesInfo& info);
+    bool cardDismissPending() const { return deviceWork_ && deviceWork_->isPending(); }
+    // Where the pointer keeps the panel open when the card leaves: the body grown by 6, and 60 more above.
+    QRectF cardPointerZone() const;
+
     bool hiddenForFullscreen() const { return hiddenForFullscreen_; }
     bool hiddenForMenu() const { return hiddenForMenu_; }
     bool expandPending() const { return expandWork_ && expandWork_->isPending(); }
@@ -77,6 +113,9 @@ public:
     std::function<void(const NowPlayingInfo&)> onTrackChange;
     std::function<void()> onExpand;
     std::function<void(const NotchTabOrder&)> onReorder;
+    // Gives the charger notice when it falls due: the module reads the battery report then and shows
+    // it as a toast unless the charger is out again.
+    std::function<void()> chargerNotice;
     void setEnabledTabs(const std::set<NotchTab>& tabs);
     void setTabOrder(const NotchTabOrder& order);
     void setShowCoffee(bool show);
@@ -103,7 +142,9 @@ private:
     void setBlack(bool black);
     void lowerWhenIdle();
     void orderFront();
-    void hidePeek();
+    void showPeekNow(const PeekInfo& info, double width, bool replacing);
+    void scheduleHeadphonesDismiss(double seconds);
+    void dismissHeadphones();
     bool frontmostIsFullscreen(const QRectF& screen) const;
     void collapseForSpaceChange();
     void scheduleVisibilityRecheck();
@@ -129,6 +170,15 @@ private:
     ScheduledHandle contentWork_;
     ScheduledHandle restWork_;
     ScheduledHandle watchdog_;
+    ScheduledHandle peekShowWork_;
+    ScheduledHandle chargerWork_;
+    ScheduledHandle deviceWork_;
+    // The trim after a morph and the rest after a hide look at the model again when they run; the
+    // latest of each is the one that counts.
+    ScheduledHandle trimWork_;
+    ScheduledHandle peekRestWork_;
+    std::optional<bool> wasPluggedIn_;
+    NotchPeekRow* peekRow_ = nullptr;
     std::vector<ScheduledHandle> visibilityRechecks_;
     std::optional<PointerEvents::MonitorId> clickMonitor_;
     bool forwarding_ = false;

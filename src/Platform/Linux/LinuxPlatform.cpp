@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxPlatform.h"
 
 #include "Platform/Linux/AutostartLoginItems.h"
+#include "Platform/Linux/CanberraEventSounds.h"
 #include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/DBusSingleInstance.h"
 #include "Platform/Linux/EwmhWindows.h"
@@ -14,6 +15,7 @@
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/QtScheduler.h"
 #include "Platform/Linux/RandrDisplayGamma.h"
+#include "Platform/Linux/SysfsBrightness.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminationSignals.h"
 #include "Platform/Linux/UPowerPowerSources.h"
@@ -26,6 +28,7 @@
 #include "Platform/Linux/XInputPointerEvents.h"
 #include "Platform/Linux/XTestKeyEvents.h"
 #include "Platform/Linux/XcbHotKeys.h"
+#include "Platform/Linux/XcbSpecialKeys.h"
 #include "Platform/Linux/XdgApplications.h"
 
 namespace kuvo {
@@ -60,6 +63,9 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->mediaPlayers = std::make_unique<MprisMediaPlayers>();
     platform->desktopIcons = std::make_unique<GSettingsDesktopIcons>();
     platform->displayGamma = std::make_unique<RandrDisplayGamma>(x);
+    platform->specialKeys = std::make_unique<XcbSpecialKeys>(x);
+    platform->brightness = std::make_unique<SysfsBrightness>(SysfsBrightness::defaultRoot());
+    platform->eventSounds = std::make_unique<CanberraEventSounds>(x);
     return platform;
 }
 
