@@ -1,6 +1,7 @@
 // The real program taking the volume keys on the virtual desktop: the default sink of the desktop's
 // PulseAudio steps, the island becomes the notice, and keys the notch does not take reach the focused window.
 
+#include "DBusMock.h"
 #include "DesktopSupport.h"
 #include "SoundSupport.h"
 
@@ -86,6 +87,9 @@ struct NotchKeysDesktop : ::testing::Test {
     std::unique_ptr<desktop::AppProcess> app;
     int volumeBefore = -1;
 
+    // The sysfs root the program reads its backlight from.
+    virtual QString sysfsRoot() const { return root.filePath(QStringLiteral("sys")); }
+
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         volumeBefore = sinkVolume();
@@ -95,7 +99,8 @@ struct NotchKeysDesktop : ::testing::Test {
             {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("0")});
         desktop::pactl(
             {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("32768")});
-        const QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
+        QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
+        environment.insert(QStringLiteral("KUVO_SYSFS_ROOT"), sysfsRoot());
         const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
                                QStringLiteral("/com.kelvorand.kuvo.control");
         QDir().mkpath(folder);
@@ -156,6 +161,60 @@ TEST_F(NotchKeysDesktop, WithThePanelOpenAKeyReachesTheFocusedWindow) {
     notchKeysPress(QStringLiteral("XF86AudioLowerVolume"));
     EXPECT_TRUE(xev.got("XF86AudioLowerVolume")) << xev.seen.toStdString();
     EXPECT_EQ(sinkVolume(), 32768);
+}
+
+// A fixture backlight (maximum 1000, at 500) and logind's mock with the session "auto", whose
+// SetBrightness writes the fixture as the real one writes sysfs.
+struct NotchBrightnessDesktop : NotchKeysDesktop {
+    QTemporaryDir sys;
+    std::unique_ptr<desktop::DBusMock> logind;
+
+    QString sysfsRoot() const override { return sys.path(); }
+    QString brightnessFile() const {
+        return sys.filePath(QStringLiteral("class/backlight/panel/brightness"));
+    }
+    QByteArray brightness() const {
+        QFile file(brightnessFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        QDir().mkpath(sys.filePath(QStringLiteral("class/backlight/panel")));
+        for (const auto& [name, text] :
+             {std::pair{"type", "firmware"}, {"max_brightness", "1000"}, {"brightness", "500"}}) {
+            QFile file(sys.filePath(QStringLiteral("class/backlight/panel/") + QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        logind = std::make_unique<desktop::DBusMock>(QStringLiteral("logind"),
+                                                     QStringLiteral("org.freedesktop.login1"), true);
+        ASSERT_TRUE(logind->waitUntilOnBus());
+        desktop::python(
+            QStringLiteral(
+                "m = dbus.Interface(system.get_object('org.freedesktop.login1', '/org/freedesktop/login1'),"
+                " 'org.freedesktop.DBus.Mock')\n"
+                "m.AddSession('auto', 'seat0', dbus.UInt32(1000), 'kuvo', True)\n"
+                "s = dbus.Interface(system.get_object('org.freedesktop.login1',"
+                " '/org/freedesktop/login1/session/auto'), 'org.freedesktop.DBus.Mock')\n"
+                "s.AddMethod('org.freedesktop.login1.Session', 'SetBrightness', 'ssu', '',"
+                " \"open(%1 + '/class/backlight/' + args[1] + '/brightness', 'w').write(str(args[2]))\")\n")
+                .arg(QStringLiteral("'") + sys.path() + QStringLiteral("'")));
+        NotchKeysDesktop::SetUp();
+    }
+};
+
+TEST_F(NotchBrightnessDesktop, BrightnessUpWritesThroughLogindAndShowsTheNotice) {
+    notchKeysPress(QStringLiteral("XF86MonBrightnessUp"));
+    EXPECT_TRUE(desktop::waitUntil([&] { return brightness() == "563"; })) << brightness().toStdString();
+    EXPECT_TRUE(desktop::waitUntil([] { return notchKeysIsland().height == 60; }));
+}
+
+TEST_F(NotchKeysDesktop, WithoutABacklightBrightnessKeysReachTheFocusedWindow) {
+    KeyTester xev;
+    ASSERT_TRUE(xev.start());
+    notchKeysPress(QStringLiteral("XF86MonBrightnessUp"));
+    EXPECT_TRUE(xev.got("XF86MonBrightnessUp")) << xev.seen.toStdString();
 }
 
 } // namespace
