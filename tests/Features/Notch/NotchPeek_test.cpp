@@ -11,6 +11,7 @@
 #include "Features/Notch/HeadphonesInfo.h"
 #include "Features/Notch/LevelBar.h"
 #include "Features/Notch/MouseEventHub.h"
+#include "Features/Notch/NotchJelly.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanel.h"
 #include "Features/Notch/NotchPeekLayout.h"
@@ -485,6 +486,21 @@ TEST(LevelBar, FilledPartIsNeverNarrowerThanACircle) {
     EXPECT_EQ(NotchPeekRow::percentText(0.5), QStringLiteral("50"));
     EXPECT_EQ(NotchPeekRow::percentText(1.2), QStringLiteral("120"));
     EXPECT_EQ(NotchPeekRow::percentText(0.004), QStringLiteral("0"));
+}
+
+TEST(NotchJelly, SquashesOvershootsAndSettles) {
+    const auto near = [](NotchSquash a, double x, double y, double within) {
+        return std::abs(a.x - x) <= within && std::abs(a.y - y) <= within;
+    };
+    EXPECT_TRUE(near(NotchJelly::at(0), 1, 1, 0));
+    EXPECT_TRUE(near(NotchJelly::at(0.11), 1.05, 0.96, 1e-9));
+    const NotchSquash rising = NotchJelly::at(0.055);
+    EXPECT_TRUE(rising.x > 1 && rising.x < 1.05 && rising.y < 1 && rising.y > 0.96);
+    const NotchSquash overshoot = NotchJelly::at(0.27); // past rest the other way
+    EXPECT_LT(overshoot.x, 1);
+    EXPECT_GT(overshoot.y, 1);
+    EXPECT_TRUE(near(NotchJelly::at(0.52), 1, 1, 0.01));
+    EXPECT_TRUE(near(NotchJelly::at(NotchJelly::duration), 1, 1, 0));
 }
 
 TEST(PilwickSettings, ChoicesAndArrivalClaims) {
