@@ -309,7 +309,6 @@ void NotchWindowController::presentPeek(const PeekInfo& info, double duration) {
     const double width = peekWidth(info);
     if (!replacing) panel_->view().animate(std::nullopt, [&] { model_->setPeekWidth(width); });
     setBlack(true);
-    restWork_.reset();
     QRectF frame = NotchPeekLayout::frame(width, geometry_.screenFrame, model_->notchSize());
     // A narrower notice must not be clipped while the shape morphs down to it.
     if (replacing) frame = frame.united(panel_->frame());
@@ -325,6 +324,13 @@ void NotchWindowController::presentPeek(const PeekInfo& info, double duration) {
 
 void NotchWindowController::showPeekNow(const PeekInfo& info, double width, bool replacing) {
     if (model_->expanded()) return;
+    // A closing panel may have come to rest in between: the notice still gets its frame.
+    const QRectF frame = NotchPeekLayout::frame(width, geometry_.screenFrame, model_->notchSize());
+    if (!panel_->frame().contains(frame)) {
+        setBlack(true);
+        panel_->setFrame(frame);
+        orderFront();
+    }
     panel_->view().animate(replacing ? KuvoMotion::morph : KuvoMotion::peekIn, [&] {
         model_->setPeek(info);
         if (replacing) model_->setPeekWidth(width);
