@@ -261,9 +261,6 @@ TEST_F(PeekFixture, CalendarReminder) {
                         false,
                         QColor(255, 69, 58),
                         QUrl(QStringLiteral("https://meet.example/x"))};
-    open();
-    controller->collapseNow();
-    advance(3s);
     model().setTab(NotchTab::media);
     controller->setHiddenForMenu(true); // reminders do not ask
     controller->showCalendarReminder(event);
