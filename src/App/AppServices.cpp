@@ -3,7 +3,10 @@
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
 #include "App/StatusItemController.h"
+#include "Core/BaseFeature.h"
+#include "Core/FeatureContext.h"
 #include "Core/SettingsNavigation.h"
+#include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoKitServices.h"
@@ -74,6 +77,9 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
         Paths::home().toStdString(), TopProcesses::windowApplicationNames(*platform.windows)});
     BatteryHistoryRecorder::setShared(&performance_->batteryHistory());
     AlertsMonitor::setShared(&performance_->alerts());
+    agents_ =
+        std::make_unique<AgentMonitor>(*platform.scheduler, *platform.clock, *defaults_, *platform.windows);
+    AgentMonitor::setShared(agents_.get());
     context_ = std::make_unique<FeatureContext>(FeatureContext{platform, *defaults_, *shortcuts_, *hotKeys_,
                                                                *toast_, *notifier_, *permissions_,
                                                                [this](std::optional<SettingsPage> page) {
@@ -91,6 +97,8 @@ AppServices::~AppServices() {
     FeatureManager::setShared(nullptr);
     features_.reset();
     context_.reset();
+    AgentMonitor::setShared(nullptr);
+    agents_.reset();
     AlertsMonitor::setShared(nullptr);
     BatteryHistoryRecorder::setShared(nullptr);
     performance_.reset();
@@ -123,6 +131,13 @@ FeatureManager& AppServices::buildFeatures() {
     if (features_) return *features_;
     features_ = std::make_unique<FeatureManager>(*context_);
     FeatureManager::setShared(features_.get());
+    context_->notchTabs = [features = features_.get()] {
+        std::vector<NotchTabContent> tabs;
+        for (BaseFeature* feature : features->all())
+            for (NotchTabContent& tab : feature->notchTabs())
+                tabs.push_back(std::move(tab));
+        return tabs;
+    };
     navigation_ = std::make_unique<SettingsNavigation>(defaults_.get());
     SettingsPageContext pages{features_->all(), *defaults_, *navigation_};
     pages.loginItems = platform_->loginItems.get();

@@ -9,6 +9,7 @@ namespace kuvo {
 
 struct KuvoKitServices;
 struct Platform;
+class AgentMonitor;
 class CacheCleaner;
 class Defaults;
 class FeatureManager;
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<CacheCleaner> cacheCleaner_;
     // The statistics readers, the battery history and the alert monitor.
     std::unique_ptr<PerformanceServices> performance_;
+    // The coding agents' sessions and requests, shared by the notch's panels and its page.
+    std::unique_ptr<AgentMonitor> agents_;
     // Services the modules are handed (the agent monitor, the alert monitor, the modules' stores) come
     // here, before the context that carries them.
     std::unique_ptr<FeatureContext> context_;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Core/NotchTabContent.h"
 #include "Core/SettingsPage.h"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kuvo {
 
@@ -27,6 +29,8 @@ struct FeatureContext {
     PermissionsMonitor& permissions;
     // Opens the settings window on a page, or on the page shown last; nothing before the window exists.
     std::function<void(std::optional<SettingsPage>)> showSettings = [](std::optional<SettingsPage>) {};
+    // The notch tabs the modules fill, in the manager's order; none before the modules exist.
+    std::function<std::vector<NotchTabContent>()> notchTabs = [] { return std::vector<NotchTabContent>{}; };
 };
 
 } // namespace kuvo

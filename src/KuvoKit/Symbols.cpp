@@ -1,6 +1,7 @@
 #include "KuvoKit/Symbols.h"
 
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/NotchSymbolShapes.h"
 #include "KuvoKit/SymbolShapes.h"
 
 #include <QImage>
@@ -609,6 +610,7 @@ const std::map<QString, Shape>& drawings() {
         std::map<QString, Shape> all = ownDrawings();
         SymbolShapes::addReleaseSymbols(all);
         SymbolShapes::addNoticeSymbols(all);
+        SymbolShapes::addNotchSymbols(all);
         return all;
     }();
     return table;

@@ -57,6 +57,13 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
         for (const auto& controller : controllers_)
             controller->batteryChanged(state);
     });
+    content_.keepAwake = &keepAwake_;
+    content_.sound = &sound_;
+    content_.power = platform.powerSources.get();
+    content_.showSettings = [&context] { context.showSettings(std::nullopt); };
+    content_.moduleTabs = [&context] { return context.notchTabs(); };
+    // The composition root's monitor; a test may hand another one in.
+    agents_ = AgentMonitor::shared();
     connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
     connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
     connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);
@@ -85,7 +92,10 @@ void NotchFeature::stop() {
     calendar_.stop();
     alerts_.stop();
     hud_->stop();
-    if (agents_) agents_->onNotice = nullptr;
+    if (agents_) {
+        agents_->onNotice = nullptr;
+        agents_->stop();
+    }
     previewWork_.reset();
     pendingRebuild_.reset();
     disconnect(screenObserver_);
@@ -129,13 +139,14 @@ void NotchFeature::rebuild(int attempt) {
     pendingRebuild_.reset();
     closeAll();
     ++rebuilds_;
+    content_.agents = agents_.data();
     const auto screens = selectedScreens();
     if (screens.empty()) {
         if (attempt < retries) scheduleRebuild(retryDelay, attempt + 1);
         return;
     }
     for (const DisplayInfo& screen : screens) {
-        auto controller = std::make_unique<NotchWindowController>(*services_, screen, calendar_);
+        auto controller = std::make_unique<NotchWindowController>(*services_, screen, calendar_, content_);
         const bool primary = controllers_.empty();
         controller->hideInFullscreen = settings_.isOn(NotchSwitch::hideInFullscreen);
         controller->refreshVisibility();
@@ -362,10 +373,13 @@ void NotchFeature::setAgentMonitor(AgentMonitor* monitor) {
 
 void NotchFeature::updateAgents() {
     if (!agents_) return;
+    // The shared monitor runs with the module.
     if (!isEnabled()) {
         agents_->onNotice = nullptr;
+        agents_->stop();
         return;
     }
+    agents_->start();
     agents_->onNotice = [this](const AgentNotice& notice) {
         if (NotchWindowController* controller = activeController())
             controller->showAgentNotice(SystemAlert{notice.symbol, notice.title, notice.subtitle, notice.tint,

@@ -4,6 +4,7 @@
 #include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/HeadphonesWatcher.h"
 #include "Features/Notch/NotchSettings.h"
+#include "Features/Notch/NotchViewSources.h"
 #include "Features/Notch/PeekInfo.h"
 #include "Features/Notch/SystemAlertsWatcher.h"
 #include "Platform/Scheduler.h"
@@ -98,8 +99,8 @@ private:
     void updateHeadphonesWatcher();
     void updateCalendar();
     void updateAlerts();
-    void activated();
     void updateAgents();
+    void activated();
     void updateHUD();
     // Shows `info` on the active panel; false without one.
     bool presentOnActive(const PeekInfo& info, double duration, bool ask);
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<SystemHUD> hud_;
     QPointer<AgentMonitor> agents_;
     ScheduledHandle previewWork_;
+    NotchPanelContent content_;
     std::vector<std::unique_ptr<NotchWindowController>> controllers_;
     // The panel that showed the last headphones card; later updates of that card go to it.
     QPointer<NotchWindowController> headphonesController_;

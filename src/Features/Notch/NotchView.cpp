@@ -2,10 +2,12 @@
 
 #include "Features/Notch/NotchExpandedShape.h"
 #include "Features/Notch/NotchModel.h"
+#include "Features/Notch/NotchOpenPanel.h"
 #include "Platform/Clock.h"
 
 #include <QCursor>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -66,6 +68,45 @@ NotchView::NotchView(NotchModel& model, Clock& clock, QWidget* parent)
     connect(&model_, &NotchModel::blackVisibleChanged, this, qOverload<>(&QWidget::update));
 }
 
+void NotchView::host(NotchViewSources sources) {
+    if (openPanel_) return;
+    openPanel_ = new NotchOpenPanel(model_, std::move(sources), this, this);
+    openPanel_->hide();
+    auto* fade = new QGraphicsOpacityEffect(openPanel_);
+    fade->setEnabled(false);
+    openPanel_->setGraphicsEffect(fade);
+    for (auto signal : {&NotchModel::showContentChanged, &NotchModel::expandedChanged})
+        connect(&model_, signal, this, &NotchView::updateContent);
+    updateContent();
+}
+
+QRectF NotchView::openRect() const {
+    const QSizeF open(model_.expandedSize().width() + 2 * flare, model_.expandedSize().height());
+    return {(width() - open.width()) / 2, 0, open.width(), open.height()};
+}
+
+void NotchView::updateContent() {
+    if (!openPanel_) return;
+    const bool shown = model_.expanded() && model_.showContent();
+    if (shown == contentShown_) return;
+    contentShown_ = shown;
+    openPanel_->setGeometry(openRect().toRect());
+    openPanel_->setActive(shown);
+    if (!shown) {
+        openPanel_->hide();
+        return;
+    }
+    const auto now = clock_.monotonicNow();
+    // The contents fade in once the shape has grown; they leave at once, ahead of the closing shape.
+    contentOpacity_ = KuvoTween(curve_ ? 0 : 1);
+    contentOpacity_.retarget(1, now, curve_);
+    auto* fade = static_cast<QGraphicsOpacityEffect*>(openPanel_->graphicsEffect());
+    fade->setOpacity(0);
+    fade->setEnabled(curve_.has_value());
+    openPanel_->show();
+    if (curve_) frames_.start();
+}
+
 QSizeF NotchView::shapeSize(const NotchModel& model) {
     const QSizeF notch = model.notchSize();
     if (model.expanded()) {
@@ -102,8 +143,15 @@ void NotchView::retarget() {
 
 void NotchView::frame() {
     const auto now = clock_.monotonicNow();
-    if (now >= std::max({width_.settles(), height_.settles(), nearShadow_.settles(), farShadow_.settles()}))
+    if (now >= std::max({width_.settles(), height_.settles(), nearShadow_.settles(), farShadow_.settles(),
+                         contentOpacity_.settles()}))
         frames_.stop();
+    if (openPanel_ && openPanel_->graphicsEffect()->isEnabled()) {
+        auto* fade = static_cast<QGraphicsOpacityEffect*>(openPanel_->graphicsEffect());
+        fade->setOpacity(std::clamp(contentOpacity_.value(now), 0.0, 1.0));
+        // Drawing through the effect costs a buffer per frame: only while fading.
+        if (now >= contentOpacity_.settles()) fade->setEnabled(false);
+    }
     update();
     Q_EMIT outlineChanged();
 }
@@ -194,6 +242,7 @@ void NotchView::leaveEvent(QEvent* event) {
 
 void NotchView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (openPanel_) openPanel_->setGeometry(openRect().toRect());
     Q_EMIT outlineChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Notch/NotchViewSources.h"
 #include "KuvoKit/KuvoTween.h"
 
 #include <QImage>
@@ -13,11 +14,12 @@ namespace kuvo {
 
 class Clock;
 class NotchModel;
+class NotchOpenPanel;
 
 // The root view of a notch panel: the black shape in its three sizes (closed, notice, open) centred at
 // the panel's top edge, with its rim and shadows, reporting hover and clicks to the model. It holds no
 // logic of opening or closing: the controller changes the model inside `animate`, and the shape's frame
-// and shadows follow along that curve. The panel's contents join it as children.
+// and shadows follow along that curve. The open panel's contents join it once hosted.
 class NotchView : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,13 @@ public:
 
     // Applies `changes` to the model with `curve` for the shape; none jumps.
     void animate(const std::optional<KuvoCurve>& curve, const std::function<void()>& changes);
+
+    // Gives the open panel its control bar and tab views; until then the open shape is empty.
+    void host(NotchViewSources sources);
+    // The open panel's contents, once hosted.
+    NotchOpenPanel* openPanel() const { return openPanel_; }
+    // Where the open panel's contents sit: the open shape's final rectangle.
+    QRectF openRect() const;
 
     // The shape as drawn now, in the view's coordinates.
     QRectF shapeRect() const;
@@ -51,6 +60,7 @@ protected:
 
 private:
     void retarget();
+    void updateContent();
     void frame();
     void setHovering(bool inside);
     const QImage& shadow(double radius, double dy);
@@ -65,6 +75,9 @@ private:
     KuvoTween rim_;
     QTimer frames_;
     bool hovering_ = false;
+    NotchOpenPanel* openPanel_ = nullptr;
+    bool contentShown_ = false;
+    KuvoTween contentOpacity_;
     struct CachedShadow {
         QRectF rect;
         double radius = 0;

@@ -1,7 +1,11 @@
 #include "Features/Notch/NotchWindowController.h"
 
+#include "Features/KeepAwake/BatteryMonitor.h"
 #include "Features/KeepAwake/BatteryState.h"
+#include "Features/Media/MediaTab.h"
+#include "Features/Media/TrackProgress.h"
 #include "Features/Notch/Agenda/CalendarEvent.h"
+#include "Features/Notch/Agents/AgentsTab.h"
 #include "Features/Notch/HeadphonesInfo.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanel.h"
@@ -52,7 +56,8 @@ constexpr PointerEventMask kNotchControllerClicks =
 } // namespace
 
 NotchWindowController::NotchWindowController(NotchPanelServices& services, const DisplayInfo& screen,
-                                             CalendarBridge& calendar, QObject* parent)
+                                             CalendarBridge& calendar, const NotchPanelContent& content,
+                                             QObject* parent)
     : QObject(parent), services_(services), calendar_(calendar), geometry_(NotchGeometry::measure(screen)),
       media_(services.music, services.scheduler, services.clock) {
     if (services_.dragPasteboardChangeCount) dragBaseline_ = services_.dragPasteboardChangeCount();
@@ -61,6 +66,8 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
         std::make_unique<NotchPanel>(*model_, services_.clock, services_.floating,
                                      services_.displays.primaryHeight(), services_.displays.compositing());
     panel_->setFrame(geometry_.collapsedFrame);
+    if (content.power) battery_ = std::make_unique<BatteryMonitor>(*content.power);
+    hostContent(content);
     panel_->orderFront();
     panel_->windowHandle()->installEventFilter(this);
     peekRow_ = new NotchPeekRow(*model_, panel_->view());
@@ -88,6 +95,30 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
 
 NotchWindowController::~NotchWindowController() {
     close();
+}
+
+void NotchWindowController::hostContent(const NotchPanelContent& content) {
+    NotchViewSources sources{content.keepAwake, battery_.get(),       content.agents,
+                             content.sound,     content.showSettings, {}};
+    // The notch's own tabs follow this panel's sources.
+    sources.tabs.push_back({NotchTabs::rawValue(NotchTab::media), [this](QWidget* parent) -> QWidget* {
+                                return new MediaTab(media_, services_.clock, services_.scheduler, parent);
+                            }});
+    if (AgentMonitor* agents = content.agents)
+        sources.tabs.push_back(
+            {NotchTabs::rawValue(NotchTab::agents), [this, agents](QWidget* parent) -> QWidget* {
+                 return new AgentsTab(
+                     *agents, services_.clock, [this] { collapseNow(); },
+                     [this] {
+                         return services_.defaults.string(QStringLiteral("pilwick.presence")) !=
+                                QStringLiteral("off");
+                     },
+                     parent);
+             }});
+    if (content.moduleTabs)
+        for (NotchTabContent& tab : content.moduleTabs())
+            sources.tabs.push_back(std::move(tab));
+    panel_->view().host(std::move(sources));
 }
 
 void NotchWindowController::subscribe() {
@@ -206,6 +237,7 @@ void NotchWindowController::expandNow() {
     });
     media_.stopWatching();
     media_.startPolling();
+    if (battery_) battery_->refresh();
     if (onExpand) onExpand();
     if (!clickMonitor_) installClickMonitor();
     forwarding_ = services_.permissions.accessibilityGranted();

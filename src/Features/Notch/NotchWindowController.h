@@ -5,6 +5,7 @@
 #include "Features/Notch/NotchGeometry.h"
 #include "Features/Notch/NotchPanelServices.h"
 #include "Features/Notch/NotchTab.h"
+#include "Features/Notch/NotchViewSources.h"
 #include "Features/Notch/PeekInfo.h"
 #include "Features/Notch/TabDrag.h"
 #include "Platform/PointerEvents.h"
@@ -19,6 +20,7 @@
 
 namespace kuvo {
 
+class BatteryMonitor;
 class CalendarBridge;
 class NotchModel;
 class NotchPanel;
@@ -45,12 +47,14 @@ public:
     static constexpr double topReach = 60;
 
     NotchWindowController(NotchPanelServices& services, const DisplayInfo& screen, CalendarBridge& calendar,
-                          QObject* parent = nullptr);
+                          const NotchPanelContent& content = {}, QObject* parent = nullptr);
     ~NotchWindowController() override;
 
     NotchModel& model() const { return *model_; }
     NotchPanel& panel() const { return *panel_; }
     MediaBridge& media() { return media_; }
+    // This panel's own battery monitor; none without power sources.
+    BatteryMonitor* battery() const { return battery_.get(); }
     CalendarBridge& calendar() const { return calendar_; }
     const NotchGeometry& geometry() const { return geometry_; }
     QRectF screenFrame() const { return geometry_.screenFrame; }
@@ -153,6 +157,7 @@ private:
     void removeClickMonitor();
     void removeOpenGuards();
     void startWatchdog();
+    void hostContent(const NotchPanelContent& content);
     // The tab dragging of the open panel's top strip; true when the event is consumed.
     bool handleTabDrag(TabDrag::Phase phase, QPointF windowPoint);
     bool isIdle() const;
@@ -163,6 +168,7 @@ private:
     std::unique_ptr<NotchModel> model_;
     std::unique_ptr<NotchPanel> panel_;
     MediaBridge media_;
+    std::unique_ptr<BatteryMonitor> battery_;
     ScheduledHandle expandWork_;
     ScheduledHandle collapseWork_;
     ScheduledHandle peekWork_;

@@ -77,6 +77,18 @@ void sweep(const QString& folder, bool socketsOnly, double now) {
 
 } // namespace
 
+namespace {
+AgentMonitor* sharedAgentMonitor = nullptr;
+}
+
+AgentMonitor* AgentMonitor::shared() {
+    return sharedAgentMonitor;
+}
+
+void AgentMonitor::setShared(AgentMonitor* monitor) {
+    sharedAgentMonitor = monitor;
+}
+
 AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, Defaults& defaults, Windows& windows,
                            QObject* parent)
     : QObject(parent), scheduler_(scheduler), clock_(clock), defaults_(defaults), windows_(windows),

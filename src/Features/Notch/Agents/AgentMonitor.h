@@ -43,6 +43,10 @@ public:
                  QObject* parent = nullptr);
     ~AgentMonitor() override;
 
+    // The program's one monitor, set by the composition root; none in tests and picture runs.
+    static AgentMonitor* shared();
+    static void setShared(AgentMonitor* monitor);
+
     const std::vector<AgentSession>& sessions() const { return sessions_; }
     const std::vector<AgentPermission>& pending() const { return pending_; }
     bool isRunning() const { return running_; }
