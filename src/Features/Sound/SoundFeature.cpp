@@ -95,6 +95,12 @@ void SoundFeature::refresh() {
     if (sampleMode_) return;
     QElapsedTimer elapsed;
     elapsed.start();
+    readDevices(true);
+    if (elapsed.elapsed() > 100)
+        qCInfo(lcSound, "Kuvo Control: releer el sonido tardó %.0f ms", double(elapsed.elapsed()));
+}
+
+void SoundFeature::readDevices(bool act) {
     refreshing_ = true;
     devices_ = audio_.devices();
 
@@ -102,7 +108,7 @@ void SoundFeature::refresh() {
     for (const AudioDevice& device : devices_)
         signature.push_back(device.id);
     std::ranges::sort(signature);
-    if (signature != lastDeviceSignature_) {
+    if (act && signature != lastDeviceSignature_) {
         lastDeviceSignature_ = std::move(signature);
         priority_->addMissing(outputDevices());
         priority_->devicesChanged(devices_);
@@ -110,7 +116,7 @@ void SoundFeature::refresh() {
     output_ = soundDefault(audio_, false);
     input_ = soundDefault(audio_, true);
     readLevels(true);
-    if (output_ != lastOutput_) {
+    if (act && output_ != lastOutput_) {
         lastOutput_ = output_;
         mixer_->outputChanged();
     }
@@ -121,8 +127,6 @@ void SoundFeature::refresh() {
         });
     refreshing_ = false;
     publish();
-    if (elapsed.elapsed() > 100)
-        qCInfo(lcSound, "Kuvo Control: releer el sonido tardó %.0f ms", double(elapsed.elapsed()));
 }
 
 void SoundFeature::readLevels(bool withBalanceSupport) {
@@ -239,8 +243,9 @@ void SoundFeature::toggleMixerPanel() {
         mixerPanel().show();
 }
 
+// The pictures read the devices but rank nothing, start no engine and store nothing.
 void SoundFeature::prepareSample() {
-    refresh();
+    readDevices(false);
     sampleMode_ = true;
     mixer_->setSampleMode(true);
     refreshing_ = true;

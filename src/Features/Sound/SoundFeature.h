@@ -92,6 +92,8 @@ Q_SIGNALS:
 
 private:
     void refreshLevels();
+    // `act`: consult the ranking and rebuild the engine on a change, as a refresh does.
+    void readDevices(bool act);
     void readLevels(bool withBalanceSupport);
     void publish();
 
