@@ -1,12 +1,15 @@
 // The mix engine's real-time cycle and the ten-band cascade, in Release:
 //   bench_sound                     every case; the mix cases report "rtf", the real-time factor at 48 kHz
 //   bench_sound --benchmark_filter=VsSox   the cascade against sox's equalizer on the same signal
+//   bench_sound --benchmark_filter=EightGroups   eight groups undisturbed against the same while a slider
+//                                   drag rewrites gains and bands at 120 Hz; goal ≥ 200×, within 10 %
 #include "Features/Sound/DenormalFlush.h"
 #include "Features/Sound/EqualizerBands.h"
 #include "Features/Sound/MixBlock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace kuvo;
@@ -95,6 +99,36 @@ void BM_MixSixtyFourGroupsEq(benchmark::State& state) {
     report(state);
 }
 
+// The same engine while another thread plays a slider drag, as the main thread does: a group's gain and
+// its equalizer, and the master equalizer, rewritten at 120 Hz through the exchange. Compare its "rtf"
+// with BM_MixEightGroupsEqAndMaster's in the same run.
+void BM_MixEightGroupsWhileDragging(benchmark::State& state) {
+    const DenormalFlush flush;
+    Engine engine(8, true, true);
+    std::atomic<bool> done{false};
+    std::atomic<int> moves{0};
+    std::thread drag([&] {
+        std::vector<double> gains = someEq;
+        for (int i = 0; !done.load(std::memory_order_relaxed); ++i) {
+            const auto group = static_cast<std::size_t>(i % 8);
+            engine.gains[group].store(0.2f + 0.1f * float(i % 7));
+            gains[static_cast<std::size_t>(i % 10)] = double(i % 25) - 12;
+            engine.appEqualizers[group]->setGains(gains);
+            engine.master.setGains(gains);
+            moves.fetch_add(1, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 120));
+        }
+    });
+    for (auto _ : state) {
+        engine.block(engine.input, engine.output);
+        benchmark::DoNotOptimize(engine.outData.data());
+    }
+    done = true;
+    drag.join();
+    report(state);
+    state.counters["moves"] = moves.load();
+}
+
 // A tone, then silence for the rest: the filters' tails decay towards denormals. Arg 1 flushes them as the
 // real-time thread does, arg 0 shows what it saves.
 void BM_MixToneThenSilence(benchmark::State& state) {
@@ -160,7 +194,8 @@ void BM_EqualizerVsSox(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_MixOneGroupNoEq);
-BENCHMARK(BM_MixEightGroupsEqAndMaster);
+BENCHMARK(BM_MixEightGroupsEqAndMaster)->MinTime(2.0);
+BENCHMARK(BM_MixEightGroupsWhileDragging)->MinTime(2.0);
 BENCHMARK(BM_MixSixtyFourGroupsEq);
 BENCHMARK(BM_MixToneThenSilence)->Arg(1)->Arg(0);
 BENCHMARK(BM_EqualizerVsSox)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -602,6 +602,28 @@ std::map<QString, Shape> ownDrawings() {
              p.setBrush(c);
              p.drawRoundedRect(QRectF(3, 3, 18, 18), 5, 5);
          }},
+        {QStringLiteral("line.3.horizontal"),
+         [](QPainter& p, const QColor& c) {
+             p.setPen(stroke(c, 2));
+             for (const double y : {7.0, 12.0, 17.0})
+                 p.drawLine(QPointF(4, y), QPointF(20, y));
+         }},
+        {QStringLiteral("speaker.slash"),
+         [](QPainter& p, const QColor& c) {
+             SymbolShapes::speaker(p, c, 0);
+             p.setPen(stroke(c, 2));
+             p.drawLine(QPointF(3, 3), QPointF(21, 21));
+         }},
+        {QStringLiteral("arrow.triangle.2.circlepath"),
+         [](QPainter& p, const QColor& c) {
+             outline(p, c, 2);
+             p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 150 * 16);
+             p.drawArc(QRectF(4, 4, 16, 16), 210 * 16, 150 * 16);
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawPolygon(QPolygonF({QPointF(17, 3), QPointF(22, 8), QPointF(16, 9)}));
+             p.drawPolygon(QPolygonF({QPointF(7, 21), QPointF(2, 16), QPointF(8, 15)}));
+         }},
     };
 }
 

@@ -13,6 +13,7 @@ struct ApplicationEntry {
     QString iconName;
     QString path;                // the desktop file
     QString startupWmClass = {}; // the WM_CLASS its windows carry, when the entry says
+    QString program = {};        // the program its Exec line starts, as written there
 };
 
 // Installed applications and launching them.
@@ -31,6 +32,10 @@ public:
     // The user's default application for a MIME type ("inode/directory": the file manager), if it is
     // installed and visible.
     virtual std::optional<ApplicationEntry> defaultFor(const QString& mimeType) const = 0;
+    // The entry of a running program: the one whose id is `applicationId`, else the first whose Exec
+    // program is `executable` (the same path, or the same file name when Exec names the program bare).
+    virtual std::optional<ApplicationEntry> entryForProgram(const QString& executable,
+                                                            const QString& applicationId) const;
 };
 
 } // namespace kuvo

@@ -2,6 +2,7 @@
 
 #include "Platform/AudioBuffer.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,8 @@ namespace kuvo {
 // every other application's stream; a mixer plays the taps through a cycle onto an output device.
 // Calls are made on the main thread and return once the server has done them; a status of 0 is
 // success, anything else is the server's error code. Our own streams and devices are never tapped.
-class AudioRouting {
+class AudioRouting : public QObject {
+    Q_OBJECT
 public:
     template <class T> struct Result {
         T value{};
@@ -37,13 +39,18 @@ public:
         QString applicationId; // empty when the application gave none
         QString name;
         bool running = false; // playing, not paused
+        // The program behind the stream: its pid raised to the topmost ancestor running the same
+        // executable, so a program's helper processes share one owner. 0 and empty when unknown.
+        std::int32_t ownerPid = 0;
+        QString executable = {};  // the owner's executable, a full path
+        QString processName = {}; // the owner's short process name
     };
 
     // One cycle on the real-time thread: one input buffer per tap in the mixer's tap order (the list may
     // lead with buffers of no tap), and the output buffers to fill. It must not lock, allocate or block.
     using Cycle = std::function<void(std::span<const AudioBuffer> input, std::span<AudioBuffer> output)>;
 
-    virtual ~AudioRouting() = default;
+    using QObject::QObject;
 
     // Whether the server can be reached now.
     virtual bool isAvailable() const = 0;
@@ -68,6 +75,11 @@ public:
     // Once it returns, the cycle is never called again.
     virtual void stopMixer(std::uint32_t mixer) = 0;
     virtual void destroyMixer(std::uint32_t mixer) = 0;
+
+Q_SIGNALS:
+    // An application's stream came, went or changed (paused, resumed, moved); on the main thread, a burst
+    // of changes at most once per turn of the event loop.
+    void streamsChanged();
 };
 
 } // namespace kuvo

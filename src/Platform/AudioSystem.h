@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,9 @@ public:
     virtual std::vector<AudioDevice> devices() const = 0;
     // 0 when the server has no default of that kind; nullopt when it cannot be read.
     virtual std::optional<std::uint32_t> defaultDevice(bool input) const = 0;
-    virtual void setDefaultDevice(std::uint32_t device, bool input) = 0;
+    // `done`, when given, hears later on the main thread whether the server made the change.
+    using Done = std::function<void(bool ok)>;
+    virtual void setDefaultDevice(std::uint32_t device, bool input, Done done = {}) = 0;
     // 0…1 of the server's normal volume.
     virtual std::optional<float> volume(std::uint32_t device, bool input) const = 0;
     // Clamped to 0…1 (not-a-number is 0); keeps the balance.
@@ -47,6 +50,8 @@ public:
     virtual bool hasSettableVolume(std::uint32_t device) const = 0;
     // The server's name of the device, stable across runs.
     virtual std::optional<QString> uid(std::uint32_t device) const = 0;
+    // The machine's own output (on its board, not plugged in or paired); false when unknown.
+    virtual bool isBuiltIn(std::uint32_t device) const = 0;
 
 Q_SIGNALS:
     // The device list (a device added, removed or renamed) or a default device changed, once per change;

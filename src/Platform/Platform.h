@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Applications.h"
+#include "Platform/AudioRouting.h"
 #include "Platform/AudioSystem.h"
 #include "Platform/Brightness.h"
 #include "Platform/Clock.h"
@@ -46,6 +47,7 @@ struct Platform {
     std::unique_ptr<Windows> windows;
     std::unique_ptr<PointerEvents> pointerEvents; // after the displays it converts points with
     std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<AudioRouting> routing;
     std::unique_ptr<Notifications> notifications;
     std::unique_ptr<Updates> updates;
     std::unique_ptr<SecretStore> secrets;

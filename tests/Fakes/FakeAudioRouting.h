@@ -11,6 +11,7 @@ namespace kuvo {
 // Taps and mixers in memory. Tests choose which call fails with which status, read the calls made in
 // order, and run the registered cycle by hand.
 class FakeAudioRouting : public AudioRouting {
+    Q_OBJECT
 public:
     struct TapRecord {
         std::vector<std::uint32_t> streams;

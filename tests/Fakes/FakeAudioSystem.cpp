@@ -52,11 +52,21 @@ std::optional<std::uint32_t> FakeAudioSystem::defaultDevice(bool input) const {
     return input ? defaultInput_ : defaultOutput_;
 }
 
-void FakeAudioSystem::setDefaultDevice(std::uint32_t device, bool input) {
+void FakeAudioSystem::setDefaultDevice(std::uint32_t device, bool input, Done done) {
+    defaultRequests.emplace_back(device, input);
     const auto* d = find(device);
-    if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return;
-    (input ? defaultInput_ : defaultOutput_) = device;
-    Q_EMIT devicesChanged();
+    const bool ok = d && (input ? d->device.hasInput : d->device.hasOutput) &&
+                    std::ranges::find(refusedDefaults, device) == refusedDefaults.end();
+    if (ok) {
+        (input ? defaultInput_ : defaultOutput_) = device;
+        Q_EMIT devicesChanged();
+    }
+    if (done) done(ok);
+}
+
+bool FakeAudioSystem::isBuiltIn(std::uint32_t device) const {
+    const auto* d = find(device);
+    return d && d->builtIn;
 }
 
 std::optional<float> FakeAudioSystem::volume(std::uint32_t device, bool input) const {

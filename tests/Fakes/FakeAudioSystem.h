@@ -19,6 +19,7 @@ public:
         std::optional<float> balance = 0.5f; // nullopt: no left and right
         bool muted = false;
         bool muteSwitch = true; // false: muting goes through the volume
+        bool builtIn = false;
     };
 
     void add(Device device);
@@ -30,7 +31,7 @@ public:
 
     std::vector<AudioDevice> devices() const override;
     std::optional<std::uint32_t> defaultDevice(bool input) const override;
-    void setDefaultDevice(std::uint32_t device, bool input) override;
+    void setDefaultDevice(std::uint32_t device, bool input, Done done = {}) override;
     std::optional<float> volume(std::uint32_t device, bool input) const override;
     void setVolume(float value, std::uint32_t device, bool input) override;
     std::optional<float> balance(std::uint32_t device) const override;
@@ -40,6 +41,12 @@ public:
     bool hasMuteSwitch(std::uint32_t device) const override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
+    bool isBuiltIn(std::uint32_t device) const override;
+
+    // Ids the server refuses as a default; the refusal is answered at once.
+    std::vector<std::uint32_t> refusedDefaults;
+    // Every default asked for, in order: (device, input).
+    std::vector<std::pair<std::uint32_t, bool>> defaultRequests;
 
 private:
     const Device* find(std::uint32_t id) const;

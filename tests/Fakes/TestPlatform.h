@@ -2,6 +2,7 @@
 
 #include "Core/FeatureContext.h"
 #include "Fakes/FakeApplications.h"
+#include "Fakes/FakeAudioRouting.h"
 #include "Fakes/FakeAudioSystem.h"
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeDesktopIcons.h"
@@ -56,6 +57,7 @@ struct TestPlatform {
         result->windows = std::make_unique<FakeWindows>();
         result->pointerEvents = std::make_unique<FakePointerEvents>();
         result->audio = std::make_unique<FakeAudioSystem>();
+        result->routing = std::make_unique<FakeAudioRouting>();
         result->notifications = std::make_unique<FakeNotifications>();
         result->updates = std::make_unique<FakeUpdates>();
         result->secrets = std::make_unique<FakeSecretStore>();
@@ -89,6 +91,7 @@ struct TestPlatform {
     FakeWindows* windows = fake<FakeWindows>(platform.windows);
     FakePointerEvents* pointerEvents = fake<FakePointerEvents>(platform.pointerEvents);
     FakeAudioSystem* audio = fake<FakeAudioSystem>(platform.audio);
+    FakeAudioRouting* routing = fake<FakeAudioRouting>(platform.routing);
     FakeNotifications* notifications = fake<FakeNotifications>(platform.notifications);
     FakeUpdates* updates = fake<FakeUpdates>(platform.updates);
     FakeSecretStore* secrets = fake<FakeSecretStore>(platform.secrets);

@@ -60,6 +60,7 @@ TEST_F(ModuleMenusTest, SoundShowsTheServersDevicesAndSetsTheDefaultsAndMute) {
     audio.add({{9, QStringLiteral("Headphones"), true, false}, QStringLiteral("b")});
     audio.add({{12, QStringLiteral("Mic"), false, true}, QStringLiteral("c")});
     audio.setDefaults(7, 0); // the server has no default input
+    sound.start();
     EXPECT_EQ(lines(sound.statusMenuSections().at(0).entries),
               (QStringList{"# Sound", "> Output: Speakers", "> Input: —", "[ ] Mute the output"}));
     EXPECT_EQ(menuLines(*findSubmenu(menu, QStringLiteral("Output: Speakers"))),
@@ -71,10 +72,13 @@ TEST_F(ModuleMenusTest, SoundShowsTheServersDevicesAndSetsTheDefaultsAndMute) {
     findAction(menu, QStringLiteral("Mute the output"))->trigger();
     EXPECT_EQ(audio.defaultDevice(false), 9u);
     EXPECT_EQ(audio.defaultDevice(true), 12u);
-    EXPECT_TRUE(audio.isMuted(7)) << "the output that was the default when the menu opened";
-    EXPECT_FALSE(audio.isMuted(9));
+    EXPECT_TRUE(audio.isMuted(9)) << "the default output once the choice was read back";
+    EXPECT_FALSE(audio.isMuted(7));
 
     // The next opening shows the new state; the mute entry follows the device's real mute.
+    audio.changeFromOutside(9, [](FakeAudioSystem::Device& d) { d.muted = false; });
+    EXPECT_EQ(lines(sound.ownStatusMenu()),
+              (QStringList{"---", "# Sound", "> Output: Headphones", "> Input: Mic", "[ ] Mute the output"}));
     audio.changeFromOutside(9, [](FakeAudioSystem::Device& d) { d.muted = true; });
     EXPECT_EQ(lines(sound.ownStatusMenu()),
               (QStringList{"---", "# Sound", "> Output: Headphones", "> Input: Mic", "[x] Mute the output"}));

@@ -97,8 +97,11 @@ bool writeTone(const QString& path, int seconds) {
         .ok();
 }
 
-Tone::Tone(const QString& file, const QString& sink) {
-    process_.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+Tone::Tone(const QString& file, const QString& sink, const QStringList& properties) {
+    QStringList arguments{QStringLiteral("--device=") + sink};
+    for (const QString& property : properties)
+        arguments << QStringLiteral("--property=") + property;
+    process_.start(QStringLiteral("paplay"), arguments << file);
     process_.waitForStarted();
 }
 

@@ -44,7 +44,8 @@ bool writeTone(const QString& path, int seconds);
 // A tone played by paplay on a sink until the object goes.
 class Tone {
 public:
-    Tone(const QString& file, const QString& sink);
+    // `properties` are the stream's, as paplay's --property takes them ("application.id=org.x").
+    Tone(const QString& file, const QString& sink, const QStringList& properties = {});
     ~Tone();
     Tone(const Tone&) = delete;
     Tone& operator=(const Tone&) = delete;

@@ -11,6 +11,7 @@
 #include "Platform/Linux/LogindPowerAssertions.h"
 #include "Platform/Linux/MprisMediaPlayers.h"
 #include "Platform/Linux/PortalDesktopLook.h"
+#include "Platform/Linux/PulseAudioRouting.h"
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/QtScheduler.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->windows = std::make_unique<EwmhWindows>(x, platform->applications.get());
     platform->pointerEvents = std::make_unique<XInputPointerEvents>(x, *platform->displays);
     platform->audio = std::make_unique<PulseAudioSystem>(*platform->scheduler);
+    platform->routing = std::make_unique<PulseAudioRouting>();
     platform->notifications = std::make_unique<DBusNotifications>();
     platform->updates = std::make_unique<FeedFileUpdates>();
     platform->secrets = std::make_unique<LibsecretStore>();

@@ -1,5 +1,7 @@
 #include "Platform/Linux/PulseAudioRouting.h"
 
+#include "Platform/Linux/ProcessOwner.h"
+
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cstdlib>
@@ -54,7 +56,7 @@ void onIndex(pa_context*, std::uint32_t index, void* reply) {
     pa_threaded_mainloop_signal(r->loop, 0);
 }
 
-std::string property(const pa_proplist* list, const char* key) {
+std::string inputProperty(const pa_proplist* list, const char* key) {
     const char* value = list ? pa_proplist_gets(list, key) : nullptr;
     return value ? value : "";
 }
@@ -97,8 +99,17 @@ void PulseAudioRouting::onState(pa_context* context, void* self) {
 void PulseAudioRouting::onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
                                 void* self) {
     auto* routing = static_cast<PulseAudioRouting*>(self);
-    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT ||
-        (type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap())
+    if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
+    // One announcement per burst: the flag is cleared on the main thread just before it is announced.
+    if (!routing->announcing_.exchange(true))
+        QMetaObject::invokeMethod(
+            routing,
+            [routing] {
+                routing->announcing_ = false;
+                Q_EMIT routing->streamsChanged();
+            },
+            Qt::QueuedConnection);
+    if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap())
         return;
     if (pa_operation* o =
             pa_context_get_sink_input_info(context, index, &PulseAudioRouting::onNewInput, self))
@@ -112,7 +123,7 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
     if (eol != 0 || !info || !tap) return;
     InputInfo input;
     input.index = info->index;
-    input.pid = std::atoi(property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str());
+    input.pid = std::atoi(inputProperty(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str());
     if (routing->isOurs(input) || info->sink == routing->globalSink_.index ||
         info->sink == routing->mixerSink_.index ||
         std::ranges::find(tap->excluding, info->index) != tap->excluding.end())
@@ -225,9 +236,9 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
                         info->sink,
                         false,
                         info->corked != 0,
-                        std::atoi(property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str()),
-                        property(info->proplist, PA_PROP_APPLICATION_ID),
-                        property(info->proplist, PA_PROP_APPLICATION_NAME)};
+                        std::atoi(inputProperty(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str()),
+                        inputProperty(info->proplist, PA_PROP_APPLICATION_ID),
+                        inputProperty(info->proplist, PA_PROP_APPLICATION_NAME)};
         if (input.name.empty()) input.name = info->name ? info->name : "";
         l->inputs.push_back(std::move(input));
     };
@@ -374,9 +385,18 @@ std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
     if (ready())
         for (const auto& input : inputs())
             if (!input.own)
-                result.push_back({input.index, input.pid, QString::fromStdString(input.applicationId),
-                                  QString::fromStdString(input.name), !input.corked});
+                result.push_back({.id = input.index,
+                                  .pid = input.pid,
+                                  .applicationId = QString::fromStdString(input.applicationId),
+                                  .name = QString::fromStdString(input.name),
+                                  .running = !input.corked});
     pa_threaded_mainloop_unlock(pulse_.loop());
+    for (Stream& stream : result) {
+        const ProcessOwner owner = processOwner(stream.pid);
+        stream.ownerPid = owner.pid;
+        stream.executable = owner.executable;
+        stream.processName = owner.name;
+    }
     return result;
 }
 

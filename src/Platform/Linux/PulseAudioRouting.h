@@ -25,6 +25,7 @@ namespace kuvo {
 // waits on the server for a bounded time only; a call that finds the connection lost connects anew, and
 // what lived on the old connection is gone with it.
 class PulseAudioRouting final : public AudioRouting {
+    Q_OBJECT
 public:
     static constexpr const char* mixerSinkName = "kuvo_control_mixer";
     static constexpr const char* globalSinkName = "kuvo_control_global";
@@ -125,6 +126,7 @@ private:
     std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;
     std::map<std::uint32_t, std::unique_ptr<Mixer>> mixers_;
     std::uint32_t nextId_ = 1;
+    std::atomic<bool> announcing_{false}; // a streamsChanged is on its way to the main thread
 };
 
 } // namespace kuvo

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string_view>
 
 namespace kuvo {
 
@@ -117,6 +119,12 @@ void PulseAudioSystem::queueNode(PulseAudioSystem* system, const Info& info, boo
               info.volume,
               info.channel_map,
               info.mute != 0};
+    const auto property = [&info](const char* key) {
+        const char* value = info.proplist ? pa_proplist_gets(info.proplist, key) : nullptr;
+        return std::string_view(value ? value : "");
+    };
+    const auto bus = property(PA_PROP_DEVICE_BUS);
+    node.builtIn = bus == "pci" || bus == "platform" || property(PA_PROP_DEVICE_FORM_FACTOR) == "internal";
     QMetaObject::invokeMethod(
         system, [system, node = std::move(node)] { system->upsert(node); }, Qt::QueuedConnection);
 }
@@ -237,14 +245,43 @@ std::optional<std::uint32_t> PulseAudioSystem::defaultDevice(bool input) const {
     return 0u;
 }
 
-void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input) {
+void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input, Done done) {
+    // The answer comes on the server thread and is handed back to the main thread; a call that never
+    // reaches the server answers "no" there too.
+    struct Pending {
+        PulseAudioSystem* system;
+        Done done;
+    };
+    const auto answer = [this](Done done, bool ok) {
+        if (done)
+            QMetaObject::invokeMethod(
+                this, [done = std::move(done), ok] { done(ok); }, Qt::QueuedConnection);
+    };
     const Node* n = node(device);
-    if (!n || n->output == input) return;
+    if (!n || n->output == input) return answer(std::move(done), false);
     const std::string name = n->name;
+    bool sent = false;
     withServer([&](pa_context* context) {
-        drop(input ? pa_context_set_default_source(context, name.c_str(), nullptr, nullptr)
-                   : pa_context_set_default_sink(context, name.c_str(), nullptr, nullptr));
+        const auto replied = [](pa_context*, int success, void* data) {
+            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            if (pending->done)
+                QMetaObject::invokeMethod(
+                    pending->system, [done = std::move(pending->done), ok = success != 0] { done(ok); },
+                    Qt::QueuedConnection);
+        };
+        auto pending = std::make_unique<Pending>(Pending{this, std::move(done)});
+        pa_operation* operation =
+            input ? pa_context_set_default_source(context, name.c_str(), replied, pending.get())
+                  : pa_context_set_default_sink(context, name.c_str(), replied, pending.get());
+        if (operation) {
+            pending.release();
+            pa_operation_unref(operation);
+            sent = true;
+        } else {
+            done = std::move(pending->done);
+        }
     });
+    if (!sent) answer(std::move(done), false);
 }
 
 std::optional<float> PulseAudioSystem::volume(std::uint32_t device, bool input) const {
@@ -319,6 +356,11 @@ std::optional<QString> PulseAudioSystem::uid(std::uint32_t device) const {
     const Node* n = node(device);
     if (!n) return std::nullopt;
     return QString::fromStdString(n->name);
+}
+
+bool PulseAudioSystem::isBuiltIn(std::uint32_t device) const {
+    const Node* n = node(device);
+    return n && n->builtIn;
 }
 
 } // namespace kuvo

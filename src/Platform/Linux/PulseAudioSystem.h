@@ -36,7 +36,7 @@ public:
 
     std::vector<AudioDevice> devices() const override;
     std::optional<std::uint32_t> defaultDevice(bool input) const override;
-    void setDefaultDevice(std::uint32_t device, bool input) override;
+    void setDefaultDevice(std::uint32_t device, bool input, Done done = {}) override;
     std::optional<float> volume(std::uint32_t device, bool input) const override;
     void setVolume(float value, std::uint32_t device, bool input) override;
     std::optional<float> balance(std::uint32_t device) const override;
@@ -46,6 +46,8 @@ public:
     bool hasMuteSwitch(std::uint32_t device) const override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
+    // A sink on the PCI bus or the board, or one whose form factor says "internal".
+    bool isBuiltIn(std::uint32_t device) const override;
 
 private:
     // A sink or source as the server last described it.
@@ -57,6 +59,7 @@ private:
         pa_cvolume volume{};
         pa_channel_map map{};
         bool muted = false;
+        bool builtIn = false;
     };
     struct Snapshot {
         std::vector<AudioDevice> devices;

@@ -39,8 +39,15 @@ void eachDesktopFile(const QStringList& folders,
 
 ApplicationEntry xdgApplicationEntry(const DesktopEntry& entry, const QString& id, const QString& path,
                                      const QString& locale) {
-    return ApplicationEntry{id, entry.name(locale), entry.icon(), path,
-                            entry.value(QStringLiteral("StartupWMClass")).value_or(QString())};
+    QString program;
+    if (const auto exec = entry.value(QStringLiteral("Exec")))
+        if (const auto arguments = DesktopEntry::commandLine(*exec)) program = arguments->front();
+    return ApplicationEntry{id,
+                            entry.name(locale),
+                            entry.icon(),
+                            path,
+                            entry.value(QStringLiteral("StartupWMClass")).value_or(QString()),
+                            program};
 }
 
 std::vector<std::filesystem::file_time_type> xdgFolderStamps(const QStringList& folders) {

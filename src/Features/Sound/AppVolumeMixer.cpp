@@ -1,0 +1,397 @@
+#include "Features/Sound/AppVolumeMixer.h"
+
+#include "Features/Sound/SoundSettings.h"
+#include "Platform/Applications.h"
+#include "Platform/AudioRouting.h"
+#include "Platform/AudioSystem.h"
+#include "Support/Defaults.h"
+#include "Support/Text.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <cmath>
+
+namespace kuvo {
+
+namespace {
+
+constexpr float mixerMaxBoost = 4.0f;
+
+bool mixerIsPidKey(const QString& key) {
+    return key.startsWith(QLatin1String(SoundSettings::pidPrefix));
+}
+
+// A stored dictionary of numbers, or nothing when it has another shape.
+std::optional<std::map<QString, float>> mixerStoredVolumes(const Defaults::Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    std::map<QString, float> result;
+    for (const auto& [key, volume] : value.items()) {
+        if (!volume.is_number()) return std::nullopt;
+        const double v = volume.get<double>();
+        // Not-a-number cannot be stored in JSON, but an infinity read as a huge number can: clamp.
+        if (!std::isfinite(v)) continue;
+        result[QString::fromStdString(key)] = static_cast<float>(std::clamp(v, 0.0, double(mixerMaxBoost)));
+    }
+    return result;
+}
+
+std::optional<std::vector<double>> mixerNumbers(const Defaults::Json& value) {
+    if (!value.is_array()) return std::nullopt;
+    std::vector<double> result;
+    for (const auto& number : value) {
+        if (!number.is_number()) return std::nullopt;
+        result.push_back(number.get<double>());
+    }
+    return result;
+}
+
+QString mixerObjectList(const std::vector<std::uint32_t>& objects) {
+    QStringList ids;
+    for (const std::uint32_t id : objects)
+        ids << QString::number(id);
+    return QLatin1Char('[') + ids.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace
+
+AppVolumeMixer::AppVolumeMixer(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), engine_(services_.audio, services_.routing) {
+    load();
+    connect(&watchers_, &WatchCount::countChanged, this, &AppVolumeMixer::watchersChanged);
+}
+
+AppVolumeMixer::~AppVolumeMixer() = default;
+
+bool AppVolumeMixer::isActive(const std::vector<double>& gains) {
+    return std::ranges::any_of(gains, [](double gain) { return std::abs(gain) > 0.01; });
+}
+
+std::vector<double> AppVolumeMixer::normalized(const std::vector<double>& gains) {
+    std::vector<double> result(bandCount, 0.0);
+    for (std::size_t i = 0; i < result.size() && i < gains.size(); ++i)
+        result[i] = std::isnan(gains[i]) ? 0.0 : std::clamp(gains[i], -maxGain, maxGain);
+    return result;
+}
+
+void AppVolumeMixer::load() {
+    Defaults& defaults = services_.defaults;
+    const QString volumesKey = QString::fromUtf8(SoundSettings::appVolumes);
+    const QString appEQKey = QString::fromUtf8(SoundSettings::appEQ);
+
+    bool volumesHadPids = false;
+    if (const auto stored = defaults.object(volumesKey))
+        if (auto volumes = mixerStoredVolumes(*stored)) {
+            volumesHadPids =
+                std::erase_if(*volumes, [](const auto& e) { return mixerIsPidKey(e.first); }) > 0;
+            volumes_ = std::move(*volumes);
+        }
+    if (const auto stored = defaults.object(QString::fromUtf8(SoundSettings::eq)))
+        if (const auto gains = mixerNumbers(*stored)) eqGains_ = normalized(*gains);
+
+    bool appEQHadPids = false;
+    if (const auto stored = defaults.object(appEQKey); stored && stored->is_object())
+        for (const auto& [key, value] : stored->items()) {
+            const auto gains = mixerNumbers(value);
+            if (!gains) continue;
+            const QString name = QString::fromStdString(key);
+            if (mixerIsPidKey(name)) {
+                appEQHadPids = true;
+                continue;
+            }
+            if (auto list = normalized(*gains); isActive(list)) appEQ_[name] = std::move(list);
+        }
+    // Written once, cleaned: a stored pid names whatever process holds that number next.
+    if (volumesHadPids) saveVolumes();
+    if (appEQHadPids) saveAppEQ();
+}
+
+void AppVolumeMixer::saveVolumes() {
+    Defaults::Json json = Defaults::Json::object();
+    for (const auto& [key, volume] : volumes_)
+        if (!mixerIsPidKey(key)) json[key.toStdString()] = double(volume);
+    services_.defaults.set(QString::fromUtf8(SoundSettings::appVolumes), std::move(json));
+}
+
+void AppVolumeMixer::saveAppEQ() {
+    Defaults::Json json = Defaults::Json::object();
+    for (const auto& [key, gains] : appEQ_)
+        if (!mixerIsPidKey(key)) json[key.toStdString()] = gains;
+    services_.defaults.set(QString::fromUtf8(SoundSettings::appEQ), std::move(json));
+    rescheduleTimer();
+}
+
+void AppVolumeMixer::saveEQ() {
+    services_.defaults.set(QString::fromUtf8(SoundSettings::eq), eqGains_);
+}
+
+void AppVolumeMixer::start() {
+    if (!listener_)
+        listener_ =
+            connect(&services_.routing, &AudioRouting::streamsChanged, this, &AppVolumeMixer::refreshApps);
+    refreshApps();
+    rescheduleTimer();
+}
+
+void AppVolumeMixer::stop() {
+    disconnect(listener_);
+    listener_ = {};
+    timer_.reset();
+    timerInterval_.reset();
+    engine_.stop();
+    engineSignature_.clear();
+}
+
+void AppVolumeMixer::watchersChanged(int count) {
+    const bool more = count > watching_;
+    watching_ = count;
+    if (sampleMode_) return;
+    if (more) refreshApps();
+    rescheduleTimer();
+}
+
+void AppVolumeMixer::rescheduleTimer() {
+    if (sampleMode_) return;
+    std::optional<std::chrono::milliseconds> wanted;
+    if (watching_ > 0)
+        wanted = watchedPeriod;
+    else if (hasSomethingToApply())
+        wanted = applyingPeriod;
+    if (wanted == timerInterval_ && (timer_ || !wanted)) return;
+    timer_.reset();
+    timerInterval_ = wanted;
+    if (wanted) timer_ = services_.scheduler.every(*wanted, [this] { refreshApps(); });
+}
+
+bool AppVolumeMixer::hasSomethingToApply() const {
+    return !volumes_.empty() || isEQActive() ||
+           std::ranges::any_of(appEQ_, [](const auto& entry) { return isActive(entry.second); });
+}
+
+void AppVolumeMixer::refreshApps() {
+    if (sampleMode_) return;
+    readRows();
+    syncEngine(false);
+}
+
+void AppVolumeMixer::outputChanged() {
+    if (sampleMode_) return;
+    readRows();
+    syncEngine(true);
+}
+
+void AppVolumeMixer::readRows() {
+    struct Group {
+        AudioApp row;
+        std::size_t order;
+    };
+    std::map<QString, Group> groups;
+    for (const AudioRouting::Stream& stream : services_.routing.streams()) {
+        if (stream.pid <= 0 || stream.pid == services_.ownPid) continue;
+        const std::int32_t owner = stream.ownerPid > 0 ? stream.ownerPid : stream.pid;
+        if (owner == services_.ownPid) continue;
+        const auto entry = services_.applications.entryForProgram(stream.executable, stream.applicationId);
+        const QString key = entry ? entry->id
+                            : !stream.applicationId.isEmpty()
+                                ? stream.applicationId
+                                : QLatin1String(SoundSettings::pidPrefix) + QString::number(owner);
+        auto it = groups.find(key);
+        if (it == groups.end()) {
+            QString name = entry ? entry->name : stream.processName;
+            if (name.isEmpty() && !stream.applicationId.isEmpty())
+                name = stream.applicationId.section(QLatin1Char('.'), -1);
+            if (name.isEmpty()) name = T("Process %@", QString::number(owner));
+            AudioApp row{key, owner, name, entry ? entry->iconName : QString(), {}, false, 1};
+            it = groups.emplace(key, Group{std::move(row), groups.size()}).first;
+        }
+        it->second.row.processObjects.push_back(stream.id);
+        it->second.row.isPlaying = it->second.row.isPlaying || stream.running;
+    }
+    std::vector<Group> ordered;
+    for (auto& [key, group] : groups) {
+        const auto volume = volumes_.find(key);
+        if (volume == volumes_.end() && !group.row.isPlaying) continue;
+        group.row.volume = volume == volumes_.end() ? 1.0f : volume->second;
+        ordered.push_back(std::move(group));
+    }
+    std::ranges::sort(ordered, {}, &Group::order);
+    std::vector<AudioApp> rows;
+    for (Group& group : ordered)
+        rows.push_back(std::move(group.row));
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::ranges::stable_sort(rows, [&collator](const AudioApp& a, const AudioApp& b) {
+        if (a.isPlaying != b.isPlaying) return a.isPlaying;
+        return collator.compare(a.name, b.name) < 0;
+    });
+    // A process row's settings end with its process.
+    std::erase_if(volumes_,
+                  [&groups](const auto& e) { return mixerIsPidKey(e.first) && !groups.contains(e.first); });
+    std::erase_if(appEQ_,
+                  [&groups](const auto& e) { return mixerIsPidKey(e.first) && !groups.contains(e.first); });
+    publishRows(std::move(rows));
+}
+
+bool AppVolumeMixer::publishRows(std::vector<AudioApp> rows) {
+    if (rows == apps_) return false;
+    apps_ = std::move(rows);
+    Q_EMIT appsChanged();
+    return true;
+}
+
+void AppVolumeMixer::setApps(std::vector<AudioApp> apps) {
+    apps_ = std::move(apps);
+    Q_EMIT appsChanged();
+}
+
+std::vector<AudioApp> AppVolumeMixer::tappedApps() const {
+    std::vector<AudioApp> tapped;
+    for (const AudioApp& row : apps_)
+        if (volumes_.contains(row.key) || hasEQ(row)) tapped.push_back(row);
+    return tapped;
+}
+
+QStringList AppVolumeMixer::signature(const std::vector<AudioApp>& tapped) const {
+    QStringList result;
+    for (const AudioApp& row : tapped)
+        result << row.key + QLatin1Char(':') + mixerObjectList(row.processObjects);
+    if (isEQActive()) result << QStringLiteral("eq");
+    return result;
+}
+
+void AppVolumeMixer::syncEngine(bool force) {
+    const std::uint32_t output = services_.audio.defaultDevice(false).value_or(0);
+    const std::vector<AudioApp> tapped = tappedApps();
+    const QStringList wanted = signature(tapped);
+    if (!force && wanted == engineSignature_ && output == engineOutput_) {
+        auto& gains = engine_.gains();
+        for (std::size_t i = 0; i < tapped.size() && i < gains.size(); ++i) {
+            const auto volume = volumes_.find(tapped[i].key);
+            gains[i].store(volume == volumes_.end() ? 1.0f : volume->second);
+        }
+        return;
+    }
+    engine_.stop();
+    engineSignature_.clear();
+    engineOutput_ = output;
+    if ((tapped.empty() && !isEQActive()) || output == 0) return;
+
+    engine_.setEQ(eqGains_);
+    pushAppEQ();
+    std::vector<MixEngine::Group> groups;
+    std::vector<std::uint32_t> excluded;
+    for (const AudioApp& row : tapped) {
+        const auto volume = volumes_.find(row.key);
+        groups.push_back({row.processObjects, volume == volumes_.end() ? 1.0f : volume->second});
+        excluded.insert(excluded.end(), row.processObjects.begin(), row.processObjects.end());
+    }
+    std::optional<std::vector<std::uint32_t>> exclusion;
+    if (isEQActive()) exclusion = std::move(excluded);
+    if (const auto error = engine_.start(std::move(groups), exclusion, output)) {
+        setLastError(error->message);
+        services_.showError(T("Per-app volume: %@", error->message));
+        return;
+    }
+    engineSignature_ = wanted;
+    setLastError(std::nullopt);
+}
+
+void AppVolumeMixer::setLastError(std::optional<QString> error) {
+    if (error == lastError_) return;
+    lastError_ = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+void AppVolumeMixer::pushAppEQ() {
+    std::vector<std::vector<double>> lists;
+    for (const AudioApp& row : tappedApps())
+        lists.push_back(eq(row));
+    engine_.setAppEQ(std::move(lists));
+}
+
+float AppVolumeMixer::maximumVolume() const {
+    return services_.defaults.value(SoundSettings::boost) ? mixerMaxBoost : 1.0f;
+}
+
+void AppVolumeMixer::setVolume(float volume, AudioApp row) {
+    const float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, maximumVolume());
+    const bool unity = std::abs(v - 1.0f) < 0.005f;
+    if (unity)
+        volumes_.erase(row.key);
+    else
+        volumes_[row.key] = v;
+    saveVolumes();
+    rescheduleTimer();
+    for (AudioApp& shown : apps_)
+        if (shown.key == row.key) {
+            shown.volume = unity ? 1.0f : v;
+            Q_EMIT appsChanged();
+        }
+    syncEngine(false);
+}
+
+void AppVolumeMixer::clampToNormal() {
+    const auto removed = std::erase_if(volumes_, [](const auto& entry) { return entry.second > 1.0f; });
+    if (removed == 0) return;
+    for (AudioApp& row : apps_)
+        if (row.volume > 1.0f) row.volume = 1.0f;
+    Q_EMIT appsChanged();
+    saveVolumes();
+    syncEngine(false);
+}
+
+std::vector<double> AppVolumeMixer::eq(const AudioApp& row) const {
+    const auto it = appEQ_.find(row.key);
+    return it == appEQ_.end() ? std::vector<double>(bandCount, 0.0) : it->second;
+}
+
+bool AppVolumeMixer::hasEQ(const AudioApp& row) const {
+    const auto it = appEQ_.find(row.key);
+    return it != appEQ_.end() && isActive(it->second);
+}
+
+void AppVolumeMixer::applyAppEQ(const AudioApp& row, std::vector<double> gains) {
+    const bool was = hasEQ(row);
+    if (isActive(gains))
+        appEQ_[row.key] = std::move(gains);
+    else
+        appEQ_.erase(row.key);
+    Q_EMIT appEQChanged();
+    saveAppEQ();
+    if (was != hasEQ(row))
+        syncEngine(true);
+    else
+        pushAppEQ();
+}
+
+void AppVolumeMixer::setEQ(int band, double gain, AudioApp row) {
+    if (band < 0 || band >= bandCount) return;
+    std::vector<double> gains = eq(row);
+    gains[std::size_t(band)] = gain;
+    applyAppEQ(row, normalized(gains));
+}
+
+void AppVolumeMixer::setEQ(const std::vector<double>& gains, AudioApp row) {
+    applyAppEQ(row, normalized(gains));
+}
+
+void AppVolumeMixer::setEQ(int band, double gain) {
+    if (band < 0 || band >= int(eqGains_.size())) return;
+    const bool was = isEQActive();
+    eqGains_[std::size_t(band)] = normalized({gain})[0];
+    Q_EMIT eqGainsChanged();
+    saveEQ();
+    rescheduleTimer();
+    engine_.setEQ(eqGains_);
+    if (was != isEQActive()) syncEngine(true);
+}
+
+void AppVolumeMixer::setEQ(const std::vector<double>& gains) {
+    const bool was = isEQActive();
+    eqGains_ = normalized(gains);
+    Q_EMIT eqGainsChanged();
+    saveEQ();
+    engine_.setEQ(eqGains_);
+    if (was != isEQActive()) syncEngine(true);
+}
+
+} // namespace kuvo

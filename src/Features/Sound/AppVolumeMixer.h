@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Features/Sound/AudioApp.h"
+#include "Features/Sound/MixEngine.h"
+#include "KuvoKit/WatchCount.h"
+#include "Platform/Scheduler.h"
+
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kuvo {
+
+class Applications;
+class AudioRouting;
+class AudioSystem;
+class Defaults;
+
+// The per-application volume and equalizer model behind every mixer view: lists the programs playing
+// through the sound server, keeps their volumes and the equalizers in the user's settings, and starts,
+// restarts or only re-gains the mix engine as that changes. Main thread only.
+//
+// Rows keyed "pid:" stand for one process: their volumes and equalizers live in memory while it runs and
+// are never stored, so a later process with a reused pid never inherits them.
+class AppVolumeMixer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int bandCount = 10;
+    static constexpr double maxGain = 12;
+    static constexpr std::chrono::milliseconds watchedPeriod{2000};
+    static constexpr std::chrono::milliseconds applyingPeriod{5000};
+
+    struct Services {
+        Defaults& defaults;
+        AudioSystem& audio;
+        AudioRouting& routing;
+        Applications& applications;
+        Scheduler& scheduler;
+        std::int32_t ownPid;
+        // Shows an engine error to the user (already worded).
+        std::function<void(const QString&)> showError = [](const QString&) {};
+    };
+
+    explicit AppVolumeMixer(Services services, QObject* parent = nullptr);
+    ~AppVolumeMixer() override;
+
+    void start();
+    void stop();
+    void refreshApps();
+    // The default output changed: the rows are read again and the engine rebuilt on the new output.
+    void outputChanged();
+    void syncEngine(bool force);
+
+    // Views that show live rows hold a token while on screen.
+    WatchCount& watchers() { return watchers_; }
+
+    const std::vector<AudioApp>& apps() const { return apps_; }
+    // For sample pictures: rows set from outside stay while in sample mode.
+    void setApps(std::vector<AudioApp> apps);
+    const std::optional<QString>& lastError() const { return lastError_; }
+    const std::vector<double>& eqGains() const { return eqGains_; }
+    const std::map<QString, std::vector<double>>& appEQ() const { return appEQ_; }
+    const std::map<QString, float>& volumes() const { return volumes_; }
+
+    // The setters take the row by value: it may be one of `apps()`, which they replace.
+    void setVolume(float volume, AudioApp row);
+    // Boost switched off: volumes above 1 go.
+    void clampToNormal();
+    std::vector<double> eq(const AudioApp& row) const;
+    bool hasEQ(const AudioApp& row) const;
+    void setEQ(int band, double gain, AudioApp row);
+    void setEQ(const std::vector<double>& gains, AudioApp row);
+    void setEQ(int band, double gain);
+    void setEQ(const std::vector<double>& gains);
+    bool isEQActive() const { return isActive(eqGains_); }
+    float maximumVolume() const;
+
+    bool sampleMode() const { return sampleMode_; }
+    void setSampleMode(bool on) { sampleMode_ = on; }
+
+    // What runs, for tests and the page.
+    std::optional<std::chrono::milliseconds> timerInterval() const { return timerInterval_; }
+    const QStringList& engineSignature() const { return engineSignature_; }
+    std::uint32_t engineOutput() const { return engineOutput_; }
+    MixEngine& engine() { return engine_; }
+
+    static bool isActive(const std::vector<double>& gains);
+    // Ten values: padded with 0 or cut, each clamped to ±12 dB (not-a-number is 0).
+    static std::vector<double> normalized(const std::vector<double>& gains);
+
+Q_SIGNALS:
+    void appsChanged();
+    void lastErrorChanged();
+    void eqGainsChanged();
+    void appEQChanged();
+
+private:
+    void load();
+    void saveVolumes();
+    void saveAppEQ();
+    void saveEQ();
+    void rescheduleTimer();
+    void watchersChanged(int count);
+    void readRows();
+    bool publishRows(std::vector<AudioApp> rows);
+    void forgetEndedProcesses();
+    std::vector<AudioApp> tappedApps() const;
+    QStringList signature(const std::vector<AudioApp>& tapped) const;
+    bool hasSomethingToApply() const;
+    void pushAppEQ();
+    void setLastError(std::optional<QString> error);
+    void applyAppEQ(const AudioApp& row, std::vector<double> gains);
+
+    Services services_;
+    MixEngine engine_;
+    WatchCount watchers_;
+    int watching_ = 0;
+    std::vector<AudioApp> apps_;
+    std::optional<QString> lastError_;
+    std::map<QString, float> volumes_;
+    std::vector<double> eqGains_ = std::vector<double>(bandCount, 0.0);
+    std::map<QString, std::vector<double>> appEQ_;
+    ScheduledHandle timer_;
+    std::optional<std::chrono::milliseconds> timerInterval_;
+    QStringList engineSignature_;
+    std::uint32_t engineOutput_ = 0;
+    QMetaObject::Connection listener_;
+    bool sampleMode_ = false;
+};
+
+} // namespace kuvo

@@ -1,0 +1,162 @@
+// The mixer panel on fake displays: its size and place, Escape, its watch on the mixer and its rows; and
+// its pictures with 0, 3 and 12 programs, written under <build>/pictures/sound/ for review.
+
+#include "Fakes/TestPlatform.h"
+#include "Features/Sound/MixerPanelController.h"
+#include "Features/Sound/SoundFeature.h"
+#include "Features/Sound/SoundSettings.h"
+#include "Features/Sound/VolumePercent.h"
+#include "Support/Localization.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+
+using namespace kuvo;
+
+namespace {
+
+class MixerPanelTest : public testing::Test {
+protected:
+    MixerPanelTest() {
+        Localization::setCurrentForTesting(AppLanguage::english);
+        test.displays->setSingleScreen(1440, 900);
+        test.audio->add({{1, QStringLiteral("Speakers"), true, false}, QStringLiteral("speakers")});
+        test.audio->setDefaults(1, 0);
+    }
+    ~MixerPanelTest() override { Localization::setCurrentForTesting(std::nullopt); }
+
+    void playing(int count) {
+        test.routing->available.clear();
+        for (int i = 0; i < count; ++i)
+            test.routing->available.push_back({std::uint32_t(100 + i),
+                                               1000 + i,
+                                               QStringLiteral("org.app%1").arg(i, 2, 10, QLatin1Char('0')),
+                                               QStringLiteral("s"),
+                                               true,
+                                               1000 + i,
+                                               {},
+                                               {}});
+        sound.mixer().refreshApps();
+    }
+    QStringList labels() {
+        QStringList result;
+        for (const QLabel* label : panel().view()->findChildren<QLabel*>())
+            if (label->isVisibleTo(panel().view()) && !label->text().isEmpty()) result << label->text();
+        return result;
+    }
+    MixerPanelController& panel() { return sound.mixerPanel(); }
+
+    TestPlatform test;
+    SoundFeature sound{test.context};
+};
+
+} // namespace
+
+TEST_F(MixerPanelTest, ItSitsTopRightAndGrowsWithTheListUpToEightRows) {
+    struct Case {
+        int apps;
+        double height;
+    };
+    for (const Case& c : std::vector<Case>{{0, 148}, {3, 252}, {8, 512}, {12, 512}}) {
+        const QRectF frame = MixerPanelController::frame(std::size_t(c.apps), QRectF(0, 0, 1440, 875));
+        EXPECT_EQ(frame, QRectF(1440 - 380 - 16, 875 - c.height - 8, 380, c.height)) << c.apps;
+    }
+    sound.start();
+    panel().show();
+    // The screen's top 25 belong to a panel: 8 below it, 16 from the right, in X11's top-left pixels.
+    EXPECT_EQ(panel().panel()->geometry(), QRect(1044, 8, 380, 148));
+    EXPECT_TRUE(labels().contains(QStringLiteral("Nothing is playing right now.")));
+
+    // A program starting to play while it is open adds its row and makes it taller.
+    playing(3);
+    EXPECT_EQ(panel().panel()->geometry().height(), 252);
+    playing(12);
+    EXPECT_EQ(panel().panel()->geometry().height(), 512);
+    EXPECT_EQ(panel().view()->sliders().size(), 13u);
+    QCoreApplication::processEvents();
+    QScrollArea* list = panel().view()->list();
+    EXPECT_GT(list->widget()->height(), list->viewport()->height()) << "rows past eight scroll";
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+TEST_F(MixerPanelTest, EscapeHidesItAndItsWatchIsTakenAndGivenBackOnce) {
+    sound.start();
+    WatchCount& watchers = sound.mixer().watchers();
+    panel().hide();
+    EXPECT_EQ(watchers.count(), 0);
+    sound.toggleMixerPanel();
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(watchers.count(), 1);
+
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(panel().panel(), &other);
+    EXPECT_TRUE(panel().isVisible()) << "other keys pass";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(panel().panel(), &escape) || !panel().isVisible());
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(watchers.count(), 0);
+    panel().hide();
+    EXPECT_EQ(watchers.count(), 0);
+
+    sound.toggleMixerPanel();
+    sound.stop();
+    EXPECT_FALSE(panel().isVisible()) << "stopping the module hides it";
+    EXPECT_EQ(watchers.count(), 0);
+}
+
+TEST_F(MixerPanelTest, SlidersSetVolumesAndBoostRaisesTheirCeiling) {
+    sound.start();
+    playing(2);
+    panel().show();
+    const auto sliders = panel().view()->sliders();
+    EXPECT_EQ(sliders[1]->maximum(), 1000);
+    EXPECT_FALSE(labels().contains(QStringLiteral("Boost is on: you can go past 100%.")));
+    sliders[1]->setValue(990);
+    EXPECT_FLOAT_EQ(sound.mixer().apps()[0].volume, 0.99f);
+    EXPECT_TRUE(labels().contains(QStringLiteral("99%")));
+    EXPECT_EQ(volumePercent(0.999f), QStringLiteral("99%")) << "truncated, not rounded";
+    sliders[0]->setValue(250);
+    EXPECT_FLOAT_EQ(*test.audio->volume(1, false), 0.25f);
+
+    test.defaults.setValue(SoundSettings::boost, true);
+    panel().hide();
+    panel().show();
+    EXPECT_EQ(panel().view()->sliders()[1]->maximum(), 4000);
+    panel().view()->sliders()[2]->setValue(2500);
+    EXPECT_TRUE(labels().contains(QStringLiteral("250%")));
+    EXPECT_TRUE(labels().contains(QStringLiteral("Boost is on: you can go past 100%.")));
+}
+
+TEST_F(MixerPanelTest, Pictures) {
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/sound");
+    QDir().mkpath(folder);
+    sound.start();
+    for (const int count : {0, 3, 12}) {
+        playing(count);
+        MixerView view;
+        std::vector<AudioApp> apps = sound.mixer().apps();
+        for (std::size_t i = 0; i < apps.size(); ++i) {
+            apps[i].name = QStringLiteral("Program %1").arg(i + 1);
+            apps[i].volume = float(i % 5) * 0.25f;
+            apps[i].isPlaying = i % 4 != 3;
+        }
+        view.setState({apps, 0.62f, 1, count == 12});
+        view.resize(380, int(MixerPanelController::height(std::size_t(count))));
+        QImage image(view.size() + QSize(40, 40), QImage::Format_ARGB32);
+        image.fill(QColor(0x6B, 0x7F, 0x99));
+        QPainter painter(&image);
+        view.render(&painter, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        EXPECT_TRUE(image.save(QStringLiteral("%1/mixer-%2.png").arg(folder).arg(count)));
+    }
+}
