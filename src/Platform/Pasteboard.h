@@ -53,6 +53,9 @@ public:
     virtual void writeText(const QString& text) = 0;
     virtual void writeImage(const QImage& image) = 0;
     virtual void writeFiles(const QList<QUrl>& files) = 0;
+    // An image already encoded as PNG, offered as "image/png"; "image/tiff" is made from it only when a
+    // reader asks for it.
+    virtual void writePng(const QByteArray& png) = 0;
 
 Q_SIGNALS:
     // The count moved.

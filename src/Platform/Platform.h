@@ -27,6 +27,7 @@
 #include "Platform/SecretStore.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/SpecialKeys.h"
+#include "Platform/TextRecognizer.h"
 #include "Platform/Updates.h"
 #include "Platform/Windows.h"
 
@@ -66,6 +67,7 @@ struct Platform {
     std::unique_ptr<SpecialKeys> specialKeys;
     std::unique_ptr<Brightness> brightness;
     std::unique_ptr<EventSounds> eventSounds;
+    std::unique_ptr<TextRecognizer> textRecognizer;
 };
 
 } // namespace kuvo

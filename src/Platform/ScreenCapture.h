@@ -3,15 +3,17 @@
 #include "Platform/Windows.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kuvo {
 
-// Pictures of other programs' windows.
+// Pictures of the screen and of other programs' windows.
 class ScreenCapture {
 public:
     using Images = std::map<WindowId, QImage>;
@@ -34,6 +36,10 @@ public:
                                 std::function<void(Images)> done) = 0;
     // Gives back what the pictures held of the windows; a capture still running gets fewer images.
     virtual void releaseWindows() = 0;
+    // The pixels of `rect` (global bottom-left points) as the screens show them now, our own windows
+    // included, cut to the screens: an empty image when nothing of it is on one, none when the display
+    // server gave nothing. Main thread; the caller waits for the one read.
+    virtual std::optional<QImage> grabArea(const QRectF& rect) const = 0;
 };
 
 } // namespace kuvo

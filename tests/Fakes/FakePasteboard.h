@@ -68,6 +68,13 @@ public:
         write(std::move(written));
     }
 
+    void writePng(const QByteArray& png) override {
+        PasteboardContent written;
+        written.types = {QStringLiteral("image/png"), QStringLiteral("image/tiff")};
+        written.image = PasteboardImage{png, "image/png"};
+        write(std::move(written));
+    }
+
     QImage writtenImage;
 
 private:

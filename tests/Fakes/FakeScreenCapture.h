@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Geometry.h"
 #include "Platform/ScreenCapture.h"
 
 #include <utility>
@@ -24,6 +25,15 @@ public:
         requests.push_back({ids, maxPoints, std::move(done)});
     }
     void releaseWindows() override { ++releases; }
+
+    // The screens' picture, top-left pixels of a primary screen as high as it; null: every grab fails.
+    QImage screen;
+    mutable std::vector<QRectF> grabs;
+    std::optional<QImage> grabArea(const QRectF& rect) const override {
+        grabs.push_back(rect);
+        if (screen.isNull()) return std::nullopt;
+        return screen.copy(flipRect(rect, screen.height()).toAlignedRect());
+    }
 
     // Ends request `index` with `images`, as the worker's result arriving on the main thread.
     void finish(std::size_t index, Images images) {

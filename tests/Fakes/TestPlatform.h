@@ -26,6 +26,7 @@
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
 #include "Fakes/FakeSpecialKeys.h"
+#include "Fakes/FakeTextRecognizer.h"
 #include "Fakes/FakeUpdates.h"
 #include "Fakes/FakeWindows.h"
 #include "Platform/Platform.h"
@@ -76,6 +77,7 @@ struct TestPlatform {
         result->specialKeys = std::make_unique<FakeSpecialKeys>();
         result->brightness = std::make_unique<FakeBrightness>();
         result->eventSounds = std::make_unique<FakeEventSounds>();
+        result->textRecognizer = std::make_unique<FakeTextRecognizer>();
         return result;
     }
 
@@ -110,6 +112,7 @@ struct TestPlatform {
     FakeSpecialKeys* specialKeys = fake<FakeSpecialKeys>(platform.specialKeys);
     FakeBrightness* brightness = fake<FakeBrightness>(platform.brightness);
     FakeEventSounds* eventSounds = fake<FakeEventSounds>(platform.eventSounds);
+    FakeTextRecognizer* textRecognizer = fake<FakeTextRecognizer>(platform.textRecognizer);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

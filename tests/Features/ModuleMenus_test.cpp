@@ -36,10 +36,10 @@ TEST_F(ModuleMenusTest, ToolsShowTheMicrophoneAndDesktopIconStates) {
     mic.muted = true;
     test.audio->add(mic);
     test.audio->setDefaults(0u, 7u);
-    // The captures are not offered until they do their work.
+    // The scrolling capture is not offered until it does its work.
     EXPECT_EQ(lines(tools.menuEntries()),
-              (QStringList{"# Tools", "Capture an area… (off)", "Scrolling capture… (off)",
-                           "Copy text from the screen… (off)", "[x] Mute the microphone",
+              (QStringList{"# Tools", "Capture an area…", "Scrolling capture… (off)",
+                           "Copy text from the screen…", "[x] Mute the microphone",
                            "Lock the keyboard for 30 s (to clean it)", "[ ] Hide desktop icons"}));
     // A desktop without a setting for its icons: the entry is there but cannot be chosen.
     test.desktopIcons->available = false;

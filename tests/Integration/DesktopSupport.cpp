@@ -396,6 +396,23 @@ std::optional<std::uint32_t> shownPopup(qint64 pid) {
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> shownPopupTitled(qint64 pid, const QString& title) {
+    const auto display = XServer::open();
+    if (!display) return std::nullopt;
+    const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
+    xcb_connection_t* connection = display->connection.get();
+    for (const xcb_window_t window : display->children(display->root)) {
+        if (display->pidOf(window, netWmPid) != static_cast<std::uint32_t>(pid) ||
+            display->title(window) != title)
+            continue;
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr));
+        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            return window;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 CommandResult xdotool(const QStringList& arguments) {

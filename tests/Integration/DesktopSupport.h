@@ -148,6 +148,9 @@ QString windowTitle(std::uint32_t window);
 // A shown override-redirect top-level window of process `pid`, such as an open menu; not a notch island.
 std::optional<std::uint32_t> shownPopup(qint64 pid);
 
+// The shown override-redirect window of process `pid` titled `title`.
+std::optional<std::uint32_t> shownPopupTitled(qint64 pid, const QString& title);
+
 // The status item's watchdog complaining of a main thread that stalled while its menu was open: on a loaded
 // machine and under the sanitizers it does now and then, with no fault of the program.
 QRegularExpression menuStallWarning();

@@ -347,6 +347,16 @@ struct StatusMenuClicks : ::testing::Test {
                        was ? QStringLiteral("1") : QStringLiteral("0")});
             });
         }
+        if (path == Path{"Capture an area…"} || path == Path{"Copy text from the screen…"}) {
+            ToolsFeature& tools = features->tools();
+            OverlaySession& session = path[0].startsWith(QStringLiteral("Capture"))
+                                          ? tools.screenshots().session()
+                                          : tools.ocr().session();
+            return Check([&session] {
+                EXPECT_TRUE(desktop::waitUntil([&] { return session.isOpen(); }, 5s));
+                session.dismiss();
+            });
+        }
         if (path == Path{"Lock the keyboard for 30 s (to clean it)"}) {
             ToolsFeature& tools = features->tools();
             return Check([&tools] {

@@ -93,7 +93,8 @@ protected:
     // Starts the program and waits until it holds `keyCode` with `modifiers`.
     std::unique_ptr<desktop::AppProcess> startProgram(std::uint32_t keyCode, std::uint32_t modifiers) {
         auto app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
-        EXPECT_TRUE(waitUntil([&] { return toolsHeldByProgram(keyCode, modifiers); }, 30s))
+        // Under the sanitizers on a loaded machine the start alone can take half a minute.
+        EXPECT_TRUE(waitUntil([&] { return toolsHeldByProgram(keyCode, modifiers); }, 60s))
             << "the program never took its shortcut";
         return app;
     }

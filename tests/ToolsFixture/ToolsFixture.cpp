@@ -53,7 +53,7 @@ protected:
         painter.drawText(fixtureText.adjusted(20, 20, 0, -100), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("The quick brown fox jumps"));
         painter.drawText(fixtureText.adjusted(20, 100, 0, -20), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("Árbol, canción y pingüino"));
+                         QStringLiteral("Mañana habrá café en la estación"));
     }
     void mousePressEvent(QMouseEvent* event) override {
         note(QStringLiteral("[click]"));

@@ -18,6 +18,13 @@ namespace kuvo {
 namespace {
 
 const Setting<bool> quitGuardSetting{ToolsFeature::quitGuardKey, true};
+
+ScreenToolServices toolsServices(FeatureContext& context) {
+    Platform& platform = context.platform;
+    return {*platform.permissions, *platform.displays,   *platform.pointerEvents,
+            *platform.windows,     *platform.keyEvents,  *platform.screenCapture,
+            *platform.scheduler,   *platform.pasteboard, context.toast};
+}
 constexpr double toolsToastSeconds = 1.6;
 
 } // namespace
@@ -29,9 +36,11 @@ ToolsFeature::ToolsFeature(FeatureContext& context, std::function<bool()> switch
                   "Screenshots (scrolling ones too), copy text from the screen, mute the microphone, lock "
                   "the keyboard to clean it and hide desktop icons.",
                   true, parent),
-      context_(context),
+      context_(context), ocr_(toolsServices(context), *context.platform.textRecognizer),
+      screenshots_(toolsServices(context)),
       keyboardLock_(*context.platform.keyEvents, *context.platform.permissions, *context.platform.scheduler,
                     *context.platform.displays, context.toast),
+      colorPicker_(toolsServices(context)),
       dimmer_(*context.platform.displays, *context.platform.floatingPanels, *context.platform.displayGamma),
       quitGuard_(*context.platform.keyEvents, *context.platform.windows, *context.platform.permissions,
                  *context.platform.scheduler, context.toast, std::move(switcherSessionActive)),
@@ -95,13 +104,20 @@ std::function<void()> ToolsFeature::actionFor(const QString& key) {
 }
 
 bool ToolsFeature::captureAvailable(const QString& key) {
-    (void)key;
-    return false;
+    return key != QLatin1String("tools.scrollCapture");
 }
 
-void ToolsFeature::captureArea() {}
-void ToolsFeature::captureText() {}
-void ToolsFeature::pickColour() {}
+void ToolsFeature::captureArea() {
+    screenshots_.begin();
+}
+
+void ToolsFeature::captureText() {
+    ocr_.begin();
+}
+
+void ToolsFeature::pickColour() {
+    colorPicker_.begin();
+}
 
 void ToolsFeature::start() {
     for (const ShortcutBinding& binding : shortcuts())
@@ -192,9 +208,15 @@ QWidget* ToolsFeature::makeSettingsPage(const SettingsPageContext& context) {
 StatusMenuEntries ToolsFeature::menuEntries() {
     const QPointer<ToolsFeature> self(this);
     StatusMenuEntries entries{StatusMenuEntry::header(T("Tools")),
-                              StatusMenuEntry::unavailable(T("Capture an area…")),
+                              StatusMenuEntry::command(T("Capture an area…"),
+                                                       [self] {
+                                                           if (self) self->captureArea();
+                                                       }),
                               StatusMenuEntry::unavailable(T("Scrolling capture…")),
-                              StatusMenuEntry::unavailable(T("Copy text from the screen…")),
+                              StatusMenuEntry::command(T("Copy text from the screen…"),
+                                                       [self] {
+                                                           if (self) self->captureText();
+                                                       }),
                               StatusMenuEntry::toggle(T("Mute the microphone"), microphoneMuted_,
                                                       [self] {
                                                           if (self) self->toggleMicrophone();

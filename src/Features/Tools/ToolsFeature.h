@@ -4,7 +4,10 @@
 #include "Features/Tools/KeyboardLock.h"
 #include "Features/Tools/MicrophoneMute.h"
 #include "Features/Tools/QuitGuard.h"
+#include "Features/Tools/ScreenColorPicker.h"
 #include "Features/Tools/ScreenDimmer.h"
+#include "Features/Tools/ScreenTextCapture.h"
+#include "Features/Tools/ScreenshotCapture.h"
 #include "Support/ShortcutBinding.h"
 
 #include <functional>
@@ -59,6 +62,9 @@ public:
     // Moves the dim level by `step` within 0…0.8 and confirms with a toast; silent at either end.
     void stepDim(double step);
 
+    ScreenTextCapture& ocr() { return ocr_; }
+    ScreenshotCapture& screenshots() { return screenshots_; }
+    ScreenColorPicker& colorPicker() { return colorPicker_; }
     KeyboardLock& keyboardLock() { return keyboardLock_; }
     QuitGuard& quitGuard() { return quitGuard_; }
     ScreenDimmer& dimmer() { return dimmer_; }
@@ -80,7 +86,10 @@ private:
     std::function<void()> actionFor(const QString& key);
 
     FeatureContext& context_;
+    ScreenTextCapture ocr_;
+    ScreenshotCapture screenshots_;
     KeyboardLock keyboardLock_;
+    ScreenColorPicker colorPicker_;
     ScreenDimmer dimmer_;
     QuitGuard quitGuard_;
     MicrophoneMute microphone_;

@@ -19,6 +19,7 @@
 #include "Platform/Linux/SysfsBrightness.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/TerminationSignals.h"
+#include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/UPowerPowerSources.h"
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/X11Permissions.h"
@@ -68,6 +69,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->specialKeys = std::make_unique<XcbSpecialKeys>(x);
     platform->brightness = std::make_unique<SysfsBrightness>(SysfsBrightness::defaultRoot());
     platform->eventSounds = std::make_unique<CanberraEventSounds>(x);
+    platform->textRecognizer = std::make_unique<TesseractTextRecognizer>();
     return platform;
 }
 

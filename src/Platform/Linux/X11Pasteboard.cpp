@@ -2,11 +2,14 @@
 
 #include "Platform/Linux/XSelectionReader.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
+#include <QVariant>
 
 namespace kuvo {
 namespace {
@@ -157,6 +160,47 @@ void X11Pasteboard::writeImage(const QImage& image) {
     data->setImageData(image);
     writing_ = true;
     setClipboard(data);
+    writing_ = false;
+    bump();
+}
+
+namespace {
+
+// PNG bytes as they are, and a TIFF made from them the first time a reader asks for one.
+class LazyTiffMimeData final : public QMimeData {
+public:
+    explicit LazyTiffMimeData(QByteArray png) : png_(std::move(png)) {}
+
+    QStringList formats() const override {
+        return {QStringLiteral("image/png"), QStringLiteral("image/tiff")};
+    }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        if (type == QLatin1String("image/png")) return png_;
+        if (type != QLatin1String("image/tiff")) return {};
+        if (tiff_.isEmpty()) {
+            QImage image;
+            if (!image.loadFromData(png_, "PNG")) return {};
+            QBuffer buffer(&tiff_);
+            buffer.open(QIODevice::WriteOnly);
+            // Without the image-formats plugin there is no TIFF writer: the reader gets nothing.
+            if (!image.save(&buffer, "TIFF")) tiff_.clear();
+        }
+        return tiff_.isEmpty() ? QVariant() : QVariant(tiff_);
+    }
+
+private:
+    QByteArray png_;
+    mutable QByteArray tiff_;
+};
+
+} // namespace
+
+void X11Pasteboard::writePng(const QByteArray& png) {
+    writing_ = true;
+    setClipboard(new LazyTiffMimeData(png));
     writing_ = false;
     bump();
 }

@@ -21,6 +21,7 @@ public:
     void writeText(const QString& text) override;
     void writeImage(const QImage& image) override;
     void writeFiles(const QList<QUrl>& files) override;
+    void writePng(const QByteArray& png) override;
 
     // The file URLs of a URI list, only when every entry is a local file; anything else gives none.
     static QList<QUrl> fileUrls(const QByteArray& uriList);

@@ -1,7 +1,9 @@
 #include "Platform/Linux/XCompositeScreenCapture.h"
 
+#include "Platform/Geometry.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
+#include "Platform/Linux/XRootGrab.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -137,6 +139,17 @@ void XCompositeScreenCapture::releaseWindows() {
     pixmaps_.clear();
     redirected_.clear();
     x_->flush();
+}
+
+std::optional<QImage> XCompositeScreenCapture::grabArea(const QRectF& rect) const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return std::nullopt;
+    const double ratio = primary->devicePixelRatio();
+    const QRectF points = flipRect(rect, primary->geometry().height());
+    const QRect pixels = QRectF(points.topLeft() * ratio, points.size() * ratio).toAlignedRect();
+    auto image = XRootGrab::grab(pixels);
+    if (image && !image->isNull()) image->setDevicePixelRatio(ratio);
+    return image;
 }
 
 ScreenCapture::Images XCompositeScreenCapture::read(const std::vector<Source>& sources) {

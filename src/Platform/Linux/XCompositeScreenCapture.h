@@ -26,6 +26,7 @@ public:
     void captureWindows(const std::vector<WindowId>& ids, double maxPoints,
                         std::function<void(Images)> done) override;
     void releaseWindows() override;
+    std::optional<QImage> grabArea(const QRectF& rect) const override;
 
     // What the worker reads: a drawable of the server and the size to give its picture.
     struct Source {

@@ -7,6 +7,7 @@
 #include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/Tools/KeyboardLockView.h"
+#include "Features/Tools/SelectionOverlay.h"
 #include "Features/Tools/ToolsFeature.h"
 #include "Features/Tools/ToolsPage.h"
 #include "KuvoKit/KuvoButtonStyle.h"
@@ -14,6 +15,8 @@
 #include "Support/Localization.h"
 
 #include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSlider>
 #include <gtest/gtest.h>
 
@@ -65,6 +68,37 @@ TEST_F(ToolsPictures, LockOverlay) {
     // The veil darkens what lies below: 55 % black over it.
     const QColor corner = picture.pixelColor(2, 2);
     EXPECT_NEAR(corner.blue(), qRound(0xD5 * 0.45), 2);
+}
+
+// The selection panel without a compositor, over the screen's picture, mid-drag; and the picker's.
+TEST_F(ToolsPictures, Overlays) {
+    QImage screen(720, 450, QImage::Format_RGB32);
+    screen.fill(QColor(0xF4, 0xF4, 0xF6));
+    QPainter(&screen).fillRect(QRect(120, 160, 240, 160), QColor(0x3A, 0x7B, 0xD5));
+    for (const auto mode : {SelectionOverlay::Mode::select, SelectionOverlay::Mode::pick}) {
+        const bool select = mode == SelectionOverlay::Mode::select;
+        SelectionOverlay overlay(mode,
+                                 select ? QStringLiteral("Select the area to capture · Esc to cancel")
+                                        : QStringLiteral("Click a colour to copy it · Esc to cancel"),
+                                 QRectF(0, 0, 720, 450), 450, screen);
+        if (select) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 140), QPointF(100, 140), Qt::LeftButton,
+                              Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&overlay, &press);
+            QMouseEvent move(QEvent::MouseMove, QPointF(380.6, 340.9), QPointF(380.6, 340.9), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QCoreApplication::sendEvent(&overlay, &move);
+            ASSERT_TRUE(overlay.dragged());
+            EXPECT_EQ(SelectionOverlay::sizeLabel(*overlay.dragged()), QStringLiteral("280 × 200"));
+        }
+        QImage picture(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+        overlay.render(&picture);
+        EXPECT_TRUE(picture.save(toolsPicturesFolder() + (select ? QStringLiteral("/selection.png")
+                                                                 : QStringLiteral("/picker.png"))));
+        // Selecting dims the screen by 14 %; picking leaves its colours as they are.
+        const QColor corner = picture.pixelColor(4, 440);
+        EXPECT_NEAR(corner.red(), select ? qRound(0xF4 * 0.86) : 0xF4, 2);
+    }
 }
 
 TEST_F(ToolsPictures, TheControlsReachTheModuleAndTheLabelsFollowIt) {
