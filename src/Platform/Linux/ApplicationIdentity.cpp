@@ -23,13 +23,15 @@ const ApplicationEntry* identityEntryForClass(const std::vector<ApplicationEntry
                                         [&](const ApplicationEntry& e) { return e.startupWmClass == name; });
         if (found != entries.end()) return &*found;
     }
-    for (const QString& name : {className, instanceName}) {
-        if (name.isEmpty()) continue;
-        const auto found = std::find_if(entries.begin(), entries.end(), [&](const ApplicationEntry& e) {
-            return e.id.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (found != entries.end()) return &*found;
-    }
+    // Many programs name their windows after themselves and their entries set no StartupWMClass.
+    for (const auto field : {&ApplicationEntry::id, &ApplicationEntry::execProgram})
+        for (const QString& name : {className, instanceName}) {
+            if (name.isEmpty()) continue;
+            const auto found = std::find_if(entries.begin(), entries.end(), [&](const ApplicationEntry& e) {
+                return (e.*field).compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (found != entries.end()) return &*found;
+        }
     return nullptr;
 }
 
