@@ -24,8 +24,8 @@ public:
     virtual std::vector<ApplicationEntry> installed() const = 0;
     virtual std::optional<ApplicationEntry> entry(const QString& id) const = 0;
     // Every entry a window may belong to, those kept out of lists (NoDisplay) too, each id once in
-    // precedence order. Kept between calls while the folders stay the same: cheap enough to name every
-    // window of a list.
+    // precedence order. Kept between calls and read again when the folders change: cheap enough to name
+    // every window of a list.
     virtual std::vector<ApplicationEntry> windowEntries() const = 0;
     // Starts the application without a shell. False when it has no entry or could not be started.
     virtual bool launch(const QString& id) = 0;

@@ -20,6 +20,7 @@ public:
         shapes[window] = {region, clipDrawing};
         ++shapeCalls;
     }
+    void flush() override {}
 
     std::map<std::uintptr_t, int> levels;
     std::map<std::uintptr_t, Shape> shapes;

@@ -29,6 +29,7 @@ public:
 
     const QString& title() const { return title_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process_.processId(); }
     // Its id in the window list, once the window manager lists it.
     std::optional<WindowId> idIn(const Windows& windows) const;
     // Ends the program, and with it the window.

@@ -1,6 +1,8 @@
 // Windows of another program named by what they say of their application, read from the real X
 // server, and the desktop switches the window manager announces.
 
+#include "Features/Performance/SystemFiles.h"
+#include "Features/Performance/TopProcesses.h"
 #include "Integration/DesktopSupport.h"
 #include "Integration/OtherClientWindow.h"
 #include "Platform/Linux/EwmhWindows.h"
@@ -103,6 +105,28 @@ TEST_F(WindowIdentityDesktop, AWindowNoEntryKnowsIsNamedByItsClass) {
     ASSERT_TRUE(namedAs(id, QStringLiteral("Xmessage")));
     EXPECT_EQ(windows.window(id)->applicationName, QStringLiteral("Xmessage"));
     EXPECT_FALSE(windows.window(id)->knownApplication);
+}
+
+// xmessage sets no _NET_WM_PID and its entry no StartupWMClass: the server names its process, the entry's
+// Exec line its program. The entry is installed while we run, so it is read again first.
+TEST_F(WindowIdentityDesktop, AProcessOwningAWindowTakesItsEntrysNameAmongTheTopProcesses) {
+    OtherClientWindow notes(QStringLiteral("kuvo identity notes"));
+    const WindowId id = listed(notes);
+    ASSERT_NE(id, 0u);
+    QFile entry(QDir(folder.path()).filePath(QStringLiteral("kuvo-notes.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Kuvo Notes\nExec=/usr/bin/xmessage %u\n");
+    entry.close();
+    ASSERT_TRUE(namedAs(id, QStringLiteral("kuvo-notes")));
+    EXPECT_EQ(windows.window(id)->pid, notes.processId());
+
+    const TopProcesses processes(SystemFiles("/"), TopProcesses::windowApplicationNames(windows));
+    const auto samples = processes.sample();
+    const auto sample = std::find_if(samples.begin(), samples.end(), [&](const TopProcesses::Sample& each) {
+        return each.pid == notes.processId();
+    });
+    ASSERT_NE(sample, samples.end());
+    EXPECT_EQ(sample->name, QStringLiteral("Kuvo Notes"));
 }
 
 TEST_F(WindowIdentityDesktop, SwitchingDesktopsIsSignalled) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gmock/gmock.h>
 
@@ -222,23 +223,37 @@ TEST_F(XdgApplicationsTest, FirstFolderWinsAndHiddenEntriesMaskLaterOnes) {
 }
 
 TEST_F(XdgApplicationsTest, WindowEntriesKeepUnlistedOnesAndFollowTheFolders) {
-    write("home/applications/editor.desktop", app("My Editor", "StartupWMClass=EditorWin\n"));
+    write("home/applications/editor.desktop",
+          app("My Editor", "StartupWMClass=EditorWin\nExec=\"/opt/my editor/bin/edit-it\" %F\n"));
     write("system/applications/editor.desktop", app("System Editor"));
     write("system/applications/helper.desktop", app("Helper", "NoDisplay=true\n"));
     write("system/applications/removed.desktop", app("Removed", "Hidden=true\n"));
     write("system/applications/site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x\n");
-    const XdgApplications apps({folder("home/applications"), folder("system/applications")},
-                               QStringLiteral("pt_BR"));
+    // The user's own folder is made only later.
+    const XdgApplications apps(
+        {folder("user/applications"), folder("home/applications"), folder("system/applications")},
+        QStringLiteral("pt_BR"));
 
     const auto entries = apps.windowEntries();
     EXPECT_EQ(ids(entries), (QStringList{"editor", "helper"}));
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0].name, QStringLiteral("My Editor"));
     EXPECT_EQ(entries[0].startupWmClass, QStringLiteral("EditorWin"));
+    EXPECT_EQ(entries[0].program, QStringLiteral("/opt/my editor/bin/edit-it"));
 
-    // A new entry is a change of its folder's listing.
+    // Each change of a listing is read again off the main thread: an entry added, one in a new
+    // subfolder, one in the folder made later, one removed.
+    const auto becomes = [&](const QStringList& expected) {
+        return QTest::qWaitFor([&] { return ids(apps.windowEntries()) == expected; });
+    };
     write("system/applications/viewer.desktop", app("Viewer"));
-    EXPECT_EQ(ids(apps.windowEntries()), (QStringList{"editor", "helper", "viewer"}));
+    EXPECT_TRUE(becomes({"editor", "helper", "viewer"}));
+    write("system/applications/kde/player.desktop", app("Player"));
+    EXPECT_TRUE(becomes({"editor", "helper", "kde-player", "viewer"}));
+    write("user/applications/notes.desktop", app("Notes"));
+    EXPECT_TRUE(becomes({"notes", "editor", "helper", "kde-player", "viewer"}));
+    ASSERT_TRUE(QFile::remove(folder("system/applications/helper.desktop")));
+    EXPECT_TRUE(becomes({"notes", "editor", "kde-player", "viewer"}));
 }
 
 TEST_F(XdgApplicationsTest, DefaultFoldersFollowTheEnvironment) {

@@ -39,6 +39,8 @@ void NotchPanel::setFrame(const QRectF& frame) {
                        static_cast<int>(std::lround(flipped.height())));
     setGeometry(pixels);
     view_->setGeometry(rect());
+    // On the screen now: the event loop would first draw the new size, shadows and all.
+    floating_.flush();
 }
 
 void NotchPanel::setLevel(int level) {

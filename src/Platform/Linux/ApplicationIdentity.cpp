@@ -23,13 +23,18 @@ const ApplicationEntry* identityEntryForClass(const std::vector<ApplicationEntry
                                         [&](const ApplicationEntry& e) { return e.startupWmClass == name; });
         if (found != entries.end()) return &*found;
     }
-    for (const QString& name : {className, instanceName}) {
-        if (name.isEmpty()) continue;
-        const auto found = std::find_if(entries.begin(), entries.end(), [&](const ApplicationEntry& e) {
-            return e.id.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (found != entries.end()) return &*found;
-    }
+    // Many programs name their windows after themselves and their entries set no StartupWMClass.
+    using Field = QString (*)(const ApplicationEntry&);
+    const Field id = [](const ApplicationEntry& e) { return e.id; };
+    const Field program = [](const ApplicationEntry& e) { return e.program.section(QLatin1Char('/'), -1); };
+    for (const Field field : {id, program})
+        for (const QString& name : {className, instanceName}) {
+            if (name.isEmpty()) continue;
+            const auto found = std::find_if(entries.begin(), entries.end(), [&](const ApplicationEntry& e) {
+                return field(e).compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (found != entries.end()) return &*found;
+        }
     return nullptr;
 }
 

@@ -23,9 +23,10 @@ struct ApplicationIdentity {
 
 // The one rule naming a window's application, for every list of windows and applications. The id is
 // the GTK application id, else the desktop file KDE names, else the id of the desktop entry whose
-// StartupWMClass is the WM_CLASS class (or instance) name or whose id is one of them (case aside), else the
-// class name. The name is that entry's (localised) name, else the class name, else "App". `entries` are the
-// installed applications' entries a window may belong to (Applications::windowEntries).
+// StartupWMClass is the WM_CLASS class (or instance) name, or whose id or Exec program is one of them (case
+// aside), in that order, else the class name. The name is that entry's (localised) name, else the class name,
+// else "App". `entries` are the installed applications' entries a window may belong to
+// (Applications::windowEntries).
 ApplicationIdentity applicationIdentity(const WindowApplicationHints& hints,
                                         const std::vector<ApplicationEntry>& entries);
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <xcb/randr.h>
+#include <xcb/res.h>
 
 #include <algorithm>
 #include <array>
@@ -140,6 +141,28 @@ enum class EwmhWindows::Atom : std::size_t {
 };
 
 // Every request of one window, sent together so a whole list costs one round trip.
+namespace {
+
+xcb_res_query_client_ids_cookie_t ewmhAskClientProcess(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(c, 1, &spec);
+}
+
+std::optional<std::int64_t> ewmhClientProcess(xcb_connection_t* c, xcb_res_query_client_ids_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    const XReply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(c, cookie, &error));
+    const XError owned(error);
+    if (!reply) return std::nullopt;
+    for (auto each = xcb_res_query_client_ids_ids_iterator(reply.get()); each.rem;
+         xcb_res_client_id_value_next(&each))
+        if ((each.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(each.data) > 0)
+            if (const std::uint32_t pid = xcb_res_client_id_value_value(each.data)[0]; pid > 0) return pid;
+    return std::nullopt;
+}
+
+} // namespace
+
 struct EwmhWindows::Pending {
     xcb_window_t id;
     xcb_get_geometry_cookie_t geometry;
@@ -155,16 +178,24 @@ struct EwmhWindows::Pending {
     xcb_get_property_cookie_t type;
     xcb_get_property_cookie_t transientFor;
     xcb_get_property_cookie_t desktop;
+    std::optional<xcb_res_query_client_ids_cookie_t> client; // asked when the server has X-Resource
 };
 
 EwmhWindows::EwmhWindows(std::shared_ptr<XConnection> x, const Applications* applications, QObject* parent)
     : Windows(parent), x_(std::move(x)), applications_(applications) {
     if (!x_->isAvailable()) return;
-    x_->prefetch({&xcb_randr_id});
+    x_->prefetch({&xcb_randr_id, &xcb_res_id});
     if (!x_->intern(atomNames)) return;
     for (const std::string_view name : atomNames)
         atoms_.push_back(x_->atom(name));
 
+    if (x_->extension(xcb_res_id)) {
+        // X-Resource 1.2 tells the process of a window's client, for windows that do not say.
+        xcb_connection_t* c = x_->get();
+        const XReply<xcb_res_query_version_reply_t> version(
+            xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+        clientIds_ = version && (version->server_major > 1 || version->server_minor >= 2);
+    }
     if (x_->extension(xcb_randr_id)) {
         // The server answers RandR requests by the version the client announced.
         xcb_connection_t* c = x_->get();
@@ -301,7 +332,8 @@ EwmhWindows::Pending EwmhWindows::request(WindowId id) const {
                    askProperty(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
                    askProperty(c, id, atom(Atom::windowType), XCB_ATOM_ATOM),
                    askProperty(c, id, atom(Atom::transientFor), XCB_ATOM_WINDOW),
-                   askProperty(c, id, atom(Atom::desktop), XCB_ATOM_CARDINAL)};
+                   askProperty(c, id, atom(Atom::desktop), XCB_ATOM_CARDINAL),
+                   clientIds_ ? std::optional(ewmhAskClientProcess(c, id)) : std::nullopt};
 }
 
 // Reads every reply, also when an early one shows the window is gone, so none is left queued.
@@ -328,11 +360,17 @@ std::optional<WindowInfo> EwmhWindows::collect(const Pending& pending, double pr
     const auto type = propertyReply(c, pending.type);
     const auto transientFor = propertyReply(c, pending.transientFor);
     const auto desktop = propertyReply(c, pending.desktop);
+
+    const auto clientProcess = pending.client ? ewmhClientProcess(c, *pending.client) : std::nullopt;
     if (!geometry || !origin) return std::nullopt;
 
     WindowInfo info;
     info.id = pending.id;
-    if (const auto words = propertyWords(pid.get(), XCB_ATOM_CARDINAL); !words.empty()) info.pid = words[0];
+    // Many older programs never set _NET_WM_PID; the server knows its local clients' processes.
+    if (const auto words = propertyWords(pid.get(), XCB_ATOM_CARDINAL); !words.empty())
+        info.pid = words[0];
+    else if (clientProcess)
+        info.pid = *clientProcess;
     info.title = propertyText(netName.get(), atom(Atom::utf8));
     if (info.title.isEmpty()) info.title = propertyText(wmName.get(), atom(Atom::utf8));
     const auto states = propertyWords(state.get(), XCB_ATOM_ATOM);

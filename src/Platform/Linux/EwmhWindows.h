@@ -86,6 +86,7 @@ private:
     const Applications* applications_;
     std::vector<xcb_atom_t> atoms_; // empty when unavailable
     bool randr_ = false;
+    bool clientIds_ = false; // X-Resource 1.2: the process of a window's client
 
     // Kept from the window manager's hints as they change, so the queries cost no round trip.
     std::optional<WindowId> named_; // what _NET_ACTIVE_WINDOW says

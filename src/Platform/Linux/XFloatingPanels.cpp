@@ -3,6 +3,8 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -117,6 +119,14 @@ void XFloatingPanels::restack() {
         xcb_configure_window(c, panel.window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
                              values);
     }
+    x_->flush();
+}
+
+void XFloatingPanels::flush() {
+    // The toolkit's own connection carries the frames, ours the shapes and levels.
+    if (const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+            xcb_flush(x11->connection());
     x_->flush();
 }
 

@@ -2,16 +2,19 @@
 
 #include "Platform/Linux/DesktopEntry.h"
 #include "Support/Paths.h"
+#include "Support/SerialWorkQueue.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace kuvo {
 
@@ -41,7 +44,8 @@ ApplicationEntry xdgApplicationEntry(const DesktopEntry& entry, const QString& i
                                      const QString& locale) {
     QString program;
     if (const auto exec = entry.value(QStringLiteral("Exec")))
-        if (const auto arguments = DesktopEntry::commandLine(*exec)) program = arguments->front();
+        if (const auto arguments = DesktopEntry::commandLine(*exec); arguments && !arguments->isEmpty())
+            program = arguments->front();
     return ApplicationEntry{id,
                             entry.name(locale),
                             entry.icon(),
@@ -50,13 +54,42 @@ ApplicationEntry xdgApplicationEntry(const DesktopEntry& entry, const QString& i
                             program};
 }
 
-std::vector<std::filesystem::file_time_type> xdgFolderStamps(const QStringList& folders) {
-    std::vector<std::filesystem::file_time_type> stamps;
+// Every entry a window may belong to; reads every file, so it runs off the main thread.
+std::vector<ApplicationEntry> xdgReadWindowEntries(const QStringList& folders, const QString& locale) {
+    std::vector<ApplicationEntry> entries;
+    QSet<QString> seen;
+    eachDesktopFile(folders, [&](const QString& id, const QString& path) {
+        const auto entry = DesktopEntry::load(path);
+        if (!entry || seen.contains(id)) return true;
+        seen.insert(id);
+        if (entry->isApplication() && !entry->hidden())
+            entries.push_back(xdgApplicationEntry(*entry, id, path, locale));
+        return true;
+    });
+    return entries;
+}
+
+// The folders whose listings hold the entries, subfolders too; for a folder not made yet, the nearest one
+// above it that is there, so its making is seen.
+QStringList xdgWatchedFolders(const QStringList& folders) {
+    QStringList watched;
     for (const QString& folder : folders) {
-        std::error_code missing;
-        stamps.push_back(std::filesystem::last_write_time(folder.toStdString(), missing));
+        if (!QFileInfo(folder).isDir()) {
+            QString above = folder;
+            for (QString parent = QFileInfo(above).path(); !QFileInfo(above).isDir() && parent != above;
+                 parent = QFileInfo(above).path())
+                above = parent;
+            if (QFileInfo(above).isDir()) watched << above;
+            continue;
+        }
+        watched << folder;
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext())
+            watched << it.next();
     }
-    return stamps;
+    watched.removeDuplicates();
+    return watched;
 }
 
 // Debian's terminal of choice runs the entries that ask for a terminal.
@@ -121,7 +154,40 @@ QStringList xdgDefaultsIn(const QString& path, const QString& mimeType) {
 
 XdgApplications::XdgApplications(QStringList applicationFolders, QString locale, QString desktop)
     : folders_(std::move(applicationFolders)), locale_(std::move(locale)),
-      desktops_(desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {}
+      desktops_(desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)),
+      watcher_(std::make_unique<QFileSystemWatcher>()), reader_(std::make_unique<SerialWorkQueue>(context_)) {
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, &context_,
+                     [this] { readWindowEntries(); });
+    readWindowEntries();
+}
+
+XdgApplications::~XdgApplications() = default;
+
+void XdgApplications::readWindowEntries() {
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    // Watched before reading, so a change made while it reads starts another reading.
+    const QStringList wanted = xdgWatchedFolders(folders_);
+    const QStringList watched = watcher_->directories();
+    QStringList added;
+    for (const QString& folder : wanted)
+        if (!watched.contains(folder)) added << folder;
+    if (!added.isEmpty()) watcher_->addPaths(added);
+    QStringList gone;
+    for (const QString& folder : watched)
+        if (!wanted.contains(folder)) gone << folder;
+    if (!gone.isEmpty()) watcher_->removePaths(gone);
+
+    reader_->run([folders = folders_, locale = locale_] { return xdgReadWindowEntries(folders, locale); },
+                 [this](std::vector<ApplicationEntry> entries) {
+                     windowEntries_ = std::move(entries);
+                     reading_ = false;
+                     if (std::exchange(readAgain_, false)) readWindowEntries();
+                 });
+}
 
 QString XdgApplications::currentDesktop() {
     return qEnvironmentVariable("XDG_CURRENT_DESKTOP");
@@ -204,20 +270,9 @@ std::optional<ApplicationEntry> XdgApplications::entry(const QString& id) const 
 }
 
 std::vector<ApplicationEntry> XdgApplications::windowEntries() const {
-    auto stamps = xdgFolderStamps(folders_);
-    if (index_ && index_->stamps == stamps) return index_->entries;
-    Index index{std::move(stamps), {}};
-    QSet<QString> seen;
-    eachDesktopFile(folders_, [&](const QString& id, const QString& path) {
-        const auto entry = DesktopEntry::load(path);
-        if (!entry || seen.contains(id)) return true;
-        seen.insert(id);
-        if (entry->isApplication() && !entry->hidden())
-            index.entries.push_back(xdgApplicationEntry(*entry, id, path, locale_));
-        return true;
-    });
-    index_ = std::move(index);
-    return index_->entries;
+    // Asked before the first reading came back: read here once rather than name windows wrongly.
+    if (!windowEntries_) windowEntries_ = xdgReadWindowEntries(folders_, locale_);
+    return *windowEntries_;
 }
 
 bool XdgApplications::launch(const QString& id) {

@@ -2,19 +2,29 @@
 
 #include "Platform/Applications.h"
 
+#include <QObject>
 #include <QStringList>
-#include <filesystem>
+#include <memory>
+#include <optional>
 #include <vector>
+
+class QFileSystemWatcher;
 
 namespace kuvo {
 
+class SerialWorkQueue;
+
 // Installed applications from the desktop entries of the XDG data folders. The folders are read at each
-// call, so an application installed while we run shows up without a restart.
+// call, so an application installed while we run shows up without a restart; the entries windows are
+// named from are read off the main thread, once and again whenever a folder's listing changes.
 class XdgApplications final : public Applications {
 public:
     // `applicationFolders` in precedence order; `locale` picks localised names ("pt_BR").
     explicit XdgApplications(QStringList applicationFolders = defaultFolders(),
                              QString locale = defaultLocale(), QString desktop = currentDesktop());
+    ~XdgApplications() override;
+    XdgApplications(const XdgApplications&) = delete;
+    XdgApplications& operator=(const XdgApplications&) = delete;
 
     // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share)
     // with "/applications"; relative entries are ignored.
@@ -26,7 +36,7 @@ public:
 
     std::vector<ApplicationEntry> installed() const override;
     std::optional<ApplicationEntry> entry(const QString& id) const override;
-    // Read again when a folder's own listing changes (an entry added, removed or replaced).
+    // The newest reading: an entry added, removed or replaced shows once it has been read again.
     std::vector<ApplicationEntry> windowEntries() const override;
     bool launch(const QString& id) override;
     std::optional<ApplicationEntry> defaultFor(const QString& mimeType) const override;
@@ -35,14 +45,17 @@ public:
     QStringList mimeListFiles() const;
 
 private:
+    void readWindowEntries();
+
     QStringList folders_;
     QString locale_;
-    struct Index {
-        std::vector<std::filesystem::file_time_type> stamps; // of the folders, as read
-        std::vector<ApplicationEntry> entries;
-    };
-    mutable std::optional<Index> index_;
     QStringList desktops_;
+    mutable std::optional<std::vector<ApplicationEntry>> windowEntries_;
+    bool reading_ = false;
+    bool readAgain_ = false;
+    QObject context_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<SerialWorkQueue> reader_; // last: gone first, so no reading comes back to the rest
 };
 
 } // namespace kuvo

@@ -5,9 +5,11 @@
 namespace kuvo {
 namespace {
 
-ApplicationEntry installedEntry(const char* id, const char* name, const char* startupWmClass = "") {
+ApplicationEntry installedEntry(const char* id, const char* name, const char* startupWmClass = "",
+                                const char* program = "") {
     return ApplicationEntry{
-        QString::fromUtf8(id), QString::fromUtf8(name), {}, {}, QString::fromUtf8(startupWmClass)};
+        QString::fromUtf8(id),         QString::fromUtf8(name), {}, {}, QString::fromUtf8(startupWmClass),
+        QString::fromUtf8(program)};
 }
 
 TEST(ApplicationIdentity, FallsBackFromWhatTheWindowSaysBestToWhatItSaysLeast) {
@@ -17,6 +19,8 @@ TEST(ApplicationIdentity, FallsBackFromWhatTheWindowSaysBestToWhatItSaysLeast) {
         installedEntry("code", "Visual Editor", "Code"),
         installedEntry("firefox-esr", "Firefox ESR", "firefox-esr"),
         installedEntry("xterm", "XTerm"),
+        installedEntry("org.example.Notes", "Notes", "", "notes-app"),
+        installedEntry("org.example.Launcher", "Launcher", "", "xterm"),
         installedEntry("nameless", ""),
         installedEntry("cafe", "Caf\xe2\x88\x9a\xc2\xa9"), // UTF-8 read back as Mac OS Roman
     };
@@ -43,9 +47,12 @@ TEST(ApplicationIdentity, FallsBackFromWhatTheWindowSaysBestToWhatItSaysLeast) {
         {"StartupWMClass matches the instance",
          {{}, {}, text("firefox-esr"), text("Firefox-esr")},
          {text("firefox-esr"), text("Firefox ESR"), true}},
-        {"the id matches the class, case aside",
+        {"the id matches the class, case aside, before another entry's Exec program does",
          {{}, {}, text("xterm"), text("XTerm")},
          {text("xterm"), text("XTerm"), true}},
+        {"the Exec program matches the instance, case aside",
+         {{}, {}, text("Notes-App"), text("Notes")},
+         {text("org.example.Notes"), text("Notes"), true}},
         {"no entry: the class",
          {{}, {}, text("xmessage"), text("Xmessage")},
          {text("Xmessage"), text("Xmessage"), false}},
