@@ -8,7 +8,7 @@ namespace {
 ApplicationEntry installedEntry(const char* id, const char* name, const char* startupWmClass = "",
                                 const char* program = "") {
     return ApplicationEntry{
-        QString::fromUtf8(id),         QString::fromUtf8(name), {}, {}, QString::fromUtf8(startupWmClass),
+        QString::fromUtf8(id),     QString::fromUtf8(name), {}, {}, QString::fromUtf8(startupWmClass),
         QString::fromUtf8(program)};
 }
 
