@@ -46,6 +46,7 @@ struct BenchPanels : FloatingPanels {
     void setLevel(std::uintptr_t, int) override {}
     void release(std::uintptr_t) override {}
     void setShape(std::uintptr_t, const QRegion&, bool) override {}
+    void flush() override {}
 };
 
 enum class Case { media, placeholder, emptyState, card };
