@@ -2,7 +2,7 @@
 // a click, and lets go at its bound by itself when nobody unlocks it; the quit guard holds back a quick
 // Ctrl+Q, lets a held one and Ctrl+Shift+Q through; the microphone shortcut mutes the real default source;
 // the desktop icons follow a GSettings key; the dimmer's ramps are scaled and come back on SIGTERM and
-// after a crash.
+// after a crash; with a compositor the dimmer veils the screen instead and clicks pass through the veil.
 
 #include "DesktopSupport.h"
 #include "Platform/Linux/GSettingsDesktopIcons.h"
@@ -16,10 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <xcb/randr.h>
+
+#include <cmath>
 
 namespace kuvo {
 namespace {
@@ -306,6 +309,64 @@ TEST_F(ToolsDesktop, RampsLeftDimmedByACrashComeBackAtTheNextStart) {
         EXPECT_EQ(toolsRedRamp(), original);
         EXPECT_FALSE(QFile::exists(state));
     }
+}
+
+bool toolsCompositorRuns() {
+    XConnection x;
+    xcb_connection_t* c = x.get();
+    const XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x.atom("_NET_WM_CM_S0")), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+// A number of one of `xprop`'s or `xwininfo`'s lines, such as "Width: 1920"; -1 when it says none.
+long long toolsNumberAfter(const QByteArray& output, const QString& label) {
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral("\\s*(\\d+)"));
+    const auto match = pattern.match(QString::fromUtf8(output));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+TEST_F(ToolsDesktop, WithACompositorTheDimmerVeilsTheScreenAndClicksPassThrough) {
+    KUVO_REQUIRE(toolsLinearRamps(), "needs RandR gamma ramps");
+    const auto ramps = toolsRedRamp();
+    desktop::ChildProcess compositor;
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    ASSERT_TRUE(waitUntil(toolsCompositorRuns, 10s)) << "xcompmgr never took the compositing selection";
+    ToolsFixtureWindow fixture(QStringLiteral("veiled"));
+    ASSERT_TRUE(fixture.activate());
+    const auto app = startProgram(27, controlOptionCommand); // Ctrl+Alt+Super+-
+    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}));
+    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}));
+
+    std::optional<std::uint32_t> veil;
+    long long opacity = -1;
+    const bool veiled = waitUntil(
+        [&] {
+            veil = desktop::shownPopupTitled(app->pid(), QStringLiteral("Kuvo Control dimmer"));
+            if (!veil) return false;
+            opacity = toolsNumberAfter(
+                desktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(*veil),
+                                                       QStringLiteral("_NET_WM_WINDOW_OPACITY")})
+                    .out,
+                QStringLiteral("= "));
+            return std::abs(opacity - 0.2 * 0xffffffffLL) < 0x1000; // two steps of 0.1
+        },
+        10s);
+    ASSERT_TRUE(veiled) << "opacity " << opacity;
+    const QByteArray geometry =
+        desktop::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(*veil)}).out;
+    EXPECT_EQ(toolsNumberAfter(geometry, QStringLiteral("Width:")), 1920);
+    EXPECT_EQ(toolsNumberAfter(geometry, QStringLiteral("Height:")), 1080);
+    EXPECT_EQ(toolsRedRamp(), ramps) << "a compositor's veil leaves the ramps alone";
+
+    const auto window = fixture.window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(toolsXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                              QString::number(*window), QStringLiteral("60"), QStringLiteral("40"),
+                              QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&] { return fixture.received().contains(QStringLiteral("[click]")); }))
+        << fixture.received().toStdString();
+    EXPECT_EQ(app->terminate(), 0);
 }
 
 } // namespace

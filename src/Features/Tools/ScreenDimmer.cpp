@@ -39,6 +39,7 @@ void ScreenDimmer::build() {
                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
                          Qt::X11BypassWindowManagerHint);
         veil->setObjectName(QStringLiteral("KuvoDimmerVeil"));
+        veil->setWindowTitle(QStringLiteral("Kuvo Control dimmer"));
         veil->setAttribute(Qt::WA_ShowWithoutActivating);
         veil->setAttribute(Qt::WA_TransparentForMouseEvents);
         veil->setAutoFillBackground(true);
