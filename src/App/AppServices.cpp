@@ -7,7 +7,11 @@
 #include "Core/FeatureContext.h"
 #include "Core/SettingsNavigation.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
+#include "Features/Notch/NotchFeature.h"
+#include "Features/Performance/MenuBarStats.h"
+#include "Features/Performance/PerformancePage.h"
 #include "Features/Performance/PerformanceServices.h"
+#include "Features/Performance/PerformanceTab.h"
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoKitServices.h"
 #include "KuvoKit/PilwickSettings.h"
@@ -29,6 +33,7 @@
 #include "UI/WhatsNewWindowController.h"
 
 #include <QRandomGenerator>
+#include <QSystemTrayIcon>
 
 namespace kuvo {
 
@@ -94,6 +99,8 @@ AppServices::~AppServices() {
     welcome_.reset();
     settingsWindow_.reset();
     navigation_.reset();
+    MenuBarStats::setShared(nullptr);
+    menuBarStats_.reset();
     FeatureManager::setShared(nullptr);
     features_.reset();
     context_.reset();
@@ -131,19 +138,38 @@ FeatureManager& AppServices::buildFeatures() {
     if (features_) return *features_;
     features_ = std::make_unique<FeatureManager>(*context_);
     FeatureManager::setShared(features_.get());
-    context_->notchTabs = [features = features_.get()] {
+    context_->notchTabs = [features = features_.get(), performance = performance_.get()] {
         std::vector<NotchTabContent> tabs;
         for (BaseFeature* feature : features->all())
             for (NotchTabContent& tab : feature->notchTabs())
                 tabs.push_back(std::move(tab));
+        tabs.push_back(PerformanceTab::notchTab(*performance));
         return tabs;
     };
+    NotchSettings& notch = features_->notch().settings();
+    menuBarStats_ = std::make_unique<MenuBarStats>(
+        MenuBarStats::Services{*defaults_, performance_->makeStats(), platform_->desktopLook.get(),
+                               [this] {
+                                   if (settingsWindow_) settingsWindow_->show();
+                               },
+                               [&notch] { return notch.enabledTabs().contains(NotchTab::performance); },
+                               [&notch](bool on) {
+                                   std::set<NotchTab> tabs = notch.enabledTabs();
+                                   if (on)
+                                       tabs.insert(NotchTab::performance);
+                                   else
+                                       tabs.erase(NotchTab::performance);
+                                   notch.setEnabledTabs(std::move(tabs));
+                               },
+                               [] { return QSystemTrayIcon::isSystemTrayAvailable(); }});
+    MenuBarStats::setShared(menuBarStats_.get());
     navigation_ = std::make_unique<SettingsNavigation>(defaults_.get());
     SettingsPageContext pages{features_->all(), *defaults_, *navigation_};
     pages.loginItems = platform_->loginItems.get();
     pages.updater = updater_.get();
     pages.cache = cacheCleaner_.get();
     pages.moduleIcons = moduleIcons_.get();
+    pages.ownPage = [this](SettingsPage page) { return ownPage(page); };
     settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(pages), permissions_.get());
     welcome_ = std::make_unique<WelcomeWindowController>(
         *platform_->displays, permissions_.get(), Localization::current(), platform_->floatingPanels.get());
@@ -152,6 +178,11 @@ FeatureManager& AppServices::buildFeatures() {
     settingsWindow_->setReviewIntroduction(
         [this] { WelcomeFlow::review(*defaults_, *welcome_, [this] { settingsWindow_->show(); }); });
     return *features_;
+}
+
+QWidget* AppServices::ownPage(SettingsPage page) {
+    if (page != SettingsPage::performance) return nullptr;
+    return PerformancePage::make(*performance_, *defaults_, notifier_.get(), menuBarStats_.get());
 }
 
 StatusItemController& AppServices::buildStatusItem() {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace kuvo {
 
 struct KuvoKitServices;
@@ -17,6 +19,7 @@ class HotKeyCenter;
 class ModuleIcons;
 class PilwickSettings;
 class Notifier;
+class MenuBarStats;
 class PerformanceServices;
 class PermissionsMonitor;
 class SettingsNavigation;
@@ -56,10 +59,14 @@ public:
     // The tray icon and its menus, on the modules.
     StatusItemController& buildStatusItem();
 
+    // The pages of the settings window that belong to no module; none for the others.
+    QWidget* ownPage(SettingsPage page);
+
     // None until built.
     FeatureManager* features() const { return features_.get(); }
     SettingsWindowController* settingsWindow() const { return settingsWindow_.get(); }
     StatusItemController* statusItem() const { return statusItem_.get(); }
+    MenuBarStats* menuBarStats() const { return menuBarStats_.get(); }
     WelcomeWindowController* welcome() const { return welcome_.get(); }
     WhatsNewWindowController* whatsNew() const { return whatsNew_.get(); }
 
@@ -85,6 +92,8 @@ private:
     // here, before the context that carries them.
     std::unique_ptr<FeatureContext> context_;
     std::unique_ptr<FeatureManager> features_;
+    // Where the performance figures show: the notch's tab or a tray item of its own.
+    std::unique_ptr<MenuBarStats> menuBarStats_;
     std::unique_ptr<SettingsNavigation> navigation_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<WelcomeWindowController> welcome_;

@@ -4,6 +4,7 @@
 #include "App/FeatureManager.h"
 #include "App/SettingsWindowController.h"
 #include "App/Snapshots.h"
+#include "Features/Performance/MenuBarStats.h"
 #include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "Platform/Platform.h"
@@ -40,8 +41,9 @@ void ApplicationLaunchSteps::createStatusItem() {
 bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
     const FeatureManager* features = services_.features();
     if (!features) return false;
-    return Snapshots::runIfRequested(arguments_, features->all(), services_.defaults(),
-                                     &services_.cacheCleaner(), [] { QCoreApplication::quit(); });
+    return Snapshots::runIfRequested(
+        arguments_, features->all(), services_.defaults(), &services_.cacheCleaner(),
+        [] { QCoreApplication::quit(); }, [this](SettingsPage page) { return services_.ownPage(page); });
 }
 
 void ApplicationLaunchSteps::startUpdater() {
@@ -53,7 +55,9 @@ void ApplicationLaunchSteps::scheduleCacheCleaning() {
     services_.cacheCleaner().schedule();
 }
 
-void ApplicationLaunchSteps::applyPerformancePlacement() {}
+void ApplicationLaunchSteps::applyPerformancePlacement() {
+    if (MenuBarStats* stats = services_.menuBarStats()) stats->apply();
+}
 
 void ApplicationLaunchSteps::startAlerts() {
     services_.performance().alerts().start();

@@ -94,7 +94,8 @@ std::vector<Snapshots::Job> Snapshots::settingsJobs() {
 }
 
 QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
-                                CacheCleaner* cache, SettingsNavigation& navigation) {
+                                CacheCleaner* cache, SettingsNavigation& navigation,
+                                const std::function<QWidget*(SettingsPage)>& ownPage) {
     const bool welcome = job.pageName == welcomeIntro || job.pageName == welcomePermissions;
     const auto page = pageNamed(job.pageName);
     if (!page && !welcome) return nullptr;
@@ -114,6 +115,7 @@ QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>&
     context.language = KuvoLanguages::fromApp(Localization::current());
     context.drawEnabled = true;
     context.cache = cache;
+    context.ownPage = ownPage;
     context.accessibilityGranted = true;
     context.screenRecordingGranted = *page != SettingsPage::switcher;
     if (*page == SettingsPage::switcher) context.accessibilityGranted = false;
@@ -148,7 +150,8 @@ std::optional<QSize> Snapshots::save(QWidget& view, const QString& path, std::FI
 }
 
 bool Snapshots::runIfRequested(const QStringList& arguments, const std::vector<BaseFeature*>& features,
-                               Defaults& defaults, CacheCleaner* cache, std::function<void()> finished) {
+                               Defaults& defaults, CacheCleaner* cache, std::function<void()> finished,
+                               std::function<QWidget*(SettingsPage)> ownPage) {
     const auto asked = request(arguments);
     if (!asked) return false;
     const QString folder = QDir(asked->folder).absolutePath();
@@ -168,7 +171,7 @@ bool Snapshots::runIfRequested(const QStringList& arguments, const std::vector<B
     auto step = std::make_shared<std::function<void()>>();
     // The pending timer holds the step; the step itself only refers to it weakly.
     std::weak_ptr<std::function<void()>> weakStep = step;
-    *step = [state, weakStep, folder, features, &defaults, cache, finished] {
+    *step = [state, weakStep, folder, features, &defaults, cache, finished, ownPage] {
         const auto self = weakStep.lock();
         if (!self) return;
         if (state->jobs.empty()) {
@@ -177,7 +180,7 @@ bool Snapshots::runIfRequested(const QStringList& arguments, const std::vector<B
         }
         const Job job = state->jobs.front();
         state->jobs.erase(state->jobs.begin());
-        QWidget* canvas = buildCanvas(job, features, defaults, cache, state->navigation);
+        QWidget* canvas = buildCanvas(job, features, defaults, cache, state->navigation, ownPage);
         if (!canvas) {
             QTimer::singleShot(0, [self] { (*self)(); });
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/SettingsPage.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -43,15 +45,18 @@ public:
     static std::vector<Job> settingsJobs();
     // The page view of a picture, on a canvas of the window background in the job's look; none for a
     // page this build does not have.
+    // `ownPage` builds the pages that belong to no module.
     static QWidget* buildCanvas(const Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
-                                CacheCleaner* cache, SettingsNavigation& navigation);
+                                CacheCleaner* cache, SettingsNavigation& navigation,
+                                const std::function<QWidget*(SettingsPage)>& ownPage = {});
     // Draws `view` to `path` atomically and reports "📸 <name> <w>×<h>" on `out`; the pixel size, or none
     // when nothing could be drawn. A failed write still prints the line and warns on stderr.
     static std::optional<QSize> save(QWidget& view, const QString& path, std::FILE* out = stdout);
 
     // Schedules the run and returns true when one was asked for; `finished` ends the process.
     static bool runIfRequested(const QStringList& arguments, const std::vector<BaseFeature*>& features,
-                               Defaults& defaults, CacheCleaner* cache, std::function<void()> finished);
+                               Defaults& defaults, CacheCleaner* cache, std::function<void()> finished,
+                               std::function<QWidget*(SettingsPage)> ownPage = {});
 };
 
 } // namespace kuvo

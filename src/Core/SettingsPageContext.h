@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Core/SettingsPage.h"
 #include "KuvoKit/KuvoLanguage.h"
 
 #include <functional>
 #include <vector>
+
+class QWidget;
 
 namespace kuvo {
 
@@ -37,6 +40,9 @@ struct SettingsPageContext {
     std::function<void()> grantAccessibility;
     std::function<void()> grantScreenRecording;
     std::function<void()> reviewIntroduction;
+    // The pages of parts of the program that are not modules (the performance page), built by the
+    // composition root; none for any other page.
+    std::function<QWidget*(SettingsPage)> ownPage;
 };
 
 } // namespace kuvo

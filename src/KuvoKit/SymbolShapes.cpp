@@ -112,6 +112,22 @@ void addReleaseSymbols(std::map<QString, Shape>& table) {
         p.fillPath(shapeBell().subtracted(gap), c);
         p.fillPath(badge, c);
     });
+    table.emplace(QStringLiteral("bell.slash.fill"), [](QPainter& p, const QColor& c) {
+        // The bell cut by a gap along the slash, then the slash itself.
+        QPainterPath gap;
+        gap.moveTo(2.2, 3.8);
+        gap.lineTo(3.8, 2.2);
+        gap.lineTo(21.8, 20.2);
+        gap.lineTo(20.2, 21.8);
+        gap.closeSubpath();
+        QPainterPath wide;
+        wide.addPath(gap);
+        wide.translate(-0.8, 0.8);
+        wide.addPath(gap.translated(0.8, -0.8));
+        p.fillPath(shapeBell().subtracted(wide.simplified()), c);
+        p.setPen(stroke(c, 1.8));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+    });
     table.emplace(QStringLiteral("battery.75percent"),
                   [](QPainter& p, const QColor& c) { battery(p, c, 0.75); });
     table.emplace(QStringLiteral("globe"), [](QPainter& p, const QColor& c) {

@@ -50,6 +50,8 @@ QWidget* SettingsPageFactory::build(SettingsPage page, const SettingsPageContext
     if (page == SettingsPage::about) return new AboutPage(context);
     if (BaseFeature* feature = featureFor(page, context))
         if (QWidget* own = feature->makeSettingsPage(context)) return own;
+    if (context.ownPage)
+        if (QWidget* own = context.ownPage(page)) return own;
     return headerOnly(page, context);
 }
 

@@ -1,11 +1,12 @@
 #include "Features/Performance/PerformanceServices.h"
 
 #include "Platform/PowerSources.h"
+#include "Support/Defaults.h"
 
 namespace kuvo {
 
 PerformanceServices::PerformanceServices(Dependencies dependencies)
-    : clock_(dependencies.clock), scheduler_(dependencies.scheduler),
+    : clock_(dependencies.clock), scheduler_(dependencies.scheduler), defaults_(dependencies.defaults),
       powerSources_(dependencies.powerSources), files_(dependencies.root),
       probes_(files_, &powerSources_, dependencies.home), temperatures_(files_),
       processes_(files_, std::move(dependencies.applicationNames)),
@@ -31,6 +32,12 @@ std::function<std::optional<MacHealth::Info>()> PerformanceServices::healthReade
 std::unique_ptr<SystemStats> PerformanceServices::makeStats() const {
     return std::make_unique<SystemStats>(
         SystemStats::Services{probes_, temperatures_, processes_, clock_, scheduler_});
+}
+
+std::unique_ptr<BatteryPanel> PerformanceServices::makeBatteryPanel() {
+    return std::make_unique<BatteryPanel>(BatteryPanel::Services{
+        powerSources_, [this] { return batteryReport(); }, [this] { batteryHistory_.recordToday(); },
+        [this] { return BatteryHistory::load(defaults_).trend(); }, [this] { return healthReader(); }});
 }
 
 } // namespace kuvo

@@ -2,6 +2,7 @@
 
 #include "Features/Performance/AlertsMonitor.h"
 #include "Features/Performance/BatteryHistoryRecorder.h"
+#include "Features/Performance/BatteryPanel.h"
 #include "Features/Performance/BatteryReport.h"
 #include "Features/Performance/MacHealth.h"
 #include "Features/Performance/SystemFiles.h"
@@ -53,10 +54,13 @@ public:
     std::function<std::optional<MacHealth::Info>()> healthReader() const;
     // A new idle sampler for one view.
     std::unique_ptr<SystemStats> makeStats() const;
+    // A new idle battery panel for one view.
+    std::unique_ptr<BatteryPanel> makeBatteryPanel();
 
 private:
     const Clock& clock_;
     Scheduler& scheduler_;
+    Defaults& defaults_;
     const PowerSources& powerSources_;
     SystemFiles files_;
     SystemProbes probes_;

@@ -42,6 +42,21 @@ void SystemStats::setSampleHistories(History cpu, History gpu, History memory, H
     Q_EMIT changed();
 }
 
+void SystemStats::setSampleDetails(SampleDetails details) {
+    cores_ = std::move(details.cores);
+    diskRead_ = std::move(details.diskRead);
+    diskWrite_ = std::move(details.diskWrite);
+    temperature_ = std::move(details.temperature);
+    pressure_ = details.pressure;
+    swap_ = details.swap;
+    diskFree_ = details.diskFree;
+    topCPU_ = std::move(details.topCPU);
+    topMemory_ = std::move(details.topMemory);
+    reading_ = std::move(details.reading);
+    thermalState_ = details.thermalState;
+    Q_EMIT changed();
+}
+
 void SystemStats::push(History& history, double value) {
     history.push_back(value);
     if (history.size() > historyLength)

@@ -79,6 +79,18 @@ public:
     bool sampleMode() const { return sampleMode_; }
     void setSampleMode(bool on) { sampleMode_ = on; }
     void setSampleHistories(History cpu, History gpu, History memory, History networkIn, History networkOut);
+    // The figures only the performance page shows, for its pictures.
+    struct SampleDetails {
+        std::vector<double> cores;
+        History diskRead, diskWrite, temperature;
+        MemoryPressure pressure = MemoryPressure::normal;
+        double swap = 0;
+        double diskFree = 0;
+        std::vector<TopProcesses::Usage> topCPU, topMemory;
+        Temperature::Reading reading;
+        ThermalState thermalState = ThermalState::nominal;
+    };
+    void setSampleDetails(SampleDetails details);
 
     // Appends `value`, dropping the oldest so that at most `historyLength` remain.
     static void push(History& history, double value);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QPolygonF>
+#include <QRectF>
+#include <vector>
+
+class QPainter;
+
+namespace kuvo {
+
+// The tray item's picture of the recent CPU load. Tray icons are square here, so the graph of the last
+// 20 values runs across the top two thirds over a faint baseline and the rounded percentage sits below,
+// all in the panel's ink. Pure functions of the history.
+namespace CPUItemImage {
+
+inline constexpr std::size_t shownValues = 20;
+inline constexpr double baselineAlpha = 0.25;
+inline constexpr double areaAlpha = 0.85;
+
+// The last value rounded half away from zero; 0 without one or for a value that is not finite.
+int percent(const std::vector<double>& cpu);
+// A value's share of the graph's height: 0 at or below 0 (or not finite), 1 from 100 up.
+double fraction(double value);
+// The area under the last 20 values inside `graph` (y grows downwards): from the bottom-left corner
+// through every value to the bottom-right corner. Empty with fewer than two values.
+QPolygonF area(const std::vector<double>& cpu, const QRectF& graph);
+// The graph's part of a square `box`: its top two thirds.
+QRectF graphRect(const QRectF& box);
+// What the picture shows, at the graph's finest drawn resolution: equal states draw the same picture.
+std::vector<int> drawnState(const std::vector<double>& cpu);
+
+void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu);
+// The tray sizes (16, 22, 24 and 32 px), each over a halo that keeps it readable on any panel.
+QImage image(const std::vector<double>& cpu, const QColor& ink, int side);
+QIcon icon(const std::vector<double>& cpu, const QColor& ink);
+
+} // namespace CPUItemImage
+
+} // namespace kuvo
