@@ -5,6 +5,9 @@
 #include "App/StatusItemController.h"
 #include "Core/SettingsNavigation.h"
 #include "Fakes/TestPlatform.h"
+#include "Features/Notch/NotchFeature.h"
+#include "Features/Performance/MenuBarStats.h"
+#include "Features/Performance/PerformancePage.h"
 #include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoKitServices.h"
 #include "Support/CacheCleaner.h"
@@ -72,7 +75,28 @@ TEST(AppServices, SetsEveryAccessorWhileItLivesAndClearsThemAllWhenItGoes) {
     for (const void* accessor : accessors())
         EXPECT_EQ(accessor, nullptr);
     EXPECT_EQ(FeatureManager::shared(), nullptr);
+    EXPECT_EQ(MenuBarStats::shared(), nullptr);
     EXPECT_NE(&Defaults::standard(), standard);
+}
+
+TEST(AppServices, TheLaunchAppliesTheStoredPlacementToTheNotchAndTheSettingsWindowDrawsThePage) {
+    AppServices services(std::make_unique<Defaults>(), [] { return TestPlatform::fakePlatform(); });
+    services.defaults().set(QStringLiteral("performance.placement"), "hidden");
+    ApplicationLaunchSteps steps(services, {});
+    steps.buildModules();
+    ASSERT_EQ(MenuBarStats::shared(), services.menuBarStats());
+    NotchSettings& notch = services.features()->notch().settings();
+    ASSERT_TRUE(notch.enabledTabs().contains(NotchTab::performance));
+    steps.applyPerformancePlacement();
+    EXPECT_FALSE(notch.enabledTabs().contains(NotchTab::performance));
+    EXPECT_EQ(services.menuBarStats()->item(), nullptr);
+    EXPECT_FALSE(services.menuBarStats()->stats().isRunning());
+
+    // The page that belongs to no module comes from the root; every other page is the modules' or the
+    // shell's.
+    const std::unique_ptr<QWidget> page(services.ownPage(SettingsPage::performance));
+    EXPECT_NE(dynamic_cast<PerformancePage*>(page.get()), nullptr);
+    EXPECT_EQ(services.ownPage(SettingsPage::sound), nullptr);
 }
 
 } // namespace

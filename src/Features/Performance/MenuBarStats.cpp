@@ -79,8 +79,9 @@ void MenuBarStats::redraw(bool force) {
     if (!item_) return;
     const std::vector<double>& cpu = stats_->cpu();
     const double memory = stats_->memory().empty() ? 0 : stats_->memory().back();
-    item_->setToolTip(T("CPU %@%%  ·  Memory %@ GB", CPUItemImage::percent(cpu),
-                        QString::asprintf("%.1f", std::isfinite(memory) ? memory : 0.0)));
+    const QString tip = T("CPU %@%%  ·  Memory %@ GB", CPUItemImage::percent(cpu),
+                          QString::asprintf("%.1f", std::isfinite(memory) ? memory : 0.0));
+    if (item_->toolTip() != tip) item_->setToolTip(tip);
     std::vector<int> state = CPUItemImage::drawnState(cpu);
     if (!force && state == drawn_) return;
     drawn_ = std::move(state);

@@ -120,7 +120,7 @@ PerformancePage::PerformancePage(Services services, QWidget* parent)
     : KuvoSettingsPage(parent), alerts_(services.alerts), defaults_(services.defaults),
       stats_(std::move(services.stats)), battery_(std::move(services.battery)), notifier_(services.notifier),
       placement_(services.placement), temperatures_(services.temperatures) {
-    // 1. Where the figures show.
+    // Where the figures show.
     const PerformancePlacement current =
         placement_ ? placement_->placement() : PerformancePlacements::stored(defaults_);
     auto* graphs = new KuvoSection(T("Graphs"));
@@ -136,7 +136,7 @@ PerformancePage::PerformancePage(Services services, QWidget* parent)
     graphs->addRow(where);
     addSection(graphs);
 
-    // 2. The page's header.
+    // The page's header.
     auto* headerSection = new KuvoSection;
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);
@@ -164,44 +164,33 @@ PerformancePage::PerformancePage(Services services, QWidget* parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(M::rowSpacing);
 
-    // 3. Cores.
+    // Cores.
     coresSection_ = new KuvoSection(T("Cores"), QStringLiteral(" "));
     coresSection_->footer()->setFont(KuvoRow::subtitleFont());
     cores_ = new CoreBars({}, stats_->coreLayout());
     coresSection_->addRow(cores_);
     body->addWidget(coresSection_);
 
-    // 4.–10. The charts with their details.
-    cpu_ = new MiniChart({QStringLiteral("CPU"), {}, {}, 100.0, Brand::accent(), {}, std::nullopt, false});
+    // The charts with their details; their data comes with every sample.
+    cpu_ = new MiniChart({});
     body->addWidget(chartSection(cpu_));
-    gpu_ = new MiniChart(
-        {QStringLiteral("GPU"), {}, {}, 100.0, PerformanceColors::purple(), {}, std::nullopt, false});
+    gpu_ = new MiniChart({});
     gpuSection_ = chartSection(gpu_);
     body->addWidget(gpuSection_);
-    memory_ = new MiniChart(
-        {T("Memory"), {}, {}, stats_->memoryTotal(), PerformanceColors::orange(), {}, std::nullopt, false});
+    memory_ = new MiniChart({});
     KuvoSection* memorySection = chartSection(memory_);
     memorySection->layout()->addWidget(performancePageDotFooter(pressureDot_, pressure_));
     body->addWidget(memorySection);
-    temperature_ =
-        new MiniChart({T("Temperature"), {}, {}, 110.0, PerformanceColors::red(), {}, std::nullopt, false});
+    temperature_ = new MiniChart({});
     temperatureSection_ = chartSection(temperature_);
-    KuvoSection* temperatureSection = temperatureSection_;
-    temperatureSection->layout()->addWidget(performancePageDotFooter(thermalDot_, thermal_));
+    temperatureSection_->layout()->addWidget(performancePageDotFooter(thermalDot_, thermal_));
     sensorsNote_ = performancePageFooterText();
     sensorsNote_->setContentsMargins(M::sectionTitleHorizontalInset + 13, 0, M::sectionTitleHorizontalInset,
                                      0);
-    temperatureSection->layout()->addWidget(sensorsNote_);
-    body->addWidget(temperatureSection);
+    temperatureSection_->layout()->addWidget(sensorsNote_);
+    body->addWidget(temperatureSection_);
     sensors_ = std::make_unique<Slot>(body_, body);
-    disk_ = new MiniChart({T("Disk"),
-                           {},
-                           {},
-                           std::nullopt,
-                           PerformanceColors::blue(),
-                           {},
-                           T("solid line: read · dashed: write"),
-                           false});
+    disk_ = new MiniChart({});
     KuvoSection* diskSection = chartSection(disk_);
     if (stats_->diskTotal() > 0) {
         diskFooter_ = performancePageFooterText();
@@ -209,17 +198,10 @@ PerformancePage::PerformancePage(Services services, QWidget* parent)
         diskSection->layout()->addWidget(diskFooter_);
     }
     body->addWidget(diskSection);
-    network_ = new MiniChart({T("Network"),
-                              {},
-                              {},
-                              std::nullopt,
-                              PerformanceColors::green(),
-                              {},
-                              T("solid line: download · dashed: upload"),
-                              false});
+    network_ = new MiniChart({});
     body->addWidget(chartSection(network_));
 
-    // 11.–14. Battery, alerts and the busiest processes.
+    // Battery, alerts and the busiest processes.
     batterySlot_ = std::make_unique<Slot>(body_, body);
     alertsSlot_ = std::make_unique<Slot>(body_, body);
     topCPU_ = std::make_unique<Slot>(body_, body);
@@ -410,6 +392,11 @@ void PerformancePage::rebuildSensors() {
 }
 
 void PerformancePage::rebuildProcesses() {
+    // Processes are taken every other sample: the lists stay until they change.
+    if (topCPU_->content && shownTopCPU_ == stats_->topCPU() && shownTopMemory_ == stats_->topMemory())
+        return;
+    shownTopCPU_ = stats_->topCPU();
+    shownTopMemory_ = stats_->topMemory();
     auto* cpu = new KuvoSection(T("What's eating the CPU"));
     ProcessList::addRows(
         *cpu, stats_->topCPU(), T("Nothing is using the CPU right now."),

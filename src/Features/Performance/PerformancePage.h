@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Performance/TopProcesses.h"
 #include "KuvoKit/KuvoSettingsPage.h"
 #include "Support/QueuedOnce.h"
 
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<Slot> topMemory_;
     std::size_t sensorsShown_ = 0;
     std::optional<double> shownBatteryTemperature_;
+    std::vector<TopProcesses::Usage> shownTopCPU_, shownTopMemory_;
     bool alertsWithBattery_ = false;
     QueuedOnce refreshSoon_{this, [this] { refreshFigures(); }};
     QueuedOnce alertsSoon_{this, [this] { rebuildAlerts(); }};
