@@ -14,8 +14,8 @@ namespace kuvo::CPUItemImage {
 
 namespace {
 
-// The finest graph the tray draws is the 32 px picture's, about 20 px high.
-constexpr double cpuItemLevels = 32;
+// The largest tray size drawn.
+constexpr int cpuItemLargest = 32;
 
 std::vector<double> cpuItemShown(const std::vector<double>& cpu) {
     const std::size_t from = cpu.size() > shownValues ? cpu.size() - shownValues : 0;
@@ -51,12 +51,14 @@ QPolygonF area(const std::vector<double>& cpu, const QRectF& graph) {
     return polygon;
 }
 
-std::vector<int> drawnState(const std::vector<double>& cpu) {
-    std::vector<int> state{percent(cpu)};
+std::vector<int> drawnState(const std::vector<double>& cpu, int side) {
+    // The graph's height in pixels is as fine as a change can show.
+    const double levels = (side > 0 ? side : cpuItemLargest) * 2.0 / 3.0;
+    std::vector<int> state{side, percent(cpu)};
     const std::vector<double> shown = cpuItemShown(cpu);
     if (shown.size() < 2) return state;
     for (const double value : shown)
-        state.push_back(int(std::lround(fraction(value) * cpuItemLevels)));
+        state.push_back(int(std::lround(fraction(value) * levels)));
     return state;
 }
 

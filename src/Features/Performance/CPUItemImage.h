@@ -29,8 +29,8 @@ double fraction(double value);
 QPolygonF area(const std::vector<double>& cpu, const QRectF& graph);
 // The graph's part of a square `box`: its top two thirds.
 QRectF graphRect(const QRectF& box);
-// What the picture shows, at the graph's finest drawn resolution: equal states draw the same picture.
-std::vector<int> drawnState(const std::vector<double>& cpu);
+// What the picture of `side` pixels shows (0: every tray size): equal states draw the same picture.
+std::vector<int> drawnState(const std::vector<double>& cpu, int side = 0);
 
 void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu);
 // The tray sizes (16, 22, 24 and 32 px), each over a halo that keeps it readable on any panel.

@@ -6,7 +6,9 @@
 #include "Platform/DesktopLook.h"
 #include "Support/Text.h"
 
+#include <QPixmap>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <cmath>
 
 namespace kuvo {
@@ -82,11 +84,16 @@ void MenuBarStats::redraw(bool force) {
     const QString tip = T("CPU %@%%  ·  Memory %@ GB", CPUItemImage::percent(cpu),
                           QString::asprintf("%.1f", std::isfinite(memory) ? memory : 0.0));
     if (item_->toolTip() != tip) item_->setToolTip(tip);
-    std::vector<int> state = CPUItemImage::drawnState(cpu);
+    // Once the tray has given the icon its size, only that size is drawn.
+    const QRect geometry = item_->geometry();
+    const int side = geometry.isValid() ? std::min(geometry.width(), geometry.height()) : 0;
+    std::vector<int> state = CPUItemImage::drawnState(cpu, side);
     if (!force && state == drawn_) return;
     drawn_ = std::move(state);
     ++redraws_;
-    item_->setIcon(CPUItemImage::icon(cpu, Symbols::panelInk(look_ ? look_->prefersDark() : std::nullopt)));
+    const QColor ink = Symbols::panelInk(look_ ? look_->prefersDark() : std::nullopt);
+    item_->setIcon(side > 0 ? QIcon(QPixmap::fromImage(CPUItemImage::image(cpu, ink, side)))
+                            : CPUItemImage::icon(cpu, ink));
 }
 
 } // namespace kuvo
