@@ -105,6 +105,28 @@ void addNotchSymbols(std::map<QString, Shape>& table) {
         cut.addPath(head);
         p.fillPath(disc.subtracted(cut.simplified()), c);
     });
+    table.emplace(QStringLiteral("circle"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.7));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+    });
+    table.emplace(QStringLiteral("hand.wave.fill"), [](QPainter& p, const QColor& c) {
+        // An open hand leaning right, four fingers and the thumb out, two lines of its wave beside it.
+        QPainterPath hand;
+        hand.addRoundedRect(QRectF(6, 10, 10, 10), 4, 4);
+        for (const double x : {6.0, 8.6, 11.2, 13.8})
+            hand.addRoundedRect(QRectF(x, x == 6.0 ? 6 : 3.5, 2.2, 10), 1.1, 1.1);
+        hand.addPath(QTransform().translate(16, 14).rotate(-35).map([] {
+            QPainterPath thumb;
+            thumb.addRoundedRect(QRectF(-1.1, -6, 2.2, 7), 1.1, 1.1);
+            return thumb;
+        }()));
+        p.fillPath(QTransform().translate(12, 12).rotate(12).translate(-12, -12).map(hand.simplified()), c);
+        p.setPen(stroke(c, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(17, 2.5, 5, 5), 0, 90 * 16);
+        p.drawArc(QRectF(2, 17, 5, 5), 180 * 16, 90 * 16);
+    });
 }
 
 } // namespace kuvo::SymbolShapes

@@ -12,6 +12,7 @@
 #include "Platform/DragPasteboard.h"
 #include "Platform/EventSounds.h"
 #include "Platform/FloatingPanels.h"
+#include "Platform/Haptics.h"
 #include "Platform/HotKeys.h"
 #include "Platform/KeyEvents.h"
 #include "Platform/LoginItems.h"
@@ -66,6 +67,7 @@ struct Platform {
     std::unique_ptr<DisplayGamma> displayGamma;
     std::unique_ptr<SpecialKeys> specialKeys;
     std::unique_ptr<Brightness> brightness;
+    std::unique_ptr<Haptics> haptics;
     std::unique_ptr<EventSounds> eventSounds;
     std::unique_ptr<TextRecognizer> textRecognizer;
 };

@@ -11,6 +11,7 @@
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeDragPasteboard.h"
 #include "Fakes/FakeFloatingPanels.h"
+#include "Fakes/FakeHaptics.h"
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeKeyEvents.h"
 #include "Fakes/FakeLoginItems.h"
@@ -76,6 +77,7 @@ struct TestPlatform {
         result->displayGamma = std::make_unique<FakeDisplayGamma>();
         result->specialKeys = std::make_unique<FakeSpecialKeys>();
         result->brightness = std::make_unique<FakeBrightness>();
+        result->haptics = std::make_unique<FakeHaptics>();
         result->eventSounds = std::make_unique<FakeEventSounds>();
         result->textRecognizer = std::make_unique<FakeTextRecognizer>();
         return result;
@@ -111,6 +113,7 @@ struct TestPlatform {
     FakeDisplayGamma* displayGamma = fake<FakeDisplayGamma>(platform.displayGamma);
     FakeSpecialKeys* specialKeys = fake<FakeSpecialKeys>(platform.specialKeys);
     FakeBrightness* brightness = fake<FakeBrightness>(platform.brightness);
+    FakeHaptics* haptics = fake<FakeHaptics>(platform.haptics);
     FakeEventSounds* eventSounds = fake<FakeEventSounds>(platform.eventSounds);
     FakeTextRecognizer* textRecognizer = fake<FakeTextRecognizer>(platform.textRecognizer);
     ShortcutStore shortcuts{defaults};

@@ -1,12 +1,15 @@
 #include "Features/Notch/NotchFeature.h"
 
 #include "Core/FeatureContext.h"
+#include "Core/SettingsPageContext.h"
 #include "Features/KeepAwake/BatteryMonitor.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/Media/PlayerDirectory.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/MouseEventHub.h"
+#include "Features/Notch/NotchHaptics.h"
 #include "Features/Notch/NotchModel.h"
+#include "Features/Notch/NotchPage.h"
 #include "Features/Notch/NotchPanelServices.h"
 #include "Features/Notch/NotchScreenSelection.h"
 #include "Features/Notch/NotchWindowController.h"
@@ -14,6 +17,7 @@
 #include "Features/Performance/BatteryReport.h"
 #include "Features/Performance/SystemFiles.h"
 #include "Features/Sound/SoundFeature.h"
+#include "KuvoKit/PilwickSettings.h"
 #include "Platform/Platform.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
@@ -35,7 +39,11 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
     services_.reset(new NotchPanelServices{
         *platform.scheduler, *platform.clock, context.defaults, *platform.displays, *platform.windows,
         *platform.permissions, *platform.floatingPanels, *platform.pointerEvents, *hub_,
-        [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }, music_.get()});
+        [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }, music_.get(), nullptr});
+    if (platform.haptics) {
+        haptics_ = std::make_unique<NotchHaptics>(*platform.haptics, context.defaults);
+        services_->haptics = haptics_.get();
+    }
     battery_ = std::make_unique<BatteryMonitor>(*platform.powerSources);
     hud_ = std::make_unique<SystemHUD>(platform.specialKeys.get(), platform.audio.get(),
                                        platform.brightness.get(), platform.eventSounds.get());
@@ -423,6 +431,22 @@ std::vector<StatusMenuSection> NotchFeature::statusMenuSections() {
     const auto set = countdown();
     if (!set || set->total <= 0) return {};
     return {{StatusMenuSection::Band::session, timerEntries(*set)}};
+}
+
+AgentMonitor* NotchFeature::agentMonitor() const {
+    return agents_.data();
+}
+
+QWidget* NotchFeature::makeSettingsPage(const SettingsPageContext& context) {
+    NotchPage::Sources sources(context.defaults);
+    sources.toast = &context_.toast;
+    sources.players = music_.get();
+    sources.agents = agents_.data();
+    sources.pilwick = PilwickSettings::shared();
+    sources.accessibilityGranted = context.accessibilityGranted;
+    sources.grantAccessibility = context.grantAccessibility;
+    sources.drawEnabled = context.drawEnabled;
+    return new NotchPage(*this, std::move(sources));
 }
 
 } // namespace kuvo

@@ -23,6 +23,7 @@ class AgentMonitor;
 class BatteryMonitor;
 class KeepAwakeFeature;
 class MouseEventHub;
+class NotchHaptics;
 class NotchWindowController;
 class PlayerDirectory;
 class SoundFeature;
@@ -67,6 +68,8 @@ public:
     static constexpr std::chrono::milliseconds previewUpdateDelay{1300};
     // The agent monitor whose notices show under the notch; none, no agent notices.
     void setAgentMonitor(AgentMonitor* monitor);
+    AgentMonitor* agentMonitor() const;
+    PlayerDirectory* players() const { return music_.get(); }
 
     // The volume and brightness keys.
     SystemHUD& hud() { return *hud_; }
@@ -87,6 +90,7 @@ public:
     StatusMenuEntries timerEntries(const Countdown& countdown);
     // The countdown's block, above the modules list while one is set.
     std::vector<StatusMenuSection> statusMenuSections() override;
+    QWidget* makeSettingsPage(const SettingsPageContext& context) override;
 
 private:
     void rebuild(int attempt);
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<MouseEventHub> hub_;
     std::unique_ptr<PlayerDirectory> music_;
     std::unique_ptr<NotchPanelServices> services_;
+    std::unique_ptr<NotchHaptics> haptics_;
     std::unique_ptr<BatteryMonitor> battery_;
     std::unique_ptr<SystemHUD> hud_;
     QPointer<AgentMonitor> agents_;

@@ -10,6 +10,7 @@ class Defaults;
 class Displays;
 class FloatingPanels;
 class MouseEventHub;
+class NotchHaptics;
 class PlayerDirectory;
 class Permissions;
 class PointerEvents;
@@ -33,6 +34,8 @@ struct NotchPanelServices {
     std::function<bool()> dragPasteboardHasFiles;
     // The music players the panels' media bridges follow; none, no player.
     PlayerDirectory* music = nullptr;
+    // The tick when a panel opens; none, no tick.
+    NotchHaptics* haptics = nullptr;
 };
 
 } // namespace kuvo

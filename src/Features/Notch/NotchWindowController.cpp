@@ -7,6 +7,7 @@
 #include "Features/Notch/Agenda/CalendarEvent.h"
 #include "Features/Notch/Agents/AgentsTab.h"
 #include "Features/Notch/HeadphonesInfo.h"
+#include "Features/Notch/NotchHaptics.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanel.h"
 #include "Features/Notch/NotchPeekLayout.h"
@@ -247,6 +248,7 @@ void NotchWindowController::expandNow() {
 void NotchWindowController::open() {
     if (model_->expanded()) return;
     panel_->view().animate(KuvoMotion::notchOpen, [&] { model_->setExpanded(true); });
+    if (services_.haptics) services_.haptics->play();
     if (NotchSettings::read(services_.defaults, NotchSwitch::elastic) && !KuvoMotion::reduceMotion())
         model_->setJelly(model_->jelly() + 1);
     contentWork_ = services_.scheduler.after(contentDelay, [this] {

@@ -10,6 +10,7 @@
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
 #include "Platform/Linux/MprisMediaPlayers.h"
+#include "Platform/Linux/NoHaptics.h"
 #include "Platform/Linux/PortalDesktopLook.h"
 #include "Platform/Linux/PulseAudioRouting.h"
 #include "Platform/Linux/PulseAudioSystem.h"
@@ -68,6 +69,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->displayGamma = std::make_unique<RandrDisplayGamma>(x);
     platform->specialKeys = std::make_unique<XcbSpecialKeys>(x);
     platform->brightness = std::make_unique<SysfsBrightness>(SysfsBrightness::defaultRoot());
+    platform->haptics = std::make_unique<NoHaptics>();
     platform->eventSounds = std::make_unique<CanberraEventSounds>(x);
     platform->textRecognizer = std::make_unique<TesseractTextRecognizer>();
     return platform;

@@ -5,6 +5,7 @@
 #include "Fakes/TestPlatform.h"
 #include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/MouseEventHub.h"
+#include "Features/Notch/NotchHaptics.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPanel.h"
 #include "Features/Notch/NotchWindowController.h"
@@ -30,9 +31,10 @@ struct ControllerFixture : ::testing::Test {
     TestPlatform t;
     FakePointerEvents pointer;
     MouseEventHub hub{pointer};
+    NotchHaptics haptics{*t.platform.haptics, t.defaults};
     NotchPanelServices services{
-        *t.scheduler,      *t.clock, t.defaults, *t.displays, *t.windows, *t.permissions,
-        *t.floatingPanels, pointer,  hub,        {},          {},         nullptr};
+        *t.scheduler, *t.clock, t.defaults, *t.displays, *t.windows, *t.permissions, *t.floatingPanels,
+        pointer,      hub,      {},         {},          nullptr,    &haptics};
     CalendarBridge calendar;
     std::unique_ptr<NotchWindowController> controller;
 
@@ -75,6 +77,39 @@ TEST_F(ControllerFixture, HoverOpensAfterTheStoredDelay) {
         EXPECT_TRUE(model().expanded()) << c.delay.count();
         EXPECT_EQ(controller->panel().frame(), controller->geometry().expandedFrame);
     }
+}
+
+TEST_F(ControllerFixture, OpeningTicksAtTheStoredLevel) {
+    // Level 1 opens the actuator once and ticks through it; the system feedback stands in without one.
+    const auto openAndClose = [&] {
+        controller->expandNow();
+        controller->collapseNow();
+    };
+    openAndClose();
+    openAndClose();
+    EXPECT_EQ(t.haptics->opens, 1);
+    EXPECT_EQ(t.haptics->actuations, 2);
+    EXPECT_EQ(t.haptics->feedbacks, 0);
+
+    // Level 2 never touches the actuator; level 0 plays nothing.
+    t.defaults.set(QStringLiteral("notch.haptic"), 2);
+    openAndClose();
+    EXPECT_EQ(t.haptics->actuations, 2);
+    EXPECT_EQ(t.haptics->feedbacks, 1);
+    t.defaults.set(QStringLiteral("notch.haptic"), 0);
+    openAndClose();
+    EXPECT_EQ(t.haptics->feedbacks, 1);
+
+    // No actuator that opens: the feedback every time, and the opening is never tried again.
+    FakeHaptics none;
+    none.hasActuator = false;
+    NotchHaptics fallback(none, t.defaults);
+    t.defaults.remove(QStringLiteral("notch.haptic"));
+    fallback.play();
+    fallback.play();
+    EXPECT_EQ(none.opens, 1);
+    EXPECT_EQ(none.actuations, 0);
+    EXPECT_EQ(none.feedbacks, 2);
 }
 
 TEST_F(ControllerFixture, LeavingTheZoneBeforeTheDelayCancelsAndReenteringStartsAgain) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Haptics.h"
+
+namespace kuvo {
+
+// Counts what was asked of the actuator and the system feedback.
+class FakeHaptics : public Haptics {
+public:
+    bool openActuator() override {
+        ++opens;
+        return hasActuator;
+    }
+    bool actuate() override {
+        ++actuations;
+        return actuationSucceeds;
+    }
+    void performFeedback() override { ++feedbacks; }
+
+    bool hasActuator = true;
+    bool actuationSucceeds = true;
+    int opens = 0;
+    int actuations = 0;
+    int feedbacks = 0;
+};
+
+} // namespace kuvo
