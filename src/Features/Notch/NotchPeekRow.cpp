@@ -9,8 +9,12 @@
 #include "KuvoKit/PilwickView.h"
 #include "KuvoKit/Symbols.h"
 
+#include "Platform/Clock.h"
+
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace kuvo {
@@ -32,6 +36,12 @@ NotchPeekRow::NotchPeekRow(NotchModel& model, NotchView& view) : QWidget(&view),
     setAttribute(Qt::WA_TransparentForMouseEvents);
     bar_ = new LevelBar(this);
     bar_->resize(barSize.toSize());
+    // Drawing through the effect costs a buffer per frame: only while fading.
+    auto* fade = new QGraphicsOpacityEffect(this);
+    fade->setEnabled(false);
+    setGraphicsEffect(fade);
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, &NotchPeekRow::frame);
     for (auto signal : {&NotchModel::peekChanged, &NotchModel::expandedChanged})
         connect(&model_, signal, this, &NotchPeekRow::refresh);
     connect(&view_, &NotchView::outlineChanged, this, &NotchPeekRow::place);
@@ -72,22 +82,113 @@ QString NotchPeekRow::percentText(double level) {
     return QString::number(std::llround(level * 100));
 }
 
+std::chrono::steady_clock::time_point NotchPeekRow::now() const {
+    return view_.clock().monotonicNow();
+}
+
+double NotchPeekRow::opacity() const {
+    return std::clamp(fade_.value(now()), 0.0, 1.0);
+}
+
+double NotchPeekRow::mascotPresence() const {
+    return std::clamp(mascotIn_.value(now()), 0.0, 1.0);
+}
+
+double NotchPeekRow::symbolProgress() const {
+    return std::clamp(symbolIn_.value(now()), 0.0, 1.0);
+}
+
+double NotchPeekRow::percentProgress() const {
+    return std::clamp(percentIn_.value(now()), 0.0, 1.0);
+}
+
 void NotchPeekRow::refresh() {
+    const auto at = now();
+    const std::optional<KuvoCurve>& curve = view_.currentCurve();
     const bool show = !model_.expanded() && model_.peek().has_value();
-    shown_ = show ? model_.peek() : std::nullopt;
-    const bool wantsMascot = shown_ && NotchPeekLayout::showsMascot(*shown_, mascotAllowed());
+    if (show) {
+        const bool arriving = !shown_ || leaving_;
+        if (arriving) {
+            fade_ = KuvoTween(leaving_ ? fade_.value(at) : 0);
+            fade_.retarget(1, at, curve);
+            previous_.reset();
+            symbolIn_ = KuvoTween(1);
+            percentIn_ = KuvoTween(1);
+        } else {
+            // A replacing notice: what changed comes in over what it replaces.
+            const PeekInfo& next = *model_.peek();
+            previous_ = shown_;
+            if (next.symbol != shown_->symbol || next.level.has_value() != shown_->level.has_value()) {
+                symbolIn_ = KuvoTween(0);
+                symbolIn_.retarget(1, at, curve);
+            }
+            if (next.level && shown_->level && percentText(*next.level) != percentText(*shown_->level)) {
+                percentIn_ = KuvoTween(0);
+                percentIn_.retarget(1, at, curve);
+            }
+        }
+        leaving_ = false;
+        shown_ = model_.peek();
+    } else if (shown_ && !leaving_) {
+        leaving_ = true;
+        fade_.retarget(0, at, curve);
+    }
+    const bool wantsMascot = shown_ && !leaving_ && NotchPeekLayout::showsMascot(*shown_, mascotAllowed());
     if (wantsMascot && !mascot_) {
         mascot_ = new PilwickView(*shown_->mood, PilwickView::Options{.size = mascotSize}, nullptr, this);
+        mascotIn_ = KuvoTween(0);
+        mascotIn_.retarget(1, at, curve);
     } else if (wantsMascot && mascot_->mood() != *shown_->mood) {
         mascot_->setMood(*shown_->mood);
-    } else if (!wantsMascot && mascot_) {
-        delete mascot_;
-        mascot_ = nullptr;
+    } else if (!wantsMascot && mascot_ && !leaving_) {
+        mascotIn_.retarget(0, at, curve);
     }
     bar_->setVisible(shown_ && shown_->level);
     if (shown_ && shown_->level) bar_->setValue(*shown_->level);
-    setVisible(show);
+    setVisible(shown_.has_value());
+    startFrames();
     place();
+}
+
+void NotchPeekRow::startFrames() {
+    const auto at = now();
+    auto* fade = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    const bool fading = at < fade_.settles();
+    fade->setEnabled(fading);
+    if (fading) fade->setOpacity(opacity());
+    frame();
+    if (at < std::max({fade_.settles(), mascotIn_.settles(), symbolIn_.settles(), percentIn_.settles()}))
+        frames_.start();
+}
+
+void NotchPeekRow::frame() {
+    const auto at = now();
+    auto* fade = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (fade->isEnabled()) fade->setOpacity(opacity());
+    if (mascot_) {
+        mascot_->setPresence(mascotPresence(), QPointF(0.5, 0.5));
+        if (at >= mascotIn_.settles() && mascotIn_.target() == 0) {
+            delete mascot_;
+            mascot_ = nullptr;
+            place();
+        }
+    }
+    if (at >= fade_.settles()) {
+        fade->setEnabled(false);
+        if (leaving_) {
+            leaving_ = false;
+            shown_.reset();
+            previous_.reset();
+            if (mascot_) {
+                delete mascot_;
+                mascot_ = nullptr;
+            }
+            setVisible(false);
+        }
+    }
+    if (at >= std::max({fade_.settles(), mascotIn_.settles(), symbolIn_.settles(), percentIn_.settles()}))
+        frames_.stop();
+    update();
 }
 
 QRectF NotchPeekRow::rowRect() const {
@@ -135,9 +236,18 @@ void NotchPeekRow::paintEvent(QPaintEvent*) {
             break;
         }
         case Part::symbol: {
-            const double size = info.level ? 12 : 10;
-            const QRectF square(cell.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
-            Symbols::paint(painter, square, info.symbol, peekRowWhite(info.level ? 0.9 : 0.7));
+            // The old symbol shrinks away as the new one grows in its place.
+            const double in = symbolProgress();
+            const auto draw = [&](const PeekInfo& which, double amount) {
+                if (amount <= 0.001) return;
+                const double size = (which.level ? 12 : 10) * (0.5 + 0.5 * amount);
+                const QRectF square(cell.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
+                painter.setOpacity(amount);
+                Symbols::paint(painter, square, which.symbol, peekRowWhite(which.level ? 0.9 : 0.7));
+                painter.setOpacity(1);
+            };
+            if (previous_ && in < 1) draw(*previous_, 1 - in);
+            draw(info, in);
             break;
         }
         case Part::title:
@@ -151,12 +261,27 @@ void NotchPeekRow::paintEvent(QPaintEvent*) {
             painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              NotchPeekLayout::subtitleText(info));
             break;
-        case Part::percent:
+        case Part::percent: {
+            // Counting up: the old number rises out as the new one rises in from below.
             painter.setFont(peekRowPercentFont());
             painter.setPen(peekRowWhite(0.75));
-            painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+            const double in = percentProgress();
+            const double rise = 8;
+            painter.save();
+            painter.setClipRect(cell);
+            if (previous_ && previous_->level && in < 1) {
+                painter.setOpacity(1 - in);
+                painter.drawText(cell.translated(0, -rise * in),
+                                 Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 percentText(*previous_->level));
+            }
+            painter.setOpacity(in);
+            painter.drawText(cell.translated(0, rise * (1 - in)),
+                             Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                              percentText(*info.level));
+            painter.restore();
             break;
+        }
         case Part::mascot:
         case Part::bar:
             break;

@@ -66,6 +66,18 @@ NotchView::NotchView(NotchModel& model, Clock& clock, QWidget* parent)
                         &NotchModel::deviceCardChanged, &NotchModel::peekWidthChanged})
         connect(&model_, signal, this, &NotchView::retarget);
     connect(&model_, &NotchModel::blackVisibleChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_, &NotchModel::jellyChanged, this, &NotchView::playJelly);
+}
+
+void NotchView::playJelly() {
+    jellyStart_ = clock_.monotonicNow();
+    frames_.start();
+}
+
+NotchSquash NotchView::squash() const {
+    if (!jellyStart_) return {};
+    const std::chrono::duration<double> since = clock_.monotonicNow() - *jellyStart_;
+    return NotchJelly::at(since.count());
 }
 
 void NotchView::host(NotchViewSources sources) {
@@ -143,8 +155,10 @@ void NotchView::retarget() {
 
 void NotchView::frame() {
     const auto now = clock_.monotonicNow();
-    if (now >= std::max({width_.settles(), height_.settles(), nearShadow_.settles(), farShadow_.settles(),
-                         contentOpacity_.settles()}))
+    if (jellyStart_ && now - *jellyStart_ >= std::chrono::duration<double>(NotchJelly::duration))
+        jellyStart_.reset();
+    if (!jellyStart_ && now >= std::max({width_.settles(), height_.settles(), nearShadow_.settles(),
+                                         farShadow_.settles(), contentOpacity_.settles()}))
         frames_.stop();
     if (openPanel_ && openPanel_->graphicsEffect()->isEnabled()) {
         auto* fade = static_cast<QGraphicsOpacityEffect*>(openPanel_->graphicsEffect());
@@ -188,6 +202,13 @@ void NotchView::paintEvent(QPaintEvent*) {
     const auto now = clock_.monotonicNow();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The squash pulls the shape about its top centre, so it stays hung from the top of the screen.
+    if (const NotchSquash s = squash(); s.x != 1 || s.y != 1) {
+        const double centre = shapeRect().center().x();
+        painter.translate(centre, 0);
+        painter.scale(s.x, s.y);
+        painter.translate(-centre, 0);
+    }
     const double nearOpacity = std::clamp(nearShadow_.value(now), 0.0, 1.0);
     const double farOpacity = std::clamp(farShadow_.value(now), 0.0, 1.0);
     if (farOpacity > 0.001) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Notch/NotchJelly.h"
 #include "Features/Notch/NotchViewSources.h"
 #include "KuvoKit/KuvoTween.h"
 
@@ -7,6 +8,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -45,6 +47,11 @@ public:
     QRectF shapeRect() const;
     QPainterPath outline() const;
     bool isAnimating() const { return frames_.isActive(); }
+    // The curve of the change being applied through `animate`, for the parts that come and go with it.
+    const std::optional<KuvoCurve>& currentCurve() const { return curve_; }
+    Clock& clock() const { return clock_; }
+    // The jelly's squash now, applied to the drawn shape about its top centre; at rest while none plays.
+    NotchSquash squash() const;
 
 Q_SIGNALS:
     // The drawn outline moved (every animation frame and every resize).
@@ -63,6 +70,7 @@ private:
     void updateContent();
     void frame();
     void setHovering(bool inside);
+    void playJelly();
     const QImage& shadow(double radius, double dy);
 
     NotchModel& model_;
@@ -75,6 +83,7 @@ private:
     KuvoTween rim_;
     QTimer frames_;
     bool hovering_ = false;
+    std::optional<std::chrono::steady_clock::time_point> jellyStart_;
     NotchOpenPanel* openPanel_ = nullptr;
     bool contentShown_ = false;
     KuvoTween contentOpacity_;

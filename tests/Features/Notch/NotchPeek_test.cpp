@@ -19,11 +19,13 @@
 #include "Features/Notch/NotchView.h"
 #include "Features/Notch/NotchWindowController.h"
 #include "Features/Notch/SystemAlert.h"
+#include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/PilwickSettings.h"
 #include "KuvoKit/Symbols.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -106,8 +108,8 @@ struct PeekFixture : ::testing::Test {
     FakePointerEvents pointer;
     MouseEventHub hub{pointer};
     NotchPanelServices services{
-        *t.scheduler,      *t.clock, t.defaults, *t.displays, *t.windows, *t.permissions,
-        *t.floatingPanels, pointer,  hub,        {},          {},         nullptr};
+        *t.scheduler, *t.clock, t.defaults, *t.displays, *t.windows, *t.permissions, *t.floatingPanels,
+        pointer,      hub,      {},         {},          nullptr,    nullptr};
     CalendarBridge calendar;
     std::unique_ptr<NotchWindowController> controller;
 
@@ -446,6 +448,40 @@ TEST(NotchPeekPictures, RowsDrawBelowTheNotchStrip) {
             << c.file;
     }
     PilwickSettings::setShared(nullptr);
+}
+
+TEST(NotchPeekRowMotion, TheRowFadesInAndOutAndANewSymbolOrLevelTakesTheOldOnesPlace) {
+    PeekPicture p;
+    const double width = NotchPeekLayout::width(kVolumePeek, true, p.model.notchSize(), 1920);
+    p.panel.setFrame(NotchPeekLayout::frame(width, QRectF(0, 0, 1920, 1080), p.model.notchSize()));
+    p.panel.orderFront();
+    p.panel.view().animate(KuvoMotion::peekIn, [&] {
+        p.model.setPeekWidth(width);
+        p.model.setPeek(kVolumePeek);
+    });
+    EXPECT_DOUBLE_EQ(p.row.opacity(), 0);
+    p.clock.advance(std::chrono::seconds(1));
+    EXPECT_DOUBLE_EQ(p.row.opacity(), 1);
+
+    // A replacing notice with another symbol and level: the new ones come in over the old.
+    PeekInfo muted = kVolumePeek;
+    muted.symbol = QStringLiteral("speaker.slash.fill");
+    muted.level = 0.0;
+    p.panel.view().animate(KuvoMotion::morph, [&] { p.model.setPeek(muted); });
+    EXPECT_DOUBLE_EQ(p.row.symbolProgress(), 0);
+    EXPECT_DOUBLE_EQ(p.row.percentProgress(), 0);
+    EXPECT_DOUBLE_EQ(p.row.opacity(), 1); // the row itself stays
+    p.clock.advance(std::chrono::seconds(1));
+    EXPECT_DOUBLE_EQ(p.row.symbolProgress(), 1);
+
+    // Leaving: still drawn while it fades, gone once faded.
+    p.panel.view().animate(KuvoMotion::peekOut, [&] { p.model.setPeek(std::nullopt); });
+    ASSERT_TRUE(p.row.shown());
+    EXPECT_TRUE(p.row.isVisible());
+    p.clock.advance(std::chrono::seconds(1));
+    EXPECT_DOUBLE_EQ(p.row.opacity(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.row.isVisible(), 2000);
+    EXPECT_FALSE(p.row.shown());
 }
 
 TEST(NotchPeekPictures, EveryNoticeSymbolHasItsOwnDrawing) {

@@ -193,5 +193,36 @@ TEST(NotchViewTest, OnlyAPointerThatLeftTheShapeEndsTheHover) {
     EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
 }
 
+// The widest black row of a picture, in pixels.
+int notchViewBlackWidth(const QImage& image, int y) {
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 200 && qGray(image.pixel(x, y)) < 40) ++count;
+    return count;
+}
+
+TEST(NotchViewTest, TheJellySquashesTheDrawnShapeAboutItsTopCentre) {
+    FakeClock clock;
+    FakeFloatingPanels floating;
+    NotchModel model(false, kIsland, kOpen);
+    NotchPanel panel(model, clock, floating, 1080, true);
+    panel.setFrame(QRectF(735.2, 1000, 449.6, 80));
+    NotchView& view = panel.view();
+    const int rest = notchViewBlackWidth(view.grab().toImage(), 2);
+    model.setJelly(model.jelly() + 1);
+    EXPECT_TRUE(view.isAnimating());
+    clock.advance(std::chrono::milliseconds(110));
+    EXPECT_NEAR(view.squash().x, 1.05, 1e-6);
+    EXPECT_NEAR(view.squash().y, 0.96, 1e-6);
+    const QImage squashed = view.grab().toImage();
+    EXPECT_NEAR(notchViewBlackWidth(squashed, 2), rest * 1.05, 2);
+    // Still hung from the top, and flatter: the last black row moves up.
+    EXPECT_GT(notchViewBlackWidth(squashed, 0), 0);
+    EXPECT_EQ(notchViewBlackWidth(squashed, 29), 0);
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_DOUBLE_EQ(view.squash().x, 1);
+    EXPECT_DOUBLE_EQ(view.squash().y, 1);
+}
+
 } // namespace
 } // namespace kuvo

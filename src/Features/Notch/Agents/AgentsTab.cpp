@@ -133,10 +133,11 @@ void AgentsTab::relayout() {
         card_->setExpanded(expanded);
         const int h = card_->heightFor(width());
         card_->setGeometry(0, static_cast<int>(y), width(), h);
+        if (card_->isHidden() || card_->isLeaving()) card_->appear();
         card_->show();
         y += h + spacing;
     } else {
-        card_->hide();
+        card_->leave();
     }
     rows_.clear();
     if (!expanded) {

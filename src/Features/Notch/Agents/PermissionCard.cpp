@@ -70,6 +70,8 @@ PermissionCard::PermissionCard(Clock& clock, PermissionLayoutCache& cache, QWidg
     : QWidget(parent), clock_(clock), cache_(cache) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, &PermissionCard::frame);
 }
 
 void PermissionCard::setRequest(const AgentPermission& request, int extra) {
@@ -99,6 +101,71 @@ const PermissionLayout& PermissionCard::layout() const {
 
 bool PermissionCard::allowed() const {
     return PermissionLayout::allows(request_, layout());
+}
+
+double PermissionCard::presence() const {
+    return std::clamp(presence_.value(clock_.monotonicNow()), 0.0, 1.0);
+}
+
+double PermissionCard::pressedScale(Button button) const {
+    return pressed_ == button ? press_.value(clock_.monotonicNow()) : 1.0;
+}
+
+void PermissionCard::appear() {
+    const auto now = clock_.monotonicNow();
+    leaving_ = false;
+    // Off screen (pictures, a tab not yet shown) there is nothing to watch come in.
+    if (!window()->isVisible()) {
+        presence_ = KuvoTween(1);
+    } else {
+        presence_ = KuvoTween(isVisible() ? presence_.value(now) : 0);
+        presence_.retarget(1, now, KuvoMotion::morph);
+    }
+    startFrames();
+}
+
+void PermissionCard::leave() {
+    if (leaving_ || isHidden()) return;
+    leaving_ = true;
+    press(std::nullopt);
+    if (!window()->isVisible()) {
+        hide();
+        leaving_ = false;
+        return;
+    }
+    presence_.retarget(0, clock_.monotonicNow(), KuvoMotion::morph);
+    startFrames();
+}
+
+void PermissionCard::press(std::optional<Button> button) {
+    if (pressed_ == button) return;
+    const auto now = clock_.monotonicNow();
+    if (button) {
+        pressed_ = button;
+        press_ = KuvoTween(1);
+        press_.retarget(0.95, now, KuvoMotion::morph);
+    } else {
+        press_.retarget(1, now, KuvoMotion::morph);
+    }
+    startFrames();
+}
+
+void PermissionCard::startFrames() {
+    if (!frames_.isActive()) frames_.start();
+    frame();
+}
+
+void PermissionCard::frame() {
+    const auto now = clock_.monotonicNow();
+    if (pressed_ && press_.target() == 1 && now >= press_.settles()) pressed_.reset();
+    if (now >= std::max(presence_.settles(), press_.settles())) {
+        frames_.stop();
+        if (leaving_) {
+            leaving_ = false;
+            hide();
+        }
+    }
+    update();
 }
 
 void PermissionCard::arm() {
@@ -213,8 +280,17 @@ void PermissionCard::click(AgentDecision decision) {
     if (answer) answer(decision);
 }
 
+void PermissionCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || leaving_) return;
+    for (const Target& target : targets())
+        if (target.rect.contains(event->position())) press(target.button);
+}
+
 void PermissionCard::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    press(std::nullopt);
+    // A card on its way out answers nothing: its request has gone.
+    if (leaving_) return;
     for (const Target& target : targets()) {
         if (!target.rect.contains(event->position())) continue;
         switch (target.button) {
@@ -269,6 +345,14 @@ void PermissionCard::paintBadges(QPainter& painter, double top) {
 void PermissionCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (const double p = presence(); p < 1) {
+        const double scale = 0.94 + 0.06 * p;
+        painter.setOpacity(p);
+        painter.translate(width() / 2.0, 0);
+        painter.scale(scale, scale);
+        painter.translate(-width() / 2.0, 0);
+    }
+    const double cardOpacity = painter.opacity();
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(QColor::fromRgbF(1, 0.62f, 0.04f, 0.35f), 1));
     painter.setBrush(NotchColors::white(0.06));
@@ -352,13 +436,20 @@ void PermissionCard::paintEvent(QPaintEvent*) {
             opacity = allow ? 1 : 0.25;
             break;
         }
-        painter.setOpacity(opacity);
+        painter.save();
+        painter.setOpacity(cardOpacity * opacity);
+        if (const double pressed = pressedScale(target.button); pressed != 1) {
+            const QPointF centre = target.rect.center();
+            painter.translate(centre);
+            painter.scale(pressed, pressed);
+            painter.translate(-centre);
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(target.rect, buttonHeight / 2, buttonHeight / 2);
         painter.setPen(text);
         painter.drawText(target.rect, Qt::AlignCenter, target.title);
-        painter.setOpacity(1);
+        painter.restore();
     }
 }
 

@@ -3,8 +3,10 @@
 #include "Features/Notch/Agents/AgentSession.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Features/Notch/Agents/PermissionLayout.h"
+#include "KuvoKit/KuvoTween.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -56,6 +58,15 @@ public:
     int shownLines() const;
     int heightFor(double width) const;
 
+    // The card comes in (and goes) fading and growing from 0.94 of its size, hung from its top edge; off
+    // screen it is there at once. `leave` hides it at the end.
+    void appear();
+    void leave();
+    bool isLeaving() const { return leaving_; }
+    // How far the card has come in, and how far a pressed button has shrunk towards 0.95.
+    double presence() const;
+    double pressedScale(Button button) const;
+
     std::function<void(AgentDecision)> answer;
     // The user asked to expand or collapse the detail.
     std::function<void(bool)> onExpand;
@@ -64,6 +75,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -79,6 +91,9 @@ private:
     double boxHeight(double width) const;
     std::vector<Target> targets() const;
     void paintBadges(QPainter& painter, double top);
+    void press(std::optional<Button> button);
+    void frame();
+    void startFrames();
 
     Clock& clock_;
     PermissionLayoutCache& cache_;
@@ -89,6 +104,11 @@ private:
     bool wasAllowed_ = false;
     std::optional<std::chrono::steady_clock::time_point> armedAt_;
     QPointer<QPlainTextEdit> scroller_;
+    KuvoTween presence_{1};
+    bool leaving_ = false;
+    std::optional<Button> pressed_;
+    KuvoTween press_{1};
+    QTimer frames_;
 };
 
 } // namespace kuvo

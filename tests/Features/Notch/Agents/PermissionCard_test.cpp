@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -180,6 +181,34 @@ TEST_F(CardFixture, AllowWithoutTheConditionsNeverAnswersAndShowAllExpandsALongD
     press(PermissionCard::Button::showAll);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(card.buttonRect(PermissionCard::Button::showAll).isValid());
+}
+
+TEST_F(CardFixture, OnScreenTheCardComesInAndGoesAndAPressedButtonShrinks) {
+    card.show();
+    card.appear();
+    EXPECT_DOUBLE_EQ(card.presence(), 0);
+    clock.advance(1s);
+    EXPECT_DOUBLE_EQ(card.presence(), 1);
+
+    const QPointF at = card.buttonRect(PermissionCard::Button::deny).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, card.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&card, &down);
+    clock.advance(1s);
+    EXPECT_NEAR(card.pressedScale(PermissionCard::Button::deny), 0.95, 1e-9);
+    EXPECT_DOUBLE_EQ(card.pressedScale(PermissionCard::Button::allow), 1);
+    press(PermissionCard::Button::deny);
+    EXPECT_EQ(answers, std::vector<AgentDecision>{AgentDecision::deny});
+    clock.advance(1s);
+    EXPECT_DOUBLE_EQ(card.pressedScale(PermissionCard::Button::deny), 1);
+
+    // On its way out it answers nothing, and it hides once faded.
+    card.leave();
+    EXPECT_TRUE(card.isLeaving());
+    clock.advance(1s);
+    press(PermissionCard::Button::terminal);
+    EXPECT_EQ(answers.size(), 1u);
+    QTRY_VERIFY_WITH_TIMEOUT(card.isHidden(), 2000);
 }
 
 } // namespace
