@@ -2,8 +2,10 @@
 
 #include "App/AppServices.h"
 #include "App/FeatureManager.h"
+#include "App/NotchSnapshots.h"
 #include "App/SettingsWindowController.h"
 #include "App/Snapshots.h"
+#include "App/StatusItemController.h"
 #include "Features/Performance/MenuBarStats.h"
 #include "Features/Performance/PerformanceServices.h"
 #include "KuvoKit/KuvoAppearance.h"
@@ -14,6 +16,7 @@
 #include "UI/WhatsNewWindowController.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace kuvo {
 
@@ -41,6 +44,20 @@ void ApplicationLaunchSteps::createStatusItem() {
 bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
     const FeatureManager* features = services_.features();
     if (!features) return false;
+    if (const auto asked = Snapshots::request(arguments_); asked && asked->run == Snapshots::Run::notch) {
+        const QString folder = QDir(asked->folder).absolutePath();
+        QDir().mkpath(folder);
+        Platform& platform = services_.platform();
+        NotchSnapshots::Services notch(*platform.scheduler, *platform.clock, *platform.powerSources);
+        notch.keepAwake = &features->keepAwake();
+        notch.sound = &features->sound();
+        notch.features = features->all();
+        if (StatusItemController* status = services_.statusItem())
+            notch.fillMenu = [status](QMenu& menu) { status->fillMenu(menu); };
+        NotchSnapshots::render(NotchSnapshots::options(arguments_, folder), std::move(notch),
+                               [] { QCoreApplication::quit(); });
+        return true;
+    }
     return Snapshots::runIfRequested(
         arguments_, features->all(), services_.defaults(), &services_.cacheCleaner(),
         [] { QCoreApplication::quit(); }, [this](SettingsPage page) { return services_.ownPage(page); });
