@@ -96,7 +96,8 @@ public:
             font.setFamily(QStringLiteral("monospace"));
             name->setFont(font);
             name->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 153);"));
-            cell->addWidget(name, 0, Qt::AlignHCenter);
+            name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            cell->addWidget(name);
             row->addLayout(cell);
         }
         row->addStretch();

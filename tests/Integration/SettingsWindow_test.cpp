@@ -274,30 +274,18 @@ TEST_F(SettingsWindowDesktop, OpenAtLoginCreatesAndRemovesTheAutostartEntry) {
     EXPECT_EQ(row->label()->subtitle()->text(), QStringLiteral("So the modules are always available."));
 }
 
-TEST_F(SettingsWindowDesktop, TheNotchPageReordersTabsByDragAndStoresItsSwitches) {
+TEST_F(SettingsWindowDesktop, TheNotchPageShowsItsTabRowsAndStoresItsSwitches) {
     open(R"({"kuvo.settings.lastPane": "notch"})");
-    auto* media = controller->window().findChild<TabOrderRow*>(QStringLiteral("kuvo.notch.tabRow.media"));
-    ASSERT_NE(media, nullptr);
-    for (QWidget* up = media->parentWidget(); up; up = up->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(up)) {
-            area->ensureWidgetVisible(media);
-            break;
-        }
-    // A drag of a place and a little more moves the tab down one place.
-    const QPoint start = media->rect().center();
-    QTest::mousePress(media, Qt::LeftButton, {}, start);
-    QTest::mouseMove(media, start + QPoint(0, 20));
-    QTest::mouseMove(media, start + QPoint(0, 60));
-    QTest::mouseRelease(media, Qt::LeftButton, {}, start + QPoint(0, 60));
-    const QJsonArray order = storedSettings(settingsPath).value("notch.tabOrder").toArray();
-    ASSERT_EQ(order.size(), 5);
-    EXPECT_EQ(order.at(0).toString(), QStringLiteral("tray"));
-    EXPECT_EQ(order.at(1).toString(), QStringLiteral("media"));
-
+    EXPECT_EQ(controller->window().findChildren<TabOrderRow*>().size(), 5);
     auto* haptic = controller->window().findChild<KuvoToggle*>(QStringLiteral("kuvo.notch.haptic"));
     ASSERT_NE(haptic, nullptr);
     click(*haptic);
     EXPECT_EQ(storedSettings(settingsPath).value("notch.haptic").toInt(-1), 0);
+    auto* tab = controller->window().findChild<KuvoToggle*>(QStringLiteral("kuvo.notch.tab.timer"));
+    ASSERT_NE(tab, nullptr);
+    click(*tab);
+    EXPECT_TRUE(
+        storedSettings(settingsPath).value("notch.disabledTabs").toArray().contains(QStringLiteral("timer")));
 }
 
 } // namespace

@@ -97,6 +97,8 @@ MediaTab::MediaTab(MediaBridge& media, Clock& clock, Scheduler& scheduler, QWidg
 }
 
 MediaTab::Mode MediaTab::mode() const {
+    // Pictures fill a bridge of their own with a track, whatever is installed here.
+    if (media_.sampleMode() && media_.nowPlaying()) return Mode::player;
     if (!preferred_ || !directory_ || !directory_->isInstalled(*preferred_)) return Mode::picker;
     if (media_.launching()) return Mode::launching;
     if (media_.nowPlaying()) return Mode::player;

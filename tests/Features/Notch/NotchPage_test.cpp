@@ -74,20 +74,24 @@ struct NotchPageTest : ::testing::Test {
     }
     QStringList storedOrder() const {
         QStringList result;
-        for (const auto& v : t.defaults.object(QString::fromLatin1(NotchSettings::tabOrderKey)).value())
+        const auto stored = t.defaults.object(QString::fromLatin1(NotchSettings::tabOrderKey));
+        if (!stored) return result;
+        for (const auto& v : *stored)
             result << QString::fromStdString(v.get<std::string>());
         return result;
     }
+    // The row follows the pointer, so the pointer's places are fixed on the screen before it moves.
     static void drag(QWidget* w, double dy) {
         const QPointF start(w->width() / 2.0, w->height() / 2.0);
-        const auto send = [w](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        const QPointF origin = w->mapToGlobal(start);
+        const auto send = [w, start, origin](QEvent::Type type, double by, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, start, origin + QPointF(0, by), Qt::LeftButton, buttons, Qt::NoModifier);
             QCoreApplication::sendEvent(w, &event);
         };
-        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-        send(QEvent::MouseMove, start + QPointF(0, dy / 2), Qt::LeftButton);
-        send(QEvent::MouseMove, start + QPointF(0, dy), Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, start + QPointF(0, dy), Qt::NoButton);
+        send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+        send(QEvent::MouseMove, dy / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, dy, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, dy, Qt::NoButton);
     }
 };
 
@@ -148,7 +152,7 @@ TEST_F(NotchPageTest, TabRowsFollowTheOrderAndADragMovesOnePlacePer56Points) {
     EXPECT_EQ(shown, NotchTabs::defaultOrder());
 
     drag(row(NotchTab::media), 27); // not half a place
-    EXPECT_FALSE(t.defaults.contains(QString::fromLatin1(NotchSettings::tabOrderKey)));
+    EXPECT_TRUE(storedOrder().isEmpty());
     drag(row(NotchTab::media), 28);
     EXPECT_EQ(storedOrder(), (QStringList{"tray", "media", "calendar", "sound", "timer"}));
     drag(row(NotchTab::timer), -84); // −1.5 goes to −2
@@ -247,6 +251,7 @@ TEST_F(NotchPageTest, SteppersStayInTheirRanges) {
 }
 
 TEST_F(NotchPageTest, ShowANoticePostsTheSampleToast) {
+    t.displays->setSingleScreen(1920, 1080);
     notch.setEnabled(true);
     make();
     find<QAbstractButton>("kuvo.notch.showNotice")->click();

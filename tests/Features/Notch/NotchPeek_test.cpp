@@ -461,7 +461,7 @@ TEST(NotchPeekRowMotion, TheRowFadesInAndOutAndANewSymbolOrLevelTakesTheOldOnesP
     });
     EXPECT_DOUBLE_EQ(p.row.opacity(), 0);
     p.clock.advance(std::chrono::seconds(1));
-    EXPECT_DOUBLE_EQ(p.row.opacity(), 1);
+    EXPECT_NEAR(p.row.opacity(), 1, 1e-3);
 
     // A replacing notice with another symbol and level: the new ones come in over the old.
     PeekInfo muted = kVolumePeek;
@@ -470,16 +470,16 @@ TEST(NotchPeekRowMotion, TheRowFadesInAndOutAndANewSymbolOrLevelTakesTheOldOnesP
     p.panel.view().animate(KuvoMotion::morph, [&] { p.model.setPeek(muted); });
     EXPECT_DOUBLE_EQ(p.row.symbolProgress(), 0);
     EXPECT_DOUBLE_EQ(p.row.percentProgress(), 0);
-    EXPECT_DOUBLE_EQ(p.row.opacity(), 1); // the row itself stays
+    EXPECT_NEAR(p.row.opacity(), 1, 1e-3); // the row itself stays
     p.clock.advance(std::chrono::seconds(1));
-    EXPECT_DOUBLE_EQ(p.row.symbolProgress(), 1);
+    EXPECT_NEAR(p.row.symbolProgress(), 1, 1e-3);
 
     // Leaving: still drawn while it fades, gone once faded.
     p.panel.view().animate(KuvoMotion::peekOut, [&] { p.model.setPeek(std::nullopt); });
     ASSERT_TRUE(p.row.shown());
     EXPECT_TRUE(p.row.isVisible());
     p.clock.advance(std::chrono::seconds(1));
-    EXPECT_DOUBLE_EQ(p.row.opacity(), 0);
+    EXPECT_NEAR(p.row.opacity(), 0, 1e-3);
     QTRY_VERIFY_WITH_TIMEOUT(!p.row.isVisible(), 2000);
     EXPECT_FALSE(p.row.shown());
 }

@@ -83,7 +83,10 @@ TEST_F(ControllerFixture, OpeningTicksAtTheStoredLevel) {
     // Level 1 opens the actuator once and ticks through it; the system feedback stands in without one.
     const auto openAndClose = [&] {
         controller->expandNow();
+        advance(1ms);
+        ASSERT_TRUE(model().expanded());
         controller->collapseNow();
+        advance(1s);
     };
     openAndClose();
     openAndClose();
