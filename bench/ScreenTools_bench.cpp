@@ -3,6 +3,9 @@
 //   - the grab and its PNG encoding against `import -window root png:-` (goal: at most 0.8 of it);
 //   - reading a fixed two-line picture, the engine's load included, against `tesseract image.png - -l
 //     spa+eng` (goal: no slower).
+// Beside each wall time, the CPU time it took: this process's with its children's (the reference tool runs
+// as one), median, and the X server's, read from /proc, mean per round. The CPU ratio counts both; on a
+// loaded machine it is the steadier figure.
 // Without a display it runs itself again under scripts/with-desktop.
 
 #include "Features/Tools/ScreenshotCapture.h"
@@ -10,12 +13,18 @@
 #include "Platform/Linux/XRootGrab.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,16 +44,62 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Milliseconds of each of `rounds` runs of `work`.
-double timed(int rounds, const std::function<void()>& work) {
+double millis(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
+
+// CPU milliseconds of this process and of its children that have ended.
+double ownCpuMillis() {
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return millis(self.ru_utime) + millis(self.ru_stime) + millis(children.ru_utime) +
+           millis(children.ru_stime);
+}
+
+// The X server's process, as the socket's peer.
+pid_t serverPid() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known = !xcb_connection_has_error(c) &&
+                       getsockopt(xcb_get_file_descriptor(c), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    xcb_disconnect(c);
+    return known ? peer.pid : 0;
+}
+
+// CPU milliseconds of a process, from /proc (in clock ticks: fine over many rounds only).
+double processCpuMillis(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid == 0 || !stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Timing {
+    double wallMs = 0;   // median
+    double cpuMs = 0;    // median, this process and its children
+    double serverMs = 0; // mean per round
+};
+
+// Each of `rounds` runs of `work`, timed.
+Timing timed(int rounds, const std::function<void()>& work) {
+    static const pid_t server = serverPid();
     std::vector<double> times;
+    std::vector<double> cpu;
+    const double serverStart = processCpuMillis(server);
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
+        const double cpuStart = ownCpuMillis();
         timer.start();
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(ownCpuMillis() - cpuStart);
     }
-    return median(times);
+    return {median(times), median(cpu), (processCpuMillis(server) - serverStart) / rounds};
 }
 
 void runToEnd(const QString& program, const QStringList& arguments) {
@@ -71,10 +126,14 @@ QImage twoLines() {
     return image;
 }
 
-void report(const char* what, double ours, double theirs, const char* them, double goal) {
-    const double ratio = ours / theirs;
-    std::printf("%-34s %8.2f ms   %-32s %8.2f ms   ratio %.2f (goal ≤ %.2f) %s\n", what, ours, them, theirs,
-                ratio, goal, ratio <= goal ? "met" : "MISSED");
+void report(const char* what, const Timing& ours, const Timing& theirs, const char* them, double goal) {
+    const double ratio = ours.wallMs / theirs.wallMs;
+    std::printf(
+        "%-20s %8.2f ms (CPU %.1f, X %.1f)   %-26s %8.2f ms (CPU %.1f, X %.1f)   ratio %.2f, CPU %.2f "
+        "(goal ≤ %.2f) %s\n",
+        what, ours.wallMs, ours.cpuMs, ours.serverMs, them, theirs.wallMs, theirs.cpuMs, theirs.serverMs,
+        ratio, (ours.cpuMs + ours.serverMs) / (theirs.cpuMs + theirs.serverMs), goal,
+        ratio <= goal ? "met" : "MISSED");
 }
 
 } // namespace
@@ -88,17 +147,17 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QRect root(0, 0, 1920, 1080);
 
-    const double grab = timed(benchRounds, [&] {
+    const Timing grab = timed(benchRounds, [&] {
         if (!XRootGrab::grab(root)) std::exit(1);
     });
-    const double xwd = timed(benchRounds, [] { runToEnd(QStringLiteral("xwd"), {"-root", "-silent"}); });
+    const Timing xwd = timed(benchRounds, [] { runToEnd(QStringLiteral("xwd"), {"-root", "-silent"}); });
     report("grab of the root", grab, xwd, "xwd -root -silent", 0.25);
 
-    const double grabPng = timed(benchRounds, [&] {
+    const Timing grabPng = timed(benchRounds, [&] {
         const auto image = XRootGrab::grab(root);
         if (!image || !ScreenshotCapture::pngData(*image)) std::exit(1);
     });
-    const double import = timed(benchRounds, [] {
+    const Timing import = timed(benchRounds, [] {
         runToEnd(QStringLiteral("import"), {"-window", "root", "png:-"});
     });
     report("grab and PNG", grabPng, import, "import -window root png:-", 0.8);
@@ -108,10 +167,10 @@ int main(int argc, char** argv) {
     const QImage lines = twoLines();
     lines.save(picture);
     const TesseractTextRecognizer recognizer;
-    const double read = timed(5, [&] {
+    const Timing read = timed(5, [&] {
         if (!recognizer.recognize(lines)) std::exit(1);
     });
-    const double tesseract = timed(5, [&] {
+    const Timing tesseract = timed(5, [&] {
         runToEnd(QStringLiteral("tesseract"), {picture, "-", "-l", "spa+eng"});
     });
     report("reading two lines", read, tesseract, "tesseract - -l spa+eng", 1.0);

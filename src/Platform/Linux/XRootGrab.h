@@ -7,9 +7,8 @@
 namespace kuvo {
 
 // The root window's pixels in a rectangle of X pixels (top-left origin), clamped to the root, read on a
-// connection of its own: through shared memory when the server offers it, else by the plain request. An
-// empty image when nothing of the rectangle is on the root; none when the server gave nothing. Safe on
-// any thread.
+// connection of its own. An empty image when nothing of the rectangle is on the root; none when the server
+// gave nothing. Safe on any thread.
 namespace XRootGrab {
 std::optional<QImage> grab(const QRect& pixels);
 }
