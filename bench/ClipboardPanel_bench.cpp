@@ -2,7 +2,8 @@
 // 500 entries: texts of up to 20000 characters, 50 images (loaded, so decoded when first shown) and 50
 // file lists.
 //   BM_PanelOpenToFirstFrame       show to the first frame painted and on the server, panel reused
-//   BM_PanelFirstOpenAfterLoad     the same with a new panel (its window made) each time
+//   BM_PanelFirstOpenAfterLoad     the same with a new panel each time, prepared as the module's start
+//                                  prepares it
 //   BM_CopyQShowToWindowMapped     `copyq show` to its window mapped, with the same texts, for scale
 //   BM_SearchPerKeystroke          one typed character: filter and list update
 //   BM_FilterVersusPlainScan       the filter against a plain substring scan of the same lower-cased
@@ -204,6 +205,8 @@ std::optional<Opening> openOnce(ClipboardPanelController& panel, std::vector<Cli
 void closeOnce(ClipboardPanelController& panel) {
     panel.hide();
     runUntil([&] { return !exposed(panel); });
+    // What the event loop does between two openings: the next view is made.
+    QCoreApplication::processEvents();
 }
 
 bool haveDisplay(benchmark::State& state) {
@@ -245,13 +248,15 @@ void BM_PanelOpenToFirstFrame(benchmark::State& state) {
     timeOpenings(state, [&]() -> ClipboardPanelController& { return panel; });
 }
 
-// The first opening of a run: a new panel (its window made) each time.
+// The first opening of a run: a new panel each time, made ready as the module's start does.
 void BM_PanelFirstOpenAfterLoad(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     Desktop desktop;
     std::unique_ptr<ClipboardPanelController> panel;
     timeOpenings(state, [&]() -> ClipboardPanelController& {
         panel = std::make_unique<ClipboardPanelController>(desktop.displays, desktop.floating);
+        panel->prepare();
+        QCoreApplication::processEvents();
         return *panel;
     });
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -112,6 +113,10 @@ void ClipboardFeature::start() {
         if (self) self->togglePanel();
     });
     if (plainPasteEnabled_) bindPlainShortcut();
+    // Off the shortcut's path, and once the start is done: the first opening then costs what any other does.
+    QTimer::singleShot(0, this, [this] {
+        if (!panel_.isVisible()) panel_.prepare();
+    });
 }
 
 void ClipboardFeature::stop() {

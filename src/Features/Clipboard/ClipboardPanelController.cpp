@@ -5,11 +5,13 @@
 #include "Platform/Displays.h"
 #include "Platform/Geometry.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -76,6 +78,18 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
     Q_EMIT queryChanged();
     Q_EMIT itemsChanged();
     Q_EMIT selectionChanged();
+    prepare();
+    // The view made ahead is the one this opening shows; the next one is made after it closes.
+    viewReady_ = false;
+    resize();
+    panel_->present();
+    if (!monitoring_) {
+        QCoreApplication::instance()->installEventFilter(this);
+        monitoring_ = true;
+    }
+}
+
+void ClipboardPanelController::prepare() {
     if (!panel_) {
         panel_ = new KeyablePanel(floating_, displays_);
         panel_->setCornerRadius(ClipboardListView::radius);
@@ -85,19 +99,28 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
         layout->setContentsMargins(0, 0, 0, 0);
         connect(panel_, &KeyablePanel::resignedKey, this, [this] { hide(); });
     }
-    // A new view on every show.
-    if (auto* layout = panel_->layout()) {
-        while (auto* old = layout->takeAt(0)) {
-            delete old->widget();
-            delete old;
-        }
-        layout->addWidget(new ClipboardListView(*this));
+    if (viewReady_) return;
+    // Every opening starts from a new view: at the top, nothing hovered.
+    QLayout* layout = panel_->layout();
+    while (auto* old = layout->takeAt(0)) {
+        delete old->widget();
+        delete old;
     }
-    resize();
-    panel_->present();
-    if (!monitoring_) {
-        QCoreApplication::instance()->installEventFilter(this);
-        monitoring_ = true;
+    layout->addWidget(new ClipboardListView(*this));
+    viewReady_ = true;
+    // The window, its styles, layout and pixel buffer at the tallest size, so an opening only fills them
+    // in. A new buffer's memory comes in page by page as it is first drawn on: drawn on here once, and
+    // flushed, or the unshown paint would hold up the window's end at quit.
+    panel_->resize(int(width), int(tallest));
+    panel_->winId();
+    panel_->ensurePolished();
+    layout->activate();
+    if (QBackingStore* store = panel_->backingStore()) {
+        const QRect all(QPoint(), panel_->size());
+        store->resize(all.size());
+        store->beginPaint(all);
+        store->endPaint();
+        store->flush(all);
     }
 }
 
@@ -106,7 +129,12 @@ void ClipboardPanelController::hide() {
         QCoreApplication::instance()->removeEventFilter(this);
         monitoring_ = false;
     }
-    if (panel_) panel_->hide();
+    if (!panel_ || !panel_->isVisible()) return;
+    panel_->hide();
+    // Not at once: the view may be the one whose click is closing the panel.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) prepare();
+    });
 }
 
 bool ClipboardPanelController::isVisible() const {

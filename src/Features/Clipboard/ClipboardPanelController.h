@@ -23,7 +23,8 @@ class FloatingPanels;
 // The floating history panel: a search-as-you-type list of the entries, walked with the arrow keys or the
 // pointer, that closes on a choice, Escape or a click elsewhere. Keys reach the controller through an
 // application-wide key filter installed while the panel shows; the search is built from the typed
-// characters. The panel is created on the first show and kept.
+// characters. The panel is made by `prepare` (or the first show) and kept; each opening shows a new view,
+// made while the panel is closed.
 class ClipboardPanelController : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     // not at every keystroke). Tests set their own.
     std::function<QPointF()> pointerLocation;
 
+    // Makes the panel's window and the next opening's view, laid out, ahead of the opening.
+    void prepare();
     void show(std::vector<ClipItem> items);
     void hide();
     void update(std::vector<ClipItem> items);
@@ -100,6 +103,8 @@ private:
     std::optional<Screen> screen_;
     QPointF lastPointer_;
     QPointer<KeyablePanel> panel_;
+    // The panel holds a view no opening has shown yet.
+    bool viewReady_ = false;
     bool monitoring_ = false;
     std::optional<QPointF> mouseAnchor_;
     bool selectionFromKeyboard_ = true;
