@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kuvo {
@@ -63,6 +64,16 @@ public:
     }
     // Ends a lock now; harmless without one.
     virtual void unlockKeyboard() {}
+
+    // Watches the keys going down in every program without taking them: each monitor sees every press
+    // (not the repeats of a held key), on the main thread. None when keys cannot be watched.
+    using KeyMonitorId = std::uint64_t;
+    virtual std::optional<KeyMonitorId> addKeyMonitor(std::function<void(const KeyPress&)> handler) {
+        (void)handler;
+        return std::nullopt;
+    }
+    // Unknown ids are ignored.
+    virtual void removeKeyMonitor(KeyMonitorId id) { (void)id; }
 
 Q_SIGNALS:
     void keyPressed(const kuvo::KeyPress& key);

@@ -8,10 +8,22 @@
 #include <QSizeF>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace kuvo {
+
+// Repeated reads of one area of the screens, for a stream of frames. Made on the main thread, then used
+// by one other thread only, which may block in it; it holds its own link to the display server.
+class AreaReader {
+public:
+    virtual ~AreaReader() = default;
+    // The area's pixels now, BGRA in memory (Format_RGB32), our own windows included; none when the display
+    // server gave nothing: it cannot be reached, refused the read, went away, or the screens changed. Once
+    // none, always none.
+    virtual std::optional<QImage> read() = 0;
+};
 
 // Pictures of the screen and of other programs' windows.
 class ScreenCapture {
@@ -40,6 +52,9 @@ public:
     // included, cut to the screens: an empty image when nothing of it is on one, none when the display
     // server gave nothing. Main thread; the caller waits for the one read.
     virtual std::optional<QImage> grabArea(const QRectF& rect) const = 0;
+    // A reader of `rect` (global bottom-left points) in screen pixels, cut to the screens; it reaches the
+    // display server at its first read.
+    virtual std::unique_ptr<AreaReader> openArea(const QRectF& rect) const = 0;
 };
 
 } // namespace kuvo

@@ -65,6 +65,7 @@ void Toast::show(const QString& text, const QString& symbol, double duration, st
 }
 
 void Toast::present(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint) {
+    if (heldBack_) return;
     if (defaults_.integer(QString::fromUtf8(styleKey)).value_or(0) == kNotchStyle && notchPresenter_ &&
         notchPresenter_(text, symbol, std::max(notchMinimumDuration, duration), tint))
         return;
@@ -104,6 +105,14 @@ void Toast::showBottom(const QString& text, const QString& symbol, double durati
 
     hideWork_ =
         scheduler_.after(std::chrono::milliseconds(qRound64(duration * 1000)), [this] { startFade(); });
+}
+
+void Toast::setHeldBack(bool held) {
+    heldBack_ = held;
+    if (!held || !panel_) return;
+    hideWork_.reset();
+    fade_.reset();
+    panel_->hide();
 }
 
 void Toast::startFade() {

@@ -50,6 +50,11 @@ public:
     // The main-thread half of show().
     void present(const QString& text, const QString& symbol, double duration, std::optional<QColor> tint);
 
+    // While held back no toast shows: the one on screen goes at once and new ones are dropped. For a screen
+    // recording that would otherwise picture it.
+    void setHeldBack(bool held);
+    bool heldBack() const { return heldBack_; }
+
     void setNotchPresenter(NotchPresenter presenter) { notchPresenter_ = std::move(presenter); }
     // How the toast draws its symbol; none shows the text alone.
     void setSymbolPainter(ToastView::SymbolPainter painter) { symbols_ = std::move(painter); }
@@ -74,6 +79,7 @@ private:
     std::chrono::steady_clock::time_point fadeStart_{};
     NotchPresenter notchPresenter_;
     ToastView::SymbolPainter symbols_;
+    bool heldBack_ = false;
 };
 
 } // namespace kuvo

@@ -209,7 +209,7 @@ TEST_F(StatusMenuBuilderTest, TheModulesBlocksInTheirPlacesAndTheAccessibilityWa
                                "---",
                                "# Tools",
                                "Capture an area…",
-                               "Scrolling capture… (off)",
+                               "Scrolling capture…",
                                "Copy text from the screen…",
                                "[ ] Mute the microphone",
                                "Lock the keyboard for 30 s (to clean it)",

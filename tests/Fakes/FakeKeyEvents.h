@@ -2,6 +2,8 @@
 
 #include "Platform/KeyEvents.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -79,10 +81,28 @@ public:
                 return;
             }
     }
+    bool keyMonitorsRefused = false;
+    std::map<KeyMonitorId, std::function<void(const KeyPress&)>> keyMonitors;
+    std::optional<KeyMonitorId> addKeyMonitor(std::function<void(const KeyPress&)> handler) override {
+        if (keyMonitorsRefused) return std::nullopt;
+        keyMonitors.emplace(++lastKeyMonitor_, std::move(handler));
+        return lastKeyMonitor_;
+    }
+    void removeKeyMonitor(KeyMonitorId id) override { keyMonitors.erase(id); }
+    // A key goes down in some program: every key monitor sees it.
+    void typeElsewhere(std::uint32_t keyCode, std::uint32_t modifiers = 0) {
+        const auto monitors = keyMonitors;
+        for (const auto& [id, handler] : monitors)
+            if (keyMonitors.contains(id)) handler(KeyPress{keyCode, modifiers, {}});
+    }
+
     void changeModifiers(std::uint32_t modifiers) {
         held = modifiers;
         if (keyboardHeld) Q_EMIT modifiersChanged(modifiers);
     }
+
+private:
+    KeyMonitorId lastKeyMonitor_ = 0;
 };
 
 } // namespace kuvo

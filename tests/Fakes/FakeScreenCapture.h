@@ -3,6 +3,7 @@
 #include "Platform/Geometry.h"
 #include "Platform/ScreenCapture.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,22 @@ public:
         grabs.push_back(rect);
         if (screen.isNull()) return std::nullopt;
         return screen.copy(flipRect(rect, screen.height()).toAlignedRect());
+    }
+
+    // Readers of an area: made by `areaReaders` when set, else each read is the screen picture's area as
+    // it was when opened (none when it was null).
+    std::function<std::unique_ptr<AreaReader>(const QRectF&)> areaReaders;
+    mutable std::vector<QRectF> openedAreas;
+    std::unique_ptr<AreaReader> openArea(const QRectF& rect) const override {
+        openedAreas.push_back(rect);
+        if (areaReaders) return areaReaders(rect);
+        struct StillReader : AreaReader {
+            std::optional<QImage> picture;
+            std::optional<QImage> read() override { return picture; }
+        };
+        auto reader = std::make_unique<StillReader>();
+        if (!screen.isNull()) reader->picture = screen.copy(flipRect(rect, screen.height()).toAlignedRect());
+        return reader;
     }
 
     // Ends request `index` with `images`, as the worker's result arriving on the main thread.

@@ -191,8 +191,8 @@ TEST_F(ToolsCaptureDesktop, AScreenshotThatCannotBeEncodedKeepsTheClipboard) {
     TestPlatform test;
     X11Pasteboard pasteboard;
     ScreenshotCapture capture({*test.permissions, *test.displays, *test.pointerEvents, *test.windows,
-                               *test.keyEvents, *test.screenCapture, *test.scheduler, pasteboard,
-                               test.toast});
+                               *test.keyEvents, *test.screenCapture, *test.scheduler, pasteboard, test.toast,
+                               *test.clock});
     capture.setEncoder([](const QImage&) { return std::nullopt; });
     const QImage image = XRootGrab::grab(QRect(0, 0, 100, 100)).value_or(QImage());
     ASSERT_FALSE(image.isNull());

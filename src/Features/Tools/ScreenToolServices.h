@@ -2,6 +2,7 @@
 
 namespace kuvo {
 
+class Clock;
 class Displays;
 class KeyEvents;
 class Pasteboard;
@@ -23,6 +24,7 @@ struct ScreenToolServices {
     Scheduler& scheduler;
     Pasteboard& pasteboard;
     Toast& toast;
+    Clock& clock;
 };
 
 } // namespace kuvo

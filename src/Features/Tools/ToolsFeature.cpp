@@ -21,9 +21,9 @@ const Setting<bool> quitGuardSetting{ToolsFeature::quitGuardKey, true};
 
 ScreenToolServices toolsServices(FeatureContext& context) {
     Platform& platform = context.platform;
-    return {*platform.permissions, *platform.displays,   *platform.pointerEvents,
-            *platform.windows,     *platform.keyEvents,  *platform.screenCapture,
-            *platform.scheduler,   *platform.pasteboard, context.toast};
+    return {*platform.permissions, *platform.displays,      *platform.pointerEvents, *platform.windows,
+            *platform.keyEvents,   *platform.screenCapture, *platform.scheduler,     *platform.pasteboard,
+            context.toast,         *platform.clock};
 }
 constexpr double toolsToastSeconds = 1.6;
 
@@ -99,16 +99,16 @@ std::function<void()> ToolsFeature::actionFor(const QString& key) {
     if (key == QLatin1String("tools.capture")) return on(&ToolsFeature::captureArea);
     if (key == QLatin1String("tools.ocr")) return on(&ToolsFeature::captureText);
     if (key == QLatin1String("tools.color")) return on(&ToolsFeature::pickColour);
-    // The scrolling capture arrives with its own work.
+    if (key == QLatin1String("tools.scrollCapture")) return on(&ToolsFeature::captureScrolling);
     return [] {};
 }
 
-bool ToolsFeature::captureAvailable(const QString& key) {
-    return key != QLatin1String("tools.scrollCapture");
+void ToolsFeature::captureArea() {
+    screenshots_.begin(ScreenshotCapture::Mode::area);
 }
 
-void ToolsFeature::captureArea() {
-    screenshots_.begin();
+void ToolsFeature::captureScrolling() {
+    screenshots_.begin(ScreenshotCapture::Mode::scrolling);
 }
 
 void ToolsFeature::captureText() {
@@ -212,7 +212,10 @@ StatusMenuEntries ToolsFeature::menuEntries() {
                                                        [self] {
                                                            if (self) self->captureArea();
                                                        }),
-                              StatusMenuEntry::unavailable(T("Scrolling capture…")),
+                              StatusMenuEntry::command(T("Scrolling capture…"),
+                                                       [self] {
+                                                           if (self) self->captureScrolling();
+                                                       }),
                               StatusMenuEntry::command(T("Copy text from the screen…"),
                                                        [self] {
                                                            if (self) self->captureText();

@@ -51,10 +51,10 @@ public:
 
     // The capture tools: each lets the user point at the screen and copies what was chosen.
     void captureArea();
+    // Starts a scrolling capture, or finishes the one in progress.
+    void captureScrolling();
     void captureText();
     void pickColour();
-    // Whether the tool has its work in this build.
-    static bool captureAvailable(const QString& key);
 
     void toggleMicrophone();
     void toggleDesktopIcons();

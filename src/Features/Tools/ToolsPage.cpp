@@ -95,16 +95,15 @@ void ToolsPage::rebuild() {
 QWidget* ToolsPage::included() {
     auto* section = new KuvoSection(T("What's included"));
     ToolsFeature& tools = feature_;
-    const auto tryIt = [&](const char* key, const char* name, void (ToolsFeature::*action)()) {
+    const auto tryIt = [&](const char* name, void (ToolsFeature::*action)()) {
         return toolsButton(
-            T("Try it"), name, ToolsFeature::captureAvailable(QString::fromUtf8(key)),
-            [&tools, action] { (tools.*action)(); }, this);
+            T("Try it"), name, true, [&tools, action] { (tools.*action)(); }, this);
     };
     section->addRow(
         new SettingRow(T("Capture an area"),
                        T("%@: select an area and the image goes to the clipboard, ready to paste.",
                          toolsKeys("tools.capture")),
-                       tryIt("tools.capture", "kuvo.tools.tryCapture", &ToolsFeature::captureArea)));
+                       tryIt("kuvo.tools.tryCapture", &ToolsFeature::captureArea)));
     section->addRow(new SettingRow(T("Scrolling capture"),
                                    T("%@: select the area that scrolls (a web page, a long chat) and scroll "
                                      "through it yourself, down or "
@@ -112,19 +111,18 @@ QWidget* ToolsPage::included() {
                                      "(or %@ again) to finish; Esc "
                                      "cancels. Needs Accessibility.",
                                      toolsKeys("tools.scrollCapture"), toolsKeys("tools.scrollCapture")),
-                                   toolsButton(
-                                       T("Try it"), "kuvo.tools.tryScroll", false, [] {}, this)));
+                                   tryIt("kuvo.tools.tryScroll", &ToolsFeature::captureScrolling)));
     section->addRow(new SettingRow(
         T("Copy text from the screen"),
         T("%@: select any area (an image, a video, an app that won't let you copy) and the text goes to the "
           "clipboard.",
           toolsKeys("tools.ocr")),
-        tryIt("tools.ocr", "kuvo.tools.tryText", &ToolsFeature::captureText)));
+        tryIt("kuvo.tools.tryText", &ToolsFeature::captureText)));
     section->addRow(
         new SettingRow(T("Copy a colour from the screen"),
                        T("%@: click any point and its colour goes to the clipboard as hex (#3A7BD5).",
                          toolsKeys("tools.color")),
-                       tryIt("tools.color", "kuvo.tools.tryColour", &ToolsFeature::pickColour)));
+                       tryIt("kuvo.tools.tryColour", &ToolsFeature::pickColour)));
     section->addRow(new SettingRow(
         T("Mute the microphone"),
         T("%@ in any app (video calls). Changes the system's default microphone.", toolsKeys("tools.mic")),

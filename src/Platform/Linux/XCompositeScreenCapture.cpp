@@ -4,6 +4,7 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
 #include "Platform/Linux/XRootGrab.h"
+#include "Platform/Linux/XShmAreaReader.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -150,6 +151,13 @@ std::optional<QImage> XCompositeScreenCapture::grabArea(const QRectF& rect) cons
     auto image = XRootGrab::grab(pixels);
     if (image && !image->isNull()) image->setDevicePixelRatio(ratio);
     return image;
+}
+
+std::unique_ptr<AreaReader> XCompositeScreenCapture::openArea(const QRectF& rect) const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const double ratio = primary ? primary->devicePixelRatio() : 1.0;
+    const QRectF points = flipRect(rect, primary ? primary->geometry().height() : 0);
+    return std::make_unique<XShmAreaReader>(QRectF(points.topLeft() * ratio, points.size() * ratio).toRect());
 }
 
 ScreenCapture::Images XCompositeScreenCapture::read(const std::vector<Source>& sources) {

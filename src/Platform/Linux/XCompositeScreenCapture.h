@@ -27,6 +27,7 @@ public:
                         std::function<void(Images)> done) override;
     void releaseWindows() override;
     std::optional<QImage> grabArea(const QRectF& rect) const override;
+    std::unique_ptr<AreaReader> openArea(const QRectF& rect) const override;
 
     // What the worker reads: a drawable of the server and the size to give its picture.
     struct Source {

@@ -107,7 +107,7 @@ XInputPointerEvents::XInputPointerEvents(std::shared_ptr<XConnection> x, const D
     rawRelease_ = x_->subscribe(XEventFilter::generic(opcode, XCB_INPUT_RAW_BUTTON_RELEASE),
                                 [this](const xcb_generic_event_t& event) { rawButton(event, false); });
     rawMotion_ = x_->subscribe(XEventFilter::generic(opcode, XCB_INPUT_RAW_MOTION),
-                               [this](const xcb_generic_event_t&) { rawMotion(); });
+                               [this](const xcb_generic_event_t& event) { rawMotion(event); });
 }
 
 XInputPointerEvents::~XInputPointerEvents() {
@@ -175,6 +175,7 @@ void XInputPointerEvents::stopGlobal() {
     lastIsCurrent_ = false;
     poll_.reset();
     crossings_.clear();
+    scrollValuators_.clear();
     selection_.set(0);
 }
 
@@ -183,7 +184,9 @@ void XInputPointerEvents::selectRawEvents() {
     std::uint32_t mask = 0;
     if (wanted != 0) {
         mask = pointerRawButtons;
-        if (pointerMaskTakes(wanted, PointerEventType::mouseMoved))
+        // Smooth scrolling moves valuators rather than pressing wheel buttons.
+        if (pointerMaskTakes(wanted, PointerEventType::mouseMoved) ||
+            pointerMaskTakes(wanted, PointerEventType::scrollWheel))
             mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     }
     // Drags alone are looked at once a frame while the left button is down: raw motion would wake us for
@@ -228,8 +231,37 @@ void XInputPointerEvents::rawButton(const xcb_generic_event_t& event, bool press
     if (const auto pointer = queryPointer()) deliverGlobal(*kind, *pointer, pressedOnOurs);
 }
 
-void XInputPointerEvents::rawMotion() {
+bool XInputPointerEvents::scrolls(const xcb_generic_event_t& event) {
+    const auto& raw = reinterpret_cast<const xcb_input_raw_motion_event_t&>(event);
+    auto known = scrollValuators_.find(raw.sourceid);
+    if (known == scrollValuators_.end()) {
+        std::vector<std::uint16_t> numbers;
+        xcb_connection_t* c = x_->get();
+        const XReply<xcb_input_xi_query_device_reply_t> reply(
+            xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, raw.sourceid), nullptr));
+        if (reply)
+            for (auto info = xcb_input_xi_query_device_infos_iterator(reply.get()); info.rem;
+                 xcb_input_xi_device_info_next(&info))
+                for (auto kind = xcb_input_xi_device_info_classes_iterator(info.data); kind.rem;
+                     xcb_input_device_class_next(&kind))
+                    if (kind.data->type == XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL)
+                        numbers.push_back(
+                            reinterpret_cast<const xcb_input_scroll_class_t*>(kind.data)->number);
+        known = scrollValuators_.emplace(raw.sourceid, std::move(numbers)).first;
+    }
+    if (known->second.empty()) return false;
+    const std::uint32_t* mask = xcb_input_raw_button_press_valuator_mask(&raw);
+    const int words = xcb_input_raw_button_press_valuator_mask_length(&raw);
+    return std::any_of(known->second.begin(), known->second.end(), [&](std::uint16_t number) {
+        return number / 32 < words && (mask[number / 32] >> (number % 32)) & 1u;
+    });
+}
+
+void XInputPointerEvents::rawMotion(const xcb_generic_event_t& event) {
     if (!listening_) return;
+    if (pointerMaskTakes(monitors_.wanted(PointerMonitors::Side::global), PointerEventType::scrollWheel) &&
+        scrolls(event))
+        if (const auto pointer = queryPointer()) deliverGlobal(PointerEventType::scrollWheel, *pointer);
     if (!pointerMaskTakes(monitors_.wanted(PointerMonitors::Side::global), buttons_.motion())) {
         lastIsCurrent_ = false;
         return;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -62,7 +63,9 @@ private:
     // Raw motion only while someone takes what it would give.
     void selectRawEvents();
     void rawButton(const xcb_generic_event_t& event, bool press);
-    void rawMotion();
+    void rawMotion(const xcb_generic_event_t& event);
+    // Whether a raw motion moved a scroll valuator (smooth scrolling of a wheel or touchpad).
+    bool scrolls(const xcb_generic_event_t& event);
     // Looks at the pointer for the motion since the last look.
     void lookAtMotion();
     // Looks at the pointer during a drag; delivers a drag when it moved.
@@ -105,6 +108,8 @@ private:
     // Whether the left press of the drag under way went to one of our windows.
     std::optional<bool> dragIsOurs_;
     std::map<xcb_window_t, xcb_window_t> frames_; // our managed windows' frames, as last seen
+    // The scroll valuators of each source device, asked once per device while listening.
+    std::map<std::uint16_t, std::vector<std::uint16_t>> scrollValuators_;
     struct Crossings {
         XSubscription enter, leave;
         bool inside = false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 namespace kuvo {
@@ -74,6 +75,7 @@ XTestKeyEvents::XTestKeyEvents(std::shared_ptr<XConnection> x, QObject* parent)
 }
 
 XTestKeyEvents::~XTestKeyEvents() {
+    rawKeys_.reset();
     if (!connected_) return;
     releaseKeyboard();
     for (const auto& [keycode, modifiers] : taken_)
@@ -242,6 +244,42 @@ bool XTestKeyEvents::sendKey(std::uint32_t keyCode, std::uint32_t modifiers) {
         fake(XCB_KEY_RELEASE, *code);
     x_->flush();
     return true;
+}
+
+std::optional<KeyEvents::KeyMonitorId>
+XTestKeyEvents::addKeyMonitor(std::function<void(const KeyPress&)> handler) {
+    if (!connected_) return std::nullopt;
+    if (keyMonitors_.empty()) {
+        const auto xinput = x_->xinput2();
+        if (!xinput) return std::nullopt;
+        rawKeyPresses_ = x_->subscribe(XEventFilter::generic(xinput->majorOpcode, XCB_INPUT_RAW_KEY_PRESS),
+                                       [this](const xcb_generic_event_t& event) { rawKeyPress(event); });
+        rawKeys_ = x_->selectXInput(x_->root(), XCB_INPUT_DEVICE_ALL_MASTER);
+        rawKeys_.set(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS);
+        x_->flush();
+    }
+    const KeyMonitorId id = ++lastKeyMonitor_;
+    keyMonitors_.emplace(id, std::move(handler));
+    return id;
+}
+
+void XTestKeyEvents::removeKeyMonitor(KeyMonitorId id) {
+    if (keyMonitors_.erase(id) == 0 || !keyMonitors_.empty()) return;
+    rawKeys_.reset();
+    rawKeyPresses_.reset();
+    x_->flush();
+}
+
+void XTestKeyEvents::rawKeyPress(const xcb_generic_event_t& event) {
+    const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+    if (raw.flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) return;
+    // Raw events carry no modifiers: they are asked for.
+    KeyPress key = describe(static_cast<std::uint8_t>(raw.detail), 0);
+    key.modifiers = heldModifiers();
+    // A handler may remove monitors, its own included.
+    const auto monitors = keyMonitors_;
+    for (const auto& [id, handler] : monitors)
+        if (keyMonitors_.contains(id)) handler(key);
 }
 
 } // namespace kuvo

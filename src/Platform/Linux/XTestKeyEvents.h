@@ -3,8 +3,10 @@
 #include "Platform/KeyEvents.h"
 
 #include "Platform/Linux/XEventRouter.h"
+#include "Platform/Linux/XInputMasks.h"
 #include "Platform/Linux/XKeyboardLock.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +39,9 @@ public:
     bool sendPastTap(std::uint32_t keyCode, std::uint32_t modifiers) override;
     bool lockKeyboard(std::chrono::milliseconds bound) override;
     void unlockKeyboard() override;
+    // XInput 2 raw key presses on the root window, which arrive whatever window has the focus or grabs.
+    std::optional<KeyMonitorId> addKeyMonitor(std::function<void(const KeyPress&)> handler) override;
+    void removeKeyMonitor(KeyMonitorId id) override;
 
 private:
     struct KeySymbols;
@@ -45,6 +50,7 @@ private:
     std::optional<Combination> combination(std::uint32_t keyCode, std::uint32_t modifiers) const;
     void keyEvent(const xcb_generic_event_t& event, bool press);
     KeyPress describe(std::uint8_t keycode, std::uint16_t state) const;
+    void rawKeyPress(const xcb_generic_event_t& event);
 
     std::shared_ptr<XConnection> x_;
     std::unique_ptr<KeySymbols> symbols_;
@@ -55,6 +61,10 @@ private:
     std::map<std::uint8_t, std::uint16_t> modifierKeys_; // X key code to the modifier it sets, while held
     XSubscription presses_, releases_, mappings_;
     XKeyboardLock lock_;
+    std::map<KeyMonitorId, std::function<void(const KeyPress&)>> keyMonitors_;
+    KeyMonitorId lastKeyMonitor_ = 0;
+    XInputShare rawKeys_;
+    XSubscription rawKeyPresses_;
 };
 
 } // namespace kuvo
