@@ -38,9 +38,9 @@ TEST_F(ModuleMenusTest, ToolsShowTheMicrophoneAndDesktopIconStates) {
     test.audio->setDefaults(0u, 7u);
     // The scrolling capture is not offered until it does its work.
     EXPECT_EQ(lines(tools.menuEntries()),
-              (QStringList{"# Tools", "Capture an area…", "Scrolling capture… (off)",
-                           "Copy text from the screen…", "[x] Mute the microphone",
-                           "Lock the keyboard for 30 s (to clean it)", "[ ] Hide desktop icons"}));
+              (QStringList{"# Tools", "Capture an area…", "Scrolling capture…", "Copy text from the screen…",
+                           "[x] Mute the microphone", "Lock the keyboard for 30 s (to clean it)",
+                           "[ ] Hide desktop icons"}));
     // A desktop without a setting for its icons: the entry is there but cannot be chosen.
     test.desktopIcons->available = false;
     EXPECT_EQ(lines(tools.menuEntries()).back(), QStringLiteral("[ ] Hide desktop icons (off)"));

@@ -347,11 +347,12 @@ struct StatusMenuClicks : ::testing::Test {
                        was ? QStringLiteral("1") : QStringLiteral("0")});
             });
         }
-        if (path == Path{"Capture an area…"} || path == Path{"Copy text from the screen…"}) {
+        if (path == Path{"Capture an area…"} || path == Path{"Scrolling capture…"} ||
+            path == Path{"Copy text from the screen…"}) {
             ToolsFeature& tools = features->tools();
-            OverlaySession& session = path[0].startsWith(QStringLiteral("Capture"))
-                                          ? tools.screenshots().session()
-                                          : tools.ocr().session();
+            OverlaySession& session = path[0].startsWith(QStringLiteral("Copy text"))
+                                          ? tools.ocr().session()
+                                          : tools.screenshots().session();
             return Check([&session] {
                 EXPECT_TRUE(desktop::waitUntil([&] { return session.isOpen(); }, 5s));
                 session.dismiss();

@@ -87,31 +87,34 @@ std::optional<Signature> signature(const QImage& frame, int columnLimit, int ign
     out.columns = columns;
     out.rows = rows;
     out.values.resize(static_cast<std::size_t>(columns) * rows);
-    // Box averaging: output column j takes source columns [edge[j], edge[j + 1]).
+    // Box averaging: output column j takes source columns [edge[j], edge[j + 1]), divided through a
+    // reciprocal in 16-bit fixed point (a division a pixel costs more than the rest together).
     std::vector<int> edge(static_cast<std::size_t>(columns) + 1);
+    std::vector<std::uint32_t> inverse(static_cast<std::size_t>(columns));
     for (int j = 0; j <= columns; ++j)
         edge[j] = static_cast<int>(static_cast<long long>(j) * width / columns);
-    std::vector<int> grey(static_cast<std::size_t>(width));
+    for (int j = 0; j < columns; ++j)
+        inverse[j] = 65536u / static_cast<std::uint32_t>(edge[j + 1] - edge[j]);
+    std::vector<std::uint32_t> grey(static_cast<std::size_t>(width));
     for (int y = 0; y < rows; ++y) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
         std::uint8_t* to = out.values.data() + static_cast<std::size_t>(y) * columns;
-        if (width == columns) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t p = line[x];
-                to[x] = static_cast<std::uint8_t>(
-                    (((p >> 16) & 0xff) * 77 + ((p >> 8) & 0xff) * 150 + (p & 0xff) * 29 + 128) >> 8);
-            }
-            continue;
-        }
+        std::uint32_t* g = width == columns ? nullptr : grey.data();
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = line[x];
-            grey[x] = static_cast<int>(
-                (((p >> 16) & 0xff) * 77 + ((p >> 8) & 0xff) * 150 + (p & 0xff) * 29 + 128) >> 8);
+            const std::uint32_t luma =
+                (((p >> 16) & 0xff) * 77 + ((p >> 8) & 0xff) * 150 + (p & 0xff) * 29 + 128) >> 8;
+            if (g)
+                g[x] = luma;
+            else
+                to[x] = static_cast<std::uint8_t>(luma);
         }
+        if (!g) continue;
         for (int j = 0; j < columns; ++j) {
-            const int from = edge[j], count = edge[j + 1] - edge[j];
-            const int sum = std::accumulate(grey.begin() + from, grey.begin() + from + count, 0);
-            to[j] = static_cast<std::uint8_t>((sum + count / 2) / count);
+            std::uint32_t sum = 0;
+            for (int x = edge[j]; x < edge[j + 1]; ++x)
+                sum += g[x];
+            to[j] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum * inverse[j] + 32768) >> 16));
         }
     }
     return out;
@@ -204,12 +207,20 @@ std::optional<Range> panelCrop(const std::vector<bool>& still, const std::vector
 std::optional<Step> step(const Signature& from, const Signature& to, int edgeColumns) {
     if (from.rows < minimumRows || from.rows != to.rows || from.columns != to.columns) return std::nullopt;
     const int columns = from.columns, rows = from.rows;
-    std::vector<bool> still(static_cast<std::size_t>(columns), true);
+    // Flags as bytes, so that the pass over every pixel vectorises.
+    std::vector<std::uint8_t> moved(static_cast<std::size_t>(columns), 0);
     for (int r = 0; r < rows; ++r) {
-        const auto a = from.row(r), b = to.row(r);
-        for (int c = 0; c < columns; ++c)
-            if (stitchDiffers(a[c], b[c])) still[c] = false;
+        const std::uint8_t* a = from.row(r).data();
+        const std::uint8_t* b = to.row(r).data();
+        std::uint8_t* m = moved.data();
+        for (int c = 0; c < columns; ++c) {
+            const int d = int(a[c]) - int(b[c]);
+            m[c] |= static_cast<std::uint8_t>((d >= greyTolerance) | (d <= -greyTolerance));
+        }
     }
+    std::vector<bool> still(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        still[c] = moved[c] == 0;
     std::vector<int> moving;
     for (int c = 0; c < columns; ++c)
         if (!still[c]) moving.push_back(c);

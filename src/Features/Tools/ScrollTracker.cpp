@@ -19,34 +19,39 @@ std::int64_t trackerCopyBytes(const QImage& frame) {
     return rowBytes * frame.height();
 }
 
-// Our own BGRA copy in mapped memory: opaque frames keep their bytes, others are drawn.
-QImage trackerCopy(const QImage& frame) {
-    const auto copy = MappedImage::make(
-        frame.width(), frame.height(), QImage::Format_ARGB32_Premultiplied,
-        [&](uchar* base, std::size_t rowBytes) {
-            const auto width = static_cast<std::size_t>(frame.width());
-            if (frame.format() == QImage::Format_ARGB32_Premultiplied) {
-                for (int y = 0; y < frame.height(); ++y)
-                    std::memcpy(base + y * rowBytes, frame.constScanLine(y), width * 4);
-                return true;
+// Our own BGRA copy in mapped memory: opaque frames keep their bytes, others are drawn. Written into
+// `spare` when it fits: fresh memory costs a fault a page, a frame in motion is copied at every move.
+QImage trackerCopy(const QImage& frame, QImage& spare) {
+    const auto fill = [&](uchar* base, std::size_t rowBytes) {
+        const auto width = static_cast<std::size_t>(frame.width());
+        if (frame.format() == QImage::Format_ARGB32_Premultiplied) {
+            for (int y = 0; y < frame.height(); ++y)
+                std::memcpy(base + y * rowBytes, frame.constScanLine(y), width * 4);
+            return true;
+        }
+        if (frame.format() == QImage::Format_RGB32) {
+            // What X leaves in the padding byte is no alpha.
+            for (int y = 0; y < frame.height(); ++y) {
+                const auto* from = reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y));
+                auto* to = reinterpret_cast<std::uint32_t*>(base + y * rowBytes);
+                for (std::size_t x = 0; x < width; ++x)
+                    to[x] = from[x] | 0xff000000u;
             }
-            if (frame.format() == QImage::Format_RGB32) {
-                // What X leaves in the padding byte is no alpha.
-                for (int y = 0; y < frame.height(); ++y) {
-                    const auto* from = reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y));
-                    auto* to = reinterpret_cast<std::uint32_t*>(base + y * rowBytes);
-                    for (std::size_t x = 0; x < width; ++x)
-                        to[x] = from[x] | 0xff000000u;
-                }
-                return true;
-            }
-            QImage target(base, frame.width(), frame.height(), static_cast<qsizetype>(rowBytes),
-                          QImage::Format_ARGB32_Premultiplied);
-            QPainter painter(&target);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(0, 0, frame);
-            return painter.end();
-        });
+            return true;
+        }
+        QImage target(base, frame.width(), frame.height(), static_cast<qsizetype>(rowBytes),
+                      QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, frame);
+        return painter.end();
+    };
+    if (!spare.isNull() && spare.size() == frame.size() && spare.isDetached()) {
+        QImage reused = std::exchange(spare, QImage());
+        if (fill(reused.bits(), static_cast<std::size_t>(reused.bytesPerLine()))) return reused;
+    }
+    const auto copy =
+        MappedImage::make(frame.width(), frame.height(), QImage::Format_ARGB32_Premultiplied, fill);
     return copy ? *copy : frame;
 }
 
@@ -141,7 +146,7 @@ std::optional<ScrollTracker::Stored> ScrollTracker::own(const QImage& frame, int
         full_ = true;
         return std::nullopt;
     }
-    return Stored{trackerCopy(frame), offset, clean};
+    return Stored{trackerCopy(frame, spare_), offset, clean};
 }
 
 void ScrollTracker::keep(const QImage& frame, int offset, bool clean) {
@@ -149,7 +154,8 @@ void ScrollTracker::keep(const QImage& frame, int offset, bool clean) {
         if (std::abs(kept.offset - offset) > nearDuplicate) continue;
         // A copy at rest is worth more than one in motion; otherwise the frame adds nothing.
         if (clean && !kept.clean)
-            if (auto copy = own(frame, offset, true, trackerCopyBytes(kept.image))) kept = std::move(*copy);
+            if (auto copy = own(frame, offset, true, trackerCopyBytes(kept.image)))
+                recycle(std::exchange(kept, std::move(*copy)).image);
         return;
     }
     const auto [top, bottom] = fixedBars(frame.height());
@@ -176,10 +182,14 @@ void ScrollTracker::keep(const QImage& frame, int offset, bool clean) {
         distance = recompute();
         if (!clean && distance < gap) {
             const std::int64_t freeing = edge ? trackerCopyBytes(edge->image) : 0;
-            if (auto copy = own(frame, offset, false, freeing)) edge = std::move(copy);
+            if (auto copy = own(frame, offset, false, freeing)) {
+                if (edge) recycle(std::move(edge->image));
+                edge = std::move(copy);
+            }
             return;
         }
         if (auto copy = own(frame, offset, clean)) stored_.push_back(std::move(*copy));
+        if (edge) recycle(std::move(edge->image));
         edge.reset();
     };
     if (offset > maxO)
@@ -192,6 +202,10 @@ void ScrollTracker::keep(const QImage& frame, int offset, bool clean) {
             [&] { return offsets().first - offset; });
     else if (clean)
         if (auto copy = own(frame, offset, true)) stored_.push_back(std::move(*copy));
+}
+
+void ScrollTracker::recycle(QImage image) {
+    if (spare_.isNull() && image.format() == QImage::Format_ARGB32_Premultiplied) spare_ = std::move(image);
 }
 
 void ScrollTracker::report(bool lost) {
@@ -282,6 +296,7 @@ std::optional<QImage> ScrollTracker::compose() {
 }
 
 void ScrollTracker::discard() {
+    spare_ = QImage();
     stored_.clear();
     topEdge_.reset();
     bottomEdge_.reset();

@@ -83,6 +83,8 @@ private:
     // bytes go as it comes.
     std::optional<Stored> own(const QImage& frame, int offset, bool clean, std::int64_t freeing = 0);
     void report(bool lost);
+    // Keeps a frame that was let go, for the next copy to be written into.
+    void recycle(QImage image);
 
     int scrollbarPixels_;
     const Clock& clock_;
@@ -97,6 +99,7 @@ private:
     std::optional<Time> cleanFor_;
     bool discarded_ = false;
     bool full_ = false;
+    QImage spare_;
 };
 
 } // namespace kuvo
