@@ -1,5 +1,6 @@
 #include "KuvoKit/Symbols.h"
 
+#include "KuvoKit/DeviceSymbolShapes.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/NotchSymbolShapes.h"
 #include "KuvoKit/SymbolShapes.h"
@@ -633,6 +634,7 @@ const std::map<QString, Shape>& drawings() {
         SymbolShapes::addReleaseSymbols(all);
         SymbolShapes::addNoticeSymbols(all);
         SymbolShapes::addNotchSymbols(all);
+        SymbolShapes::addDeviceSymbols(all);
         return all;
     }();
     return table;

@@ -19,6 +19,16 @@ struct AudioDevice {
     bool operator==(const AudioDevice&) const = default;
 };
 
+// How a device is attached to the machine.
+struct AudioTransport {
+    enum class Bus { unknown, builtIn, usb, bluetooth, other };
+    Bus bus = Bus::unknown;
+    // "AA:BB:CC:DD:EE:FF" for a Bluetooth device whose address the server gives; empty otherwise.
+    QString bluetoothAddress;
+
+    bool operator==(const AudioTransport&) const = default;
+};
+
 // The sound server's devices, defaults and levels. All calls are made on the main thread and answer at
 // once from what is known of the server; writes are sent without waiting. Reads fail (nullopt, [], false)
 // when the device is unknown or the server is away. Changes are announced by the signals below, on the
@@ -52,6 +62,8 @@ public:
     virtual std::optional<QString> uid(std::uint32_t device) const = 0;
     // The machine's own output (on its board, not plugged in or paired); false when unknown.
     virtual bool isBuiltIn(std::uint32_t device) const = 0;
+    // How the device is attached; nullopt when the device is unknown.
+    virtual std::optional<AudioTransport> transport(std::uint32_t device) const = 0;
 
 Q_SIGNALS:
     // The device list (a device added, removed or renamed) or a default device changed, once per change;

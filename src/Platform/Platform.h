@@ -3,6 +3,7 @@
 #include "Platform/Applications.h"
 #include "Platform/AudioRouting.h"
 #include "Platform/AudioSystem.h"
+#include "Platform/Bluetooth.h"
 #include "Platform/Brightness.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopIcons.h"
@@ -17,6 +18,7 @@
 #include "Platform/KeyEvents.h"
 #include "Platform/LoginItems.h"
 #include "Platform/MediaPlayers.h"
+#include "Platform/NetworkStatus.h"
 #include "Platform/Notifications.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Permissions.h"
@@ -28,6 +30,7 @@
 #include "Platform/SecretStore.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/SpecialKeys.h"
+#include "Platform/SystemSleep.h"
 #include "Platform/TextRecognizer.h"
 #include "Platform/Updates.h"
 #include "Platform/Windows.h"
@@ -70,6 +73,9 @@ struct Platform {
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<EventSounds> eventSounds;
     std::unique_ptr<TextRecognizer> textRecognizer;
+    std::unique_ptr<NetworkStatus> network;
+    std::unique_ptr<Bluetooth> bluetooth;
+    std::unique_ptr<SystemSleep> sleep;
 };
 
 } // namespace kuvo

@@ -69,6 +69,12 @@ bool FakeAudioSystem::isBuiltIn(std::uint32_t device) const {
     return d && d->builtIn;
 }
 
+std::optional<AudioTransport> FakeAudioSystem::transport(std::uint32_t device) const {
+    const auto* d = find(device);
+    if (!d) return std::nullopt;
+    return d->transport;
+}
+
 std::optional<float> FakeAudioSystem::volume(std::uint32_t device, bool input) const {
     const auto* d = find(device);
     if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return std::nullopt;

@@ -20,6 +20,7 @@ public:
         bool muted = false;
         bool muteSwitch = true; // false: muting goes through the volume
         bool builtIn = false;
+        AudioTransport transport{};
     };
 
     void add(Device device);
@@ -42,6 +43,7 @@ public:
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
     bool isBuiltIn(std::uint32_t device) const override;
+    std::optional<AudioTransport> transport(std::uint32_t device) const override;
 
     // Ids the server refuses as a default; the refusal is answered at once.
     std::vector<std::uint32_t> refusedDefaults;

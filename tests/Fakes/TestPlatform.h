@@ -4,6 +4,7 @@
 #include "Fakes/FakeApplications.h"
 #include "Fakes/FakeAudioRouting.h"
 #include "Fakes/FakeAudioSystem.h"
+#include "Fakes/FakeBluetooth.h"
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeDesktopIcons.h"
 #include "Fakes/FakeDesktopLook.h"
@@ -16,6 +17,7 @@
 #include "Fakes/FakeKeyEvents.h"
 #include "Fakes/FakeLoginItems.h"
 #include "Fakes/FakeMediaPlayers.h"
+#include "Fakes/FakeNetworkStatus.h"
 #include "Fakes/FakeNotifications.h"
 #include "Fakes/FakePasteboard.h"
 #include "Fakes/FakePermissions.h"
@@ -27,6 +29,7 @@
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FakeSingleInstance.h"
 #include "Fakes/FakeSpecialKeys.h"
+#include "Fakes/FakeSystemSleep.h"
 #include "Fakes/FakeTextRecognizer.h"
 #include "Fakes/FakeUpdates.h"
 #include "Fakes/FakeWindows.h"
@@ -80,6 +83,9 @@ struct TestPlatform {
         result->haptics = std::make_unique<FakeHaptics>();
         result->eventSounds = std::make_unique<FakeEventSounds>();
         result->textRecognizer = std::make_unique<FakeTextRecognizer>();
+        result->network = std::make_unique<FakeNetworkStatus>();
+        result->bluetooth = std::make_unique<FakeBluetooth>();
+        result->sleep = std::make_unique<FakeSystemSleep>();
         return result;
     }
 
@@ -116,6 +122,9 @@ struct TestPlatform {
     FakeHaptics* haptics = fake<FakeHaptics>(platform.haptics);
     FakeEventSounds* eventSounds = fake<FakeEventSounds>(platform.eventSounds);
     FakeTextRecognizer* textRecognizer = fake<FakeTextRecognizer>(platform.textRecognizer);
+    FakeNetworkStatus* network = fake<FakeNetworkStatus>(platform.network);
+    FakeBluetooth* bluetooth = fake<FakeBluetooth>(platform.bluetooth);
+    FakeSystemSleep* sleep = fake<FakeSystemSleep>(platform.sleep);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

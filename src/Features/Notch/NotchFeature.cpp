@@ -30,7 +30,11 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
                   QStringLiteral("sparkles.rectangle.stack"),
                   "Music, tray, volume and brightness, system notices and AI agents in the notch.", true,
                   parent),
-      context_(context), keepAwake_(keepAwake), sound_(sound), settings_(context.defaults) {
+      context_(context), keepAwake_(keepAwake), sound_(sound), settings_(context.defaults),
+      headphones_(*context.platform.audio, *context.platform.bluetooth, *context.platform.scheduler,
+                  *context.platform.clock),
+      alerts_(*context.platform.network, *context.platform.powerSources, *context.platform.bluetooth,
+              *context.platform.sleep, *context.platform.scheduler, *context.platform.clock) {
     Platform& platform = context.platform;
     hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
     DragPasteboard& drag = *platform.dragPasteboard;

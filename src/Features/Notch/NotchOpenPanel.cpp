@@ -2,9 +2,11 @@
 
 #include "Core/BaseFeature.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
+#include "Features/Notch/HeadphonesCard.h"
 #include "Features/Notch/NotchColors.h"
 #include "Features/Notch/NotchControlBar.h"
 #include "Features/Notch/NotchModel.h"
+#include "Features/Notch/NotchView.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
@@ -46,6 +48,13 @@ QRectF NotchOpenPanel::contentRect() const {
     return {left, top, std::max(0.0, width() - 2 * left), std::max(0.0, height() - top - bottomInset)};
 }
 
+QRectF NotchOpenPanel::cardRect() const {
+    constexpr double top = 28;
+    const QSizeF shape = NotchView::shapeSize(model_);
+    const double cardWidth = std::max(0.0, shape.width() - 2 * NotchView::flare);
+    return {(width() - cardWidth) / 2, top, cardWidth, std::max(0.0, shape.height() - top)};
+}
+
 void NotchOpenPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     place();
@@ -56,6 +65,7 @@ void NotchOpenPanel::place() {
     bar_->setGeometry(
         QRectF(sideInset, strip, std::max(0.0, width() - 2 * sideInset), NotchControlBar::height).toRect());
     if (view_) view_->setGeometry(contentRect().toRect());
+    if (card_) card_->setGeometry(cardRect().toRect());
 }
 
 const NotchTabContent* NotchOpenPanel::contentFor(NotchTab tab) const {
@@ -77,6 +87,19 @@ void NotchOpenPanel::refresh() {
     const NotchTabContent* content = nullptr;
     const bool card = model_.deviceCard().has_value();
     bar_->setVisible(!card);
+    if (card && active_) {
+        if (card_) {
+            card_->setInfo(*model_.deviceCard());
+        } else {
+            card_ = new HeadphonesCard(*model_.deviceCard(), this);
+            card_->setGeometry(cardRect().toRect());
+            card_->show();
+        }
+    } else if (card_) {
+        card_->hide();
+        card_->deleteLater();
+        card_ = nullptr;
+    }
     if (active_ && !card) {
         const NotchTab tab = model_.tab();
         if (!NotchControlBar::isTabVisible(tab, model_, sources_)) {

@@ -9,6 +9,7 @@
 
 namespace kuvo {
 
+class HeadphonesCard;
 class NotchControlBar;
 class NotchModel;
 
@@ -35,6 +36,10 @@ public:
     // The selected tab's view while one shows.
     QWidget* tabView() const { return view_; }
     QRectF contentRect() const;
+    // The headphones card while the model holds one.
+    HeadphonesCard* headphonesCard() const { return card_; }
+    // Where the card sits: the card's shape below its top padding.
+    QRectF cardRect() const;
 
     // Builds what the selected tab shows, or lets it go while the panel is away.
     void setActive(bool active);
@@ -56,6 +61,7 @@ private:
     NotchControlBar* bar_;
     QPointer<QWidget> view_;
     std::optional<NotchTab> viewTab_;
+    HeadphonesCard* card_ = nullptr;
     Showing showing_ = Showing::none;
     bool active_ = false;
 };

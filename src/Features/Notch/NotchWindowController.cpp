@@ -24,6 +24,7 @@
 #include "Platform/Permissions.h"
 #include "Platform/Windows.h"
 #include "Support/LocalizedText.h"
+#include "Support/SystemBannerDismisser.h"
 #include "Support/Text.h"
 
 #include <QCoreApplication>
@@ -437,6 +438,7 @@ void NotchWindowController::presentHeadphones(const HeadphonesInfo& info) {
         expandNow();
     }
     scheduleHeadphonesDismiss(cardSeconds);
+    if (hideSystemBanner) SystemBannerDismisser::dismissSoon(bannerSeconds);
 }
 
 void NotchWindowController::updateHeadphones(const HeadphonesInfo& info) {

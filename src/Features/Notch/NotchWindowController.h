@@ -93,6 +93,8 @@ public:
     // The headphones card: the panel opens into it and leaves 3.2 s later, 2.2 s after an update.
     static constexpr double cardSeconds = 3.2;
     static constexpr double cardUpdateSeconds = 2.2;
+    // How long the desktop's own "connected" banner is looked for after a card shows.
+    static constexpr double bannerSeconds = 7;
     void presentHeadphones(const HeadphonesInfo& info);
     void updateHeadphones(const HeadphonesInfo& info);
     bool cardDismissPending() const { return deviceWork_ && deviceWork_->isPending(); }

@@ -16,6 +16,8 @@ struct SystemAlert {
     std::optional<QColor> tint;
     double duration = 0;
     std::optional<PilwickMood> mood;
+
+    bool operator==(const SystemAlert&) const = default;
 };
 
 } // namespace kuvo

@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxPlatform.h"
 
 #include "Platform/Linux/AutostartLoginItems.h"
+#include "Platform/Linux/BluezBluetooth.h"
 #include "Platform/Linux/CanberraEventSounds.h"
 #include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/DBusSingleInstance.h"
@@ -9,7 +10,9 @@
 #include "Platform/Linux/GSettingsDesktopIcons.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
+#include "Platform/Linux/LogindSystemSleep.h"
 #include "Platform/Linux/MprisMediaPlayers.h"
+#include "Platform/Linux/NetworkManagerStatus.h"
 #include "Platform/Linux/NoHaptics.h"
 #include "Platform/Linux/PortalDesktopLook.h"
 #include "Platform/Linux/PulseAudioRouting.h"
@@ -72,6 +75,9 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->haptics = std::make_unique<NoHaptics>();
     platform->eventSounds = std::make_unique<CanberraEventSounds>(x);
     platform->textRecognizer = std::make_unique<TesseractTextRecognizer>();
+    platform->network = std::make_unique<NetworkManagerStatus>();
+    platform->bluetooth = std::make_unique<BluezBluetooth>();
+    platform->sleep = std::make_unique<LogindSystemSleep>();
     return platform;
 }
 

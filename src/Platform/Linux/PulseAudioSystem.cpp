@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -23,6 +24,17 @@ bool sameLevels(const pa_cvolume& a, const pa_channel_map& mapA, bool mutedA, co
 
 float clampUnit(float value) {
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
+// "aa:bb:cc:dd:ee:ff" in upper case; empty for anything else.
+QString pulseBluetoothAddress(std::string_view text) {
+    if (text.size() != 17) return {};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool ok = i % 3 == 2 ? c == ':' : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        if (!ok) return {};
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).toUpper();
 }
 
 void drop(pa_operation* operation) {
@@ -125,6 +137,19 @@ void PulseAudioSystem::queueNode(PulseAudioSystem* system, const Info& info, boo
     };
     const auto bus = property(PA_PROP_DEVICE_BUS);
     node.builtIn = bus == "pci" || bus == "platform" || property(PA_PROP_DEVICE_FORM_FACTOR) == "internal";
+    using Bus = AudioTransport::Bus;
+    node.transport.bus = bus == "bluetooth" ? Bus::bluetooth
+                         : bus == "usb"     ? Bus::usb
+                         : node.builtIn     ? Bus::builtIn
+                         : bus.empty()      ? Bus::unknown
+                                            : Bus::other;
+    if (node.transport.bus == Bus::bluetooth) {
+        // PipeWire's pulse server names the address; PulseAudio's own Bluetooth module puts it in the device
+        // string.
+        node.transport.bluetoothAddress = pulseBluetoothAddress(property("api.bluez5.address"));
+        if (node.transport.bluetoothAddress.isEmpty())
+            node.transport.bluetoothAddress = pulseBluetoothAddress(property(PA_PROP_DEVICE_STRING));
+    }
     QMetaObject::invokeMethod(
         system, [system, node = std::move(node)] { system->upsert(node); }, Qt::QueuedConnection);
 }
@@ -361,6 +386,12 @@ std::optional<QString> PulseAudioSystem::uid(std::uint32_t device) const {
 bool PulseAudioSystem::isBuiltIn(std::uint32_t device) const {
     const Node* n = node(device);
     return n && n->builtIn;
+}
+
+std::optional<AudioTransport> PulseAudioSystem::transport(std::uint32_t device) const {
+    const Node* n = node(device);
+    if (!n) return std::nullopt;
+    return n->transport;
 }
 
 } // namespace kuvo

@@ -48,6 +48,8 @@ public:
     std::optional<QString> uid(std::uint32_t device) const override;
     // A sink on the PCI bus or the board, or one whose form factor says "internal".
     bool isBuiltIn(std::uint32_t device) const override;
+    // From the device's bus, and for Bluetooth its address.
+    std::optional<AudioTransport> transport(std::uint32_t device) const override;
 
 private:
     // A sink or source as the server last described it.
@@ -60,6 +62,7 @@ private:
         pa_channel_map map{};
         bool muted = false;
         bool builtIn = false;
+        AudioTransport transport{};
     };
     struct Snapshot {
         std::vector<AudioDevice> devices;
