@@ -191,6 +191,13 @@ TEST_F(AlertsFixture, BluetoothInputsCountedByName) {
     bluetooth.put(input("/dev/anon", "", "input-mouse"));
     EXPECT_TRUE(alerts.empty());
 
+    // A name of a kilobyte is told as it is.
+    const QByteArray longName(1024, 'k');
+    bluetooth.put(input("/dev/long", longName.constData(), "input-keyboard"));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title.size(), 1024);
+    alerts.clear();
+
     // The trackpad rule reads the name in any case; a tablet's name decides.
     bluetooth.put(input("/dev/pad", "Magic TRACKPAD", "input-mouse"));
     bluetooth.put(input("/dev/pen", "Stylus Pen", "input-tablet"));
