@@ -2,6 +2,7 @@
 
 #include "Core/SettingsNavigation.h"
 #include "Core/SettingsPage.h"
+#include "Features/Notch/Tray/TraySamples.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
 #include "KuvoKit/KuvoOnboardingPanelChrome.h"
@@ -72,6 +73,12 @@ std::optional<SettingsPage> pageNamed(const QString& name) {
 QString Snapshots::Job::fileName() const {
     return QStringLiteral("settings-") + pageName +
            (dark ? QStringLiteral("-escuro.png") : QStringLiteral("-claro.png"));
+}
+
+QList<QUrl> Snapshots::sampleFiles(const QString& temporaryFolder, QString* sampleFolder) {
+    auto files = TraySamples::make(temporaryFolder);
+    if (sampleFolder) *sampleFolder = files.root;
+    return files.urls;
 }
 
 std::optional<Snapshots::Request> Snapshots::request(const QStringList& arguments) {

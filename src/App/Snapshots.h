@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -52,6 +53,10 @@ public:
     // Draws `view` to `path` atomically and reports "📸 <name> <w>×<h>" on `out`; the pixel size, or none
     // when nothing could be drawn. A failed write still prints the line and warns on stderr.
     static std::optional<QSize> save(QWidget& view, const QString& path, std::FILE* out = stdout);
+
+    // The tray's three sample files, made empty in a new folder under `temporaryFolder` (named by their
+    // translations); that folder goes to `sampleFolder`, for the run to delete at its end.
+    static QList<QUrl> sampleFiles(const QString& temporaryFolder, QString* sampleFolder = nullptr);
 
     // Schedules the run and returns true when one was asked for; `finished` ends the process.
     static bool runIfRequested(const QStringList& arguments, const std::vector<BaseFeature*>& features,

@@ -17,6 +17,32 @@ QPainterPath notchSymbolNote(double x, double y) {
     return path;
 }
 
+// A plane seen from above, nose up-right: fuselage, wings and tail in one outline.
+QPainterPath notchSymbolPlane() {
+    QPainterPath plane;
+    plane.moveTo(20.5, 3.5);
+    plane.cubicTo(21.5, 4.5, 20, 6.5, 18.5, 8);
+    plane.lineTo(15, 11.5);
+    plane.lineTo(17, 20.5);
+    plane.lineTo(15.5, 22);
+    plane.lineTo(11.5, 14.5);
+    plane.lineTo(8, 18);
+    plane.lineTo(8.5, 21);
+    plane.lineTo(7.5, 22);
+    plane.lineTo(5.5, 18.5);
+    plane.lineTo(2, 16.5);
+    plane.lineTo(3, 15.5);
+    plane.lineTo(6, 16);
+    plane.lineTo(9.5, 12.5);
+    plane.lineTo(2, 8.5);
+    plane.lineTo(3.5, 7);
+    plane.lineTo(12.5, 9);
+    plane.lineTo(16, 5.5);
+    plane.cubicTo(17.5, 4, 19.5, 2.5, 20.5, 3.5);
+    plane.closeSubpath();
+    return plane;
+}
+
 } // namespace
 
 void addNotchSymbols(std::map<QString, Shape>& table) {
@@ -126,6 +152,81 @@ void addNotchSymbols(std::map<QString, Shape>& table) {
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(17, 2.5, 5, 5), 0, 90 * 16);
         p.drawArc(QRectF(2, 17, 5, 5), 180 * 16, 90 * 16);
+    });
+    // The tray and calendar tabs and their notices.
+    table.emplace(QStringLiteral("plus"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 2.4));
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+    });
+    table.emplace(QStringLiteral("tray.and.arrow.down"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath tray;
+        tray.moveTo(3, 14);
+        tray.lineTo(3, 20.5);
+        tray.lineTo(21, 20.5);
+        tray.lineTo(21, 14);
+        tray.moveTo(3, 14);
+        tray.lineTo(8, 14);
+        tray.lineTo(9.5, 16.5);
+        tray.lineTo(14.5, 16.5);
+        tray.lineTo(16, 14);
+        tray.lineTo(21, 14);
+        p.drawPath(tray);
+        p.drawLine(QPointF(12, 2.5), QPointF(12, 12));
+        p.drawLine(QPointF(8.5, 8.5), QPointF(12, 12));
+        p.drawLine(QPointF(15.5, 8.5), QPointF(12, 12));
+    });
+    table.emplace(QStringLiteral("dot.radiowaves.left.and.right"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(12, 12), 2.3, 2.3);
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        for (const double r : {6.0, 10.0}) {
+            const QRectF box(12 - r, 12 - r, 2 * r, 2 * r);
+            p.drawArc(box, 135 * 16, 90 * 16);
+            p.drawArc(box, -45 * 16, 90 * 16);
+        }
+    });
+    table.emplace(QStringLiteral("airplane.departure"),
+                  [](QPainter& p, const QColor& c) { p.fillPath(notchSymbolPlane(), c); });
+    table.emplace(QStringLiteral("airplane.slash"), [](QPainter& p, const QColor& c) {
+        // The plane with a gap cut along the slash, then the slash itself.
+        QPainterPath gap;
+        gap.moveTo(3, 3);
+        gap.lineTo(21, 21);
+        QPainterPathStroker wide;
+        wide.setWidth(4.6);
+        p.fillPath(notchSymbolPlane().subtracted(wide.createStroke(gap)), c);
+        p.setPen(stroke(c, 1.8));
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+    });
+    table.emplace(QStringLiteral("calendar.badge.exclamationmark"), [](QPainter& p, const QColor& c) {
+        p.setPen(stroke(c, 1.8));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath body;
+        body.moveTo(14, 20.5);
+        body.lineTo(5.5, 20.5);
+        body.quadTo(3, 20.5, 3, 18);
+        body.lineTo(3, 7);
+        body.quadTo(3, 4.5, 5.5, 4.5);
+        body.lineTo(18.5, 4.5);
+        body.quadTo(21, 4.5, 21, 7);
+        body.lineTo(21, 11);
+        p.drawPath(body);
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 6));
+        p.drawLine(QPointF(16, 2.5), QPointF(16, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRect(QRectF(3.5, 5, 17, 3.5));
+        QPainterPath badge;
+        badge.addEllipse(QPointF(18.5, 18), 5, 5);
+        QPainterPath mark;
+        mark.addRect(QRectF(17.8, 14.6, 1.4, 4.4));
+        mark.addEllipse(QPointF(18.5, 20.8), 0.85, 0.85);
+        p.drawPath(badge.subtracted(mark));
     });
 }
 

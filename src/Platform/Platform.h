@@ -13,6 +13,7 @@
 #include "Platform/DragPasteboard.h"
 #include "Platform/EventSounds.h"
 #include "Platform/FloatingPanels.h"
+#include "Platform/FolderWatches.h"
 #include "Platform/Haptics.h"
 #include "Platform/HotKeys.h"
 #include "Platform/KeyEvents.h"
@@ -34,6 +35,7 @@
 #include "Platform/TextRecognizer.h"
 #include "Platform/Updates.h"
 #include "Platform/Windows.h"
+#include "Platform/Workspace.h"
 
 #include <memory>
 
@@ -76,6 +78,8 @@ struct Platform {
     std::unique_ptr<NetworkStatus> network;
     std::unique_ptr<Bluetooth> bluetooth;
     std::unique_ptr<SystemSleep> sleep;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<FolderWatches> folderWatches;
 };
 
 } // namespace kuvo

@@ -1,7 +1,8 @@
 // A small program for the notch's desktop tests: a window titled "kuvo drag source" that starts dragging
-// a file on every left press, as a file manager does: its URL, with its path as text beside it.
+// a file on every left press, as a file manager does: its URL, with its path as text beside it. An
+// argument with "://" is dragged as that URL instead, as a browser drags a link.
 //
-//   drag_source_fixture FILE [--geometry WxH+X+Y]
+//   drag_source_fixture FILE|URL [--geometry WxH+X+Y]
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,7 +25,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(file_)});
+        data->setUrls({file_.contains(QStringLiteral("://")) ? QUrl(file_) : QUrl::fromLocalFile(file_)});
         data->setText(file_);
         auto* drag = new QDrag(this);
         drag->setMimeData(data);

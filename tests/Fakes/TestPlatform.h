@@ -12,6 +12,7 @@
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeDragPasteboard.h"
 #include "Fakes/FakeFloatingPanels.h"
+#include "Fakes/FakeFolderWatches.h"
 #include "Fakes/FakeHaptics.h"
 #include "Fakes/FakeHotKeys.h"
 #include "Fakes/FakeKeyEvents.h"
@@ -33,6 +34,7 @@
 #include "Fakes/FakeTextRecognizer.h"
 #include "Fakes/FakeUpdates.h"
 #include "Fakes/FakeWindows.h"
+#include "Fakes/FakeWorkspace.h"
 #include "Platform/Platform.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
@@ -86,6 +88,8 @@ struct TestPlatform {
         result->network = std::make_unique<FakeNetworkStatus>();
         result->bluetooth = std::make_unique<FakeBluetooth>();
         result->sleep = std::make_unique<FakeSystemSleep>();
+        result->workspace = std::make_unique<FakeWorkspace>();
+        result->folderWatches = std::make_unique<FakeFolderWatches>();
         return result;
     }
 
@@ -125,6 +129,8 @@ struct TestPlatform {
     FakeNetworkStatus* network = fake<FakeNetworkStatus>(platform.network);
     FakeBluetooth* bluetooth = fake<FakeBluetooth>(platform.bluetooth);
     FakeSystemSleep* sleep = fake<FakeSystemSleep>(platform.sleep);
+    FakeWorkspace* workspace = fake<FakeWorkspace>(platform.workspace);
+    FakeFolderWatches* folderWatches = fake<FakeFolderWatches>(platform.folderWatches);
     ShortcutStore shortcuts{defaults};
     HotKeyCenter hotKeyCenter{*platform.hotKeys, shortcuts};
     Toast toast{*platform.scheduler, *platform.clock, *platform.displays, defaults};

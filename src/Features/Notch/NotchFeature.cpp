@@ -14,13 +14,20 @@
 #include "Features/Notch/NotchScreenSelection.h"
 #include "Features/Notch/NotchWindowController.h"
 #include "Features/Notch/SystemHUD.h"
+#include "Features/Notch/Tray/AirDropPresenter.h"
+#include "Features/Notch/Tray/ShelfPreview.h"
+#include "Features/Notch/Tray/ShelfStore.h"
+#include "Features/Notch/Tray/TrayRouting.h"
 #include "Features/Performance/BatteryReport.h"
 #include "Features/Performance/SystemFiles.h"
 #include "Features/Sound/SoundFeature.h"
 #include "KuvoKit/PilwickSettings.h"
 #include "Platform/Platform.h"
+#include "Support/FilePicker.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
+
+#include <QFileInfo>
 
 namespace kuvo {
 
@@ -34,16 +41,34 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
       headphones_(*context.platform.audio, *context.platform.bluetooth, *context.platform.scheduler,
                   *context.platform.clock),
       alerts_(*context.platform.network, *context.platform.powerSources, *context.platform.bluetooth,
-              *context.platform.sleep, *context.platform.scheduler, *context.platform.clock) {
+              *context.platform.sleep, *context.platform.scheduler, *context.platform.clock),
+      calendar_(CalendarBridgeServices{*context.platform.applications, *context.platform.workspace,
+                                       *context.platform.folderWatches, *context.platform.scheduler,
+                                       *context.platform.clock}) {
     Platform& platform = context.platform;
     hub_ = std::make_unique<MouseEventHub>(*platform.pointerEvents);
     DragPasteboard& drag = *platform.dragPasteboard;
     music_ =
         std::make_unique<PlayerDirectory>(*platform.mediaPlayers, *platform.applications, context.defaults);
-    services_.reset(new NotchPanelServices{
-        *platform.scheduler, *platform.clock, context.defaults, *platform.displays, *platform.windows,
-        *platform.permissions, *platform.floatingPanels, *platform.pointerEvents, *hub_,
-        [&drag] { return drag.changeCount(); }, [&drag] { return drag.hasFiles(); }, music_.get(), nullptr});
+    shelf_ = std::make_unique<ShelfStore>(
+        context.defaults, [](const QString& path) { return QFileInfo::exists(path); }, context.defaults,
+        platform.clock->now());
+    if (!ShelfStore::shared()) ShelfStore::setShared(shelf_.get());
+    airDrop_ = std::make_unique<AirDropPresenter>();
+    tray_.reset(new TrayContext{
+        *shelf_, *airDrop_, *platform.workspace, *platform.clock,
+        [this](const QList<QUrl>& urls, const QUrl& selected) {
+            if (!preview_) preview_ = std::make_unique<ShelfPreview>();
+            preview_->show(urls, selected);
+        },
+        [](const QString& message, const QString& prompt, std::function<void(const QStringList&)> done) {
+            FilePicker::choose(message, prompt, std::move(done));
+        }});
+    services_.reset(
+        new NotchPanelServices{*platform.scheduler, *platform.clock, context.defaults, *platform.displays,
+                               *platform.windows, *platform.permissions, *platform.floatingPanels,
+                               *platform.pointerEvents, *hub_, [&drag] { return drag.changeCount(); },
+                               [&drag] { return drag.hasFiles(); }, music_.get(), nullptr, tray_.get()});
     if (platform.haptics) {
         haptics_ = std::make_unique<NotchHaptics>(*platform.haptics, context.defaults);
         services_->haptics = haptics_.get();
@@ -84,6 +109,7 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
 NotchFeature::~NotchFeature() {
     pendingRebuild_.reset();
     closeAll();
+    if (ShelfStore::shared() == shelf_.get()) ShelfStore::setShared(nullptr);
 }
 
 void NotchFeature::start() {
@@ -336,11 +362,10 @@ void NotchFeature::updateCalendar() {
         calendar_.stop();
         return;
     }
-    calendar_.reminderEnabled = settings_.isOn(NotchSwitch::calendarReminder);
     calendar_.onReminder = [this](const CalendarEvent& event) {
         if (NotchWindowController* controller = activeController()) controller->showCalendarReminder(event);
     };
-    calendar_.scheduleReminder();
+    calendar_.setReminderEnabled(settings_.isOn(NotchSwitch::calendarReminder));
     calendar_.start();
 }
 

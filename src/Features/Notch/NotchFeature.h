@@ -20,14 +20,18 @@ struct DisplayInfo;
 struct FeatureContext;
 struct NotchPanelServices;
 class AgentMonitor;
+class AirDropPresenter;
 class BatteryMonitor;
 class KeepAwakeFeature;
 class MouseEventHub;
 class NotchHaptics;
 class NotchWindowController;
 class PlayerDirectory;
+class ShelfPreview;
+class ShelfStore;
 class SoundFeature;
 class SystemHUD;
+struct TrayContext;
 
 // The "notch" module: one notch panel per chosen screen, rebuilt when the screens change, every notch
 // setting pushed to the live panels, and the notice sources that are not per panel.
@@ -78,6 +82,8 @@ public:
     HeadphonesWatcher& headphones() { return headphones_; }
     SystemAlertsWatcher& alerts() { return alerts_; }
     CalendarBridge& calendar() { return calendar_; }
+    // The tray's own store (the shared one unless the picture renderer put another there).
+    ShelfStore& shelf() { return *shelf_; }
 
     void start() override;
     void stop() override;
@@ -120,6 +126,10 @@ private:
     CalendarBridge calendar_;
     std::unique_ptr<MouseEventHub> hub_;
     std::unique_ptr<PlayerDirectory> music_;
+    std::unique_ptr<ShelfStore> shelf_;
+    std::unique_ptr<AirDropPresenter> airDrop_;
+    std::unique_ptr<ShelfPreview> preview_;
+    std::unique_ptr<TrayContext> tray_;
     std::unique_ptr<NotchPanelServices> services_;
     std::unique_ptr<NotchHaptics> haptics_;
     std::unique_ptr<BatteryMonitor> battery_;

@@ -16,6 +16,7 @@ class Permissions;
 class PointerEvents;
 class Scheduler;
 class Windows;
+struct TrayContext;
 
 // What every notch panel of the module works with.
 struct NotchPanelServices {
@@ -36,6 +37,8 @@ struct NotchPanelServices {
     PlayerDirectory* music = nullptr;
     // The tick when a panel opens; none, no tick.
     NotchHaptics* haptics = nullptr;
+    // The tray's store and actions; none, no tray tab and no file drops.
+    TrayContext* tray = nullptr;
 };
 
 } // namespace kuvo

@@ -4,7 +4,9 @@
 #include "Features/KeepAwake/BatteryState.h"
 #include "Features/Media/MediaTab.h"
 #include "Features/Media/TrackProgress.h"
+#include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/Agenda/CalendarEvent.h"
+#include "Features/Notch/Agenda/CalendarTab.h"
 #include "Features/Notch/Agents/AgentsTab.h"
 #include "Features/Notch/HeadphonesInfo.h"
 #include "Features/Notch/NotchHaptics.h"
@@ -15,6 +17,7 @@
 #include "Features/Notch/NotchSettings.h"
 #include "Features/Notch/NotchView.h"
 #include "Features/Notch/SystemAlert.h"
+#include "Features/Notch/Tray/TrayRouting.h"
 #include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/KuvoSpringCurve.h"
 #include "KuvoKit/PilwickSettings.h"
@@ -106,6 +109,9 @@ void NotchWindowController::hostContent(const NotchPanelContent& content) {
     sources.tabs.push_back({NotchTabs::rawValue(NotchTab::media), [this](QWidget* parent) -> QWidget* {
                                 return new MediaTab(media_, services_.clock, services_.scheduler, parent);
                             }});
+    sources.tabs.push_back({NotchTabs::rawValue(NotchTab::calendar), [this](QWidget* parent) -> QWidget* {
+                                return new CalendarTab(calendar_, calendar_.clock, parent);
+                            }});
     if (AgentMonitor* agents = content.agents)
         sources.tabs.push_back(
             {NotchTabs::rawValue(NotchTab::agents), [this, agents](QWidget* parent) -> QWidget* {
@@ -117,6 +123,10 @@ void NotchWindowController::hostContent(const NotchPanelContent& content) {
                      },
                      parent);
              }});
+    if (services_.tray) {
+        sources.tabs.push_back(TrayRouting::tab(*model_, *services_.tray));
+        TrayRouting::acceptDrops(*model_, panel_->view(), *services_.tray);
+    }
     if (content.moduleTabs)
         for (NotchTabContent& tab : content.moduleTabs())
             sources.tabs.push_back(std::move(tab));

@@ -8,6 +8,7 @@
 #include "Platform/Linux/EwmhWindows.h"
 #include "Platform/Linux/FeedFileUpdates.h"
 #include "Platform/Linux/GSettingsDesktopIcons.h"
+#include "Platform/Linux/InotifyFolderWatches.h"
 #include "Platform/Linux/LibsecretStore.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
 #include "Platform/Linux/LogindSystemSleep.h"
@@ -36,6 +37,7 @@
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Linux/XcbSpecialKeys.h"
 #include "Platform/Linux/XdgApplications.h"
+#include "Platform/Linux/XdgWorkspace.h"
 
 namespace kuvo {
 
@@ -78,6 +80,8 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->network = std::make_unique<NetworkManagerStatus>();
     platform->bluetooth = std::make_unique<BluezBluetooth>();
     platform->sleep = std::make_unique<LogindSystemSleep>();
+    platform->workspace = std::make_unique<XdgWorkspace>();
+    platform->folderWatches = std::make_unique<InotifyFolderWatches>();
     return platform;
 }
 

@@ -16,7 +16,13 @@ struct CalendarEvent {
     QDateTime end;
     bool isAllDay = false;
     QColor color;
+    // Only a link the meeting rules let open.
     std::optional<QUrl> meetingURL;
+
+    bool operator==(const CalendarEvent&) const = default;
+
+    // The colour of an event whose calendar gives none.
+    static QColor systemBlue() { return QColor(10, 132, 255); }
 };
 
 } // namespace kuvo

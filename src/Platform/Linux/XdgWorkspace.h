@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/Workspace.h"
+
+#include <QHash>
+
+class QDBusServiceWatcher;
+
+namespace kuvo {
+
+// Links and files go to xdg-open (one argument, no shell); "show in the file manager" is
+// org.freedesktop.FileManager1.ShowItems. An application runs while its id owns its session-bus name;
+// wake comes from logind's PrepareForSleep(false), time-zone changes from timedated.
+class XdgWorkspace : public Workspace {
+    Q_OBJECT
+public:
+    explicit XdgWorkspace(QObject* parent = nullptr);
+
+    void openUrl(const QUrl& url) override;
+    void revealFile(const QString& path) override;
+    bool isRunning(const QString& applicationId) const override;
+    void watchApplication(const QString& applicationId) override;
+
+private Q_SLOTS:
+    void prepareForSleep(bool sleeping);
+    void timedatePropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                   const QStringList& invalidated);
+
+private:
+    QHash<QString, QDBusServiceWatcher*> watchers_;
+};
+
+} // namespace kuvo

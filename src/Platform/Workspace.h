@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace kuvo {
+
+// The desktop around the program: opening links and files with their handlers, showing a file in the
+// file manager, and which other applications run. An application runs while its desktop-entry id owns
+// its name on the session bus, as the Desktop Entry specification has D-Bus-activatable applications do.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Hands the link (a file URL included) to the desktop's handler for it; whether one was found is
+    // not known.
+    virtual void openUrl(const QUrl& url) = 0;
+    // Shows the file selected in the file manager, else opens its folder.
+    virtual void revealFile(const QString& path) = 0;
+    virtual bool isRunning(const QString& applicationId) const = 0;
+    // Reports `applicationLaunched` and `applicationTerminated` for this id from now on.
+    virtual void watchApplication(const QString& applicationId) = 0;
+
+Q_SIGNALS:
+    void applicationLaunched(const QString& applicationId);
+    void applicationTerminated(const QString& applicationId);
+    // The machine woke from sleep.
+    void didWake();
+    // The system's time zone changed.
+    void timeZoneChanged();
+};
+
+} // namespace kuvo

@@ -1,0 +1,175 @@
+// Files dragged by another program onto the real program's notch (an XDND drag moved by XTest): on the
+// open tray they are kept in the tray, on the AirDrop zone they end in its "not available" notice, and a
+// dragged link is no file and is not kept.
+
+#include "DesktopSupport.h"
+
+#include "Platform/Linux/XReply.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+#include <xcb/xtest.h>
+
+namespace kuvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pointer moved as a device moves it, so another program's drag follows it.
+class TrayDragPointer {
+public:
+    TrayDragPointer() : connection_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root;
+    }
+    bool moveTo(int x, int y) { return device(XCB_MOTION_NOTIFY, 0, x, y); }
+    xcb_window_t dragOwner() {
+        xcb_connection_t* c = connection_.get();
+        static constexpr char name[] = "XdndSelection";
+        const XReply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
+        if (!atom) return XCB_NONE;
+        const XReply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        return owner ? owner->owner : XCB_NONE;
+    }
+    bool press() { return device(XCB_BUTTON_PRESS, 1); }
+    bool release() { return device(XCB_BUTTON_RELEASE, 1); }
+
+private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+    };
+    bool device(std::uint8_t type, std::uint8_t button, int x = 0, int y = 0) {
+        xcb_connection_t* c = connection_.get();
+        const auto sent =
+            xcb_test_fake_input_checked(c, type, button, XCB_CURRENT_TIME, root_,
+                                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        return !XError(xcb_request_check(c, sent));
+    }
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    xcb_window_t root_ = XCB_NONE;
+};
+
+// Where the open panel shows its tray zone and its AirDrop zone on the 1920×1080 screen.
+constexpr QPoint kTrayZone(800, 150);
+constexpr QPoint kAirDropZone(1215, 150);
+
+struct TrayDropDesktop : ::testing::Test {
+    QTemporaryDir root;
+    QString settingsPath;
+    std::unique_ptr<desktop::AppProcess> app;
+
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        desktop::run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("500")});
+        QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("com.kelvorand.kuvo.control.airdrop.info=true"));
+        settingsPath = environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                       QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
+        QDir().mkpath(QFileInfo(settingsPath).path());
+        QFile file(settingsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"didFinishOnboarding": true})");
+        file.close();
+        app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
+        ASSERT_TRUE(desktop::waitUntil(
+            [] {
+                return desktop::run(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-name"), QStringLiteral("Kuvo Control notch")})
+                    .ok();
+            },
+            15s));
+    }
+
+    QJsonObject settings() const {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    }
+    // The tray's paths as stored in the settings file.
+    QStringList storedTray() const {
+        const QString stored = settings().value(QStringLiteral("shelf.entries")).toString();
+        QStringList paths;
+        for (const QJsonValue& entry : QJsonDocument::fromJson(stored.toUtf8()).array())
+            paths << entry.toObject().value(QStringLiteral("path")).toString();
+        return paths;
+    }
+
+    // Drags `item` from the fixture up to the island, which opens on the tray, and drops it at `target`.
+    void dragTo(const QString& item, QPoint target) {
+        desktop::ChildProcess source;
+        source.start(QStringLiteral(KUVO_BINARY_DIR "/tests/drag_source_fixture"),
+                     {item, QStringLiteral("--geometry"), QStringLiteral("300x200+200+400")});
+        ASSERT_TRUE(source.waitForStarted());
+        ASSERT_TRUE(
+            desktop::run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), QStringLiteral("^kuvo drag source$")})
+                .ok());
+        TrayDragPointer pointer;
+        const xcb_window_t before = pointer.dragOwner();
+        ASSERT_TRUE(pointer.moveTo(350, 500));
+        ASSERT_TRUE(pointer.press());
+        int wiggle = 0;
+        ASSERT_TRUE(desktop::waitUntil([&] {
+            pointer.moveTo(350 + (++wiggle % 2), 500);
+            return pointer.dragOwner() != before;
+        })) << "the source did not start a drag";
+        for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
+            ASSERT_TRUE(pointer.moveTo(step.x(), step.y()));
+        // About inside the island until it has opened, then over to the target, lingering there.
+        int nudge = 0;
+        desktop::waitUntil(
+            [&] {
+                pointer.moveTo(955 + (++nudge % 10), 12);
+                const auto info =
+                    desktop::run(QStringLiteral("xwininfo"),
+                                 {QStringLiteral("-name"), QStringLiteral("Kuvo Control notch")});
+                return QString::fromUtf8(info.out).contains(QStringLiteral("Height: 232"));
+            },
+            15s);
+        for (int i = 0; i < 20; ++i) {
+            pointer.moveTo(target.x() + i % 2, target.y());
+            desktop::waitUntil([] { return false; }, 50ms);
+        }
+        ASSERT_TRUE(pointer.release());
+        desktop::waitUntil([] { return false; }, 500ms);
+    }
+};
+
+TEST_F(TrayDropDesktop, FilesDroppedOnTheOpenTrayAreKept) {
+    QTemporaryFile file(root.path() + QStringLiteral("/kept-XXXXXX.txt"));
+    ASSERT_TRUE(file.open());
+    dragTo(file.fileName(), kTrayZone);
+    EXPECT_TRUE(desktop::waitUntil([&] { return storedTray().contains(file.fileName()); }))
+        << storedTray().join(u' ').toStdString() << app->log().toStdString();
+}
+
+TEST_F(TrayDropDesktop, FilesDroppedOnTheAirDropZoneAreNotKept) {
+    QTemporaryFile file(root.path() + QStringLiteral("/sent-XXXXXX.txt"));
+    ASSERT_TRUE(file.open());
+    dragTo(file.fileName(), kAirDropZone);
+    EXPECT_TRUE(app->waitForLog(QRegularExpression(QStringLiteral("no sharing service")), 5s))
+        << app->log().toStdString();
+    EXPECT_FALSE(storedTray().contains(file.fileName()));
+}
+
+TEST_F(TrayDropDesktop, ADraggedLinkIsNoFile) {
+    dragTo(QStringLiteral("https://example.com/page.html"), kTrayZone);
+    // The drop arrived (the tray was saved, empty) and kept nothing.
+    EXPECT_TRUE(desktop::waitUntil([&] { return settings().contains(QStringLiteral("shelf.entries")); }))
+        << app->log().toStdString();
+    EXPECT_TRUE(storedTray().isEmpty()) << storedTray().join(u' ').toStdString();
+}
+
+} // namespace
+} // namespace kuvo
