@@ -70,6 +70,8 @@ struct AgendaDesktop : ::testing::Test {
         // The snapshot's troubles are logged as errors, which these tests expect.
         app->allowWarning(QRegularExpression(QStringLiteral("sem acesso ao retrato|retrato em formato")));
     }
+    // The bridge logs its start right before its first reload, in the same call.
+    bool started() { return app->waitForLog(QRegularExpression(QStringLiteral("agenda: start")), 15s); }
     bool state(const char* name) {
         return app->waitForLog(QRegularExpression(QStringLiteral("estado: ") + QString::fromLatin1(name)),
                                15s);
@@ -85,18 +87,20 @@ TEST_F(AgendaDesktop, WithoutADesktopEntryNothingIsMade) {
 TEST_F(AgendaDesktop, AnEntryWithNobodyOnTheBusIsClosed) {
     installEntry();
     start();
-    ASSERT_TRUE(state("notRunning")) << app->log().toStdString();
+    // The bridge begins as closed, so it logs no change of state here.
+    ASSERT_TRUE(started()) << app->log().toStdString();
+    EXPECT_FALSE(app->log().contains(QStringLiteral("estado:"))) << app->log().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(AgendaDesktop, TheApplicationTakingItsNameIsFollowedAndItsSnapshotRead) {
     installEntry();
     start();
-    ASSERT_TRUE(state("notRunning")) << app->log().toStdString();
+    ASSERT_TRUE(started()) << app->log().toStdString();
 
     desktop::ChildProcess standIn;
     standIn.start(
-        QStringLiteral("python3"),
+        QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"), QStringLiteral("import dbus, dbus.mainloop.glib\n"
                                               "from gi.repository import GLib\n"
                                               "dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)\n"
@@ -135,7 +139,8 @@ TEST_F(AgendaDesktop, TheApplicationTakingItsNameIsFollowedAndItsSnapshotRead) {
 
 // The links go through xdg-open to the handler the test's XDG folders name, which records its argument.
 struct AgendaLinksDesktop : ::testing::Test {
-    QTemporaryDir root;
+    // xdg-utils' scripts split paths on blanks, so the folder has none.
+    QTemporaryDir root{QStringLiteral("/tmp/kuvo-agenda-links-XXXXXX")};
     QString record;
     QMap<QString, QByteArray> saved;
 
@@ -159,12 +164,18 @@ struct AgendaLinksDesktop : ::testing::Test {
                 qputenv(it.key().toLatin1().constData(), it.value());
         }
     }
-    // An entry that appends its one argument, as given, to the record, registered for `scheme`.
+    // An entry that appends its one argument, as given, to the record, registered for `scheme`. Its Exec
+    // names a script: xdg-open splits Exec lines on blanks, quotes or not.
     void handler(const QString& id, const QString& scheme) {
+        const QString script = root.filePath(QStringLiteral("record"));
+        if (!QFileInfo::exists(script)) {
+            agendaWrite(script,
+                        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(record).toUtf8());
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         agendaWrite(root.filePath(QStringLiteral("data/applications/%1.desktop").arg(id)),
-                    QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n"
-                                   "Exec=sh -c 'printf \"%s\\\\n\" \"$1\" >> %2' sh %u\n")
-                        .arg(id, record)
+                    QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 %u\n")
+                        .arg(id, script)
                         .toUtf8());
         QFile list(root.filePath(QStringLiteral("config/mimeapps.list")));
         const bool fresh = !list.exists();

@@ -38,7 +38,7 @@ void saveOnBlack(QWidget& widget, const QString& name) {
     EXPECT_TRUE(image.save(trayPictureFolder() + u'/' + name + QStringLiteral(".png")));
 }
 
-TEST(TrayPictures, EveryState) {
+TEST(TrayTabPictures, EveryState) {
     Localization::setCurrentForTesting(AppLanguage::english);
     const auto now = std::chrono::system_clock::time_point(1'800'000'000s);
     Defaults defaults, standard;
@@ -79,7 +79,7 @@ TEST(TrayPictures, EveryState) {
     Localization::setCurrentForTesting(std::nullopt);
 }
 
-TEST(TrayPictures, PreviewWindow) {
+TEST(TrayTabPictures, PreviewWindow) {
     QTemporaryDir dir;
     const QString image = dir.filePath(QStringLiteral("Cover.png"));
     QImage cover(320, 200, QImage::Format_RGB32);
