@@ -44,6 +44,9 @@ void acceptDrops(NotchModel& model, QWidget& notchView, TrayContext& context) {
             store(context).add(files, context.clock.now());
     };
     notchView.setAcceptDrops(true);
+    // The window too, so a drop beside the view (its margin) has a target that declines it; without one
+    // Qt warns of a drop with no target.
+    if (QWidget* window = notchView.window(); window != &notchView) window->setAcceptDrops(true);
     notchView.installEventFilter(new NotchDropDelegate(model, airDropFrame, deliver, &notchView));
 }
 
