@@ -44,7 +44,7 @@ int screenWidth() {
     return mixerField(QString::fromUtf8(result.out), "Width");
 }
 
-bool xdotool(const QStringList& arguments) {
+bool mixerXdotool(const QStringList& arguments) {
     return desktop::run(QStringLiteral("xdotool"), arguments).ok();
 }
 
@@ -84,7 +84,7 @@ protected:
             },
             10s);
     }
-    void toggle() { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+v")}); }
+    void toggle() { mixerXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+v")}); }
     // Starts the program and opens the panel. The keys are bound once the module has started, a moment
     // after the tray icon shows: pressed again only when a press has had its time and opened nothing.
     void openPanel() {
@@ -133,7 +133,7 @@ TEST_F(MixerPanelDesktop, TheShortcutOpensItTopRightSizedByWhatPlaysAndEscapeHid
     play(12);
     EXPECT_TRUE(showsWithHeight(512)) << "eight rows' worth, the rest scroll: " << describe().toStdString();
 
-    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    mixerXdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] {
         const auto w = mixerWindow();
         return w && !w->viewable;
@@ -149,8 +149,8 @@ TEST_F(MixerPanelDesktop, ASliderMovesItsProgramsLevel) {
     // The program's slider lies in the list's first row, 82 to 134 below the panel's top; a click at its
     // left end asks for 0 %. Clicks above or below it land on the row's name and do nothing.
     for (int y = 100; y <= 130; y += 5)
-        xdotool({QStringLiteral("mousemove"), QString::number(window.x + 16), QString::number(window.y + y),
-                 QStringLiteral("click"), QStringLiteral("1")});
+        mixerXdotool({QStringLiteral("mousemove"), QString::number(window.x + 16),
+                      QString::number(window.y + y), QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return desktop::levelDb(QStringLiteral("kuvo_test_a")) < -60.0; }, 20s))
         << "the program is still playing at its old level";
 }
