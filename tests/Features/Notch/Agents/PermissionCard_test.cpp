@@ -200,7 +200,8 @@ TEST_F(CardFixture, OnScreenTheCardComesInAndGoesAndAPressedButtonShrinks) {
     press(PermissionCard::Button::deny);
     EXPECT_EQ(answers, std::vector<AgentDecision>{AgentDecision::deny});
     clock.advance(1s);
-    EXPECT_DOUBLE_EQ(card.pressedScale(PermissionCard::Button::deny), 1);
+    // A spring comes to rest only within a hair of its target.
+    EXPECT_NEAR(card.pressedScale(PermissionCard::Button::deny), 1, 1e-6);
 
     // On its way out it answers nothing, and it hides once faded.
     card.leave();
