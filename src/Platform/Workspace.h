@@ -8,7 +8,7 @@ namespace kuvo {
 
 // The desktop around the program: opening links and files with their handlers, showing a file in the
 // file manager, and which other applications run. An application runs while its desktop-entry id owns
-// its name on the session bus, as the Desktop Entry specification has D-Bus-activatable applications do.
+// its name on the session bus, as D-Bus-activatable desktop applications do.
 class Workspace : public QObject {
     Q_OBJECT
 public:
