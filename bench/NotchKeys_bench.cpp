@@ -1,14 +1,19 @@
 // The volume key in the real program (Release), on the virtual desktop of scripts/with-desktop:
 //   scripts/with-desktop build-bench/bench/bench_notch_keys_desktop
-// KeyToLevel  `xdotool key XF86AudioRaiseVolume` to the default sink's change seen by `pactl subscribe`,
+// KeyToLevel  the XF86AudioRaiseVolume key (sent through XTest, as `xdotool key` does, so the clock starts at
+//             the key and not at a program's start) to the default sink's change seen by `pactl subscribe`,
 //             against `pactl set-sink-volume @DEFAULT_SINK@ +6.25%` (what a window manager's key binding
-//             runs) to the same event; medians of 20 in one run (goal: at most half of it)
+//             runs on that key) to the same event; medians of 20 in one run (goal: at most half of it)
 // KeyToPeek   the sink's change to the island's window reaching the notice's frame (60 high); median of
 //             20 (goal: within one 60 Hz frame, 16.7 ms)
 // The sink goes back to 50 % before every round, and the island to rest before every key.
 #include "NotchDesktop.h"
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <X11/XF86keysym.h>
 
 namespace {
 
@@ -83,6 +88,34 @@ private:
     std::string last_;
 };
 
+// Presses and releases one key through XTest on a connection of its own.
+class KeyPresser {
+  public:
+    explicit KeyPresser(xcb_keysym_t keysym) {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) fail("needs a display (run under scripts/with-desktop)");
+        xcb_key_symbols_t* const symbols = xcb_key_symbols_alloc(c_);
+        xcb_keycode_t* const codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        if (codes && codes[0] != XCB_NO_SYMBOL) code_ = codes[0];
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        if (code_ == 0) fail("the key has no key code");
+    }
+    KeyPresser(const KeyPresser&) = delete;
+    KeyPresser& operator=(const KeyPresser&) = delete;
+    ~KeyPresser() { xcb_disconnect(c_); }
+
+    void press() {
+        xcb_test_fake_input(c_, XCB_KEY_PRESS, code_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+
+  private:
+    xcb_connection_t* c_ = nullptr;
+    xcb_keycode_t code_ = 0;
+};
+
 void resetSink(SinkEvents& events) {
     if (run({"pactl", "set-sink-volume", "@DEFAULT_SINK@", "50%"}) != 0) fail("pactl cannot set the volume");
     events.drain();
@@ -96,6 +129,7 @@ void BM_VolumeKey(benchmark::State& state) {
     island.find();
     std::this_thread::sleep_for(2s); // the keys are taken once the module has started
     SinkEvents events;
+    KeyPresser raiseVolume(XF86XK_AudioRaiseVolume);
     std::vector<double> keyToLevel, pactlToLevel, changeToPeek;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
@@ -104,10 +138,9 @@ void BM_VolumeKey(benchmark::State& state) {
                 fail("the island did not come back to rest");
             island.drain();
             const auto pressed = Clock::now();
-            const pid_t key = spawn({"xdotool", "key", "XF86AudioRaiseVolume"});
+            raiseVolume.press();
             const auto changed = events.nextSinkChange(3s);
             const auto peek = island.waitForHeight(peekHeight, 3s);
-            wait(key);
             if (!changed) fail("the key changed no sink (are the keys taken?)");
             if (!peek) fail("the key showed no notice");
             keyToLevel.push_back(ms(*changed - pressed));
