@@ -7,6 +7,7 @@
 
 #include "Features/Notch/Agenda/AgendaDeepLink.h"
 #include "Features/Notch/Agenda/MeetingLink.h"
+#include "Platform/Linux/LogindSystemSleep.h"
 #include "Platform/Linux/XdgApplications.h"
 #include "Platform/Linux/XdgWorkspace.h"
 
@@ -200,7 +201,8 @@ struct AgendaLinksDesktop : ::testing::Test {
 };
 
 TEST_F(AgendaLinksDesktop, DeepLinksReachTheHandlerAsOneArgument) {
-    XdgWorkspace workspace;
+    LogindSystemSleep sleep;
+    XdgWorkspace workspace(sleep);
     const QSet<QString> all{QStringLiteral("evento"), QStringLiteral("novo")};
     AgendaDeepLink::event(QStringLiteral("a+b")).open(workspace, all);
     ASSERT_EQ(recorded(1).value(0), "kuvoagenda://evento?id=a%2Bb");
@@ -221,7 +223,8 @@ TEST_F(AgendaLinksDesktop, DeepLinksReachTheHandlerAsOneArgument) {
 
 TEST_F(AgendaLinksDesktop, TeamsLinksGoToItsApplicationOnlyWhenOneHandlesItsScheme) {
     XdgApplications applications;
-    XdgWorkspace workspace;
+    LogindSystemSleep sleep;
+    XdgWorkspace workspace(sleep);
     const QUrl teams(QStringLiteral("https://teams.microsoft.com/l/meetup-join/1"));
     EXPECT_FALSE(MeetingLink::teamsInstalled(applications));
     handler(QStringLiteral("teams"), QStringLiteral("msteams"));

@@ -80,7 +80,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->network = std::make_unique<NetworkManagerStatus>();
     platform->bluetooth = std::make_unique<BluezBluetooth>();
     platform->sleep = std::make_unique<LogindSystemSleep>();
-    platform->workspace = std::make_unique<XdgWorkspace>();
+    platform->workspace = std::make_unique<XdgWorkspace>(*platform->sleep);
     platform->folderWatches = std::make_unique<InotifyFolderWatches>();
     return platform;
 }

@@ -1,5 +1,7 @@
 #include "Platform/Linux/XdgWorkspace.h"
 
+#include "Platform/SystemSleep.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -14,19 +16,13 @@ namespace kuvo {
 
 Q_LOGGING_CATEGORY(lcWorkspace, "com.kelvorand.kuvo.control.workspace")
 
-XdgWorkspace::XdgWorkspace(QObject* parent) : Workspace(parent) {
+XdgWorkspace::XdgWorkspace(SystemSleep& sleep, QObject* parent) : Workspace(parent) {
+    connect(&sleep, &SystemSleep::didWake, this, &Workspace::didWake);
     QDBusConnection system = QDBusConnection::systemBus();
     if (!system.isConnected()) return;
-    system.connect(QString(), QStringLiteral("/org/freedesktop/login1"),
-                   QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                   SLOT(prepareForSleep(bool)));
     system.connect(QString(), QStringLiteral("/org/freedesktop/timedate1"),
                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
                    this, SLOT(timedatePropertiesChanged(QString, QVariantMap, QStringList)));
-}
-
-void XdgWorkspace::prepareForSleep(bool sleeping) {
-    if (!sleeping) Q_EMIT didWake();
 }
 
 void XdgWorkspace::timedatePropertiesChanged(const QString& interface, const QVariantMap& changed,

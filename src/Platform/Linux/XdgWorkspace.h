@@ -7,14 +7,18 @@
 class QDBusServiceWatcher;
 
 namespace kuvo {
+class SystemSleep;
+}
+
+namespace kuvo {
 
 // Links and files go to xdg-open (one argument, no shell); "show in the file manager" is
 // org.freedesktop.FileManager1.ShowItems. An application runs while its id owns its session-bus name;
-// wake comes from logind's PrepareForSleep(false), time-zone changes from timedated.
+// wake is the platform's one sleep watcher's, time-zone changes come from timedated.
 class XdgWorkspace : public Workspace {
     Q_OBJECT
 public:
-    explicit XdgWorkspace(QObject* parent = nullptr);
+    explicit XdgWorkspace(SystemSleep& sleep, QObject* parent = nullptr);
 
     void openUrl(const QUrl& url) override;
     void revealFile(const QString& path) override;
@@ -22,7 +26,6 @@ public:
     void watchApplication(const QString& applicationId) override;
 
 private Q_SLOTS:
-    void prepareForSleep(bool sleeping);
     void timedatePropertiesChanged(const QString& interface, const QVariantMap& changed,
                                    const QStringList& invalidated);
 
