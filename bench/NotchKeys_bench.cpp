@@ -90,7 +90,7 @@ private:
 
 // Presses and releases one key through XTest on a connection of its own.
 class KeyPresser {
-  public:
+public:
     explicit KeyPresser(xcb_keysym_t keysym) {
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_)) fail("needs a display (run under scripts/with-desktop)");
@@ -111,7 +111,7 @@ class KeyPresser {
         xcb_flush(c_);
     }
 
-  private:
+private:
     xcb_connection_t* c_ = nullptr;
     xcb_keycode_t code_ = 0;
 };
