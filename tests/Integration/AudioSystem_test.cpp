@@ -182,64 +182,6 @@ TEST_F(AudioSystemTest, TwoListenersBothSeeASinkAdded) {
     }));
 }
 
-namespace {
-
-// A sound server of the test's own on a socket of its own, so that it can be stopped and started again
-// without taking the desktop's away from the tests that follow. Started as scripts/with-desktop starts
-// its own, it dies with the test.
-class PrivateSoundServer {
-public:
-    PrivateSoundServer() : socket_(dir_.filePath(QStringLiteral("native"))) {}
-    ~PrivateSoundServer() { stop(); }
-
-    QString address() const { return QStringLiteral("unix:") + socket_; }
-
-    bool start() {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        // Its runtime and state folders are its own, apart from the desktop's server.
-        environment.insert(QStringLiteral("HOME"), dir_.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(
-            QStringLiteral("pulseaudio"),
-            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-             QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-             QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
-             QStringLiteral("--load=module-null-sink sink_name=kuvo_private "
-                            "sink_properties=device.description=Kuvo_Private")});
-        if (!process_.waitForStarted()) return false;
-        return waitUntil(
-            [&] {
-                return run(QStringLiteral("pactl"), {QStringLiteral("-s"), address(), QStringLiteral("info")})
-                    .ok();
-            },
-            20s);
-    }
-    // As a crash would: no goodbye to its clients.
-    void kill() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) kill();
-    }
-
-private:
-    // libpulse reads a space in a server address as a separator between servers, and the default
-    // folder name (the application's) has spaces.
-    QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/kuvo-pulse-XXXXXX")};
-    QString socket_;
-    ChildProcess process_;
-};
-
-} // namespace
-
 // The server goes away and comes back on the same socket: the list empties, listeners are told, and after
 // a retry the list refills (with the ids the devices had) and writes reach the new server.
 TEST(AudioSystemReconnection, TheListReturnsWhenTheServerComesBack) {

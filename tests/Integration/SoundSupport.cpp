@@ -97,8 +97,9 @@ bool writeTone(const QString& path, int seconds) {
         .ok();
 }
 
-Tone::Tone(const QString& file, const QString& sink, const QStringList& properties) {
+Tone::Tone(const QString& file, const QString& sink, const QStringList& properties, const QString& server) {
     QStringList arguments{QStringLiteral("--device=") + sink};
+    if (!server.isEmpty()) arguments << QStringLiteral("--server=") + server;
     for (const QString& property : properties)
         arguments << QStringLiteral("--property=") + property;
     process_.start(QStringLiteral("paplay"), arguments << file);
@@ -107,6 +108,49 @@ Tone::Tone(const QString& file, const QString& sink, const QStringList& properti
 
 Tone::~Tone() {
     process_.stop(std::chrono::milliseconds(0));
+}
+
+PrivateSoundServer::PrivateSoundServer() : socket_(dir_.filePath(QStringLiteral("native"))) {}
+
+PrivateSoundServer::~PrivateSoundServer() {
+    stop();
+}
+
+bool PrivateSoundServer::start() {
+    auto environment = QProcessEnvironment::systemEnvironment();
+    // Its runtime and state folders are its own, apart from the desktop's server.
+    environment.insert(QStringLiteral("HOME"), dir_.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral("pulseaudio"),
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
+                    QStringLiteral("--log-level=error"),
+                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_,
+                    QStringLiteral("--load=module-null-sink sink_name=kuvo_private "
+                                   "sink_properties=device.description=Kuvo_Private")});
+    if (!process_.waitForStarted()) return false;
+    return waitUntil(
+        [&] {
+            return run(QStringLiteral("pactl"), {QStringLiteral("-s"), address(), QStringLiteral("info")})
+                .ok();
+        },
+        20s);
+}
+
+void PrivateSoundServer::kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+void PrivateSoundServer::stop() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) kill();
 }
 
 } // namespace kuvo::desktop

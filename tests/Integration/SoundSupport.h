@@ -5,8 +5,10 @@
 
 #include "Integration/DesktopSupport.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <map>
@@ -44,14 +46,42 @@ bool writeTone(const QString& path, int seconds);
 // A tone played by paplay on a sink until the object goes.
 class Tone {
 public:
-    // `properties` are the stream's, as paplay's --property takes them ("application.id=org.x").
-    Tone(const QString& file, const QString& sink, const QStringList& properties = {});
+    // `properties` are the stream's, as paplay's --property takes them ("application.id=org.x"); `server`
+    // as pactl's -s takes it, the desktop's when empty.
+    Tone(const QString& file, const QString& sink, const QStringList& properties = {},
+         const QString& server = {});
     ~Tone();
     Tone(const Tone&) = delete;
     Tone& operator=(const Tone&) = delete;
     qint64 pid() const { return process_.processId(); }
 
 private:
+    ChildProcess process_;
+};
+
+// A sound server of the test's own on a socket of its own, so that it can be stopped and started again
+// without taking the desktop's away from the tests that follow. Started as scripts/with-desktop starts
+// its own, it dies with the test. It holds one null sink, kuvo_private ("Kuvo_Private").
+class PrivateSoundServer {
+public:
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // As libpulse and pactl's -s take it.
+    QString address() const { return QStringLiteral("unix:") + socket_; }
+    // Starts it (again) and waits until it answers.
+    bool start();
+    // As a crash would: no goodbye to its clients.
+    void kill();
+    void stop();
+
+private:
+    // libpulse reads a space in a server address as a separator between servers, and the default
+    // folder name (the application's) has spaces.
+    QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/kuvo-pulse-XXXXXX")};
+    QString socket_;
     ChildProcess process_;
 };
 
