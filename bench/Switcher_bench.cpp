@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -136,12 +138,57 @@ private:
 
 constexpr xcb_keysym_t superL = 0xffeb, tabKey = 0xff09;
 
-double residentMegabytes(qint64 pid) {
+// A field of /proc/PID/status in megabytes: VmRSS, or its parts RssAnon (the heap), RssFile, RssShmem
+// (window buffers shared with the X server).
+double statusMegabytes(qint64 pid, const QByteArray& field = "VmRSS") {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = field + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toDouble() / 1024;
     return 0;
+}
+
+double childrenCpuMillis() {
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return double(children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1e3 +
+           double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e3;
+}
+
+double residentMegabytes(qint64 pid) {
+    return statusMegabytes(pid);
+}
+
+struct ResidentParts {
+    double anon = 0, file = 0, shmem = 0;
+};
+
+// CPU milliseconds a process has used, from /proc (in clock ticks: fine over many sessions only).
+double cpuMillis(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The X server's process, as the socket's peer.
+qint64 serverPid() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known = !xcb_connection_has_error(c) &&
+                       getsockopt(xcb_get_file_descriptor(c), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    xcb_disconnect(c);
+    return known ? peer.pid : 0;
+}
+
+ResidentParts residentParts(qint64 pid) {
+    return {statusMegabytes(pid, "RssAnon"), statusMegabytes(pid, "RssFile"),
+            statusMegabytes(pid, "RssShmem")};
 }
 
 } // namespace
@@ -239,15 +286,24 @@ int main(int argc, char** argv) {
 
     Observer observer;
     std::vector<double> opening;
+    // The program's and the X server's CPU over the sessions: the load-independent side of the opening.
+    const qint64 server = serverPid();
+    const double programCpuStart = cpuMillis(program.processId());
+    const double serverCpuStart = cpuMillis(server);
     // Memory around the first session, which also makes the panel kept for the whole run, and around a
     // later one.
     struct Footprint {
         double before = 0, peak = 0, after = 0;
+        ResidentParts partsBefore, partsAfter;
     };
     std::map<int, Footprint> footprints{{0, {}}, {10, {}}};
     for (int i = 0; i < 20; ++i) {
         const auto measured = footprints.find(i);
-        if (measured != footprints.end()) measured->second.before = residentMegabytes(program.processId());
+        if (measured != footprints.end()) {
+            QThread::sleep(1); // the last session's ending settled, as after one
+            measured->second.before = residentMegabytes(program.processId());
+            measured->second.partsBefore = residentParts(program.processId());
+        }
         observer.drain();
         const auto start = Clock::now();
         observer.key(superL, true);
@@ -276,10 +332,16 @@ int main(int argc, char** argv) {
         if (measured != footprints.end()) {
             QThread::sleep(1);
             measured->second.after = residentMegabytes(program.processId());
+            measured->second.partsAfter = residentParts(program.processId());
         }
     }
 
+    const double programCpu = (cpuMillis(program.processId()) - programCpuStart) / 20;
+    const double serverCpu = (cpuMillis(server) - serverCpuStart) / 20;
+
     std::vector<double> rofi;
+    const double rofiCpuStart = childrenCpuMillis();
+    const double rofiServerStart = cpuMillis(server);
     for (int i = 0; i < 20; ++i) {
         observer.drain();
         QProcess process;
@@ -290,6 +352,12 @@ int main(int argc, char** argv) {
         process.kill();
         process.waitForFinished();
     }
+    const double rofiCpu = (childrenCpuMillis() - rofiCpuStart) / 20;
+    const double rofiServer = (cpuMillis(server) - rofiServerStart) / 20;
+    std::printf(
+        "CPU per session: the program %.1f ms, the X server %.1f ms; per rofi start: rofi %.1f ms (until "
+        "killed), the X server %.1f ms\n",
+        programCpu, serverCpu, rofiCpu, rofiServer);
     std::printf("open to first frame with 50 windows: %.1f ms (median of %zu); rofi -show window: %.1f ms "
                 "(median of %zu); ratio %.2f\n",
                 median(opening), opening.size(), median(rofi), rofi.size(),
@@ -299,6 +367,11 @@ int main(int argc, char** argv) {
                     "%.1f MB after (%+.1f)\n",
                     session + 1, footprint.before, footprint.peak, footprint.peak - footprint.before,
                     footprint.after, footprint.after - footprint.before);
+    for (const auto& [session, footprint] : footprints)
+        std::printf("  session %d, after less before: heap %+.1f MB, files %+.1f MB, shared %+.1f MB\n",
+                    session + 1, footprint.partsAfter.anon - footprint.partsBefore.anon,
+                    footprint.partsAfter.file - footprint.partsBefore.file,
+                    footprint.partsAfter.shmem - footprint.partsBefore.shmem);
 
     program.terminate();
     program.waitForFinished(10000);
