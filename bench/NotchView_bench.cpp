@@ -3,7 +3,8 @@
 // tray's three files, three events, a mixer with three programs, performance histories, the agents tab
 // with a waiting permission card), the headphones card, a tab still waiting for its view, and the empty
 // state.
-//   BM_OpenPanelFrame/<case>   median and 99th percentile per frame ("median_ms", "p99_ms")
+//   BM_OpenPanelFrame/<case>   median and 99th percentile per frame ("median_ms", "p99_ms"), and of the
+//                              process's CPU time per frame ("cpu_median_ms", "cpu_p99_ms")
 // Goal against a 60 Hz frame (16.7 ms): median at most 4 ms, 99th percentile at most 8 ms.
 //
 // KUVO_BENCH_PICTURES=DIR saves each case's first measured frame as DIR/notch-<case>.png.
@@ -56,6 +57,8 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <time.h>
 #include <vector>
 
 using namespace kuvo;
@@ -267,28 +270,47 @@ struct OpenNotch {
     }
 };
 
+// The process's CPU time, the raster engine's helper threads included.
+double benchProcessMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void benchPercentiles(benchmark::State& state, std::vector<double>& millis, const char* prefix) {
+    std::sort(millis.begin(), millis.end());
+    state.counters[std::string(prefix) + "median_ms"] = millis[millis.size() / 2];
+    state.counters[std::string(prefix) + "p99_ms"] =
+        millis[std::min(millis.size() - 1, millis.size() * 99 / 100)];
+}
+
 void BM_OpenPanelFrame(benchmark::State& state, Case which, const char* name) {
     OpenNotch notch;
     notch.open(which);
     NotchView& view = notch.panel.view();
     QImage frame(notch.panel.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> millis;
-    millis.reserve(std::size_t(state.max_iterations));
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    wall.reserve(std::size_t(state.max_iterations));
+    cpu.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = benchProcessMillis();
         frame.fill(Qt::transparent);
         view.render(&frame);
-        millis.push_back(
+        cpu.push_back(benchProcessMillis() - cpuStart);
+        wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (millis.size() == 1)
+        if (wall.size() == 1)
             if (const QString folder = qEnvironmentVariable("KUVO_BENCH_PICTURES"); !folder.isEmpty()) {
                 QDir().mkpath(folder);
                 frame.save(QDir(folder).filePath(QStringLiteral("notch-%1.png").arg(QLatin1String(name))));
             }
     }
-    std::sort(millis.begin(), millis.end());
-    state.counters["median_ms"] = millis[millis.size() / 2];
-    state.counters["p99_ms"] = millis[std::min(millis.size() - 1, millis.size() * 99 / 100)];
+    // On a busy machine the wall time also holds the waits for the raster engine's helper threads; the CPU
+    // time beside it is the work itself.
+    benchPercentiles(state, wall, "");
+    benchPercentiles(state, cpu, "cpu_");
 }
 
 // HOME and the XDG folders point into `home` for the whole run.
