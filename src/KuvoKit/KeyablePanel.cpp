@@ -3,6 +3,7 @@
 #include "Platform/Displays.h"
 #include "Platform/FloatingPanels.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QPainterPath>
 #include <QRegion>
@@ -41,11 +42,28 @@ void KeyablePanel::setCornerRadius(double radius) {
 }
 
 void KeyablePanel::present() {
+    shownOnce_ = true;
     show();
     raise();
     activateWindow();
     applyShape();
     holdLevel();
+}
+
+void KeyablePanel::prepareFirstShow() {
+    if (shownOnce_ || isVisible()) return;
+    shownOnce_ = true;
+    const QPoint at = pos();
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Left of and above every screen, whose coordinates start at 0.
+    move(-width() - 10000, -height() - 10000);
+    show();
+    // A frame sent while mapped: the server's first drawing into the window is done too.
+    if (QBackingStore* store = backingStore()) store->flush(QRegion(rect()));
+    hide();
+    move(at);
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
 void KeyablePanel::holdLevel() {
@@ -79,6 +97,10 @@ void KeyablePanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyShape();
 }
+
+void KeyablePanel::focusInEvent(QFocusEvent*) {}
+
+void KeyablePanel::focusOutEvent(QFocusEvent*) {}
 
 bool KeyablePanel::event(QEvent* event) {
     switch (event->type()) {

@@ -34,6 +34,10 @@ public:
 
     // Shows it above the others and gives it the keyboard focus.
     void present();
+    // Maps the window once off every screen and takes it down again, unfocused: what the display server
+    // and the toolkit do only for a window's first mapping is then done here, not on the first
+    // `present`. Does nothing once the panel has been shown.
+    void prepareFirstShow();
     // Whether it holds the keyboard focus.
     bool isKey() const { return key_; }
 
@@ -44,6 +48,9 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The panel draws nothing of its own, so taking or losing the focus repaints nothing.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void applyShape();
@@ -55,6 +62,7 @@ private:
     double cornerRadius_ = 0;
     std::uintptr_t held_ = 0;
     bool key_ = false;
+    bool shownOnce_ = false;
 };
 
 } // namespace kuvo

@@ -1,11 +1,13 @@
 // The pop-up window's level and shape, on fakes: held above other windows only while shown, and cut to
-// its rounded body only where no compositor makes the clear corners clear.
+// its rounded body only where no compositor makes the clear corners clear; its first mapping done ahead,
+// unseen; a focus change that repaints nothing.
 
 #include "KuvoKit/KeyablePanel.h"
 
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeFloatingPanels.h"
 
+#include <QApplication>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,60 @@ TEST(KeyablePanelTest, CutToItsRoundedBodyOnlyWithoutACompositor) {
     displays.setCompositing(true);
     panel.present();
     EXPECT_TRUE(panel.mask().isEmpty());
+}
+
+// Counts the events of one type that reach a widget.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+TEST(KeyablePanelTest, FirstShowingPreparedUnseenAndOnlyOnce) {
+    FakeDisplays displays;
+    FakeFloatingPanels floating;
+    KeyablePanel panel(floating, displays);
+    panel.setGeometry(480, 110, 480, 560);
+    const EventCount shows(&panel, QEvent::Show);
+
+    panel.prepareFirstShow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows.count, 1) << "mapped once";
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.geometry(), QRect(480, 110, 480, 560)) << "back where it opens";
+    EXPECT_TRUE(floating.levels.empty()) << "never held above the others";
+
+    panel.present();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.geometry(), QRect(480, 110, 480, 560));
+    panel.hide();
+    panel.prepareFirstShow();
+    EXPECT_EQ(shows.count, 2) << "a panel shown before has nothing to prepare";
+}
+
+TEST(KeyablePanelTest, TakingTheFocusRepaintsNothing) {
+    FakeDisplays displays;
+    FakeFloatingPanels floating;
+    KeyablePanel panel(floating, displays);
+    panel.resize(480, 200);
+    panel.present();
+    QApplication::setActiveWindow(&panel);
+    QCoreApplication::processEvents();
+    const EventCount paints(&panel, QEvent::Paint);
+    panel.setFocus();
+    ASSERT_TRUE(panel.hasFocus());
+    panel.clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
 }
 
 } // namespace

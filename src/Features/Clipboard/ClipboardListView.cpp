@@ -19,10 +19,21 @@ namespace {
 
 constexpr double headerPaddingX = 16;
 
+// The list scrolls with the page keys once the panel has the focus, but draws no focus: taking it on
+// each opening repaints nothing (a plain scroll area would repaint the whole list a second time).
+class ClipboardListScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+};
+
 } // namespace
 
 ClipboardListView::ClipboardListView(ClipboardPanelController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), scroll_(new QScrollArea(this)),
+    : QWidget(parent), controller_(controller), scroll_(new ClipboardListScrollArea(this)),
       rows_(new ClipboardRowsView(controller)) {
     setObjectName(QStringLiteral("kuvo.clipboard.list"));
     auto* layout = new QVBoxLayout(this);

@@ -23,6 +23,8 @@ constexpr double chrome = 74;
 constexpr double emptyHeight = 200;
 constexpr double tallest = 560;
 constexpr double aboveCentre = 60;
+// The fewest rows that make the panel its tallest.
+constexpr std::size_t rowsAtTallest = std::size_t((tallest - chrome) / rowHeight) + 1;
 
 } // namespace
 
@@ -72,7 +74,7 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
     search_.prepare(allItems_);
     // Asked of the server once per opening; while the panel shows, its own pointer events keep it.
     lastPointer_ = QCursor::pos();
-    placeOnScreen();
+    screen_ = openingScreen();
     markKeyboardSelection();
     selection_ = 0;
     Q_EMIT queryChanged();
@@ -98,6 +100,8 @@ void ClipboardPanelController::prepare() {
         auto* layout = new QVBoxLayout(panel_);
         layout->setContentsMargins(0, 0, 0, 0);
         connect(panel_, &KeyablePanel::resignedKey, this, [this] { hide(); });
+        // Where a full list opens, so that the first opening moves nothing.
+        if (const auto screen = openingScreen()) panel_->setGeometry(screenGeometry(rowsAtTallest, *screen));
     }
     if (viewReady_) return;
     // Every opening starts from a new view: at the top, nothing hovered.
@@ -122,6 +126,7 @@ void ClipboardPanelController::prepare() {
         store->endPaint();
         store->flush(all);
     }
+    panel_->prepareFirstShow();
 }
 
 void ClipboardPanelController::hide() {
@@ -187,20 +192,22 @@ void ClipboardPanelController::applyFilter() {
     resize();
 }
 
-void ClipboardPanelController::placeOnScreen() {
-    screen_.reset();
+std::optional<ClipboardPanelController::Screen> ClipboardPanelController::openingScreen() const {
     const auto screens = displays_.screens();
-    if (screens.empty()) return;
+    if (screens.empty()) return std::nullopt;
     const auto primary =
         std::find_if(screens.begin(), screens.end(), [](const auto& s) { return s.primary; });
     const DisplayInfo& screen = primary != screens.end() ? *primary : screens.front();
-    screen_ = {screen.visibleFrame, screens.front().frame.height()};
+    return Screen{screen.visibleFrame, screens.front().frame.height()};
+}
+
+QRect ClipboardPanelController::screenGeometry(std::size_t count, const Screen& screen) {
+    return flipRect(frame(count, screen.visibleFrame), screen.primaryHeight).toRect();
 }
 
 void ClipboardPanelController::resize() {
     if (!panel_ || !screen_) return;
-    const QRectF onScreen = flipRect(frame(items_.size(), screen_->visibleFrame), screen_->primaryHeight);
-    panel_->setGeometry(onScreen.toRect());
+    panel_->setGeometry(screenGeometry(items_.size(), *screen_));
     panel_->update();
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <functional>
 #include <optional>
@@ -40,7 +41,8 @@ public:
     // not at every keystroke). Tests set their own.
     std::function<QPointF()> pointerLocation;
 
-    // Makes the panel's window and the next opening's view, laid out, ahead of the opening.
+    // Makes the panel's window, where a full list opens and through its first mapping, and the next
+    // opening's view, laid out, ahead of the opening.
     void prepare();
     void show(std::vector<ClipItem> items);
     void hide();
@@ -83,8 +85,14 @@ private:
     void markKeyboardSelection();
     void setSelection(int selection);
     void applyFilter();
+    struct Screen {
+        QRectF visibleFrame;
+        double primaryHeight = 0;
+    };
     // The screen it opens on, read once per opening.
-    void placeOnScreen();
+    std::optional<Screen> openingScreen() const;
+    // Its frame in screen pixels for `count` rows shown.
+    static QRect screenGeometry(std::size_t count, const Screen& screen);
     // `items_`: the entries of `allItems_` that match the search, once `search_` is prepared for them.
     void refilter();
     void resize();
@@ -96,10 +104,6 @@ private:
     int selection_ = 0;
     QString query_;
     ClipboardSearch search_;
-    struct Screen {
-        QRectF visibleFrame;
-        double primaryHeight = 0;
-    };
     std::optional<Screen> screen_;
     QPointF lastPointer_;
     QPointer<KeyablePanel> panel_;

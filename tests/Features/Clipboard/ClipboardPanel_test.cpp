@@ -1,5 +1,6 @@
 // The history panel's logic: the key map, its heights, the search, keeping the selection through an
-// update, the hover rule and the age texts; and the built-in rows of the clipboard page.
+// update, the hover rule and the age texts; the panel made ready where it opens, and a list that the
+// focus it takes does not draw again; and the built-in rows of the clipboard page.
 
 #include "Features/Clipboard/ClipboardListView.h"
 #include "Features/Clipboard/ClipboardPage.h"
@@ -11,8 +12,10 @@
 #include "Fakes/FakeFloatingPanels.h"
 #include "Support/Shortcut.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -93,6 +96,54 @@ TEST(ClipboardPanelTest, HeightsAndPlace) {
     EXPECT_EQ(ClipboardPanelController::height(500), 560);
     const QRectF frame = ClipboardPanelController::frame(1, QRectF(0, 0, 1440, 900));
     EXPECT_EQ(frame, QRectF(480, 450 - 66 + 60, 480, 132));
+}
+
+TEST(ClipboardPanelTest, PreparedHiddenWhereAFullListOpens) {
+    FakeDisplays displays;
+    displays.setSingleScreen(1440, 900);
+    FakeFloatingPanels floating;
+    ClipboardPanelController panel(displays, floating);
+    panel.prepare();
+    ASSERT_NE(panel.panel(), nullptr);
+    EXPECT_FALSE(panel.isVisible());
+    const QRect full(480, 900 - (450 - 280 + 60) - 560, 480, 560);
+    EXPECT_EQ(panel.panel()->geometry(), full);
+
+    std::vector<ClipItem> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(entry(QString::number(i)));
+    panel.show(many);
+    EXPECT_EQ(panel.panel()->geometry(), full) << "the first opening moves nothing";
+    panel.hide();
+}
+
+TEST(ClipboardPanelTest, TheListIsNotDrawnAgainForTheFocus) {
+    FakeDisplays displays;
+    displays.setSingleScreen(1440, 900);
+    FakeFloatingPanels floating;
+    ClipboardPanelController panel(displays, floating);
+    panel.show(entries({"one", "two", "three"}));
+    QApplication::setActiveWindow(panel.panel());
+    QCoreApplication::processEvents();
+    auto* list = panel.panel()->findChild<ClipboardListView*>();
+    ASSERT_NE(list, nullptr);
+    int paints = 0;
+    struct Counter : QObject {
+        int& count;
+        explicit Counter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    list->installEventFilter(&counter);
+    QScrollArea* scroll = list->scrollArea();
+    scroll->setFocus();
+    ASSERT_TRUE(scroll->hasFocus());
+    panel.panel()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, 0);
+    panel.hide();
 }
 
 TEST(ClipboardPanelTest, Search) {
