@@ -8,6 +8,7 @@
 #include "Core/SettingsNavigation.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/NotchFeature.h"
+#include "Features/Notch/Timer/NotchTimer.h"
 #include "Features/Performance/MenuBarStats.h"
 #include "Features/Performance/PerformancePage.h"
 #include "Features/Performance/PerformanceServices.h"
@@ -60,6 +61,9 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     Notifier::setShared(notifier_.get());
     pilwick_ = std::make_unique<PilwickSettings>(*defaults_);
     PilwickSettings::setShared(pilwick_.get());
+    timer_ = std::make_unique<NotchTimer>(*defaults_, *platform.clock, *platform.scheduler,
+                                          platform.eventSounds.get(), notifier_.get(), toast_.get());
+    NotchTimer::setShared(timer_.get());
     moduleIcons_ = std::make_unique<ModuleIcons>(*defaults_);
     ModuleIcons::setShared(moduleIcons_.get());
     permissions_ = std::make_unique<PermissionsMonitor>(*platform.permissions, *platform.scheduler);
@@ -117,6 +121,8 @@ AppServices::~AppServices() {
     permissions_.reset();
     ModuleIcons::setShared(nullptr);
     moduleIcons_.reset();
+    NotchTimer::setShared(nullptr);
+    timer_.reset();
     PilwickSettings::setShared(nullptr);
     pilwick_.reset();
     Notifier::setShared(nullptr);

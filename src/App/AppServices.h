@@ -17,6 +17,7 @@ class Defaults;
 class FeatureManager;
 class HotKeyCenter;
 class ModuleIcons;
+class NotchTimer;
 class PilwickSettings;
 class Notifier;
 class MenuBarStats;
@@ -80,6 +81,8 @@ private:
     std::unique_ptr<Toast> toast_;
     std::unique_ptr<Notifier> notifier_;
     std::unique_ptr<PilwickSettings> pilwick_;
+    // The one countdown: the menu, the tray icon, the notch and the settings read it.
+    std::unique_ptr<NotchTimer> timer_;
     std::unique_ptr<ModuleIcons> moduleIcons_;
     std::unique_ptr<PermissionsMonitor> permissions_;
     std::unique_ptr<UpdaterController> updater_;

@@ -133,6 +133,8 @@ void StatusMenuBuilder::buildMainMenu(QMenu& menu) const {
     appendBand(menu, sections, Band::session);
     separatorIfNotEmpty(menu);
     buildFeatureToggles(menu);
+    for (const StatusMenuSection& section : sections)
+        if (section.band == Band::modules) append(menu, section.entries);
     appendBand(menu, sections, Band::commands);
     appendBand(menu, sections, Band::arrangement);
     if (!shell_.accessibilityGranted) {

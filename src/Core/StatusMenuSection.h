@@ -9,6 +9,7 @@ namespace kuvo {
 struct StatusMenuSection {
     enum class Band {
         session,     // above the modules list: what runs now (a keep-awake session, a countdown)
+        modules,     // right under the modules list, without a separator: more to choose about a module
         commands,    // below the modules list: the modules' commands
         arrangement, // after every module's commands: the window layouts
     };

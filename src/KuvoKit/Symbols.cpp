@@ -4,6 +4,7 @@
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/NotchSymbolShapes.h"
 #include "KuvoKit/SymbolShapes.h"
+#include "KuvoKit/TimerSymbolShapes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -635,6 +636,7 @@ const std::map<QString, Shape>& drawings() {
         SymbolShapes::addNoticeSymbols(all);
         SymbolShapes::addNotchSymbols(all);
         SymbolShapes::addDeviceSymbols(all);
+        SymbolShapes::addTimerSymbols(all);
         return all;
     }();
     return table;

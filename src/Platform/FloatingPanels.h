@@ -25,6 +25,9 @@ public:
     // `clipDrawing`, nothing outside it shows either: what a window leaves clear shows black without a
     // compositing manager.
     virtual void setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) = 0;
+    // No pointer event lands anywhere on `window`: each reaches the window below. Only `drawn` (window
+    // pixels) shows, so a window that leaves the rest clear reads right without a compositing manager.
+    virtual void setPassThroughShape(std::uintptr_t window, const QRegion& drawn) = 0;
     // Sends what is held back for our windows (a new frame, a new shape) to the display server now, rather
     // than when the event loop next waits, after drawing whatever else is due.
     virtual void flush() = 0;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -75,7 +77,12 @@ template <class T> T Defaults::value(const Setting<T>& setting) const {
     if constexpr (std::is_same_v<T, bool>)
         read = boolean(key);
     else if constexpr (std::is_integral_v<T>) {
-        if (auto v = integer(key)) read = static_cast<T>(*v);
+        if (auto v = integer(key)) {
+            // Clamped into a narrower T first: a stored number beyond its range must not wrap round.
+            if constexpr (sizeof(T) < sizeof(qint64))
+                *v = std::clamp<qint64>(*v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+            read = static_cast<T>(*v);
+        }
     } else if constexpr (std::is_floating_point_v<T>) {
         if (auto v = number(key)) read = static_cast<T>(*v);
     } else

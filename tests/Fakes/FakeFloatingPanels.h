@@ -12,12 +12,17 @@ public:
     struct Shape {
         QRegion region;
         bool clipDrawing = false;
+        bool passThrough = false;
     };
 
     void setLevel(std::uintptr_t window, int level) override { levels[window] = level; }
     void release(std::uintptr_t window) override { levels.erase(window); }
     void setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) override {
         shapes[window] = {region, clipDrawing};
+        ++shapeCalls;
+    }
+    void setPassThroughShape(std::uintptr_t window, const QRegion& drawn) override {
+        shapes[window] = {drawn, true, true};
         ++shapeCalls;
     }
     void flush() override {}

@@ -5,9 +5,11 @@
 #include "Fakes/TestPlatform.h"
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/Notch/NotchFeature.h"
+#include "Features/Notch/Timer/NotchTimer.h"
 #include "Features/Sound/SoundFeature.h"
 #include "Features/Tools/ToolsFeature.h"
 #include "Features/Windows/SnappingFeature.h"
+#include "KuvoKit/PilwickSettings.h"
 #include "Support/Localization.h"
 
 #include <gtest/gtest.h>
@@ -107,13 +109,63 @@ TEST_F(ModuleMenusTest, LayoutsShowTheUndoShortcutInForce) {
 
 TEST_F(ModuleMenusTest, TheCountdownShowsItsTimeAndPhase) {
     NotchFeature& notch = features.notch();
-    EXPECT_TRUE(notch.statusMenuSections().empty()) << "no countdown set";
-    const auto paused =
-        lines(notch.timerEntries({190, false, QStringLiteral("03:10"), QStringLiteral("Timer")}));
-    EXPECT_EQ(paused,
-              (QStringList{"# Timer", "⏱ 03:10 · Timer (off)", "Resume (off)", "Stop the timer (off)"}));
-    EXPECT_EQ(lines(notch.timerEntries({190, true, QStringLiteral("03:10"), QStringLiteral("Timer")})).at(2),
-              QStringLiteral("Pause (off)"));
+    NotchTimer timer{test.defaults, *test.clock, *test.scheduler, nullptr, nullptr, nullptr};
+    notch.setTimer(&timer);
+    const auto sessions = [&notch] {
+        QStringList bands;
+        for (const StatusMenuSection& section : notch.statusMenuSections())
+            bands << (section.band == StatusMenuSection::Band::session ? "session" : "other");
+        return bands;
+    };
+    EXPECT_FALSE(sessions().contains(QStringLiteral("session"))) << "no countdown set";
+    EXPECT_TRUE(notch.statusItemBadge().title.isEmpty());
+
+    timer.start(4, NotchTimer::Mode::simple);
+    test.scheduler->advance(std::chrono::seconds(50));
+    timer.pause();
+    EXPECT_EQ(lines(notch.timerEntries()),
+              (QStringList{"# Timer", "⏱ 03:10 · Timer (off)", "Resume", "Stop the timer"}));
+    EXPECT_EQ(notch.statusItemBadge().title, QStringLiteral("03:10 ⏸"));
+    EXPECT_GT(notch.statusItemBadge().priority, 0) << "before the keep-awake time";
+    EXPECT_EQ(sessions().front(), QStringLiteral("session"));
+    findAction(menu, QStringLiteral("Resume"))->trigger();
+    EXPECT_TRUE(timer.running());
+    EXPECT_EQ(lines(notch.timerEntries()).at(2), QStringLiteral("Pause"));
+    EXPECT_EQ(notch.statusItemBadge().title, QStringLiteral("03:10"));
+    findAction(menu, QStringLiteral("Pause"))->trigger();
+    EXPECT_FALSE(timer.running());
+    lines(notch.timerEntries());
+    findAction(menu, QStringLiteral("Stop the timer"))->trigger();
+    EXPECT_EQ(timer.total(), 0);
+    EXPECT_TRUE(notch.timerEntries().empty());
+    notch.setTimer(nullptr);
+}
+
+TEST_F(ModuleMenusTest, ThePilwickRowsStorePresenceAndArrival) {
+    NotchFeature& notch = features.notch();
+    PilwickSettings settings(test.defaults);
+    PilwickSettings::setShared(&settings);
+    const auto submenu = [this, &notch] {
+        lines(notch.pilwickEntries());
+        return menuLines(*findSubmenu(menu, QStringLiteral("Pilwick")));
+    };
+    EXPECT_EQ(submenu(),
+              (QStringList{"# Where he lives", "[ ] Always beside the notch", "[x] While Claude Code is open",
+                           "[ ] Only in notices", "[ ] Off", "---", "# Flying arrival",
+                           "[ ] Every new session", "[x] Only the first of the day", "[ ] Never"}));
+    findAction(*findSubmenu(menu, QStringLiteral("Pilwick")), QStringLiteral("Always beside the notch"))
+        ->trigger();
+    EXPECT_EQ(settings.presence(), PilwickPresence::always);
+    EXPECT_EQ(test.defaults.string(QStringLiteral("pilwick.presence")), QStringLiteral("always"));
+    lines(notch.pilwickEntries());
+    findAction(*findSubmenu(menu, QStringLiteral("Pilwick")), QStringLiteral("Never"))->trigger();
+    EXPECT_EQ(test.defaults.string(QStringLiteral("pilwick.arrival")), QStringLiteral("never"));
+
+    // With the mascot off, when it arrives cannot be chosen.
+    settings.setPresence(PilwickPresence::off);
+    EXPECT_EQ(submenu().mid(6), (QStringList{"# Flying arrival", "[ ] Every new session (off)",
+                                             "[ ] Only the first of the day (off)", "[x] Never (off)"}));
+    PilwickSettings::setShared(nullptr);
 }
 
 TEST_F(ModuleMenusTest, ClipboardPausesFromEitherMenu) {

@@ -18,6 +18,7 @@
 #include "Features/Notch/Tray/ShelfPreview.h"
 #include "Features/Notch/Tray/ShelfStore.h"
 #include "Features/Notch/Tray/TrayRouting.h"
+#include "Features/Notch/Timer/NotchTimer.h"
 #include "Features/Performance/BatteryReport.h"
 #include "Features/Performance/SystemFiles.h"
 #include "Features/Sound/SoundFeature.h"
@@ -99,8 +100,9 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
     content_.power = platform.powerSources.get();
     content_.showSettings = [&context] { context.showSettings(std::nullopt); };
     content_.moduleTabs = [&context] { return context.notchTabs(); };
-    // The composition root's monitor; a test may hand another one in.
+    // The composition root's monitor and timer; a test may hand others in.
     agents_ = AgentMonitor::shared();
+    setTimer(NotchTimer::shared());
     connect(&settings_, &NotchSettings::switchChanged, this, &NotchFeature::switchChanged);
     connect(&settings_, &NotchSettings::enabledTabsChanged, this, &NotchFeature::enabledTabsChanged);
     connect(&settings_, &NotchSettings::tabOrderChanged, this, &NotchFeature::tabOrderChanged);
@@ -448,18 +450,65 @@ void NotchFeature::previewHeadphones() {
     });
 }
 
-StatusMenuEntries NotchFeature::timerEntries(const Countdown& countdown) {
+void NotchFeature::setTimer(NotchTimer* timer) {
+    disconnect(timerObserver_);
+    timer_ = timer;
+    content_.timer = timer;
+    if (timer) timerObserver_ = connect(timer, &NotchTimer::changed, this, &BaseFeature::statusItemChanged);
+    Q_EMIT statusItemChanged();
+}
+
+StatusMenuEntries NotchFeature::timerEntries() {
+    if (!timer_ || timer_->total() <= 0) return {};
+    NotchTimer& timer = *timer_;
     return {StatusMenuEntry::header(T("Timer")),
-            StatusMenuEntry::note(QStringLiteral("⏱ ") + countdown.remainingText + QStringLiteral(" · ") +
-                                  countdown.phaseText),
-            StatusMenuEntry::unavailable(countdown.running ? T("Pause") : T("Resume")),
-            StatusMenuEntry::unavailable(T("Stop the timer"))};
+            StatusMenuEntry::note(QStringLiteral("⏱ ") + timer.remainingText() + QStringLiteral(" · ") +
+                                  timer.phaseText()),
+            StatusMenuEntry::command(timer.running() ? T("Pause") : T("Resume"),
+                                     [&timer] { timer.running() ? timer.pause() : timer.resume(); }),
+            StatusMenuEntry::command(T("Stop the timer"), [&timer] { timer.stop(); })};
+}
+
+StatusMenuEntries NotchFeature::pilwickEntries() {
+    PilwickSettings* settings = PilwickSettings::shared();
+    if (!settings) return {};
+    StatusMenuEntries entries{StatusMenuEntry::header(T("Where he lives"))};
+    for (const PilwickPresence presence : {PilwickPresence::always, PilwickPresence::withSessions,
+                                           PilwickPresence::notices, PilwickPresence::off})
+        entries.push_back(StatusMenuEntry::toggle(T(PilwickSettings::title(presence)),
+                                                  settings->presence() == presence,
+                                                  [settings, presence] { settings->setPresence(presence); }));
+    entries.push_back(StatusMenuEntry::separator());
+    entries.push_back(StatusMenuEntry::header(T("Flying arrival")));
+    // The arrival only matters while the mascot shows somewhere.
+    const bool arrives = settings->presence() != PilwickPresence::off;
+    for (const PilwickArrival arrival :
+         {PilwickArrival::everySession, PilwickArrival::firstOfDay, PilwickArrival::never}) {
+        StatusMenuEntry entry =
+            StatusMenuEntry::toggle(T(PilwickSettings::title(arrival)), settings->arrival() == arrival,
+                                    [settings, arrival] { settings->setArrival(arrival); });
+        entry.enabled = arrives;
+        entries.push_back(std::move(entry));
+    }
+    // The mascot's name, never translated.
+    return {StatusMenuEntry::submenu(QStringLiteral("Pilwick"), std::move(entries))};
 }
 
 std::vector<StatusMenuSection> NotchFeature::statusMenuSections() {
-    const auto set = countdown();
-    if (!set || set->total <= 0) return {};
-    return {{StatusMenuSection::Band::session, timerEntries(*set)}};
+    std::vector<StatusMenuSection> sections;
+    if (StatusMenuEntries timer = timerEntries(); !timer.empty())
+        sections.push_back({StatusMenuSection::Band::session, std::move(timer)});
+    if (isEnabled()) sections.push_back({StatusMenuSection::Band::modules, pilwickEntries()});
+    return sections;
+}
+
+StatusItemBadge NotchFeature::statusItemBadge() const {
+    StatusItemBadge badge;
+    if (!timer_ || timer_->total() <= 0) return badge;
+    badge.title = timer_->remainingText() + (timer_->running() ? QString() : QStringLiteral(" ⏸"));
+    // The countdown comes before the keep-awake time.
+    badge.priority = 1;
+    return badge;
 }
 
 AgentMonitor* NotchFeature::agentMonitor() const {

@@ -7,6 +7,7 @@
 #include "Features/Notch/NotchViewSources.h"
 #include "Features/Notch/PeekInfo.h"
 #include "Features/Notch/SystemAlertsWatcher.h"
+#include "Features/Notch/Timer/NotchTimer.h"
 #include "Platform/Scheduler.h"
 
 #include <QPointer>
@@ -38,14 +39,6 @@ struct TrayContext;
 class NotchFeature : public BaseFeature {
     Q_OBJECT
 public:
-    // The countdown as its menu block shows it.
-    struct Countdown {
-        double total = 0;
-        bool running = false;
-        QString remainingText;
-        QString phaseText;
-    };
-
     static constexpr std::chrono::milliseconds screenChangeDelay{300};
     static constexpr std::chrono::milliseconds retryDelay{1000};
     // A rebuild that finds no screen tries again this many times, then waits for the next trigger.
@@ -90,13 +83,19 @@ public:
     void statusMenuWillOpen() override;
     void statusMenuDidClose() override;
 
-    // No countdown runs yet.
-    std::optional<Countdown> countdown() const { return std::nullopt; }
-    // The "Timer" header, the time left with its phase, and its two commands.
-    StatusMenuEntries timerEntries(const Countdown& countdown);
-    // The countdown's block, above the modules list while one is set.
+    // The program's countdown, shown in the menu, beside the tray icon and in the timer tab; none
+    // leaves all three without it. The composition root's one unless a test hands another in.
+    NotchTimer* timer() const { return timer_.data(); }
+    void setTimer(NotchTimer* timer);
+    // The "Timer" header, the time left with its phase, and pause or resume and stop.
+    StatusMenuEntries timerEntries();
+    // The "Pilwick" submenu: where the mascot lives and when it flies in.
+    StatusMenuEntries pilwickEntries();
+    // The countdown's block above the modules list while one is set; the mascot's submenu under it.
     std::vector<StatusMenuSection> statusMenuSections() override;
     QWidget* makeSettingsPage(const SettingsPageContext& context) override;
+    // The time left beside the tray icon while a countdown is set, before the keep-awake time.
+    StatusItemBadge statusItemBadge() const override;
 
 private:
     void rebuild(int attempt);
@@ -135,6 +134,8 @@ private:
     std::unique_ptr<BatteryMonitor> battery_;
     std::unique_ptr<SystemHUD> hud_;
     QPointer<AgentMonitor> agents_;
+    QPointer<NotchTimer> timer_;
+    QMetaObject::Connection timerObserver_;
     ScheduledHandle previewWork_;
     NotchPanelContent content_;
     std::vector<std::unique_ptr<NotchWindowController>> controllers_;

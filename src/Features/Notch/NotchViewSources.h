@@ -11,6 +11,7 @@ class AgentMonitor;
 class BaseFeature;
 class BatteryMonitor;
 class KeepAwakeFeature;
+class NotchTimer;
 class PowerSources;
 
 // What the open panel draws from besides its model; each pointer may be none, which hides what it feeds.
@@ -35,6 +36,8 @@ struct NotchPanelContent {
     BaseFeature* sound = nullptr;
     PowerSources* power = nullptr;
     AgentMonitor* agents = nullptr;
+    // The countdown the timer tab shows; none, the tab shows its symbol and title.
+    NotchTimer* timer = nullptr;
     std::function<void()> showSettings;
     // The tabs the other modules fill, asked when a panel is made.
     std::function<std::vector<NotchTabContent>()> moduleTabs;

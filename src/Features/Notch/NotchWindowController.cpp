@@ -7,6 +7,7 @@
 #include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/Agenda/CalendarEvent.h"
 #include "Features/Notch/Agenda/CalendarTab.h"
+#include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/Agents/AgentsTab.h"
 #include "Features/Notch/HeadphonesInfo.h"
 #include "Features/Notch/NotchHaptics.h"
@@ -16,8 +17,11 @@
 #include "Features/Notch/NotchPeekRow.h"
 #include "Features/Notch/NotchSettings.h"
 #include "Features/Notch/NotchView.h"
+#include "Features/Notch/Pilwick/PilwickDock.h"
+#include "Features/Notch/Pilwick/PilwickSessionWatch.h"
 #include "Features/Notch/SystemAlert.h"
 #include "Features/Notch/Tray/TrayRouting.h"
+#include "Features/Notch/Timer/TimerTab.h"
 #include "KuvoKit/KuvoMotion.h"
 #include "KuvoKit/KuvoSpringCurve.h"
 #include "KuvoKit/PilwickSettings.h"
@@ -96,6 +100,47 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
             &NotchWindowController::activeSpaceChanged);
     refreshVisibility();
     applyMediaWatch();
+    agents_ = content.agents;
+    dock_ = std::make_unique<PilwickDock>(PilwickDock::Services{services_.scheduler, services_.clock,
+                                                                services_.floating,
+                                                                services_.displays.primaryHeight()},
+                                          geometry_.collapsedFrame);
+    observePilwick();
+}
+
+void NotchWindowController::observePilwick() {
+    for (const auto signal :
+         {&NotchModel::expandedChanged, &NotchModel::peekChanged, &NotchModel::deviceCardChanged})
+        connect(model_.get(), signal, this, &NotchWindowController::updatePilwick);
+    if (agents_)
+        for (const auto signal : {&AgentMonitor::sessionsChanged, &AgentMonitor::pendingChanged,
+                                  &AgentMonitor::connectionChanged})
+            connect(agents_.data(), signal, this, &NotchWindowController::updatePilwick);
+    if (PilwickSettings* settings = PilwickSettings::shared())
+        connect(settings, &PilwickSettings::presenceChanged, this, &NotchWindowController::updatePilwick);
+    updatePilwick();
+}
+
+void NotchWindowController::updatePilwick() {
+    if (closed_ || !dock_) return;
+    const bool hasSessions = agents_ && agents_->isConnected() && !agents_->sessions().empty();
+    const PilwickPresence presence = PilwickSettings::sharedPresence();
+    const bool wanted =
+        presence == PilwickPresence::always || (presence == PilwickPresence::withSessions && hasSessions);
+    const bool visible = wanted && !model_->expanded() && !model_->peek() && !model_->deviceCard() &&
+                         !hiddenForFullscreen_ && !hiddenForMenu_;
+    const double now = std::chrono::duration<double>(services_.clock.now().time_since_epoch()).count();
+    const PilwickMood mood =
+        agents_ ? PilwickMoods::summarizing(agents_->sessions(), !agents_->pending().empty(), now)
+                : PilwickMood::idle;
+    dock_->update(visible, mood);
+    pilwickDoneWork_.reset();
+    // A finished session's cheer gives way by itself.
+    if (mood == PilwickMood::done)
+        pilwickDoneWork_ = services_.scheduler.after(pilwickDoneDelay, [this] {
+            pilwickDoneWork_.reset();
+            updatePilwick();
+        });
 }
 
 NotchWindowController::~NotchWindowController() {
@@ -127,6 +172,11 @@ void NotchWindowController::hostContent(const NotchPanelContent& content) {
         sources.tabs.push_back(TrayRouting::tab(*model_, *services_.tray));
         TrayRouting::acceptDrops(*model_, panel_->view(), *services_.tray);
     }
+    if (NotchTimer* timer = content.timer)
+        sources.tabs.push_back(
+            {NotchTabs::rawValue(NotchTab::timer), [this, timer](QWidget* parent) -> QWidget* {
+                 return new TimerTab(*timer, model_->hover(), parent);
+             }});
     if (content.moduleTabs)
         for (NotchTabContent& tab : content.moduleTabs())
             sources.tabs.push_back(std::move(tab));
@@ -503,7 +553,10 @@ void NotchWindowController::refreshVisibility() {
         orderFront();
         if (!changed) return;
     }
-    if (changed) applyMediaWatch();
+    if (changed) {
+        applyMediaWatch();
+        updatePilwick();
+    }
 }
 
 bool NotchWindowController::frontmostIsFullscreen(const QRectF& screen) const {
@@ -560,6 +613,7 @@ void NotchWindowController::cancelVisibilityRechecks() {
 void NotchWindowController::setHiddenForMenu(bool hidden) {
     if (hidden == hiddenForMenu_) return;
     hiddenForMenu_ = hidden;
+    updatePilwick();
     if (!hidden) {
         subscribe();
         if (!hiddenForFullscreen_) orderFront();
@@ -672,6 +726,8 @@ void NotchWindowController::close() {
     peekRestWork_.reset();
     unsubscribe();
     disconnect(&services_.windows, nullptr, this, nullptr);
+    pilwickDoneWork_.reset();
+    dock_.reset();
     panel_->orderOut();
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/Scheduler.h"
 
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -20,11 +21,13 @@
 
 namespace kuvo {
 
+class AgentMonitor;
 class BatteryMonitor;
 class CalendarBridge;
 class NotchModel;
 class NotchPanel;
 class NotchPeekRow;
+class PilwickDock;
 struct BatteryState;
 struct CalendarEvent;
 struct DisplayInfo;
@@ -130,6 +133,12 @@ public:
     // The media watch rule: watch the players while closed, shown and wanted.
     void applyMediaWatch();
 
+    // The mascot's dock beside the closed notch: shown by the presence setting while the panel is closed,
+    // without a notice or card and not hidden, in the mood of the agent sessions.
+    static constexpr std::chrono::milliseconds pilwickDoneDelay{8000};
+    PilwickDock* dock() const { return dock_.get(); }
+    void updatePilwick();
+
     // Installed on the panel's window: keyboard focus from a click in the open panel, and the tab
     // dragging of its top strip while the panel is open and may take other programs' input.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,6 +172,7 @@ private:
     // The tab dragging of the open panel's top strip; true when the event is consumed.
     bool handleTabDrag(TabDrag::Phase phase, QPointF windowPoint);
     bool isIdle() const;
+    void observePilwick();
 
     NotchPanelServices& services_;
     CalendarBridge& calendar_;
@@ -197,6 +207,9 @@ private:
     std::int64_t dragBaseline_ = 0;
     std::optional<std::chrono::steady_clock::time_point> lastVisibilityCheck_;
     TabDrag tabDrag_;
+    QPointer<AgentMonitor> agents_;
+    std::unique_ptr<PilwickDock> dock_;
+    ScheduledHandle pilwickDoneWork_;
     bool closed_ = false;
 };
 

@@ -130,13 +130,33 @@ void XFloatingPanels::flush() {
     x_->flush();
 }
 
-void XFloatingPanels::setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) {
-    if (!hasShape_ || window == 0) return;
+namespace {
+std::vector<xcb_rectangle_t> xcbRectangles(const QRegion& region) {
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(region.rectCount());
     for (const QRect& r : region)
         rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
                          static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    return rects;
+}
+} // namespace
+
+void XFloatingPanels::setPassThroughShape(std::uintptr_t window, const QRegion& drawn) {
+    if (!hasShape_ || window == 0) return;
+    xcb_connection_t* c = x_->get();
+    const auto target = static_cast<xcb_window_t>(window);
+    // An input shape of no rectangles: the window takes no pointer event at all.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, target, 0, 0, 0,
+                         nullptr);
+    const auto rects = xcbRectangles(drawn);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, target, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
+    x_->flush();
+}
+
+void XFloatingPanels::setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) {
+    if (!hasShape_ || window == 0) return;
+    const auto rects = xcbRectangles(region);
     xcb_connection_t* c = x_->get();
     const auto target = static_cast<xcb_window_t>(window);
     const auto count = static_cast<std::uint32_t>(rects.size());

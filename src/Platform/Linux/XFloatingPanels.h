@@ -22,6 +22,7 @@ public:
     void setLevel(std::uintptr_t window, int level) override;
     void release(std::uintptr_t window) override;
     void setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) override;
+    void setPassThroughShape(std::uintptr_t window, const QRegion& drawn) override;
     void flush() override;
 
 private:
