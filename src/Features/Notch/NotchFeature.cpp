@@ -14,11 +14,11 @@
 #include "Features/Notch/NotchScreenSelection.h"
 #include "Features/Notch/NotchWindowController.h"
 #include "Features/Notch/SystemHUD.h"
+#include "Features/Notch/Timer/NotchTimer.h"
 #include "Features/Notch/Tray/AirDropPresenter.h"
 #include "Features/Notch/Tray/ShelfPreview.h"
 #include "Features/Notch/Tray/ShelfStore.h"
 #include "Features/Notch/Tray/TrayRouting.h"
-#include "Features/Notch/Timer/NotchTimer.h"
 #include "Features/Performance/BatteryReport.h"
 #include "Features/Performance/SystemFiles.h"
 #include "Features/Sound/SoundFeature.h"
@@ -520,6 +520,7 @@ QWidget* NotchFeature::makeSettingsPage(const SettingsPageContext& context) {
     sources.toast = &context_.toast;
     sources.players = music_.get();
     sources.agents = agents_.data();
+    sources.timer = timer_.data();
     sources.pilwick = PilwickSettings::shared();
     sources.accessibilityGranted = context.accessibilityGranted;
     sources.grantAccessibility = context.grantAccessibility;

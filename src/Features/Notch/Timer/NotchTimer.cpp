@@ -100,6 +100,33 @@ void NotchTimer::setPresets(std::vector<int> presets) {
     Q_EMIT settingsChanged();
 }
 
+int NotchTimer::length(Length which) const {
+    switch (which) {
+    case Length::work:
+        return workMinutes_;
+    case Length::rest:
+        return restMinutes_;
+    case Length::longRest:
+        return longRestMinutes_;
+    case Length::longEvery:
+        return longRestEvery_;
+    }
+    return 0;
+}
+
+void NotchTimer::setLength(Length which, int value) {
+    switch (which) {
+    case Length::work:
+        return setWorkMinutes(value);
+    case Length::rest:
+        return setRestMinutes(value);
+    case Length::longRest:
+        return setLongRestMinutes(value);
+    case Length::longEvery:
+        return setLongRestEvery(value);
+    }
+}
+
 void NotchTimer::start(int minutes, Mode mode) {
     ticker_.reset();
     mode_ = mode;

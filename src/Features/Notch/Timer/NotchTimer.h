@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Features/Notch/NotchPageModels.h"
 #include "Platform/Scheduler.h"
 #include "Support/Defaults.h"
 
@@ -20,8 +21,8 @@ class Toast;
 // breaks that runs on by itself. The time left is always worked out from a wall-clock end, so a late
 // tick or a suspend never adds drift. Every end plays the theme's "complete" sound, posts a notification
 // and shows a toast. One instance for the run; the composition root (or a test) sets what `shared`
-// returns. Main thread only.
-class NotchTimer : public QObject {
+// returns. The notch page edits its lengths and quick times. Main thread only.
+class NotchTimer : public QObject, public NotchPageTimer {
     Q_OBJECT
 public:
     enum class Mode { simple, pomodoro };
@@ -62,6 +63,8 @@ public:
     void setLongRestMinutes(int minutes);
     void setLongRestEvery(int every);
     void setPresets(std::vector<int> presets);
+    int length(Length which) const override;
+    void setLength(Length which, int value) override;
 
     // Seconds; 0 while no countdown exists.
     double total() const { return total_; }
@@ -87,9 +90,9 @@ public:
     QString phaseText() const;
     // The part already elapsed, 0…1.
     double progress() const;
-    QString presetsText() const;
+    QString presetsText() const override;
     // Takes the runs of digits between 1 and 600, at most six; a text without one changes nothing.
-    void setPresetsText(const QString& text);
+    void setPresetsText(const QString& text) override;
     static std::optional<std::vector<int>> parsePresets(const QString& text);
 
 Q_SIGNALS:
