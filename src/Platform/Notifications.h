@@ -18,6 +18,9 @@ public:
     virtual ~Notifications() = default;
     // Whether a service is there to take notifications; false also when the user turned ours off.
     virtual bool isAvailable() const = 0;
+    // False only while the service's presence is still being found out: a post made then waits for the
+    // answer and goes out if the service is there.
+    virtual bool isKnown() const { return true; }
     // Fire and forget: returns at once; a service that is missing drops it.
     virtual void post(const NotificationRequest& request) = 0;
     // Opens the desktop's notification settings; false when there is nothing to open.

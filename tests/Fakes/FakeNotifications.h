@@ -10,10 +10,12 @@ namespace kuvo {
 class FakeNotifications : public Notifications {
 public:
     bool available = true;
+    bool known = true;
     std::vector<NotificationRequest> posted;
     int settingsOpened = 0;
 
     bool isAvailable() const override { return available; }
+    bool isKnown() const override { return known; }
     void post(const NotificationRequest& request) override { posted.push_back(request); }
     bool openSettings() override { return ++settingsOpened, false; }
 };

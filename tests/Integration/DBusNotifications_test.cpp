@@ -95,6 +95,20 @@ TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
     EXPECT_EQ(notifier.permission(), Notifier::Permission::denied);
 }
 
+TEST(DBusNotificationsTest, APostBeforeTheBusHasAnsweredGoesOutOnceItHas) {
+    KUVO_REQUIRE_DESKTOP();
+    NotificationDaemon daemon;
+    ASSERT_TRUE(daemon.waitUntilOnBus());
+    DBusNotifications service;
+    Notifier notifier(service);
+    // At once, as a countdown ending right after start-up does.
+    ASSERT_FALSE(service.isKnown());
+    notifier.post(QStringLiteral("Timer"), QStringLiteral("Early"), QStringLiteral("vezazezudod.timer.c"));
+    ASSERT_TRUE(desktop::waitUntil([] { return NotificationDaemon::notifyCalls().size() == 1; }));
+    EXPECT_EQ(NotificationDaemon::notifyCalls().at(0).toObject().value("body").toString(),
+              QStringLiteral("Early"));
+}
+
 TEST(DBusNotificationsTest, WithoutAServiceNothingIsPostedAndPermissionIsDenied) {
     KUVO_REQUIRE_DESKTOP();
     KUVO_REQUIRE(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),

@@ -23,6 +23,12 @@ TEST(NotifierTest, PermissionFollowsTheFirstPostAndTheService) {
     EXPECT_EQ(notifier.permission(), Notifier::Permission::denied);
     notifier.post(QStringLiteral("T"), QStringLiteral("dropped"), QStringLiteral("id"));
     EXPECT_EQ(service.posted.size(), 1u);
+
+    // Until the service knows, the post is its to hold or drop.
+    service.known = false;
+    notifier.post(QStringLiteral("T"), QStringLiteral("held"), QStringLiteral("id"));
+    ASSERT_EQ(service.posted.size(), 2u);
+    EXPECT_EQ(service.posted[1].body, QStringLiteral("held"));
 }
 
 TEST(NotifierTest, SettingsOpenNothingOnThisDesktop) {

@@ -63,7 +63,8 @@ void CanberraEventSounds::play(const QString& name) {
     if (!tried_) {
         tried_ = true;
         auto library = std::make_unique<Library>();
-        library->handle = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        // Never unloaded: its back end loader keeps state in globals, which unloading would strand.
+        library->handle = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!library->handle) {
             qCInfo(lcEventSounds) << "libcanberra no está: sin sonidos";
             return;

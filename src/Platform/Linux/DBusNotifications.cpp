@@ -7,6 +7,7 @@
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
 #include <QVariantMap>
+#include <utility>
 
 namespace kuvo {
 
@@ -62,10 +63,24 @@ void DBusNotifications::learn(bool& fact, bool value, bool answersQuestion) {
     fact = value;
     if (answersQuestion) --unanswered_;
     const bool known = unanswered_ == 0;
+    if (known && !wasKnown) {
+        const QList<NotificationRequest> held = std::exchange(held_, {});
+        if (isAvailable())
+            for (const NotificationRequest& request : held)
+                send(request);
+    }
     if (known && (!wasKnown || before != isAvailable())) Q_EMIT availabilityChanged(isAvailable());
 }
 
 void DBusNotifications::post(const NotificationRequest& request) {
+    if (!isKnown()) {
+        if (held_.size() < maxHeld) held_.push_back(request);
+        return;
+    }
+    if (isAvailable()) send(request);
+}
+
+void DBusNotifications::send(const NotificationRequest& request) {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     QVariantMap hints;

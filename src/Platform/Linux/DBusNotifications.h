@@ -3,6 +3,7 @@
 #include "Platform/Notifications.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 namespace kuvo {
@@ -10,13 +11,15 @@ namespace kuvo {
 // org.freedesktop.Notifications on the session bus. Our identifiers map to the ids the service hands
 // back, passed as replaces_id, so a repeated identifier replaces its notification instead of stacking.
 // Whether the service is there is followed as it comes and goes, so asking costs no call on the bus;
-// until the bus has first answered, it counts as absent.
+// until the bus has first answered, it counts as absent, and what is posted meanwhile is held and sent
+// once the answer says the service is there.
 class DBusNotifications : public QObject, public Notifications {
     Q_OBJECT
 public:
     explicit DBusNotifications(QObject* parent = nullptr);
 
     bool isAvailable() const override { return running_ || activatable_; }
+    bool isKnown() const override { return unanswered_ == 0; }
     void post(const NotificationRequest& request) override;
     bool openSettings() override { return false; }
 
@@ -29,11 +32,16 @@ Q_SIGNALS:
 private:
     // Sets what the bus said and tells listeners when that changed the answer or made it known.
     void learn(bool& fact, bool value, bool answersQuestion);
+    void send(const NotificationRequest& request);
+
+    // Far more than start-up posts; a flood before the answer keeps its first ones.
+    static constexpr qsizetype maxHeld = 32;
 
     QHash<QString, uint> serviceIds_;
-    bool running_ = false;     // it owns its name on the bus
-    bool activatable_ = false; // the bus would start it on the first call
-    int unanswered_ = 0;       // questions asked at creation still open
+    bool running_ = false;            // it owns its name on the bus
+    bool activatable_ = false;        // the bus would start it on the first call
+    int unanswered_ = 0;              // questions asked at creation still open
+    QList<NotificationRequest> held_; // posted before the answers came
 };
 
 } // namespace kuvo
