@@ -113,14 +113,12 @@ double PermissionCard::pressedScale(Button button) const {
 
 void PermissionCard::appear() {
     const auto now = clock_.monotonicNow();
+    // Only the card's own state decides where it starts: whether its window counts as shown yet differs
+    // between platforms and runs. A card on its way out turns round where it is.
+    presence_ = KuvoTween(appeared_ ? presence_.value(now) : 0);
+    presence_.retarget(1, now, KuvoMotion::morph);
+    appeared_ = true;
     leaving_ = false;
-    // Off screen (pictures, a tab not yet shown) there is nothing to watch come in.
-    if (!window()->isVisible()) {
-        presence_ = KuvoTween(1);
-    } else {
-        presence_ = KuvoTween(isVisible() ? presence_.value(now) : 0);
-        presence_.retarget(1, now, KuvoMotion::morph);
-    }
     startFrames();
 }
 
@@ -131,6 +129,7 @@ void PermissionCard::leave() {
     if (!window()->isVisible()) {
         hide();
         leaving_ = false;
+        appeared_ = false;
         return;
     }
     presence_.retarget(0, clock_.monotonicNow(), KuvoMotion::morph);
@@ -139,6 +138,8 @@ void PermissionCard::leave() {
 
 void PermissionCard::press(std::optional<Button> button) {
     if (pressed_ == button) return;
+    // A second release (the card leaving, then the mouse) leaves the spring back to full size alone.
+    if (!button && press_.target() == 1) return;
     const auto now = clock_.monotonicNow();
     if (button) {
         pressed_ = button;
@@ -162,6 +163,7 @@ void PermissionCard::frame() {
         frames_.stop();
         if (leaving_) {
             leaving_ = false;
+            appeared_ = false;
             hide();
         }
     }

@@ -58,8 +58,8 @@ public:
     int shownLines() const;
     int heightFor(double width) const;
 
-    // The card comes in (and goes) fading and growing from 0.94 of its size, hung from its top edge; off
-    // screen it is there at once. `leave` hides it at the end.
+    // The card comes in (and goes) fading and growing from 0.94 of its size, hung from its top edge: one
+    // that has not come in yet starts transparent at 0.94. `leave` hides it at the end; off screen at once.
     void appear();
     void leave();
     bool isLeaving() const { return leaving_; }
@@ -101,6 +101,8 @@ private:
     int extra_ = 0;
     bool expanded_ = false;
     bool shown_ = false;
+    // Came in and has not gone since.
+    bool appeared_ = false;
     bool wasAllowed_ = false;
     std::optional<std::chrono::steady_clock::time_point> armedAt_;
     QPointer<QPlainTextEdit> scroller_;

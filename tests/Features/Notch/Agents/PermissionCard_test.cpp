@@ -183,26 +183,24 @@ TEST_F(CardFixture, AllowWithoutTheConditionsNeverAnswersAndShowAllExpandsALongD
     EXPECT_TRUE(card.buttonRect(PermissionCard::Button::showAll).isValid());
 }
 
-// Off until its start is made deterministic: whether the card counts as already shown when it appears
-// differs from run to run, so the entrance sometimes starts at full presence.
-TEST_F(CardFixture, DISABLED_OnScreenTheCardComesInAndGoesAndAPressedButtonShrinks) {
+TEST_F(CardFixture, OnScreenTheCardComesInAndGoesAndAPressedButtonShrinks) {
     card.show();
     card.appear();
-    EXPECT_DOUBLE_EQ(card.presence(), 0);
+    EXPECT_DOUBLE_EQ(card.presence(), 0) << "a card that has not come in starts from nothing";
     clock.advance(1s);
-    EXPECT_DOUBLE_EQ(card.presence(), 1);
+    // A spring comes to rest only within a hair of its target.
+    EXPECT_NEAR(card.presence(), 1, 1e-6);
 
     const QPointF at = card.buttonRect(PermissionCard::Button::deny).center();
     QMouseEvent down(QEvent::MouseButtonPress, at, card.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(&card, &down);
     clock.advance(1s);
-    EXPECT_NEAR(card.pressedScale(PermissionCard::Button::deny), 0.95, 1e-9);
+    EXPECT_NEAR(card.pressedScale(PermissionCard::Button::deny), 0.95, 1e-6);
     EXPECT_DOUBLE_EQ(card.pressedScale(PermissionCard::Button::allow), 1);
     press(PermissionCard::Button::deny);
     EXPECT_EQ(answers, std::vector<AgentDecision>{AgentDecision::deny});
     clock.advance(1s);
-    // A spring comes to rest only within a hair of its target.
     EXPECT_NEAR(card.pressedScale(PermissionCard::Button::deny), 1, 1e-6);
 
     // On its way out it answers nothing, and it hides once faded.
@@ -211,7 +209,31 @@ TEST_F(CardFixture, DISABLED_OnScreenTheCardComesInAndGoesAndAPressedButtonShrin
     clock.advance(1s);
     press(PermissionCard::Button::terminal);
     EXPECT_EQ(answers.size(), 1u);
-    QTRY_VERIFY_WITH_TIMEOUT(card.isHidden(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.isHidden(); }, 2000));
+}
+
+TEST_F(CardFixture, TheEntranceStartsFromTheCardsOwnStateWhateverItsWindow) {
+    card.appear();
+    EXPECT_DOUBLE_EQ(card.presence(), 0) << "not shown: it still comes in from nothing";
+    clock.advance(1s);
+    EXPECT_NEAR(card.presence(), 1, 1e-6);
+
+    card.show();
+    card.leave();
+    clock.advance(100ms);
+    const double halfway = card.presence();
+    ASSERT_GT(halfway, 0);
+    ASSERT_LT(halfway, 1);
+    card.appear();
+    EXPECT_DOUBLE_EQ(card.presence(), halfway) << "called back on its way out, it turns round where it is";
+    EXPECT_FALSE(card.isLeaving());
+
+    card.leave();
+    clock.advance(1s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.isHidden(); }, 2000));
+    card.show();
+    card.appear();
+    EXPECT_DOUBLE_EQ(card.presence(), 0) << "once gone, the next entrance starts from nothing again";
 }
 
 } // namespace
