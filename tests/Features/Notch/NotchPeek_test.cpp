@@ -480,24 +480,20 @@ TEST(NotchPeekRowMotion, TheRowFadesInAndOutAndANewSymbolOrLevelTakesTheOldOnesP
     EXPECT_TRUE(p.row.isVisible());
     p.clock.advance(std::chrono::seconds(1));
     EXPECT_NEAR(p.row.opacity(), 0, 1e-3);
-    QTRY_VERIFY_WITH_TIMEOUT(!p.row.isVisible(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.row.isVisible(); }, 2000));
     EXPECT_FALSE(p.row.shown());
 }
 
 TEST(NotchPeekPictures, EveryNoticeSymbolHasItsOwnDrawing) {
-    const QStringList names{"speaker.wave.1.fill",
-                            "speaker.wave.2.fill",
-                            "speaker.wave.3.fill",
-                            "speaker.slash.fill",
-                            "sun.min.fill",
-                            "sun.max.fill",
-                            "bolt.fill",
-                            "music.note",
-                            "calendar",
-                            "video.fill",
-                            "sparkles",
-                            "hand.raised.fill",
-                            "checkmark.circle.fill"};
+    const QStringList names{"speaker.wave.1.fill", "speaker.wave.2.fill", "speaker.wave.3.fill",
+                            "speaker.slash.fill", "sun.min.fill", "sun.max.fill", "bolt.fill", "music.note",
+                            "calendar", "video.fill", "sparkles", "hand.raised.fill", "checkmark.circle.fill",
+                            // The system notices.
+                            "wifi", "wifi.slash", "cable.connector.horizontal", "network", "lock.shield.fill",
+                            "lock.open.fill", "battery.0percent", "battery.25percent", "battery.75percent",
+                            "battery.100percent.bolt", "keyboard.fill", "computermouse.fill",
+                            "rectangle.and.hand.point.up.left.fill", "gamecontroller.fill", "pencil.tip",
+                            "dot.radiowaves.left.and.right"};
     QImage sheet(names.size() * 28, 28, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::black);
     QPainter painter(&sheet);
