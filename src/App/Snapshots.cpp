@@ -6,6 +6,7 @@
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
 #include "KuvoKit/KuvoOnboardingPanelChrome.h"
+#include "KuvoKit/KuvoSettingsPage.h"
 #include "Support/CacheCleaner.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
@@ -14,15 +15,18 @@
 #include "UI/WelcomeView.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -70,6 +74,20 @@ std::optional<SettingsPage> pageNamed(const QString& name) {
 
 } // namespace
 
+void Snapshots::fitWholePage(QWidget& canvas) {
+    // A few rounds: a taller canvas can drop the scroll bar, which rewraps the page a little wider.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        int hidden = 0;
+        for (const KuvoSettingsPage* page : canvas.findChildren<KuvoSettingsPage*>())
+            hidden = std::max(hidden, page->verticalScrollBar()->maximum());
+        if (hidden <= 0) return;
+        // A resize and not new size limits: this platform cannot pass limits on to a shown window.
+        canvas.resize(canvas.width(), canvas.height() + hidden);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 QString Snapshots::Job::fileName() const {
     return QStringLiteral("settings-") + pageName +
            (dark ? QStringLiteral("-escuro.png") : QStringLiteral("-claro.png"));
@@ -110,9 +128,11 @@ QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>&
     canvas->setAttribute(Qt::WA_DontShowOnScreen);
     canvas->setPalette(KuvoAppearances::palette(job.dark));
     canvas->setAutoFillBackground(true);
-    canvas->setFixedSize(canvasWidth, canvasHeight);
+    canvas->resize(canvasWidth, canvasHeight);
     auto* layout = new QVBoxLayout(canvas);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The canvas keeps the size it is given, and grows for a long page.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     if (welcome) {
         layout->addWidget(welcomeCard(job.pageName), 0, Qt::AlignCenter);
         return canvas;
@@ -194,6 +214,7 @@ bool Snapshots::runIfRequested(const QStringList& arguments, const std::vector<B
         }
         canvas->show();
         QTimer::singleShot(800, [canvas, job, folder, self] {
+            fitWholePage(*canvas);
             save(*canvas, QDir(folder).filePath(job.fileName()));
             delete canvas;
             (*self)();

@@ -50,6 +50,8 @@ public:
     static QWidget* buildCanvas(const Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
                                 CacheCleaner* cache, SettingsNavigation& navigation,
                                 const std::function<QWidget*(SettingsPage)>& ownPage = {});
+    // Makes a shown canvas taller, never narrower, until its settings page shows whole without scrolling.
+    static void fitWholePage(QWidget& canvas);
     // Draws `view` to `path` atomically and reports "📸 <name> <w>×<h>" on `out`; the pixel size, or none
     // when nothing could be drawn. A failed write still prints the line and warns on stderr.
     static std::optional<QSize> save(QWidget& view, const QString& path, std::FILE* out = stdout);

@@ -103,6 +103,7 @@ inline void draw(const Snapshots::Job& job, const std::vector<BaseFeature*>& fea
     canvas->show();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+    Snapshots::fitWholePage(*canvas);
     const auto close = [](std::FILE* file) { std::fclose(file); };
     const std::unique_ptr<std::FILE, decltype(close)> quiet(std::fopen("/dev/null", "w"), close);
     EXPECT_TRUE(Snapshots::save(*canvas, path, quiet.get()));

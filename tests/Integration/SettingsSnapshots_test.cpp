@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,6 +46,14 @@ TEST(SettingsSnapshots, WritesEveryPictureAndLeavesTheSettingsUntouched) {
     EXPECT_EQ(lines.at(1), QStringLiteral("📸 settings-welcome-permissoes-claro.png 610×1500"));
     EXPECT_EQ(lines.at(13), QStringLiteral("📸 settings-welcome-intro-escuro.png 610×1500"));
     EXPECT_EQ(lines.last(), QStringLiteral("📸 settings-about-escuro.png 610×1500"));
+    // The notch page is longer than the canvas: its picture grows to show all of it.
+    for (const char* look : {"claro", "escuro"}) {
+        const auto line = std::ranges::find_if(lines, [&](const QString& l) {
+            return l.startsWith(QStringLiteral("📸 settings-notch-%1.png 610×").arg(look));
+        });
+        ASSERT_NE(line, lines.end()) << look;
+        EXPECT_GT(line->section(QChar(0xD7), 1).toInt(), 1500) << line->toStdString();
+    }
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 17);
     EXPECT_EQ(readAll(settings), before);
 }
