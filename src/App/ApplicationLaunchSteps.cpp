@@ -51,6 +51,8 @@ bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
         NotchSnapshots::Services notch(*platform.scheduler, *platform.clock, *platform.powerSources);
         notch.keepAwake = &features->keepAwake();
         notch.sound = &features->sound();
+        notch.workspace = platform.workspace.get();
+        notch.performance = &services_.performance();
         notch.features = features->all();
         if (StatusItemController* status = services_.statusItem())
             notch.fillMenu = [status](QMenu& menu) { status->fillMenu(menu); };

@@ -6,10 +6,18 @@
 #include "Features/Media/MediaBridge.h"
 #include "Features/Media/MediaTab.h"
 #include "Features/Media/TrackProgress.h"
+#include "Features/Notch/Agenda/CalendarBridge.h"
+#include "Features/Notch/Agenda/CalendarTab.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPeekRow.h"
 #include "Features/Notch/NotchView.h"
+#include "Features/Notch/Tray/AirDropPresenter.h"
+#include "Features/Notch/Tray/ShelfStore.h"
+#include "Features/Notch/Tray/TrayRouting.h"
+#include "Features/Performance/PerformanceServices.h"
+#include "Features/Performance/PerformanceTab.h"
+#include "Features/Performance/SystemStats.h"
 #include "Features/Sound/SoundFeature.h"
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoMotion.h"
@@ -18,18 +26,22 @@
 #include "KuvoKit/PilwickView.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
+#include "Support/Defaults.h"
 #include "Support/Text.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kuvo {
 
@@ -132,6 +144,15 @@ struct SnapshotRun : QObject {
     std::function<void()> finished;
     std::unique_ptr<MediaBridge> media;
     std::unique_ptr<BatteryMonitor> battery;
+    std::unique_ptr<CalendarBridge> calendar;
+    std::unique_ptr<SystemStats> stats;
+    // The tray's sample store, in a suite of its own; the user's store is the shared one again at the end.
+    std::unique_ptr<Defaults> traySuite;
+    std::unique_ptr<ShelfStore> shelf;
+    std::unique_ptr<AirDropPresenter> airDrop;
+    std::unique_ptr<TrayContext> tray;
+    ShelfStore* userShelf = nullptr;
+    QString sampleFolder;
     std::unique_ptr<NotchModel> model;
     std::unique_ptr<QWidget> window;
     NotchView* view = nullptr;
@@ -149,6 +170,8 @@ struct SnapshotRun : QObject {
     }
     void end() {
         window.reset();
+        if (shelf && ShelfStore::shared() == shelf.get()) ShelfStore::setShared(userShelf);
+        if (!sampleFolder.isEmpty()) QDir(sampleFolder).removeRecursively();
         finished();
         deleteLater();
     }
@@ -156,6 +179,51 @@ struct SnapshotRun : QObject {
 
 void snapshotNextTab(SnapshotRun* run);
 void snapshotNextNotice(SnapshotRun* run);
+
+// The calendar, tray and performance tabs on their samples; a tab whose services the run lacks keeps
+// its symbol and title.
+void snapshotSampleTabs(SnapshotRun* run, NotchViewSources& sources) {
+    Clock& clock = run->services.clock;
+    const auto now = clock.now();
+    run->calendar = std::make_unique<CalendarBridge>();
+    run->calendar->enterSampleMode();
+    run->calendar->setLink(AgendaLink::ready);
+    run->calendar->setEvents(NotchSnapshots::sampleEvents(QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count())));
+    CalendarBridge& calendar = *run->calendar;
+    sources.tabs.push_back(
+        {NotchTabs::rawValue(NotchTab::calendar), [&calendar](QWidget* parent) -> QWidget* {
+             return new CalendarTab(calendar, calendar.clock, parent);
+         }});
+
+    if (Workspace* workspace = run->services.workspace) {
+        const QString suite = Defaults::suiteFilePath(QLatin1String(NotchSnapshots::traySuite));
+        QFile::remove(suite);
+        run->traySuite = std::make_unique<Defaults>(suite);
+        // Every sample path counts as there, made or not; the retention is the suite's default too.
+        run->shelf = std::make_unique<ShelfStore>(
+            *run->traySuite, [](const QString&) { return true; }, *run->traySuite, now);
+        run->shelf->add(Snapshots::sampleFiles(QDir::tempPath(), &run->sampleFolder), now);
+        run->userShelf = ShelfStore::shared();
+        ShelfStore::setShared(run->shelf.get());
+        run->airDrop = std::make_unique<AirDropPresenter>([](const QString&, const QString&, double) {});
+        run->tray.reset(new TrayContext{*run->shelf, *run->airDrop, *workspace, clock, {}, {}});
+        sources.tabs.push_back(TrayRouting::tab(*run->model, *run->tray));
+    }
+
+    if (const PerformanceServices* performance = run->services.performance) {
+        run->stats = performance->makeStats();
+        run->stats->setSampleMode(true);
+        auto histories = NotchSnapshots::sampleHistories();
+        run->stats->setSampleHistories(std::move(histories.cpu), std::move(histories.gpu),
+                                       std::move(histories.memory), std::move(histories.networkIn),
+                                       std::move(histories.networkOut));
+        SystemStats& stats = *run->stats;
+        sources.tabs.push_back(
+            {NotchTabs::rawValue(NotchTab::performance),
+             [&stats](QWidget* parent) -> QWidget* { return new PerformanceTab(stats, parent); }});
+    }
+}
 
 void snapshotGallery(SnapshotRun* run) {
     run->window.reset(snapshotCanvas({980, 260}));
@@ -319,6 +387,17 @@ HeadphonesInfo NotchSnapshots::sampleHeadphones() {
             std::nullopt};
 }
 
+NotchSnapshots::SampleHistories NotchSnapshots::sampleHistories() {
+    const auto wave = [](double period, double amplitude, double base) {
+        std::vector<double> values;
+        for (int i = 0; i < 60; ++i)
+            values.push_back(std::max(0.0, base + amplitude * std::sin(2 * std::numbers::pi * i / period) +
+                                               0.35 * amplitude * std::sin(i / 3.1)));
+        return values;
+    };
+    return {wave(17, 12, 14), wave(11, 18, 22), wave(23, 0.5, 11.2), wave(9, 160, 180), wave(13, 30, 40)};
+}
+
 std::vector<std::pair<QString, PeekInfo>> NotchSnapshots::sampleNotices() {
     return {
         {QStringLiteral("musica"),
@@ -391,6 +470,7 @@ void NotchSnapshots::render(Options options, Services services, std::function<vo
         {NotchTabs::rawValue(NotchTab::media), [&media, &clock, &scheduler](QWidget* parent) -> QWidget* {
              return new MediaTab(media, clock, scheduler, parent);
          }});
+    snapshotSampleTabs(run, sources);
     for (BaseFeature* feature : run->services.features)
         for (NotchTabContent& tab : feature->notchTabs())
             sources.tabs.push_back(std::move(tab));

@@ -27,9 +27,11 @@ class AgentMonitor;
 class BaseFeature;
 class Clock;
 class KeepAwakeFeature;
+class PerformanceServices;
 class PowerSources;
 class Scheduler;
 class SoundFeature;
+class Workspace;
 
 // The picture run behind "--snapshots DIR": the open notch on six tabs and with the headphones card, five
 // notices under a closed notch, the mascot's moods and the status menu, drawn off screen from fixed
@@ -51,6 +53,10 @@ public:
         PowerSources& power;
         KeepAwakeFeature* keepAwake = nullptr;
         SoundFeature* sound = nullptr;
+        // The tray tab's; none, no tray tab.
+        Workspace* workspace = nullptr;
+        // Makes the performance tab's sampler; none, no performance tab.
+        const PerformanceServices* performance = nullptr;
         // The modules whose tabs the pictures show.
         std::vector<BaseFeature*> features;
         // Fills a menu as the status item does before it opens; none, no menu picture.
@@ -74,6 +80,13 @@ public:
     // Three timed events from the next full hour after `now`.
     static std::vector<CalendarEvent> sampleEvents(const QDateTime& now);
     static HeadphonesInfo sampleHeadphones();
+    // The performance tab's five histories of 60 values, as waves that never go below 0.
+    struct SampleHistories {
+        std::vector<double> cpu, gpu, memory, networkIn, networkOut;
+    };
+    static SampleHistories sampleHistories();
+    // The tray's entries go to this suite of their own, emptied at the start of every run.
+    static constexpr const char* traySuite = "com.kelvorand.kuvo.control.snapshots";
     static std::vector<std::pair<QString, PeekInfo>> sampleNotices();
 
     // The menu's items as lines: "Mute the output" never checked, shortcuts in their Linux names.

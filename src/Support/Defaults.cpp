@@ -48,8 +48,11 @@ void Defaults::setStandard(Defaults* defaults) {
 }
 
 QString Defaults::standardFilePath() {
-    return Paths::defaultsFolder() + QLatin1Char('/') + QLatin1String(Paths::bundleIdentifier) +
-           QStringLiteral(".json");
+    return suiteFilePath(QLatin1String(Paths::bundleIdentifier));
+}
+
+QString Defaults::suiteFilePath(const QString& suite) {
+    return Paths::defaultsFolder() + QLatin1Char('/') + suite + QStringLiteral(".json");
 }
 
 bool Defaults::contains(const QString& key) const {

@@ -35,6 +35,8 @@ public:
     static void setStandard(Defaults* defaults);
     // The standard suite's file under the user's config folder.
     static QString standardFilePath();
+    // A named suite's file beside it.
+    static QString suiteFilePath(const QString& suite);
 
     const QString& filePath() const { return path_; }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ struct NotchSnapshotRun {
         file.close();
         QProcessEnvironment offscreen = environment;
         offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+        QDir().mkpath(temporary());
+        offscreen.insert("TMPDIR", temporary());
         desktop::AppProcess process(QStringList{"--snapshots", out()} + extra, offscreen);
         process.allowWarning(QRegularExpression(
             QStringLiteral("No such signal QPlatformNativeInterface::systemTrayWindowChanged")));
@@ -37,9 +40,14 @@ struct NotchSnapshotRun {
         return QString::fromUtf8(process.output()).split('\n', Qt::SkipEmptyParts);
     }
     QString out() const { return root.filePath("pictures"); }
-    QByteArray stored() const {
-        QFile file(settings);
+    QString temporary() const { return root.filePath("tmp"); }
+    static QByteArray read(const QString& path) {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QByteArray stored() const { return read(settings); }
+    QByteArray traySuite() const {
+        return read(QFileInfo(settings).dir().filePath("com.kelvorand.kuvo.control.snapshots.json"));
     }
 };
 
@@ -63,6 +71,11 @@ TEST(NotchSnapshots, FourteenPicturesInOrderAndTheSettingsUntouched) {
     EXPECT_TRUE(lines.at(13).startsWith(QStringLiteral("📸 menu.png 380×"))) << lines.at(13).toStdString();
     EXPECT_EQ(QDir(run.out()).entryList(QDir::Files).size(), 14);
     EXPECT_EQ(run.stored(), run.before);
+    // The tray's sample files went with their folder; their entries stay in the run's own suite.
+    EXPECT_TRUE(QDir(run.temporary()).entryList({"vezazezudod-snapshots-*"}, QDir::AllEntries).isEmpty());
+    const QByteArray suite = run.traySuite();
+    for (const char* name : {"Quarterly report.pdf", "Cover.png", "Meeting notes.txt"})
+        EXPECT_TRUE(suite.contains(name)) << name << " in " << suite.toStdString();
 
     // The open notch is drawn: black in the middle of its top edge.
     const QImage media(QDir(run.out()).filePath("notch-media.png"));
