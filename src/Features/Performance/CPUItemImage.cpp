@@ -6,9 +6,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kuvo::CPUItemImage {
 
@@ -16,6 +16,8 @@ namespace {
 
 // The largest tray size drawn.
 constexpr int cpuItemLargest = 32;
+// Qt's raster engine splits a fill of 96 spans or more across its thread pool and waits for the pieces.
+constexpr int cpuItemSpansPerFill = 90;
 
 std::vector<double> cpuItemShown(const std::vector<double>& cpu) {
     const std::size_t from = cpu.size() > shownValues ? cpu.size() - shownValues : 0;
@@ -62,7 +64,37 @@ std::vector<int> drawnState(const std::vector<double>& cpu, int side) {
     return state;
 }
 
-void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu) {
+void fillArea(QPainter& painter, const QPolygonF& area, const QColor& color) {
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform toLogical = toDevice.inverted();
+    const QRect rows = toDevice.map(area).boundingRect().toAlignedRect();
+    // A span is at least one pixel wide, so a band this high stays under the engine's split.
+    const int band = std::max(1, cpuItemSpansPerFill / std::max(1, rows.width()));
+    const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    for (int top = rows.top(); top <= rows.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(toLogical.mapRect(QRectF(rows.left(), top, rows.width(), band)), clip);
+        painter.drawPolygon(area);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+QFont font(const QRectF& box) {
+    QFont result = kuvoFont(9, QFont::Medium);
+    result.setStyleHint(QFont::Monospace);
+    result.setPixelSize(std::max(5, int(std::floor(box.height() / 3.0 * 1.05))));
+    // The widest figure, "100%", still fits the width.
+    const double wide = QFontMetricsF(result).horizontalAdvance(QStringLiteral("100%"));
+    if (wide > box.width()) result.setPixelSize(std::max(4, int(result.pixelSize() * box.width() / wide)));
+    return result;
+}
+
+void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu,
+          const QFont& figureFont) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // A little room between the graph and the figure, and the baseline inside the graph's box.
@@ -74,35 +106,25 @@ void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::ve
     if (const QPolygonF polygon = area(cpu, graph); !polygon.isEmpty()) {
         QColor fill = ink;
         fill.setAlphaF(areaAlpha);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawPolygon(polygon);
+        fillArea(painter, polygon, fill);
     }
     const QRectF textBox(box.left(), graphRect(box).bottom(), box.width(), box.height() / 3.0);
-    QFont font = kuvoFont(9, QFont::Medium);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(5, int(std::floor(textBox.height() * 1.05))));
     const QString text = QString::number(percent(cpu)) + QLatin1Char('%');
-    // The widest figure, "100%", still fits the width.
-    const double wide = QFontMetricsF(font).horizontalAdvance(QStringLiteral("100%"));
-    if (wide > box.width()) font.setPixelSize(std::max(4, int(font.pixelSize() * box.width() / wide)));
-    painter.setFont(font);
+    painter.setFont(figureFont);
     painter.setPen(ink);
     painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignBottom, text);
     painter.restore();
 }
 
 QImage image(const std::vector<double>& cpu, const QColor& ink, int side) {
+    // The halo and the ink share one box, so the figure's font is fitted once.
+    std::optional<QFont> figureFont;
     return Symbols::panelImage(
-        [&cpu](QPainter& painter, const QRectF& box, const QColor& color) { draw(painter, box, color, cpu); },
+        [&](QPainter& painter, const QRectF& box, const QColor& color) {
+            if (!figureFont) figureFont = font(box);
+            draw(painter, box, color, cpu, *figureFont);
+        },
         ink, side);
-}
-
-QIcon icon(const std::vector<double>& cpu, const QColor& ink) {
-    QIcon result;
-    for (const int side : {16, 22, 24, 32})
-        result.addPixmap(QPixmap::fromImage(image(cpu, ink, side)));
-    return result;
 }
 
 } // namespace kuvo::CPUItemImage

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
+#include <QFont>
 #include <QImage>
 #include <QPolygonF>
 #include <QRectF>
@@ -32,10 +32,18 @@ QRectF graphRect(const QRectF& box);
 // What the picture of `side` pixels shows (0: every tray size): equal states draw the same picture.
 std::vector<int> drawnState(const std::vector<double>& cpu, int side = 0);
 
-void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu);
-// The tray sizes (16, 22, 24 and 32 px), each over a halo that keeps it readable on any panel.
+// Fills `area` exactly as one drawPolygon would, a band of whole pixel rows at a time: Qt's raster engine
+// hands a fill of more than a few rows to its thread pool and waits for it, which for a picture this small
+// costs several times the fill itself. The painter may scale and move, not rotate.
+void fillArea(QPainter& painter, const QPolygonF& area, const QColor& color);
+// The figure's font in `box`: a third of its height, narrowed until "100%" fits its width.
+QFont font(const QRectF& box);
+
+void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu,
+          const QFont& figureFont);
+// A square of `side` pixels (the tray sizes are 16, 22, 24 and 32) over a halo that keeps it readable on
+// any panel.
 QImage image(const std::vector<double>& cpu, const QColor& ink, int side);
-QIcon icon(const std::vector<double>& cpu, const QColor& ink);
 
 } // namespace CPUItemImage
 

@@ -1,14 +1,13 @@
 #include "Features/Performance/MenuBarStats.h"
 
+#include "Features/Performance/CPUItemIconEngine.h"
 #include "Features/Performance/CPUItemImage.h"
 #include "Features/Performance/SystemStats.h"
 #include "KuvoKit/Symbols.h"
 #include "Platform/DesktopLook.h"
 #include "Support/Text.h"
 
-#include <QPixmap>
 #include <QSystemTrayIcon>
-#include <algorithm>
 #include <cmath>
 
 namespace kuvo {
@@ -61,6 +60,7 @@ void MenuBarStats::show() {
     // Without a tray there is nowhere to show it: nothing is made or measured, the choice stays stored.
     if (trayAvailable_ && !trayAvailable_()) return;
     item_ = std::make_unique<QSystemTrayIcon>();
+    paintedSide_ = std::make_shared<int>(0);
     connect(item_.get(), &QSystemTrayIcon::activated, this, [this] {
         if (openSettings_) openSettings_();
     });
@@ -84,16 +84,13 @@ void MenuBarStats::redraw(bool force) {
     const QString tip = T("CPU %@%%  ·  Memory %@ GB", CPUItemImage::percent(cpu),
                           QString::asprintf("%.1f", std::isfinite(memory) ? memory : 0.0));
     if (item_->toolTip() != tip) item_->setToolTip(tip);
-    // Once the tray has given the icon its size, only that size is drawn.
-    const QRect geometry = item_->geometry();
-    const int side = geometry.isValid() ? std::min(geometry.width(), geometry.height()) : 0;
-    std::vector<int> state = CPUItemImage::drawnState(cpu, side);
+    // Changes finer than the size the tray paints at would draw the same pixels again.
+    std::vector<int> state = CPUItemImage::drawnState(cpu, *paintedSide_);
     if (!force && state == drawn_) return;
     drawn_ = std::move(state);
     ++redraws_;
     const QColor ink = Symbols::panelInk(look_ ? look_->prefersDark() : std::nullopt);
-    item_->setIcon(side > 0 ? QIcon(QPixmap::fromImage(CPUItemImage::image(cpu, ink, side)))
-                            : CPUItemImage::icon(cpu, ink));
+    item_->setIcon(QIcon(new CPUItemIconEngine(cpu, ink, paintedSide_)));
 }
 
 } // namespace kuvo

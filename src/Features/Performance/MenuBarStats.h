@@ -54,7 +54,7 @@ public:
     // None unless the placement is the menu bar and the desktop has a tray.
     QSystemTrayIcon* item() const { return item_.get(); }
     SystemStats& stats() const { return *stats_; }
-    // Pictures drawn since the start: a sample that changes nothing visible draws none.
+    // Pictures handed to the tray since the start: a sample that changes nothing visible hands none.
     int redraws() const { return redraws_; }
 
 Q_SIGNALS:
@@ -73,6 +73,8 @@ private:
     std::function<void(bool)> showNotchTab_;
     std::function<bool()> trayAvailable_;
     std::unique_ptr<QSystemTrayIcon> item_;
+    // The largest side in pixels the tray has painted the item at; 0 until it paints.
+    std::shared_ptr<int> paintedSide_ = std::make_shared<int>(0);
     QMetaObject::Connection sampled_;
     std::vector<int> drawn_;
     int redraws_ = 0;

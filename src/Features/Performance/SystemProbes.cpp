@@ -55,7 +55,8 @@ std::optional<CPUTicks> ticksOf(std::string_view fields) {
 } // namespace
 
 SystemProbes::SystemProbes(SystemFiles files, const PowerSources* power, std::string home)
-    : files_(std::move(files)), power_(power), home_(std::move(home)) {}
+    : files_(std::move(files)), power_(power), home_(std::move(home)), stat_(files_.path("proc/stat")),
+      meminfo_(files_.path("proc/meminfo")) {}
 
 std::optional<SystemProbes::Hybrid> SystemProbes::hybrid() const {
     const auto atom = files_.read("sys/devices/cpu_atom/cpus");
@@ -69,10 +70,9 @@ std::optional<SystemProbes::Hybrid> SystemProbes::hybrid() const {
 
 std::vector<CPUTicks> SystemProbes::coreTicks() const {
     std::vector<CPUTicks> result;
-    const auto stat = files_.read("proc/stat");
-    if (!stat) return result;
+    if (!stat_.read(buffer_)) return result;
     std::vector<std::pair<int, CPUTicks>> cores;
-    eachLine(*stat, [&](std::string_view line) {
+    eachLine(buffer_, [&](std::string_view line) {
         const auto number = cpuNumber(line);
         if (!number) return;
         if (const auto ticks = ticksOf(line)) cores.emplace_back(*number, *ticks);
@@ -100,8 +100,7 @@ SystemProbes::CoreLayout SystemProbes::coreLayout() const {
 }
 
 std::optional<MemorySample> SystemProbes::memory() const {
-    const auto meminfo = files_.read("proc/meminfo");
-    if (!meminfo) return std::nullopt;
+    if (!meminfo_.read(buffer_)) return std::nullopt;
     // The fields used, in this order; each line is matched against the few names.
     enum {
         total,
@@ -120,7 +119,7 @@ std::optional<MemorySample> SystemProbes::memory() const {
         "MemTotal",   "MemAvailable", "MemFree",    "Zswap",     "Unevictable",
         "SUnreclaim", "KernelStack",  "PageTables", "SwapTotal", "SwapFree"};
     std::array<std::optional<double>, count> fields{};
-    eachLine(*meminfo, [&](std::string_view line) {
+    eachLine(buffer_, [&](std::string_view line) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return;
         const auto found = std::find(names.begin(), names.end(), line.substr(0, colon));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Features/Performance/CPUTicks.h"
+#include "Features/Performance/KeptFile.h"
 #include "Features/Performance/MemorySample.h"
 #include "Features/Performance/SystemFiles.h"
 
@@ -13,8 +14,9 @@ namespace kuvo {
 
 class PowerSources;
 
-// Stateless readers of the machine's counters, each asking the system once per call. Turning readings
-// into rates is the sampler's work. Main thread.
+// Readers of the machine's counters, each asking the system once per call and remembering no reading.
+// Turning readings into rates is the sampler's work. The processor and memory files, read on every sample
+// of every sampler, stay open between calls. Main thread.
 class SystemProbes {
 public:
     struct CoreLayout {
@@ -77,6 +79,9 @@ private:
     SystemFiles files_;
     const PowerSources* power_;
     std::string home_;
+    mutable KeptFile stat_;
+    mutable KeptFile meminfo_;
+    mutable std::string buffer_; // storage reused between readings
 };
 
 } // namespace kuvo

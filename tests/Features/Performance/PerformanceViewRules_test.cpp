@@ -2,6 +2,7 @@
 // battery section's texts, the tray item's picture and the alert rows' steps and subtitles.
 
 #include "Features/Performance/BatterySection.h"
+#include "Features/Performance/CPUItemIconEngine.h"
 #include "Features/Performance/CPUItemImage.h"
 #include "Features/Performance/CoreBars.h"
 #include "Features/Performance/MiniChart.h"
@@ -14,6 +15,8 @@
 #include "Features/Performance/PerformanceTestSupport.h"
 #include "KuvoKit/Brand.h"
 
+#include <QIcon>
+#include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -190,6 +193,71 @@ TEST(CPUItemRules, PercentAreaAndDrawnState) {
     EXPECT_EQ(CPUItemImage::drawnState({1.0, 2.0, 1.2}), CPUItemImage::drawnState({1.1, 2.1, 1.3}));
     EXPECT_NE(CPUItemImage::drawnState({1.0, 2.0, 1.2}), CPUItemImage::drawnState({1.0, 2.0, 1.6}));
     EXPECT_NE(CPUItemImage::drawnState({1.0, 2.0}), CPUItemImage::drawnState({1.0, 60.0}));
+}
+
+// A history that rises and falls sharply, so the area's top edge crosses many pixels on each row.
+std::vector<double> cpuItemJagged(std::size_t count, int phase) {
+    std::vector<double> cpu;
+    for (std::size_t index = 0; index < count; ++index)
+        cpu.push_back(double((int(index) * 53 + phase * 29) % 117) - 5);
+    return cpu;
+}
+
+TEST(CPUItemRules, TheAreaFilledInBandsHasTheSamePixelsAsOneFill) {
+    // Sizes past the tray's too, where a band is a single row; scaled as on a screen of twice the density.
+    for (const int side : {16, 22, 32, 64, 200})
+        for (const double scale : {1.0, 2.0})
+            for (const int phase : {0, 1, 2}) {
+                SCOPED_TRACE(QStringLiteral("side %1 scale %2 phase %3")
+                                 .arg(side)
+                                 .arg(scale)
+                                 .arg(phase)
+                                 .toStdString());
+                const QRectF graph(1.5, 0.75, side / scale - 3, side / scale * 2 / 3);
+                const QPolygonF area = CPUItemImage::area(cpuItemJagged(20, phase), graph);
+                const auto render = [&](bool banded) {
+                    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::transparent);
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.scale(scale, scale);
+                    const QColor color(20, 30, 40, 217);
+                    if (banded) {
+                        CPUItemImage::fillArea(painter, area, color);
+                    } else {
+                        painter.setPen(Qt::NoPen);
+                        painter.setBrush(color);
+                        painter.drawPolygon(area);
+                    }
+                    return image;
+                };
+                EXPECT_EQ(render(true), render(false));
+            }
+}
+
+TEST(CPUItemRules, TheIconDrawsThePictureAtTheSizeItIsPaintedAt) {
+    const std::vector<double> cpu = cpuItemJagged(25, 1);
+    const QColor ink = Qt::black;
+    auto painted = std::make_shared<int>(0);
+    const QIcon icon(new CPUItemIconEngine(cpu, ink, painted));
+
+    // The tray's window: the picture of its size, centred in a window wider than high.
+    QImage window(30, 22, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::transparent);
+    {
+        QPainter painter(&window);
+        icon.paint(&painter, window.rect());
+    }
+    EXPECT_EQ(window.copy(4, 0, 22, 22), CPUItemImage::image(cpu, ink, 22));
+    EXPECT_EQ(*painted, 22);
+
+    // Pixmaps for hosts that read them, at each size asked, also at twice the density.
+    EXPECT_EQ(icon.pixmap(16).toImage(), CPUItemImage::image(cpu, ink, 16));
+    const QPixmap dense = icon.pixmap(QSize(24, 24), 2.0);
+    EXPECT_EQ(dense.size(), QSize(48, 48));
+    EXPECT_EQ(dense.devicePixelRatio(), 2.0);
+    EXPECT_EQ(*painted, 48); // the largest so far
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(22, 22)));
 }
 
 TEST(AlertRowsRules, StepsStayInTheirRangeAndSubtitlesShowWholeNumbers) {

@@ -13,6 +13,7 @@
 #include "KuvoKit/KuvoPicker.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,37 @@ TEST_F(MenuBarStatsTest, RedrawsOnlyWhenThePictureChanges) {
     env.tree.write("proc/stat", procStat(330, 2070));
     env.scheduler.advance(2s); // 100 %: drawn
     EXPECT_EQ(item.redraws(), drawn + 1);
+}
+
+TEST_F(MenuBarStatsTest, ChangesFinerThanTheSizeTheTrayPaintsAtHandNoNewPicture) {
+    // 16.3 % and 16.45 % read "16%" and fill the same rows at 16 px, not at 32 px, the size assumed while
+    // the tray has painted nothing.
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "painted at 16 px" : "not painted yet");
+        store("menuBar");
+        MenuBarStats& item = make();
+        item.apply();
+        int busy = 0, idle = 0;
+        const auto sample = [&](int busyTicks, int idleTicks) {
+            busy += busyTicks;
+            idle += idleTicks;
+            env.tree.write("proc/stat", procStat(busy, idle));
+            env.scheduler.advance(2s);
+        };
+        for (int round = 0; round < 22; ++round)
+            sample(163, 837);
+        if (painted) {
+            QImage tray(16, 16, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&tray);
+            item.item()->icon().paint(&painter, tray.rect());
+        }
+        sample(163, 837); // the painted size is taken in
+        const int drawn = item.redraws();
+        sample(329, 1671);
+        EXPECT_EQ(item.redraws(), drawn + (painted ? 0 : 1));
+        sample(600, 400);
+        EXPECT_EQ(item.redraws(), drawn + (painted ? 1 : 2));
+    }
 }
 
 TEST_F(MenuBarStatsTest, HiddenAndNoTrayMeasureNothing) {
