@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kuvo {
 namespace {
@@ -108,9 +109,13 @@ struct PanelDesktop {
     // once may race for one number and the loser exits: it tries again.
     bool startServer() {
         const QString number = folder.filePath(QStringLiteral("display"));
-        const auto taken = [&] {
+        // Display 0 is a number Xvfb may take when no other server holds it.
+        const auto taken = [&]() -> std::optional<int> {
             QFile file(number);
-            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+            if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+            bool ok = false;
+            const int value = file.readAll().trimmed().toInt(&ok);
+            return ok ? std::optional<int>(value) : std::nullopt;
         };
         for (int attempt = 0; attempt < 3; ++attempt) {
             QFile::remove(number);
@@ -119,9 +124,9 @@ struct PanelDesktop {
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("800x200x24"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp")});
-            desktop::waitUntil([&] { return taken() > 0 || xvfb.state() == QProcess::NotRunning; }, 20s);
-            if (taken() > 0) {
-                display = QStringLiteral(":%1").arg(taken());
+            desktop::waitUntil([&] { return taken() || xvfb.state() == QProcess::NotRunning; }, 20s);
+            if (const std::optional<int> took = taken()) {
+                display = QStringLiteral(":%1").arg(*took);
                 return true;
             }
             xvfb.stop();
