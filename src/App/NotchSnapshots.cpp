@@ -451,7 +451,10 @@ void NotchSnapshots::render(Options options, Services services, std::function<vo
     run->battery = std::make_unique<BatteryMonitor>(run->services.power);
     run->battery->setSampleMode(true);
     run->battery->setState(BatteryState{true, 84, false, false});
-    if (run->services.sound) run->services.sound->prepareSample();
+    if (run->services.sound) {
+        run->services.sound->prepareSample();
+        run->services.sound->mixer().setApps(SoundFeature::sampleApps());
+    }
 
     run->model = std::make_unique<NotchModel>(true, notch, expandedSize(notch));
     run->window.reset(snapshotCanvas(notchWindow(notch)));
