@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Features/Notch/Pilwick/PilwickFlightPath.h"
+#include "Features/Notch/Pilwick/PilwickGhostSprites.h"
+#include "KuvoKit/PilwickFigure.h"
 #include "Platform/Scheduler.h"
 
 #include <QImage>
@@ -32,13 +34,14 @@ public:
     double progress() const;
     const PilwickFlightPath& path() const { return path_; }
 
-    // One frame at progress `t`; `blur` off draws the ghosts sharp (for comparison only).
+    // The flying mascot at scale 1, upright, before any turn or scale of the path.
+    static PilwickFigure figure();
+    // One frame at progress `t`, its ghosts blurred from `sprites`; none draws them sharp (for
+    // comparison only).
     static void paintFrame(QPainter& painter, const PilwickFlightPath& path, double t, bool ghosts,
-                           bool blur = true);
+                           PilwickGhostSprites* sprites);
     // Where the mascot alone covers the panel at `t`: the window's shape without a compositing manager.
     static QRegion mascotRegion(const PilwickFlightPath& path, double t);
-    // A box blur of three passes, near a Gaussian of the given radius; premultiplied ARGB.
-    static QImage blurred(QImage image, double radius);
 
 Q_SIGNALS:
     void frameShown();
@@ -50,6 +53,7 @@ private:
     PilwickFlightPath path_;
     Clock& clock_;
     bool ghosts_;
+    PilwickGhostSprites sprites_;
     std::chrono::steady_clock::time_point begin_;
     ScheduledHandle frames_;
 };

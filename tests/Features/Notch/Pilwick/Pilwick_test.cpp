@@ -4,8 +4,10 @@
 #include "Features/Notch/Pilwick/PilwickDock.h"
 #include "Features/Notch/Pilwick/PilwickFlight.h"
 #include "Features/Notch/Pilwick/PilwickFlightView.h"
+#include "Features/Notch/Pilwick/PilwickGhostSprites.h"
 #include "Features/Notch/Pilwick/PilwickSessionWatch.h"
 #include "KuvoKit/KuvoMotion.h"
+#include "KuvoKit/PilwickFigure.h"
 #include "KuvoKit/PilwickSettings.h"
 #include "KuvoKit/PilwickView.h"
 #include "Support/Defaults.h"
@@ -13,7 +15,9 @@
 #include <QDir>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -344,13 +348,100 @@ TEST_F(FlightFixture, PicturesOfTheEarAndTheFlight) {
         image.setDevicePixelRatio(2);
         image.fill(QColor(70, 90, 120));
         QPainter painter(&image);
-        PilwickFlightView::paintFrame(painter, path, t, true);
+        PilwickGhostSprites sprites;
+        PilwickFlightView::paintFrame(painter, path, t, true, &sprites);
         painter.end();
         image.save(folder + QStringLiteral("/flight-%1.png").arg(t));
         const QPointF at = path.sample(t).point * 2;
         EXPECT_NE(image.pixelColor(at.toPoint()), QColor(70, 90, 120))
             << "the mascot is at its point, t " << t;
     }
+}
+
+// A flight frame as drawn before the ghosts were kept: each ghost turned and scaled at the display's
+// ratio, then blurred, every frame.
+QImage flightFrameBlurredEachTime(const PilwickFlightPath& path, double t, int ratio) {
+    QImage frame(QSize(420, 260) * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QSizeF size = PilwickFigure::frame(PilwickFlightPath::mascotSize);
+    const double reach =
+        std::hypot(size.width(), size.height()) / 2 + PilwickFigure::bleed(PilwickFlightPath::mascotSize);
+    for (int k = PilwickFlightView::ghostCount; k >= 1; --k) {
+        const double c = t - PilwickFlightView::ghostLag * k;
+        if (!(c > 0)) continue;
+        const PilwickFlightPath::Stop stop = path.sample(c);
+        const double radius = PilwickGhostSprites::blurRadius(k);
+        const double half = reach * stop.scale + 3 * radius;
+        QImage sprite(QSize(1, 1) * static_cast<int>(std::ceil(2 * half * ratio)),
+                      QImage::Format_ARGB32_Premultiplied);
+        sprite.setDevicePixelRatio(ratio);
+        sprite.fill(Qt::transparent);
+        QPainter ghost(&sprite);
+        ghost.setRenderHint(QPainter::Antialiasing);
+        ghost.translate(half, half);
+        ghost.rotate(stop.angle);
+        ghost.scale(stop.scale, stop.scale);
+        PilwickFlightView::figure().paint(ghost, QPointF(0, 0), PilwickPose{});
+        ghost.end();
+        sprite = PilwickGhostSprites::blurred(sprite, radius * ratio);
+        sprite.setDevicePixelRatio(ratio);
+        painter.setOpacity(0.3 * (1 - 0.125 * k));
+        painter.drawImage(stop.point - QPointF(half, half), sprite);
+    }
+    return frame;
+}
+
+TEST(FlightGhostsTest, KeptGhostsLookAsGhostsBlurredEveryFrame) {
+    const PilwickFlightPath path =
+        PilwickFlightPath::arrival(QRectF(750, 820, 420, 260), QPointF(960, 1065), QPointF(816.2, 1065), 14);
+    PilwickGhostSprites sprites;
+    for (const int ratio : {1, 2})
+        for (const double t : {0.3, 0.5, 0.8}) {
+            const QImage reference = flightFrameBlurredEachTime(path, t, ratio);
+            QImage kept(reference.size(), QImage::Format_ARGB32_Premultiplied);
+            kept.setDevicePixelRatio(ratio);
+            kept.fill(Qt::transparent);
+            QPainter painter(&kept);
+            // The ghosts alone: the mascot over them is drawn the same way by both.
+            PilwickFlightView::paintFrame(painter, path, t, true, &sprites);
+            painter.end();
+            QImage mascot(reference.size(), QImage::Format_ARGB32_Premultiplied);
+            mascot.setDevicePixelRatio(ratio);
+            mascot.fill(Qt::transparent);
+            painter.begin(&mascot);
+            PilwickFlightView::paintFrame(painter, path, t, false, nullptr);
+            painter.end();
+            double total = 0;
+            int worst = 0;
+            for (int y = 0; y < reference.height(); ++y)
+                for (int x = 0; x < reference.width(); ++x) {
+                    if (qAlpha(mascot.pixel(x, y)) != 0) continue;
+                    const QRgb a = reference.pixel(x, y);
+                    const QRgb b = kept.pixel(x, y);
+                    const int difference =
+                        std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, difference);
+                    total += difference;
+                }
+            const double mean = total / (reference.width() * reference.height());
+            // Seen side by side the two are the same picture: at most a few levels apart where
+            // a ghost's edge falls between pixels.
+            EXPECT_LE(worst, 16) << "ratio " << ratio << ", t " << t;
+            EXPECT_LT(mean, 0.25) << "ratio " << ratio << ", t " << t;
+        }
+    // Drawn again, nothing new is blurred; a whole flight stays within the bound.
+    const std::size_t kept = sprites.size();
+    QImage frame(QSize(420, 260), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    PilwickFlightView::paintFrame(painter, path, 0.5, true, &sprites);
+    EXPECT_EQ(sprites.size(), kept);
+    for (int i = 0; i <= 78; ++i)
+        PilwickFlightView::paintFrame(painter, path, i / 78.0, true, &sprites);
+    EXPECT_LE(sprites.size(), PilwickGhostSprites::capacity);
 }
 
 } // namespace
