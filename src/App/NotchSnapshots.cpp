@@ -12,6 +12,8 @@
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPeekRow.h"
 #include "Features/Notch/NotchView.h"
+#include "Features/Notch/Timer/NotchTimer.h"
+#include "Features/Notch/Timer/TimerTab.h"
 #include "Features/Notch/Tray/AirDropPresenter.h"
 #include "Features/Notch/Tray/ShelfStore.h"
 #include "Features/Notch/Tray/TrayRouting.h"
@@ -169,6 +171,7 @@ struct SnapshotRun : QObject {
         pending = services.scheduler.after(delay, std::move(step));
     }
     void end() {
+        if (NotchTimer* timer = NotchTimer::shared()) timer->stop();
         window.reset();
         if (shelf && ShelfStore::shared() == shelf.get()) ShelfStore::setShared(userShelf);
         if (!sampleFolder.isEmpty()) QDir(sampleFolder).removeRecursively();
@@ -474,6 +477,15 @@ void NotchSnapshots::render(Options options, Services services, std::function<vo
              return new MediaTab(media, clock, scheduler, parent);
          }});
     snapshotSampleTabs(run, sources);
+    if (NotchTimer* timer = NotchTimer::shared()) {
+        // The timer tab shows a countdown rather than its chooser; stopped again when the run ends.
+        timer->start(25, NotchTimer::Mode::simple);
+        NotchModel& model = *run->model;
+        sources.tabs.push_back(
+            {NotchTabs::rawValue(NotchTab::timer), [timer, &model](QWidget* parent) -> QWidget* {
+                 return new TimerTab(*timer, model.hover(), parent);
+             }});
+    }
     for (BaseFeature* feature : run->services.features)
         for (NotchTabContent& tab : feature->notchTabs())
             sources.tabs.push_back(std::move(tab));

@@ -28,7 +28,11 @@
 #include "Support/Text.h"
 #include "Support/Toast.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
 
 namespace kuvo {
 
@@ -268,8 +272,11 @@ void NotchFeature::statusMenuWillOpen() {
 
 void NotchFeature::statusMenuDidClose() {
     menuOpen_ = false;
-    for (const auto& controller : controllers_)
+    for (const auto& controller : controllers_) {
         controller->setHiddenForMenu(false);
+        // A choice made in the menu (the mascot's presence) shows now, not at the next change.
+        controller->updatePilwick();
+    }
 }
 
 void NotchFeature::switchChanged(NotchSwitch which) {
@@ -406,6 +413,9 @@ void NotchFeature::updateHUD() {
 
 void NotchFeature::setAgentMonitor(AgentMonitor* monitor) {
     if (agents_) agents_->onNotice = nullptr;
+    // The new monitor's sessions are watched afresh: those it has now never arrive.
+    disconnect(arrivalObserver_);
+    sessionWatch_ = {};
     agents_ = monitor;
     updateAgents();
 }
@@ -416,15 +426,48 @@ void NotchFeature::updateAgents() {
     if (!isEnabled()) {
         agents_->onNotice = nullptr;
         agents_->stop();
+        disconnect(arrivalObserver_);
+        sessionWatch_ = {};
         return;
     }
     agents_->start();
+    if (!arrivalObserver_) {
+        AgentMonitor* monitor = agents_.data();
+        arrivalObserver_ = connect(monitor, &AgentMonitor::sessionsChanged, this,
+                                   [this, monitor] { sessionsChanged(monitor->sessions()); });
+        // The sessions open now are only recorded.
+        sessionsChanged(monitor->sessions());
+    }
     agents_->onNotice = [this](const AgentNotice& notice) {
         if (NotchWindowController* controller = activeController())
             controller->showAgentNotice(SystemAlert{notice.symbol, notice.title, notice.subtitle, notice.tint,
                                                     notice.duration, std::nullopt},
                                         notice.isPermission);
     };
+}
+
+void NotchFeature::sessionsChanged(const std::vector<AgentSession>& sessions) {
+    QStringList ids;
+    for (const AgentSession& session : sessions)
+        ids << session.id;
+    const QStringList fresh = sessionWatch_.newSessions(ids);
+    // Of several new sessions at once only the first is considered.
+    if (!isEnabled() || fresh.isEmpty()) return;
+    const auto first = std::find_if(sessions.begin(), sessions.end(),
+                                    [&](const AgentSession& session) { return session.id == fresh.front(); });
+    PilwickSettings* pilwick = PilwickSettings::shared();
+    if (first == sessions.end() || !pilwick) return;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        context_.platform.clock->now().time_since_epoch());
+    if (!pilwick->claimArrival(QDateTime::fromMSecsSinceEpoch(now.count()))) return;
+    // Granted with no panel to show it, the arrival is dropped as any notice is.
+    if (NotchWindowController* controller = activeController())
+        controller->playPilwickArrival(first->project);
+}
+
+void NotchFeature::previewArrival() {
+    if (NotchWindowController* controller = activeController())
+        controller->playPilwickArrival(QStringLiteral("Kuvo Control"));
 }
 
 void NotchFeature::previewHeadphones() {
@@ -521,6 +564,7 @@ QWidget* NotchFeature::makeSettingsPage(const SettingsPageContext& context) {
     sources.players = music_.get();
     sources.agents = agents_.data();
     sources.timer = timer_.data();
+    sources.previewArrival = [this] { previewArrival(); };
     sources.pilwick = PilwickSettings::shared();
     sources.accessibilityGranted = context.accessibilityGranted;
     sources.grantAccessibility = context.grantAccessibility;

@@ -6,6 +6,7 @@
 #include "Features/Notch/NotchSettings.h"
 #include "Features/Notch/NotchViewSources.h"
 #include "Features/Notch/PeekInfo.h"
+#include "Features/Notch/Pilwick/PilwickSessionWatch.h"
 #include "Features/Notch/SystemAlertsWatcher.h"
 #include "Features/Notch/Timer/NotchTimer.h"
 #include "Platform/Scheduler.h"
@@ -82,6 +83,11 @@ public:
     void stop() override;
     void statusMenuWillOpen() override;
     void statusMenuDidClose() override;
+    // Plays the mascot's arrival on the active panel for the first new session of `sessions`, when the
+    // mascot settings grant one; every call first updates which sessions were seen.
+    void sessionsChanged(const std::vector<AgentSession>& sessions);
+    // The settings page's "Preview": the arrival as a session of this program would play it.
+    void previewArrival();
 
     // The program's countdown, shown in the menu, beside the tray icon and in the timer tab; none
     // leaves all three without it. The composition root's one unless a test hands another in.
@@ -134,6 +140,9 @@ private:
     std::unique_ptr<BatteryMonitor> battery_;
     std::unique_ptr<SystemHUD> hud_;
     QPointer<AgentMonitor> agents_;
+    // New agent sessions fly the mascot in; the sessions there when the watch began never do.
+    PilwickSessionWatch sessionWatch_;
+    QMetaObject::Connection arrivalObserver_;
     QPointer<NotchTimer> timer_;
     QMetaObject::Connection timerObserver_;
     ScheduledHandle previewWork_;

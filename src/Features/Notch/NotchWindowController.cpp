@@ -9,6 +9,7 @@
 #include "Features/Notch/Agenda/CalendarTab.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
 #include "Features/Notch/Agents/AgentsTab.h"
+#include "Features/Notch/Agents/Core/AgentSummary.h"
 #include "Features/Notch/HeadphonesInfo.h"
 #include "Features/Notch/NotchHaptics.h"
 #include "Features/Notch/NotchModel.h"
@@ -18,6 +19,7 @@
 #include "Features/Notch/NotchSettings.h"
 #include "Features/Notch/NotchView.h"
 #include "Features/Notch/Pilwick/PilwickDock.h"
+#include "Features/Notch/Pilwick/PilwickFlight.h"
 #include "Features/Notch/Pilwick/PilwickSessionWatch.h"
 #include "Features/Notch/SystemAlert.h"
 #include "Features/Notch/Timer/TimerTab.h"
@@ -105,6 +107,10 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
                                                                 services_.floating,
                                                                 services_.displays.primaryHeight()},
                                           geometry_.collapsedFrame);
+    Displays& displays = services_.displays;
+    flight_ = std::make_unique<PilwickFlight>(PilwickFlight::Services{
+        services_.scheduler, services_.clock, services_.floating, services_.displays.primaryHeight(),
+        [&displays] { return displays.compositing(); }});
     observePilwick();
 }
 
@@ -119,6 +125,27 @@ void NotchWindowController::observePilwick() {
     if (PilwickSettings* settings = PilwickSettings::shared())
         connect(settings, &PilwickSettings::presenceChanged, this, &NotchWindowController::updatePilwick);
     updatePilwick();
+}
+
+void NotchWindowController::playPilwickArrival(const QString& project) {
+    if (closed_ || !dock_ || !flight_ || hiddenForFullscreen_ || hiddenForMenu_ || model_->expanded()) return;
+    const QPointF start = geometry_.collapsedFrame.center();
+    const bool lands = dock_->model().shown();
+    // The flight belongs to this controller and takes its completion with it, so `this` outlives it.
+    flight_->play(geometry_.screenFrame, start, lands ? dock_->landingPoint() : start, lands ? 14.0 : 8.0,
+                  [this, lands, project] {
+                      if (closed_) return;
+                      if (lands) {
+                          dock_->land();
+                          return;
+                      }
+                      const auto marked = AgentSummary::mark(project.toStdString(), false);
+                      // The agent's name, never translated.
+                      presentPeek(PeekInfo{QStringLiteral("sparkles"), QStringLiteral("Claude Code"),
+                                           QString::fromStdString(marked.text), std::nullopt, std::nullopt,
+                                           PilwickMood::happy, false},
+                                  arrivalNoticeSeconds);
+                  });
 }
 
 void NotchWindowController::updatePilwick() {
@@ -727,6 +754,8 @@ void NotchWindowController::close() {
     unsubscribe();
     disconnect(&services_.windows, nullptr, this, nullptr);
     pilwickDoneWork_.reset();
+    // Taken down without its ending: nothing lands or shows on a closed panel.
+    flight_.reset();
     dock_.reset();
     panel_->orderOut();
 }

@@ -28,6 +28,7 @@ class NotchModel;
 class NotchPanel;
 class NotchPeekRow;
 class PilwickDock;
+class PilwickFlight;
 struct BatteryState;
 struct CalendarEvent;
 struct DisplayInfo;
@@ -138,6 +139,12 @@ public:
     static constexpr std::chrono::milliseconds pilwickDoneDelay{8000};
     PilwickDock* dock() const { return dock_.get(); }
     void updatePilwick();
+    // A new agent session's arrival from this notch: the mascot flies its loop and lands in the dock
+    // when the dock shows, else back into the notch, and the notice "Claude Code" names the project.
+    // Dropped while the panel is open or hidden.
+    static constexpr double arrivalNoticeSeconds = 2.6;
+    void playPilwickArrival(const QString& project);
+    PilwickFlight* flight() const { return flight_.get(); }
 
     // Installed on the panel's window: keyboard focus from a click in the open panel, and the tab
     // dragging of its top strip while the panel is open and may take other programs' input.
@@ -209,6 +216,7 @@ private:
     TabDrag tabDrag_;
     QPointer<AgentMonitor> agents_;
     std::unique_ptr<PilwickDock> dock_;
+    std::unique_ptr<PilwickFlight> flight_;
     ScheduledHandle pilwickDoneWork_;
     bool closed_ = false;
 };
