@@ -80,7 +80,7 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
     Q_EMIT queryChanged();
     Q_EMIT itemsChanged();
     Q_EMIT selectionChanged();
-    prepare();
+    makeReady();
     // The view made ahead is the one this opening shows; the next one is made after it closes.
     viewReady_ = false;
     resize();
@@ -92,6 +92,12 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
 }
 
 void ClipboardPanelController::prepare() {
+    makeReady();
+    // Ahead of an opening only: on the way to one it would only add to it.
+    panel_->prepareFirstShow();
+}
+
+void ClipboardPanelController::makeReady() {
     if (!panel_) {
         panel_ = new KeyablePanel(floating_, displays_);
         panel_->setCornerRadius(ClipboardListView::radius);
@@ -126,7 +132,6 @@ void ClipboardPanelController::prepare() {
         store->endPaint();
         store->flush(all);
     }
-    panel_->prepareFirstShow();
 }
 
 void ClipboardPanelController::hide() {
@@ -138,7 +143,7 @@ void ClipboardPanelController::hide() {
     panel_->hide();
     // Not at once: the view may be the one whose click is closing the panel.
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible()) prepare();
+        if (!isVisible()) makeReady();
     });
 }
 

@@ -82,6 +82,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The panel's window and the next opening's view, laid out.
+    void makeReady();
     void markKeyboardSelection();
     void setSelection(int selection);
     void applyFilter();
