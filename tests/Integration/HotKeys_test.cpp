@@ -1,4 +1,5 @@
 #include "Integration/DesktopSupport.h"
+#include "Integration/OtherKeyClient.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Support/Defaults.h"
@@ -28,48 +29,9 @@ bool xdotool(const QStringList& arguments) {
     return desktop::run(QStringLiteral("xdotool"), arguments).ok();
 }
 
-// Another X client holding a combination, as another application would.
 constexpr std::uint16_t superShiftMask = XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT;
 constexpr std::uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                           XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-
-class OtherClient {
-public:
-    OtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(connection_); }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
-
-    // Grabs keysym with Super+Shift and the given lock modifiers; true when the server granted it.
-    bool grab(xcb_keysym_t keysym, std::uint16_t locks = 0) {
-        keycode_ = keycodeOf(keysym);
-        const auto cookie = xcb_grab_key_checked(connection_, 1, root_, superShiftMask | locks, keycode_,
-                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
-        std::free(error);
-        return error == nullptr;
-    }
-    void ungrabAll() {
-        xcb_ungrab_key(connection_, keycode_, root_, XCB_MOD_MASK_ANY);
-        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); // sync
-    }
-
-private:
-    xcb_keycode_t keycodeOf(xcb_keysym_t keysym) const {
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        std::free(codes);
-        xcb_key_symbols_free(symbols);
-        return code;
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_ = XCB_NONE;
-    xcb_keycode_t keycode_ = 0;
-};
 
 class HotKeysDesktop : public testing::Test {
 protected:
@@ -125,8 +87,8 @@ TEST_F(HotKeysDesktop, ChangedShortcutMovesTheGrabAtOnce) {
 }
 
 TEST_F(HotKeysDesktop, CombinationHeldByAnotherClientIsUnavailableUntilItLetsGo) {
-    OtherClient other;
-    ASSERT_TRUE(other.grab(0x7a /* XK_z */));
+    desktop::OtherKeyClient other;
+    ASSERT_TRUE(other.grab(0x7a /* XK_z */, superShiftMask));
     const ShortcutBinding slot{QStringLiteral("test.taken"), 9004, {}, {6, superShift}}; // ⇧⌘Z
     int presses = 0;
     center->bind(slot, [&] { ++presses; });
@@ -134,7 +96,7 @@ TEST_F(HotKeysDesktop, CombinationHeldByAnotherClientIsUnavailableUntilItLetsGo)
     // What was grabbed before the refusal was let go again.
     for (const std::uint16_t locks : lockVariants)
         if (locks != 0) {
-            EXPECT_TRUE(other.grab(0x7a, locks)) << locks;
+            EXPECT_TRUE(other.grab(0x7a, superShiftMask | locks)) << locks;
         }
 
     other.ungrabAll();
@@ -147,12 +109,12 @@ TEST_F(HotKeysDesktop, CombinationHeldByAnotherClientIsUnavailableUntilItLetsGo)
 TEST_F(HotKeysDesktop, StoppedSlotLetsTheCombinationGo) {
     const ShortcutBinding slot{QStringLiteral("test.stopped"), 9005, {}, {5, superShift}}; // ⇧⌘G
     center->bind(slot, [] {});
-    OtherClient other;
+    desktop::OtherKeyClient other;
     for (const std::uint16_t locks : lockVariants)
-        EXPECT_FALSE(other.grab(0x67 /* XK_g */, locks)) << locks;
+        EXPECT_FALSE(other.grab(0x67 /* XK_g */, superShiftMask | locks)) << locks;
     center->unbind(slot);
     for (const std::uint16_t locks : lockVariants)
-        EXPECT_TRUE(other.grab(0x67 /* XK_g */, locks)) << locks;
+        EXPECT_TRUE(other.grab(0x67 /* XK_g */, superShiftMask | locks)) << locks;
 }
 
 TEST(HotKeysWithoutDisplay, EveryRegistrationIsRefused) {

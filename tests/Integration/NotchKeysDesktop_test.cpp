@@ -3,12 +3,14 @@
 
 #include "DBusMock.h"
 #include "DesktopSupport.h"
+#include "OtherKeyClient.h"
 #include "SoundSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <X11/XF86keysym.h>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -161,6 +163,27 @@ TEST_F(NotchKeysDesktop, WithThePanelOpenAKeyReachesTheFocusedWindow) {
     notchKeysPress(QStringLiteral("XF86AudioLowerVolume"));
     EXPECT_TRUE(xev.got("XF86AudioLowerVolume")) << xev.seen.toStdString();
     EXPECT_EQ(sinkVolume(), 32768);
+}
+
+// Another application holds the raise key before the program starts: that key stays its own.
+struct NotchKeysTakenDesktop : NotchKeysDesktop {
+    desktop::OtherKeyClient other;
+
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        ASSERT_TRUE(other.grab(XF86XK_AudioRaiseVolume, 0));
+        NotchKeysDesktop::SetUp();
+    }
+};
+
+TEST_F(NotchKeysTakenDesktop, AKeyAnotherClientHoldsIsLeftToIt) {
+    notchKeysPress(QStringLiteral("XF86AudioLowerVolume"));
+    ASSERT_TRUE(desktop::waitUntil([] { return sinkVolume() == 28672; }))
+        << "the program takes its other keys";
+    notchKeysPress(QStringLiteral("XF86AudioRaiseVolume"));
+    // Events arrive in order: once the lower key has acted again, a taken raise would have shown.
+    notchKeysPress(QStringLiteral("XF86AudioLowerVolume"));
+    ASSERT_TRUE(desktop::waitUntil([] { return sinkVolume() == 24576; })) << sinkVolume();
 }
 
 // A fixture backlight (maximum 1000, at 500) and logind's mock with the session "auto", whose
