@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <X11/XF86keysym.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace kuvo {
 namespace {
@@ -55,6 +58,20 @@ void notchKeysPress(const QString& keys) {
     desktop::run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+// A key held down through XTest until the object goes, whatever ends the test.
+class HeldKey {
+public:
+    explicit HeldKey(QString key) : key_(std::move(key)) {
+        desktop::run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), key_});
+    }
+    ~HeldKey() { desktop::run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key_}); }
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+private:
+    QString key_;
+};
+
 // xev with the keyboard focus, printing the key events it gets.
 struct KeyTester {
     desktop::ChildProcess process;
@@ -91,6 +108,7 @@ struct NotchKeysDesktop : ::testing::Test {
 
     // The sysfs root the program reads its backlight from.
     virtual QString sysfsRoot() const { return root.filePath(QStringLiteral("sys")); }
+    virtual QByteArray settings() const { return R"({"didFinishOnboarding": true})"; }
 
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
@@ -108,7 +126,7 @@ struct NotchKeysDesktop : ::testing::Test {
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/com.kelvorand.kuvo.control.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"didFinishOnboarding": true})");
+        file.write(settings());
         file.close();
         app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         ASSERT_TRUE(desktop::waitUntil(
@@ -185,6 +203,155 @@ TEST_F(NotchKeysTakenDesktop, AKeyAnotherClientHoldsIsLeftToIt) {
     notchKeysPress(QStringLiteral("XF86AudioLowerVolume"));
     ASSERT_TRUE(desktop::waitUntil([] { return sinkVolume() == 24576; })) << sinkVolume();
 }
+
+// The desktop's wish for input feedback sounds, from an XSETTINGS manager of the test's own, and the
+// notch's "notch.hudSound": a held key's three steps sound once, at its release, only with both on.
+struct FeedbackCase {
+    bool desktopWish;
+    bool hudSound;
+    int sounds;
+};
+
+void PrintTo(const FeedbackCase& c, std::ostream* out) {
+    *out << "wish " << c.desktopWish << ", notch.hudSound " << c.hudSound << ": " << c.sounds << " sound(s)";
+}
+
+class NotchFeedbackDesktop : public NotchKeysDesktop, public ::testing::WithParamInterface<FeedbackCase> {
+public:
+    desktop::ChildProcess xsettings;
+    QStringList repeatBefore; // the server's auto-repeat delay and rate
+
+    QByteArray settings() const override {
+        return GetParam().hudSound ? R"({"didFinishOnboarding": true, "notch.hudSound": true})"
+                                   : R"({"didFinishOnboarding": true, "notch.hudSound": false})";
+    }
+
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        const auto rate =
+            QRegularExpression(QStringLiteral("auto repeat delay:\\s+(\\d+)\\s+repeat rate:\\s+(\\d+)"))
+                .match(QString::fromUtf8(desktop::run(QStringLiteral("xset"), {QStringLiteral("q")}).out));
+        ASSERT_TRUE(rate.hasMatch());
+        repeatBefore = {rate.captured(1), rate.captured(2)};
+        setRepeat({QStringLiteral("500"), QStringLiteral("2")});
+        if (GetParam().desktopWish) {
+            QFile config(root.filePath(QStringLiteral("xsettingsd.conf")));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write("Net/EnableInputFeedbackSounds 1\n");
+            config.close();
+            xsettings.setProgram(QStringLiteral("xsettingsd"));
+            xsettings.setArguments({QStringLiteral("-c"), config.fileName()});
+            xsettings.start();
+            ASSERT_TRUE(desktop::waitUntil(xsettingsOwned)) << "no XSETTINGS manager";
+        }
+        NotchKeysDesktop::SetUp();
+    }
+    void TearDown() override {
+        NotchKeysDesktop::TearDown();
+        xsettings.stop();
+        if (!repeatBefore.isEmpty()) setRepeat(repeatBefore);
+    }
+
+    static void setRepeat(const QStringList& delayAndRate) {
+        desktop::run(QStringLiteral("xset"),
+                     QStringList{QStringLiteral("r"), QStringLiteral("rate")} + delayAndRate);
+    }
+
+    static bool xsettingsOwned() {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const QByteArray name = "_XSETTINGS_S0";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.constData()), nullptr);
+        xcb_get_selection_owner_reply_t* owner =
+            atom ? xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)
+                 : nullptr;
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        std::free(atom);
+        xcb_disconnect(c);
+        return owned;
+    }
+};
+
+// The sounds in what the default sink played: runs of sound parted by at least 50 ms of silence, as
+// sox's silence effect splits them.
+int soundsIn(const QByteArray& recording, const QTemporaryDir& dir) {
+    const QString raw = dir.filePath(QStringLiteral("recording.raw"));
+    QFile file(raw);
+    if (!file.open(QIODevice::WriteOnly)) return -1;
+    file.write(recording);
+    file.close();
+    const QStringList format = {
+        QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("floating-point"),
+        QStringLiteral("-b"), QStringLiteral("32"),  QStringLiteral("-r"), QStringLiteral("48000"),
+        QStringLiteral("-c"), QStringLiteral("1")};
+    const auto result =
+        desktop::run(QStringLiteral("sox"),
+                     format + QStringList{raw} + format +
+                         QStringList{dir.filePath(QStringLiteral("part.raw")), QStringLiteral("silence"),
+                                     QStringLiteral("1"), QStringLiteral("0.002"), QStringLiteral("-45d"),
+                                     QStringLiteral("1"), QStringLiteral("0.05"), QStringLiteral("-45d"),
+                                     QStringLiteral(":"), QStringLiteral("newfile"), QStringLiteral(":"),
+                                     QStringLiteral("restart")});
+    if (!result.ok()) {
+        ADD_FAILURE() << result.err.toStdString();
+        return -1;
+    }
+    int sounds = 0;
+    for (const auto& part : QDir(dir.path()).entryInfoList({QStringLiteral("part*.raw")}, QDir::Files))
+        sounds += part.size() > 0;
+    return sounds;
+}
+
+TEST_P(NotchFeedbackDesktop, AHeldKeyStepsOnEachRepeatAndSoundsOnceAtItsRelease) {
+    const QString sink = desktop::pactl({QStringLiteral("get-default-sink")});
+    constexpr int bytesPerSecond = 48000 * 4;
+    constexpr int seconds = 4;
+    // Silence played at a low latency keeps the sink from buffering far ahead: a new stream makes it rewind
+    // what it buffered, and the monitor, which has passed that on already, would miss the sound's start.
+    desktop::ChildProcess silence;
+    silence.setProgram(QStringLiteral("pacat"));
+    silence.setArguments({QStringLiteral("-p"), QStringLiteral("-d"), sink,
+                          QStringLiteral("--latency-msec=10"), QStringLiteral("--raw"),
+                          QStringLiteral("/dev/zero")});
+    silence.start();
+    desktop::ChildProcess recorder;
+    recorder.setProgram(QStringLiteral("bash"));
+    recorder.setArguments(
+        {QStringLiteral("-c"),
+         QStringLiteral("pacat -r -d %1.monitor --format=float32le --rate=48000 --channels=1 "
+                        "--latency-msec=20 | head -c %2")
+             .arg(sink)
+             .arg(seconds * bytesPerSecond)});
+    recorder.start();
+    QByteArray recording;
+    ASSERT_TRUE(desktop::waitUntil([&] {
+        recording += recorder.readAllStandardOutput();
+        return recording.size() >= bytesPerSecond / 5;
+    })) << "the sink's monitor records nothing";
+
+    {
+        // The server repeats the held key's press, half a second apart; released at the third step.
+        const HeldKey held(QStringLiteral("XF86AudioRaiseVolume"));
+        ASSERT_TRUE(desktop::waitUntil([] { return sinkVolume() >= 45056; })) << sinkVolume();
+    }
+    ASSERT_TRUE(recorder.waitForFinished(15000));
+    recording += recorder.readAllStandardOutput();
+    ASSERT_EQ(recording.size(), seconds * bytesPerSecond);
+    // A loaded machine may let one more repeat in before the release: each press is one step all the same.
+    const int presses = (sinkVolume() - 32768) / 4096;
+    EXPECT_GE(presses, 3);
+    EXPECT_EQ(sinkVolume(), 32768 + presses * 4096);
+    EXPECT_EQ(soundsIn(recording, root), GetParam().sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(WishAndSetting, NotchFeedbackDesktop,
+                         ::testing::Values(FeedbackCase{true, true, 1}, FeedbackCase{false, true, 0},
+                                           FeedbackCase{true, false, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.desktopWish ? "DesktopWish" : "NoDesktopWish") +
+                                    (info.param.hudSound ? "HudSoundOn" : "HudSoundOff");
+                         });
 
 // A fixture backlight (maximum 1000, at 500) and logind's mock with the session "auto", whose
 // SetBrightness writes the fixture as the real one writes sysfs.
