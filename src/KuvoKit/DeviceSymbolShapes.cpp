@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <cmath>
 
 namespace kuvo::SymbolShapes {
@@ -15,8 +14,7 @@ void deviceBud(QPainter& p, const QColor& c, QPointF head, double stem, bool tip
     p.save();
     p.translate(head);
     if (mirror) p.scale(-1, 1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
+    solid(p, c);
     p.drawEllipse(QPointF(0, 0), 3.8, 4.2);
     if (tip) p.drawEllipse(QPointF(3.4, 0.6), 2.2, 2.2);
     if (stem > 0) p.drawRoundedRect(QRectF(-3.2, 1.5, 2.9, stem), 1.45, 1.45);
@@ -32,30 +30,25 @@ void deviceBuds(QPainter& p, const QColor& c, double stem, bool tip) {
 
 // A charging case in `box`: a rounded box with the lid's seam at `seam` of its height (none at 0) and the
 // light below it. Holes are cut from the shape, never painted over: the symbol lies on any background.
-void deviceCase(QPainter& p, const QColor& c, const QRectF& box, double radius, double seam, bool filled) {
+Shape deviceCase(const QRectF& box, double radius, double seam, bool solidCase) {
     const double y = box.top() + box.height() * (seam > 0 ? seam : 0.38);
-    QPainterPath outline;
-    outline.addRoundedRect(box, radius, radius);
+    QPainterPath shell;
+    shell.addRoundedRect(box, radius, radius);
     QPainterPath line;
     if (seam > 0) line.addRect(QRectF(box.left(), y - 0.7, box.width(), 1.4));
     QPainterPath light;
     light.addEllipse(QPointF(box.center().x(), y + 3.2), 1.1, 1.1);
-    if (filled) {
-        p.fillPath(outline.subtracted(line).subtracted(light), c);
-        return;
-    }
+    if (solidCase) return filled(shell.subtracted(line).subtracted(light));
     QPainterPath inner;
     inner.addRoundedRect(box.adjusted(1.7, 1.7, -1.7, -1.7), radius - 1.5, radius - 1.5);
-    p.fillPath(outline.subtracted(inner).united(line.intersected(outline)).united(light), c);
+    return filled(shell.subtracted(inner).united(line.intersected(shell)).united(light));
 }
 
 // Over-ear headphones: a band and two cups; `square` for the cushioned kind with flat cups.
 void deviceHeadphones(QPainter& p, const QColor& c, bool square) {
-    p.setPen(stroke(c, 2));
-    p.setBrush(Qt::NoBrush);
+    outline(p, c, 2);
     p.drawArc(QRectF(4, 3, 16, 18), 0, 180 * 16);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
+    solid(p, c);
     for (const double x : {3.0, 16.0}) {
         if (square)
             p.drawRoundedRect(QRectF(x, 11, 5, 9.5), 1.8, 1.8);
@@ -67,37 +60,26 @@ void deviceHeadphones(QPainter& p, const QColor& c, bool square) {
 // Sport buds with a hook over the ear.
 void deviceHookBuds(QPainter& p, const QColor& c, bool pro) {
     for (const double x : {7.0, 17.0}) {
-        p.setPen(stroke(c, 1.8));
-        p.setBrush(Qt::NoBrush);
+        outline(p, c, 1.8);
         p.drawArc(QRectF(x - 5, 3, 8, 10), 30 * 16, 200 * 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
+        solid(p, c);
         p.drawEllipse(QPointF(x, 14), pro ? 3.6 : 3.2, pro ? 4 : 3.2);
     }
 }
 
 // Round buds without stems, as the maker's other brand makes them.
 void deviceRoundBuds(QPainter& p, const QColor& c, double radius, bool wings) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
+    solid(p, c);
     for (const double x : {7.0, 17.0}) {
         p.drawEllipse(QPointF(x, 12), radius, radius * 1.1);
         if (wings) p.drawEllipse(QPointF(x + (x < 12 ? -3 : 3), 8.5), 1.6, 2.4);
     }
 }
 
-// `shape` crossed out: a gap along the slash, then the slash itself.
-void deviceSlashed(QPainter& p, const QColor& c, const QPainterPath& shape) {
-    QPainterPath line;
-    line.moveTo(4, 3.5);
-    line.lineTo(20, 20.5);
-    QPainterPathStroker wide;
-    wide.setWidth(4.2);
-    wide.setCapStyle(Qt::RoundCap);
-    QPainterPathStroker narrow;
-    narrow.setWidth(2);
-    narrow.setCapStyle(Qt::RoundCap);
-    p.fillPath(shape.subtracted(wide.createStroke(line)).united(narrow.createStroke(line)), c);
+// `shape` crossed out: a gap along the slash, then the slash itself, in one outline.
+QPainterPath deviceSlashed(const QPainterPath& shape) {
+    const QPainterPath line = polyline({{4, 3.5}, {20, 20.5}});
+    return shape.subtracted(covered(line, 4.2, Qt::RoundCap)).united(covered(line, 2, Qt::RoundCap));
 }
 
 QPainterPath deviceShield() {
@@ -118,14 +100,84 @@ QPainterPath devicePadlock(QPointF centre) {
     return lock;
 }
 
+// A battery charged to `level`; an empty one shows no charge at all.
 void deviceBatteryLevel(QPainter& p, const QColor& c, double level) {
-    p.setPen(stroke(c, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(2, 7, 17.5, 10), 2.6, 2.6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-    p.drawRoundedRect(QRectF(20.5, 10, 2, 4), 1, 1);
+    batteryCase(p, c);
     if (level > 0) p.drawRoundedRect(QRectF(4, 9, 13.5 * level, 6), 1, 1);
+}
+
+// A full charge with a bolt cut out of it.
+QPainterPath deviceChargeWithBolt() {
+    QPainterPath charge;
+    charge.addRoundedRect(QRectF(4, 9, 13.5, 6), 1, 1);
+    return charge.subtracted(
+        polygon({{12, 7.6}, {7.8, 12.6}, {10.5, 12.6}, {9.3, 16.6}, {13.8, 11.2}, {11.1, 11.2}}));
+}
+
+QPainterPath deviceWifiSlashed() {
+    QPainterPath arcs;
+    for (const double r : {5.5, 10.5}) {
+        const QRectF ring(12 - r, 18 - r, 2 * r, 2 * r);
+        arcs.arcMoveTo(ring, 45);
+        arcs.arcTo(ring, 45, 90);
+    }
+    QPainterPath wifi = covered(arcs, 2, Qt::RoundCap);
+    wifi.addEllipse(QPointF(12, 17.5), 1.8, 1.8);
+    return deviceSlashed(wifi.simplified());
+}
+
+QPainterPath deviceShieldLocked() {
+    QPainterPath shackle;
+    shackle.addRoundedRect(QRectF(9.4, 7.5, 5.2, 7), 2.6, 2.6);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(10.8, 8.9, 2.4, 5), 1.2, 1.2);
+    return deviceShield().subtracted(devicePadlock(QPointF(12, 12)).united(shackle.subtracted(inner)));
+}
+
+QPainterPath deviceKeyboard() {
+    QPainterPath body;
+    body.addRoundedRect(QRectF(2, 6, 20, 12), 2.2, 2.2);
+    QPainterPath keys;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 6; ++col)
+            keys.addRect(QRectF(4 + col * 2.8, 8 + row * 2.8, 1.6, 1.6));
+    keys.addRect(QRectF(7, 14, 10, 1.8));
+    return body.subtracted(keys);
+}
+
+QPainterPath deviceMouse() {
+    QPainterPath body;
+    body.addRoundedRect(QRectF(6.5, 2.5, 11, 19), 5.5, 5.5);
+    QPainterPath wheel;
+    wheel.addRoundedRect(QRectF(11.1, 6, 1.8, 4), 0.9, 0.9);
+    return body.subtracted(wheel);
+}
+
+QPainterPath deviceGameController() {
+    QPainterPath body;
+    body.moveTo(7, 7);
+    body.lineTo(17, 7);
+    body.cubicTo(21, 7, 22.5, 14, 22, 17);
+    body.cubicTo(21.5, 19.5, 19, 19.5, 17.5, 17);
+    body.lineTo(16, 15);
+    body.lineTo(8, 15);
+    body.lineTo(6.5, 17);
+    body.cubicTo(5, 19.5, 2.5, 19.5, 2, 17);
+    body.cubicTo(1.5, 14, 3, 7, 7, 7);
+    body.closeSubpath();
+    QPainterPath holes;
+    holes.addRect(QRectF(5.6, 10.1, 4, 1.3));
+    holes.addRect(QRectF(6.95, 8.75, 1.3, 4));
+    holes.addEllipse(QPointF(16.5, 9.8), 0.9, 0.9);
+    holes.addEllipse(QPointF(18.2, 11.5), 0.9, 0.9);
+    return body.subtracted(holes);
+}
+
+QPainterPath deviceFinger() {
+    QPainterPath finger;
+    finger.addRoundedRect(QRectF(12.2, 9, 3.2, 8), 1.6, 1.6);
+    finger.addRoundedRect(QRectF(12.2, 14, 9, 8), 3, 3);
+    return finger.simplified();
 }
 
 } // namespace
@@ -139,13 +191,11 @@ void addDeviceSymbols(std::map<QString, Shape>& table) {
     add("airpodsmax", [](QPainter& p, const QColor& c) { deviceHeadphones(p, c, true); });
     add("beats.headphones", [](QPainter& p, const QColor& c) {
         deviceHeadphones(p, c, false);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
+        solid(p, c);
         p.drawEllipse(QPointF(5.5, 15.5), 3.6, 3.6);
         p.drawEllipse(QPointF(18.5, 15.5), 3.6, 3.6);
     });
     add("airpods", [](QPainter& p, const QColor& c) { deviceBuds(p, c, 12, false); });
-    add("airpods.gen3", [](QPainter& p, const QColor& c) { deviceBuds(p, c, 9, false); });
     add("airpods.gen4", [](QPainter& p, const QColor& c) { deviceBuds(p, c, 8, false); });
     add("airpodspro", [](QPainter& p, const QColor& c) { deviceBuds(p, c, 7, true); });
     add("airpod.left",
@@ -160,14 +210,10 @@ void addDeviceSymbols(std::map<QString, Shape>& table) {
         [](QPainter& p, const QColor& c) { deviceBud(p, c, QPointF(13, 8), 8, true, true); });
     add("airpodpro.right",
         [](QPainter& p, const QColor& c) { deviceBud(p, c, QPointF(11, 8), 8, true, false); });
-    add("airpods.chargingcase.wireless",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(5, 3, 14, 18), 4, 0.3, false); });
-    add("airpods.gen3.chargingcase.wireless",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(3.5, 5.5, 17, 14), 5.5, 0.38, false); });
-    add("airpods.gen4.chargingcase.wireless",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(3.5, 6.5, 17, 12), 5.5, 0, false); });
-    add("airpodspro.chargingcase.wireless",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(2.5, 6, 19, 13), 4, 0.42, false); });
+    add("airpods.chargingcase.wireless", deviceCase(QRectF(5, 3, 14, 18), 4, 0.3, false));
+    add("airpods.gen3.chargingcase.wireless", deviceCase(QRectF(3.5, 5.5, 17, 14), 5.5, 0.38, false));
+    add("airpods.gen4.chargingcase.wireless", deviceCase(QRectF(3.5, 6.5, 17, 12), 5.5, 0, false));
+    add("airpodspro.chargingcase.wireless", deviceCase(QRectF(2.5, 6, 19, 13), 4, 0.42, false));
     add("beats.powerbeats", [](QPainter& p, const QColor& c) { deviceHookBuds(p, c, false); });
     add("beats.powerbeats3", [](QPainter& p, const QColor& c) {
         deviceHookBuds(p, c, false);
@@ -177,38 +223,20 @@ void addDeviceSymbols(std::map<QString, Shape>& table) {
     add("beats.powerbeatspro", [](QPainter& p, const QColor& c) { deviceHookBuds(p, c, true); });
     add("beats.earphones", [](QPainter& p, const QColor& c) {
         deviceRoundBuds(p, c, 3.6, false);
-        p.setPen(stroke(c, 1.2));
-        p.setBrush(Qt::NoBrush);
+        outline(p, c, 1.2);
         p.drawArc(QRectF(7, 10, 10, 12), 180 * 16, 180 * 16);
     });
     add("beats.studiobuds", [](QPainter& p, const QColor& c) { deviceRoundBuds(p, c, 4, false); });
     add("beats.solobuds", [](QPainter& p, const QColor& c) { deviceRoundBuds(p, c, 3.2, false); });
     add("beats.fitpro", [](QPainter& p, const QColor& c) { deviceRoundBuds(p, c, 4, true); });
-    add("beats.studiobuds.chargingcase",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(6, 3, 12, 18), 6, 0.45, false); });
-    add("beats.fitpro.chargingcase",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(4, 4.5, 16, 15), 7.5, 0.4, false); });
-    add("beats.solobuds.chargingcase.fill",
-        [](QPainter& p, const QColor& c) { deviceCase(p, c, QRectF(5, 4, 14, 16), 6, 0.4, true); });
+    add("beats.studiobuds.chargingcase", deviceCase(QRectF(6, 3, 12, 18), 6, 0.45, false));
+    add("beats.fitpro.chargingcase", deviceCase(QRectF(4, 4.5, 16, 15), 7.5, 0.4, false));
+    add("beats.solobuds.chargingcase.fill", deviceCase(QRectF(5, 4, 14, 16), 6, 0.4, true));
 
     // Network and VPN.
-    add("wifi.slash", [](QPainter& p, const QColor& c) {
-        QPainterPath arcs;
-        for (const double r : {5.5, 10.5}) {
-            const QRectF ring(12 - r, 18 - r, 2 * r, 2 * r);
-            arcs.arcMoveTo(ring, 45);
-            arcs.arcTo(ring, 45, 90);
-        }
-        QPainterPathStroker pen;
-        pen.setWidth(2);
-        pen.setCapStyle(Qt::RoundCap);
-        QPainterPath wifi = pen.createStroke(arcs);
-        wifi.addEllipse(QPointF(12, 17.5), 1.8, 1.8);
-        deviceSlashed(p, c, wifi.simplified());
-    });
+    add("wifi.slash", filled(deviceWifiSlashed()));
     add("cable.connector.horizontal", [](QPainter& p, const QColor& c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
+        solid(p, c);
         p.drawRoundedRect(QRectF(6, 7, 10, 10), 2, 2);
         p.drawRect(QRectF(16, 9, 4, 1.8));
         p.drawRect(QRectF(16, 13.2, 4, 1.8));
@@ -221,26 +249,16 @@ void addDeviceSymbols(std::map<QString, Shape>& table) {
         p.drawLine(QPointF(5.5, 12), QPointF(18.5, 12));
         p.drawLine(QPointF(5.5, 12), QPointF(5.5, 16));
         p.drawLine(QPointF(18.5, 12), QPointF(18.5, 16));
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
+        solid(p, c);
         p.drawRoundedRect(QRectF(8.5, 2.5, 7, 5.5), 1.3, 1.3);
         p.drawRoundedRect(QRectF(2, 16, 7, 5.5), 1.3, 1.3);
         p.drawRoundedRect(QRectF(15, 16, 7, 5.5), 1.3, 1.3);
     });
-    add("lock.shield.fill", [](QPainter& p, const QColor& c) {
-        QPainterPath hole = devicePadlock(QPointF(12, 12));
-        QPainterPath shackle;
-        shackle.addRoundedRect(QRectF(9.4, 7.5, 5.2, 7), 2.6, 2.6);
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(10.8, 8.9, 2.4, 5), 1.2, 1.2);
-        p.fillPath(deviceShield().subtracted(hole.united(shackle.subtracted(inner))), c);
-    });
+    add("lock.shield.fill", filled(deviceShieldLocked()));
     add("lock.open.fill", [](QPainter& p, const QColor& c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
+        solid(p, c);
         p.drawRoundedRect(QRectF(3, 11, 13, 10), 2, 2);
-        p.setPen(stroke(c, 2.2));
-        p.setBrush(Qt::NoBrush);
+        outline(p, c, 2.2);
         p.drawArc(QRectF(12.5, 3, 8, 9), 0, 180 * 16);
         p.drawLine(QPointF(20.5, 7.5), QPointF(20.5, 10));
         p.drawLine(QPointF(12.5, 7.5), QPointF(12.5, 11));
@@ -248,89 +266,24 @@ void addDeviceSymbols(std::map<QString, Shape>& table) {
     // Power.
     add("battery.0percent", [](QPainter& p, const QColor& c) { deviceBatteryLevel(p, c, 0); });
     add("battery.25percent", [](QPainter& p, const QColor& c) { deviceBatteryLevel(p, c, 0.25); });
-    add("battery.100percent.bolt", [](QPainter& p, const QColor& c) {
+    add("battery.100percent.bolt", [charge = deviceChargeWithBolt()](QPainter& p, const QColor& c) {
         deviceBatteryLevel(p, c, 0);
-        QPainterPath charge;
-        charge.addRoundedRect(QRectF(4, 9, 13.5, 6), 1, 1);
-        QPainterPath bolt;
-        bolt.moveTo(12, 7.6);
-        bolt.lineTo(7.8, 12.6);
-        bolt.lineTo(10.5, 12.6);
-        bolt.lineTo(9.3, 16.6);
-        bolt.lineTo(13.8, 11.2);
-        bolt.lineTo(11.1, 11.2);
-        bolt.closeSubpath();
-        p.fillPath(charge.subtracted(bolt), c);
+        p.fillPath(charge, c);
     });
     // Input devices.
-    add("keyboard.fill", [](QPainter& p, const QColor& c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        QPainterPath body;
-        body.addRoundedRect(QRectF(2, 6, 20, 12), 2.2, 2.2);
-        QPainterPath keys;
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 6; ++col)
-                keys.addRect(QRectF(4 + col * 2.8, 8 + row * 2.8, 1.6, 1.6));
-        keys.addRect(QRectF(7, 14, 10, 1.8));
-        p.fillPath(body.subtracted(keys), c);
-    });
-    add("computermouse.fill", [](QPainter& p, const QColor& c) {
-        QPainterPath body;
-        body.addRoundedRect(QRectF(6.5, 2.5, 11, 19), 5.5, 5.5);
-        QPainterPath wheel;
-        wheel.addRoundedRect(QRectF(11.1, 6, 1.8, 4), 0.9, 0.9);
-        p.fillPath(body.subtracted(wheel), c);
-    });
-    add("gamecontroller.fill", [](QPainter& p, const QColor& c) {
-        QPainterPath body;
-        body.moveTo(7, 7);
-        body.lineTo(17, 7);
-        body.cubicTo(21, 7, 22.5, 14, 22, 17);
-        body.cubicTo(21.5, 19.5, 19, 19.5, 17.5, 17);
-        body.lineTo(16, 15);
-        body.lineTo(8, 15);
-        body.lineTo(6.5, 17);
-        body.cubicTo(5, 19.5, 2.5, 19.5, 2, 17);
-        body.cubicTo(1.5, 14, 3, 7, 7, 7);
-        body.closeSubpath();
-        QPainterPath holes;
-        holes.addRect(QRectF(5.6, 10.1, 4, 1.3));
-        holes.addRect(QRectF(6.95, 8.75, 1.3, 4));
-        holes.addEllipse(QPointF(16.5, 9.8), 0.9, 0.9);
-        holes.addEllipse(QPointF(18.2, 11.5), 0.9, 0.9);
-        p.fillPath(body.subtracted(holes), c);
-    });
-    add("rectangle.and.hand.point.up.left.fill", [](QPainter& p, const QColor& c) {
-        p.setPen(stroke(c, 1.6));
-        p.setBrush(Qt::NoBrush);
+    add("keyboard.fill", filled(deviceKeyboard()));
+    add("computermouse.fill", filled(deviceMouse()));
+    add("gamecontroller.fill", filled(deviceGameController()));
+    add("rectangle.and.hand.point.up.left.fill", [finger = deviceFinger()](QPainter& p, const QColor& c) {
+        outline(p, c, 1.6);
         p.drawRoundedRect(QRectF(2, 3, 16, 12), 2, 2);
-        QPainterPath finger;
-        finger.addRoundedRect(QRectF(12.2, 9, 3.2, 8), 1.6, 1.6);
-        finger.addRoundedRect(QRectF(12.2, 14, 9, 8), 3, 3);
         p.setPen(Qt::NoPen);
-        p.fillPath(finger.simplified(), c);
+        p.fillPath(finger, c);
     });
-    add("pencil.tip", [](QPainter& p, const QColor& c) {
-        QPainterPath tip;
-        tip.moveTo(12, 2.5);
-        tip.lineTo(18, 17);
-        tip.lineTo(6, 17);
-        tip.closeSubpath();
+    add("pencil.tip", [tip = polygon({{12, 2.5}, {18, 17}, {6, 17}})](QPainter& p, const QColor& c) {
         p.fillPath(tip, c);
         p.setPen(stroke(c, 2));
         p.drawLine(QPointF(7, 20.5), QPointF(17, 20.5));
-    });
-    add("dot.radiowaves.left.and.right", [](QPainter& p, const QColor& c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QPointF(12, 12), 2.2, 2.2);
-        p.setPen(stroke(c, 1.8));
-        p.setBrush(Qt::NoBrush);
-        for (const double r : {5.5, 9.5}) {
-            p.drawArc(QRectF(12 - r, 12 - r, 2 * r, 2 * r), 135 * 16, 90 * 16);
-            p.drawArc(QRectF(12 - r, 12 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
-        }
     });
 }
 

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QPixmap>
 #include <QTransform>
 #include <array>
@@ -21,17 +20,14 @@ namespace kuvo::Symbols {
 
 namespace {
 
-using Shape = SymbolShapes::Shape;
-
-QPen stroke(const QColor& color, double width = 2.0) {
-    return SymbolShapes::stroke(color, width);
-}
-
-// Lines only, no fill.
-void outline(QPainter& p, const QColor& color, double width) {
-    p.setPen(stroke(color, width));
-    p.setBrush(Qt::NoBrush);
-}
+using SymbolShapes::covered;
+using SymbolShapes::filled;
+using SymbolShapes::outline;
+using SymbolShapes::polygon;
+using SymbolShapes::polyline;
+using SymbolShapes::Shape;
+using SymbolShapes::solid;
+using SymbolShapes::stroke;
 
 // The four corner marks of a capture frame, in the pen already set.
 void viewfinderCorners(QPainter& p) {
@@ -76,24 +72,141 @@ QPainterPath hand() {
     return path.united(palm).simplified();
 }
 
+// A triangle or shield with its exclamation mark cut out: a bar of `barHeight` from `barTop` and a dot.
+QPainterPath withExclamationMark(const QPainterPath& shape, double barTop, double barHeight, double dotY) {
+    QPainterPath mark;
+    mark.addRoundedRect(QRectF(10.8, barTop, 2.4, barHeight), 1.1, 1.1);
+    mark.addEllipse(QPointF(12, dotY), 1.4, 1.4);
+    return shape.subtracted(mark);
+}
+
+// The back arrow's stem, turning down and back under itself.
+QPainterPath uturnStem() {
+    QPainterPath stem;
+    stem.moveTo(5, 9);
+    stem.lineTo(15, 9);
+    stem.cubicTo(21, 9, 21, 19, 15, 19);
+    stem.lineTo(10, 19);
+    return stem;
+}
+
+QPainterPath cupBody() {
+    QPainterPath cup;
+    cup.moveTo(4, 7);
+    cup.lineTo(17, 7);
+    cup.lineTo(16, 15);
+    cup.quadTo(15.5, 18, 12.5, 18);
+    cup.lineTo(8.5, 18);
+    cup.quadTo(5.5, 18, 5, 15);
+    cup.closeSubpath();
+    return cup;
+}
+
+QPainterPath cupOutline() {
+    QPainterPath cup;
+    cup.moveTo(4.5, 7.5);
+    cup.lineTo(16.5, 7.5);
+    cup.lineTo(15.6, 14.8);
+    cup.quadTo(15.2, 17.6, 12.3, 17.6);
+    cup.lineTo(8.7, 17.6);
+    cup.quadTo(5.8, 17.6, 5.4, 14.8);
+    cup.closeSubpath();
+    return cup;
+}
+
+QPainterPath exclamationShield() {
+    QPainterPath shield;
+    shield.moveTo(12, 2);
+    shield.lineTo(20.5, 5.5);
+    shield.cubicTo(20.5, 14, 17, 19, 12, 22);
+    shield.cubicTo(7, 19, 3.5, 14, 3.5, 5.5);
+    shield.closeSubpath();
+    return shield;
+}
+
+QPainterPath tickedDisc() {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10, 10);
+    return disc.subtracted(
+        covered(polyline({{7, 12.5}, {10.5, 16}, {17, 8.5}}), 2.4, Qt::RoundCap, Qt::RoundJoin));
+}
+
+QPainterPath minusDisc() {
+    QPainterPath disc;
+    disc.addEllipse(QRectF(2.5, 2.5, 19, 19));
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(7, 10.8, 10, 2.4), 1.2, 1.2);
+    return disc.subtracted(bar);
+}
+
+// A question mark's hook, without its dot; `dashed` for the narrower one in the dashed square.
+QPainterPath questionHook(bool dashed) {
+    QPainterPath hook;
+    if (dashed) {
+        hook.moveTo(9.3, 9.6);
+        hook.cubicTo(9.3, 6.6, 14.7, 6.6, 14.7, 9.6);
+        hook.cubicTo(14.7, 11.6, 12, 11.8, 12, 14);
+    } else {
+        hook.moveTo(9, 9.5);
+        hook.cubicTo(9, 5.5, 15, 5.5, 15, 9.2);
+        hook.cubicTo(15, 11.5, 12, 11.8, 12, 14);
+    }
+    return hook;
+}
+
+QPainterPath trashCan() {
+    QPainterPath can;
+    can.moveTo(5.5, 6);
+    can.lineTo(6.8, 19.5);
+    can.quadTo(7, 21, 8.5, 21);
+    can.lineTo(15.5, 21);
+    can.quadTo(17, 21, 17.2, 19.5);
+    can.lineTo(18.5, 6);
+    return can;
+}
+
+QPainterPath micSlashed() {
+    QPainterPath body;
+    body.addRoundedRect(QRectF(8.5, 2, 7, 12.5), 3.5, 3.5);
+    return body.subtracted(covered(polyline({{4, 3}, {20, 21}}), 3.6));
+}
+
+QPainterPath speakerBox() {
+    QPainterPath box;
+    box.addRoundedRect(QRectF(5.5, 2, 13, 20), 3, 3);
+    QPainterPath holes;
+    holes.addEllipse(QPointF(12, 7), 2, 2);
+    holes.addEllipse(QPointF(12, 15), 4, 4);
+    return box.subtracted(holes);
+}
+
+QPainterPath gear() {
+    QPainterPath gear;
+    gear.addEllipse(QPointF(12, 12), 7, 7);
+    for (int i = 0; i < 8; ++i) {
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(-1.8, -10.5, 3.6, 5), 1, 1);
+        QTransform turn;
+        turn.translate(12, 12);
+        turn.rotate(i * 45);
+        gear = gear.united(turn.map(tooth));
+    }
+    QPainterPath hole;
+    hole.addEllipse(QPointF(12, 12), 3, 3);
+    return gear.subtracted(hole);
+}
+
 std::map<QString, Shape> ownDrawings() {
     return std::map<QString, Shape>{
         {QStringLiteral("sparkles"),
-         [](QPainter& p, const QColor& c) {
-             p.fillPath(star({10, 13}, 8), c);
-             p.fillPath(star({18.5, 5.5}, 3.6), c);
-             p.fillPath(star({18.5, 18.5}, 2.8), c);
+         // Each star filled on its own, as their edges blend where they come close.
+         [stars = std::array{star({10, 13}, 8), star({18.5, 5.5}, 3.6), star({18.5, 18.5}, 2.8)}](
+             QPainter& p, const QColor& c) {
+             for (const QPainterPath& each : stars)
+                 p.fillPath(each, c);
          }},
         {QStringLiteral("cup.and.saucer.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath cup;
-             cup.moveTo(4, 7);
-             cup.lineTo(17, 7);
-             cup.lineTo(16, 15);
-             cup.quadTo(15.5, 18, 12.5, 18);
-             cup.lineTo(8.5, 18);
-             cup.quadTo(5.5, 18, 5, 15);
-             cup.closeSubpath();
+         [cup = cupBody()](QPainter& p, const QColor& c) {
              p.fillPath(cup, c);
              outline(p, c, 1.8);
              p.drawArc(QRectF(14.5, 8.5, 6, 6), -90 * 16, 180 * 16);
@@ -106,13 +219,12 @@ std::map<QString, Shape> ownDrawings() {
              p.drawRoundedRect(QRectF(3.5, 9, 13, 10), 2.5, 2.5);
          }},
         {QStringLiteral("sparkles.rectangle.stack"),
-         [](QPainter& p, const QColor& c) {
+         [sparkle = star({12, 14}, 3)](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(3, 6, 18, 13), 3, 3);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRoundedRect(QRectF(8, 6, 8, 3.5), 1.6, 1.6);
-             p.fillPath(star({12, 14}, 3), c);
+             p.fillPath(sparkle, c);
          }},
         {QStringLiteral("rectangle.split.2x1"),
          [](QPainter& p, const QColor& c) {
@@ -124,8 +236,7 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(5, 5, 14, 16), 2.5, 2.5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRoundedRect(QRectF(8.5, 3, 7, 4), 1.5, 1.5);
              p.setPen(stroke(c, 1.6));
              p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
@@ -142,14 +253,12 @@ std::map<QString, Shape> ownDrawings() {
              p.setPen(stroke(c, 4));
              p.drawLine(QPointF(16.5, 16.5), QPointF(19, 19));
          }},
-        {QStringLiteral("speaker.wave.3.fill"),
-         [](QPainter& p, const QColor& c) { SymbolShapes::speaker(p, c, 3); }},
+        {QStringLiteral("speaker.wave.3.fill"), SymbolShapes::speaker(3)},
         {QStringLiteral("gauge.with.dots.needle.33percent"),
          [](QPainter& p, const QColor& c) {
              outline(p, c, 2);
              p.drawArc(QRectF(3, 5, 18, 18), 0, 180 * 16);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              for (const double angle : {150.0, 110.0, 70.0, 30.0}) {
                  const double a = angle * M_PI / 180;
                  p.drawEllipse(QPointF(12 + 5.6 * std::cos(a), 14 - 5.6 * std::sin(a)), 1.1, 1.1);
@@ -159,15 +268,9 @@ std::map<QString, Shape> ownDrawings() {
              p.drawEllipse(QPointF(12, 14), 1.6, 1.6);
          }},
         {QStringLiteral("command"),
-         [](QPainter& p, const QColor& c) {
+         [square = polygon({{9, 9}, {15, 9}, {15, 15}, {9, 15}})](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
-             QPainterPath path;
-             path.moveTo(9, 9);
-             path.lineTo(15, 9);
-             path.lineTo(15, 15);
-             path.lineTo(9, 15);
-             path.closeSubpath();
-             p.drawPath(path);
+             p.drawPath(square);
              for (const QPointF corner : {QPointF(9, 9), QPointF(15, 9), QPointF(15, 15), QPointF(9, 15)}) {
                  const double dx = corner.x() < 12 ? -2.6 : 2.6;
                  const double dy = corner.y() < 12 ? -2.6 : 2.6;
@@ -180,36 +283,14 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) {
              outline(p, c, 1.7);
              p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 7.6), 1.4, 1.4);
              p.drawRoundedRect(QRectF(10.9, 10.4, 2.2, 7.4), 1, 1);
          }},
         {QStringLiteral("exclamationmark.triangle.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath triangle;
-             triangle.moveTo(12, 2.5);
-             triangle.lineTo(22.5, 21);
-             triangle.lineTo(1.5, 21);
-             triangle.closeSubpath();
-             QPainterPath mark;
-             mark.addRoundedRect(QRectF(10.8, 8.5, 2.4, 7), 1.1, 1.1);
-             mark.addEllipse(QPointF(12, 18), 1.4, 1.4);
-             p.fillPath(triangle.subtracted(mark), c);
-         }},
+         filled(withExclamationMark(polygon({{12, 2.5}, {22.5, 21}, {1.5, 21}}), 8.5, 7, 18))},
         {QStringLiteral("exclamationmark.shield.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath shield;
-             shield.moveTo(12, 2);
-             shield.lineTo(20.5, 5.5);
-             shield.cubicTo(20.5, 14, 17, 19, 12, 22);
-             shield.cubicTo(7, 19, 3.5, 14, 3.5, 5.5);
-             shield.closeSubpath();
-             QPainterPath mark;
-             mark.addRoundedRect(QRectF(10.8, 6.5, 2.4, 8), 1.1, 1.1);
-             mark.addEllipse(QPointF(12, 17.5), 1.4, 1.4);
-             p.fillPath(shield.subtracted(mark), c);
-         }},
+         filled(withExclamationMark(exclamationShield(), 6.5, 8, 17.5))},
         {QStringLiteral("rectangle.dashed.badge.record"),
          [](QPainter& p, const QColor& c) {
              QPen dashed = stroke(c, 1.7);
@@ -217,57 +298,32 @@ std::map<QString, Shape> ownDrawings() {
              p.setPen(dashed);
              p.setBrush(Qt::NoBrush);
              p.drawRoundedRect(QRectF(2.5, 4.5, 16, 12), 2.5, 2.5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawEllipse(QPointF(18.5, 17.5), 4, 4);
          }},
         {QStringLiteral("bolt.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath bolt;
-             bolt.moveTo(14, 1.5);
-             bolt.lineTo(4.5, 13.5);
-             bolt.lineTo(11, 13.5);
-             bolt.lineTo(9.5, 22.5);
-             bolt.lineTo(19.5, 10);
-             bolt.lineTo(13, 10);
-             bolt.closeSubpath();
-             p.fillPath(bolt, c);
-         }},
+         filled(polygon({{14, 1.5}, {4.5, 13.5}, {11, 13.5}, {9.5, 22.5}, {19.5, 10}, {13, 10}}))},
         {QStringLiteral("chevron.right"),
          [](QPainter& p, const QColor& c) {
              outline(p, c, 2.6);
              p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)}));
          }},
         {QStringLiteral("arrow.uturn.backward"),
-         [](QPainter& p, const QColor& c) {
+         [stem = uturnStem()](QPainter& p, const QColor& c) {
              outline(p, c, 2);
-             QPainterPath path;
-             path.moveTo(5, 9);
-             path.lineTo(15, 9);
-             path.cubicTo(21, 9, 21, 19, 15, 19);
-             path.lineTo(10, 19);
-             p.drawPath(path);
+             p.drawPath(stem);
              p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(5, 9), QPointF(9, 13)}));
          }},
         {QStringLiteral("cup.and.saucer"),
-         [](QPainter& p, const QColor& c) {
+         [cup = cupOutline()](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
-             QPainterPath cup;
-             cup.moveTo(4.5, 7.5);
-             cup.lineTo(16.5, 7.5);
-             cup.lineTo(15.6, 14.8);
-             cup.quadTo(15.2, 17.6, 12.3, 17.6);
-             cup.lineTo(8.7, 17.6);
-             cup.quadTo(5.8, 17.6, 5.4, 14.8);
-             cup.closeSubpath();
              p.drawPath(cup);
              p.drawArc(QRectF(14.5, 8.5, 6, 6), -90 * 16, 180 * 16);
              p.drawLine(QPointF(3, 21), QPointF(19, 21));
          }},
         {QStringLiteral("circle.fill"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 12), 6, 6);
          }},
         {QStringLiteral("checkmark"),
@@ -275,32 +331,14 @@ std::map<QString, Shape> ownDrawings() {
              outline(p, c, 2.6);
              p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 6.5)}));
          }},
-        {QStringLiteral("checkmark.circle.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath disc;
-             disc.addEllipse(QPointF(12, 12), 10, 10);
-             QPainterPath tick;
-             tick.moveTo(7, 12.5);
-             tick.lineTo(10.5, 16);
-             tick.lineTo(17, 8.5);
-             QPainterPathStroker stroker;
-             stroker.setWidth(2.4);
-             stroker.setCapStyle(Qt::RoundCap);
-             stroker.setJoinStyle(Qt::RoundJoin);
-             p.fillPath(disc.subtracted(stroker.createStroke(tick)), c);
-         }},
+        {QStringLiteral("checkmark.circle.fill"), filled(tickedDisc())},
         {QStringLiteral("questionmark.circle"),
-         [](QPainter& p, const QColor& c) {
+         [hook = questionHook(false)](QPainter& p, const QColor& c) {
              outline(p, c, 1.7);
              p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-             QPainterPath hook;
-             hook.moveTo(9, 9.5);
-             hook.cubicTo(9, 5.5, 15, 5.5, 15, 9.2);
-             hook.cubicTo(15, 11.5, 12, 11.8, 12, 14);
              p.setPen(stroke(c, 2));
              p.drawPath(hook);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 17.4), 1.3, 1.3);
          }},
         {QStringLiteral("magnifyingglass"),
@@ -314,50 +352,29 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(5, 5, 14, 16), 2.5, 2.5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRoundedRect(QRectF(8.5, 3, 7, 4), 1.5, 1.5);
          }},
         {QStringLiteral("pin.fill"),
-         [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+         [body = polygon({{9, 5}, {15, 5}, {15.5, 11}, {19, 14.5}, {5, 14.5}, {8.5, 11}})](QPainter& p,
+                                                                                           const QColor& c) {
+             solid(p, c);
              p.drawRoundedRect(QRectF(7.5, 2, 9, 3), 1.2, 1.2);
-             QPainterPath body;
-             body.moveTo(9, 5);
-             body.lineTo(15, 5);
-             body.lineTo(15.5, 11);
-             body.lineTo(19, 14.5);
-             body.lineTo(5, 14.5);
-             body.lineTo(8.5, 11);
-             body.closeSubpath();
              p.fillPath(body, c);
              p.setPen(stroke(c, 1.8));
              p.drawLine(QPointF(12, 14.5), QPointF(12, 22));
          }},
-        {QStringLiteral("minus.circle.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath disc;
-             disc.addEllipse(QRectF(2.5, 2.5, 19, 19));
-             QPainterPath bar;
-             bar.addRoundedRect(QRectF(7, 10.8, 10, 2.4), 1.2, 1.2);
-             p.fillPath(disc.subtracted(bar), c);
-         }},
+        {QStringLiteral("minus.circle.fill"), filled(minusDisc())},
         {QStringLiteral("questionmark.app.dashed"),
-         [](QPainter& p, const QColor& c) {
+         [hook = questionHook(true)](QPainter& p, const QColor& c) {
              QPen dashed = stroke(c, 1.6);
              dashed.setDashPattern({2.2, 1.8});
              p.setPen(dashed);
              p.setBrush(Qt::NoBrush);
              p.drawRoundedRect(QRectF(3, 3, 18, 18), 4.5, 4.5);
              p.setPen(stroke(c, 1.9));
-             QPainterPath mark;
-             mark.moveTo(9.3, 9.6);
-             mark.cubicTo(9.3, 6.6, 14.7, 6.6, 14.7, 9.6);
-             mark.cubicTo(14.7, 11.6, 12, 11.8, 12, 14);
-             p.drawPath(mark);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             p.drawPath(hook);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 17.2), 1.2, 1.2);
          }},
         {QStringLiteral("link"),
@@ -371,17 +388,10 @@ std::map<QString, Shape> ownDrawings() {
              p.restore();
          }},
         {QStringLiteral("trash"),
-         [](QPainter& p, const QColor& c) {
+         [can = trashCan()](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
              p.drawLine(QPointF(3.5, 6), QPointF(20.5, 6));
              p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
-             QPainterPath can;
-             can.moveTo(5.5, 6);
-             can.lineTo(6.8, 19.5);
-             can.quadTo(7, 21, 8.5, 21);
-             can.lineTo(15.5, 21);
-             can.quadTo(17, 21, 17.2, 19.5);
-             can.lineTo(18.5, 6);
              p.drawPath(can);
              p.drawLine(QPointF(10, 10), QPointF(10, 17));
              p.drawLine(QPointF(14, 10), QPointF(14, 17));
@@ -394,15 +404,9 @@ std::map<QString, Shape> ownDrawings() {
                                        QPointF(14.5, 2.5), QPointF(14.5, 4.5)}));
          }},
         {QStringLiteral("doc.text"),
-         [](QPainter& p, const QColor& c) {
+         [page = polygon({{14, 2.5}, {5, 2.5}, {5, 21.5}, {19, 21.5}, {19, 7.5}})](QPainter& p,
+                                                                                   const QColor& c) {
              outline(p, c, 1.8);
-             QPainterPath page;
-             page.moveTo(14, 2.5);
-             page.lineTo(5, 2.5);
-             page.lineTo(5, 21.5);
-             page.lineTo(19, 21.5);
-             page.lineTo(19, 7.5);
-             page.closeSubpath();
              p.drawPath(page);
              p.setPen(stroke(c, 1.6));
              for (const double y : {11.0, 14.5, 18.0})
@@ -410,23 +414,15 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("mic.fill"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRoundedRect(QRectF(8.5, 2, 7, 12.5), 3.5, 3.5);
              outline(p, c, 1.8);
              p.drawArc(QRectF(5.5, 4.5, 13, 13), 180 * 16, 180 * 16);
              p.drawLine(QPointF(12, 17.5), QPointF(12, 21.5));
          }},
         {QStringLiteral("mic.slash.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath body;
-             body.addRoundedRect(QRectF(8.5, 2, 7, 12.5), 3.5, 3.5);
-             QPainterPathStroker cut;
-             cut.setWidth(3.6);
-             QPainterPath line;
-             line.moveTo(4, 3);
-             line.lineTo(20, 21);
-             p.fillPath(body.subtracted(cut.createStroke(line)), c);
+         [body = micSlashed()](QPainter& p, const QColor& c) {
+             p.fillPath(body, c);
              outline(p, c, 1.8);
              p.drawArc(QRectF(5.5, 4.5, 13, 13), 180 * 16, 180 * 16);
              p.drawLine(QPointF(12, 17.5), QPointF(12, 21.5));
@@ -441,11 +437,11 @@ std::map<QString, Shape> ownDrawings() {
                                       QPointF(9.5, 22.5), QPointF(19.5, 10), QPointF(13, 10)}));
          }},
         {QStringLiteral("hand.raised"),
-         [](QPainter& p, const QColor& c) {
+         [path = hand()](QPainter& p, const QColor& c) {
              outline(p, c, 1.7);
-             p.drawPath(hand());
+             p.drawPath(path);
          }},
-        {QStringLiteral("hand.raised.fill"), [](QPainter& p, const QColor& c) { p.fillPath(hand(), c); }},
+        {QStringLiteral("hand.raised.fill"), filled(hand())},
         {QStringLiteral("arrow.up.right"),
          [](QPainter& p, const QColor& c) {
              outline(p, c, 2.2);
@@ -459,18 +455,11 @@ std::map<QString, Shape> ownDrawings() {
              p.drawPolyline(QPolygonF({QPointF(7.5, 14.5), QPointF(12, 19), QPointF(16.5, 14.5)}));
          }},
         // The command bar's rows.
-        {QStringLiteral("magnifyingglass"),
-         [](QPainter& p, const QColor& c) {
-             outline(p, c, 2.4);
-             p.drawEllipse(QRectF(3.5, 3.5, 12, 12));
-             p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
-         }},
         {QStringLiteral("camera.viewfinder"),
          [](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
              viewfinderCorners(p);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRoundedRect(QRectF(6.5, 8.5, 11, 8), 1.5, 1.5);
              p.drawRect(QRectF(10, 7, 4, 2));
          }},
@@ -503,8 +492,7 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) {
              outline(p, c, 1.7);
              p.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              for (int row = 0; row < 2; ++row)
                  for (int col = 0; col < 5; ++col)
                      p.drawRect(QRectF(5 + col * 3, 8.5 + row * 2.8, 1.8, 1.6));
@@ -514,15 +502,13 @@ std::map<QString, Shape> ownDrawings() {
          [](QPainter& p, const QColor& c) {
              outline(p, c, 1.8);
              p.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2.5, 2.5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRect(QRectF(3, 4.5, 18, 2.5));
              p.drawRoundedRect(QRectF(7, 15.5, 10, 2.5), 1, 1);
          }},
         {QStringLiteral("sun.min.fill"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 12), 4, 4);
              for (int i = 0; i < 8; ++i) {
                  const double a = i * M_PI / 4;
@@ -531,8 +517,7 @@ std::map<QString, Shape> ownDrawings() {
          }},
         {QStringLiteral("sun.max.fill"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 12), 4.5, 4.5);
              p.setPen(stroke(c, 2));
              for (int i = 0; i < 8; ++i) {
@@ -550,58 +535,27 @@ std::map<QString, Shape> ownDrawings() {
                  p.drawLine(QPointF(8.5, y), QPointF(15.5, y));
              p.drawLine(QPointF(8.5, 18), QPointF(12.5, 18));
          }},
-        {QStringLiteral("link"),
-         [](QPainter& p, const QColor& c) {
-             outline(p, c, 2);
-             p.translate(12, 12);
-             p.rotate(-45);
-             p.drawRoundedRect(QRectF(-10, -3.5, 11, 7), 3.5, 3.5);
-             p.drawRoundedRect(QRectF(-1, -3.5, 11, 7), 3.5, 3.5);
-         }},
         {QStringLiteral("slider.vertical.3"),
          [](QPainter& p, const QColor& c) {
              p.setPen(stroke(c, 1.8));
              for (const auto& [x, knob] : {std::pair{6.0, 15.0}, {12.0, 8.0}, {18.0, 13.0}}) {
                  p.drawLine(QPointF(x, 3), QPointF(x, 21));
                  p.save();
-                 p.setPen(Qt::NoPen);
-                 p.setBrush(c);
+                 solid(p, c);
                  p.drawRoundedRect(QRectF(x - 2.8, knob - 1.8, 5.6, 3.6), 1.5, 1.5);
                  p.restore();
              }
          }},
         {QStringLiteral("hifispeaker.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath box;
-             box.addRoundedRect(QRectF(5.5, 2, 13, 20), 3, 3);
-             QPainterPath holes;
-             holes.addEllipse(QPointF(12, 7), 2, 2);
-             holes.addEllipse(QPointF(12, 15), 4, 4);
-             p.fillPath(box.subtracted(holes), c);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+         [box = speakerBox()](QPainter& p, const QColor& c) {
+             p.fillPath(box, c);
+             solid(p, c);
              p.drawEllipse(QPointF(12, 15), 1.6, 1.6);
          }},
-        {QStringLiteral("gearshape.fill"),
-         [](QPainter& p, const QColor& c) {
-             QPainterPath gear;
-             gear.addEllipse(QPointF(12, 12), 7, 7);
-             for (int i = 0; i < 8; ++i) {
-                 QPainterPath tooth;
-                 tooth.addRoundedRect(QRectF(-1.8, -10.5, 3.6, 5), 1, 1);
-                 QTransform turn;
-                 turn.translate(12, 12);
-                 turn.rotate(i * 45);
-                 gear = gear.united(turn.map(tooth));
-             }
-             QPainterPath hole;
-             hole.addEllipse(QPointF(12, 12), 3, 3);
-             p.fillPath(gear.subtracted(hole), c);
-         }},
+        {QStringLiteral("gearshape.fill"), filled(gear())},
         {QStringLiteral("app.fill"),
          [](QPainter& p, const QColor& c) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawRoundedRect(QRectF(3, 3, 18, 18), 5, 5);
          }},
         {QStringLiteral("line.3.horizontal"),
@@ -611,8 +565,8 @@ std::map<QString, Shape> ownDrawings() {
                  p.drawLine(QPointF(4, y), QPointF(20, y));
          }},
         {QStringLiteral("speaker.slash"),
-         [](QPainter& p, const QColor& c) {
-             SymbolShapes::speaker(p, c, 0);
+         [mute = SymbolShapes::speaker(0)](QPainter& p, const QColor& c) {
+             mute(p, c);
              p.setPen(stroke(c, 2));
              p.drawLine(QPointF(3, 3), QPointF(21, 21));
          }},
@@ -621,8 +575,7 @@ std::map<QString, Shape> ownDrawings() {
              outline(p, c, 2);
              p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 150 * 16);
              p.drawArc(QRectF(4, 4, 16, 16), 210 * 16, 150 * 16);
-             p.setPen(Qt::NoPen);
-             p.setBrush(c);
+             solid(p, c);
              p.drawPolygon(QPolygonF({QPointF(17, 3), QPointF(22, 8), QPointF(16, 9)}));
              p.drawPolygon(QPolygonF({QPointF(7, 21), QPointF(2, 16), QPointF(8, 15)}));
          }},

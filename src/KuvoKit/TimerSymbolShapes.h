@@ -4,7 +4,7 @@
 
 namespace kuvo::SymbolShapes {
 
-// The countdown's symbols: the stopwatch and the play, pause, restart and stop controls.
+// The countdown's controls: play, pause, restart and stop.
 void addTimerSymbols(std::map<QString, Shape>& table);
 
 } // namespace kuvo::SymbolShapes

@@ -12,11 +12,11 @@
 namespace kuvo {
 namespace {
 
-QImage drawn(const QString& symbol) {
+QImage drawn(const QString& symbol, const QColor& color = Qt::black) {
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Symbols::paint(painter, QRectF(0, 0, 48, 48), symbol, Qt::black);
+    Symbols::paint(painter, QRectF(0, 0, 48, 48), symbol, color);
     return image;
 }
 
@@ -58,6 +58,23 @@ TEST(Symbols, DrawingsDifferFromOneAnother) {
     for (int i = 0; i < all.size(); ++i)
         for (int j = i + 1; j < all.size(); ++j)
             EXPECT_NE(drawn(all[i]), drawn(all[j])) << all[i].toStdString() << " " << all[j].toStdString();
+}
+
+// The drawings' paths are made once and kept: whatever drew before, in whatever colour, a symbol comes out
+// the same shape in the colour asked for.
+TEST(Symbols, KeptDrawingsComeOutTheSameInAnyColour) {
+    for (const QString& name : Symbols::names()) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage black = drawn(name);
+        const QImage red = drawn(name, Qt::red);
+        EXPECT_EQ(drawn(name), black);
+        EXPECT_EQ(red.convertToFormat(QImage::Format_Alpha8), black.convertToFormat(QImage::Format_Alpha8));
+        bool onlyRed = true;
+        for (int y = 0; y < red.height(); ++y)
+            for (int x = 0; x < red.width(); ++x)
+                onlyRed = onlyRed && qGreen(red.pixel(x, y)) == 0 && qBlue(red.pixel(x, y)) == 0;
+        EXPECT_TRUE(onlyRed);
+    }
 }
 
 double luma(const QColor& c) {
