@@ -1,8 +1,12 @@
 #include "Integration/DesktopSupport.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -50,6 +54,15 @@ void ChildProcess::stop(std::chrono::milliseconds grace) {
     waitForFinished(5000);
 }
 
+QAction* menuAction(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) return action;
+        if (action->menu())
+            if (QAction* inner = menuAction(*action->menu(), text)) return inner;
+    }
+    return nullptr;
+}
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
     const QDeadlineTimer deadline(bound);
     QEventLoop loop;
@@ -80,6 +93,22 @@ CommandResult run(const QString& program, const QStringList& arguments, std::chr
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+CommandResult xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+QString settingsPath(const QProcessEnvironment& environment) {
+    return environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+           QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
+}
+
+bool writeSettings(const QProcessEnvironment& environment, const QByteArray& json) {
+    const QString path = settingsPath(environment);
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(json) == json.size();
 }
 
 QProcessEnvironment isolatedEnvironment(const QString& root) {
@@ -377,33 +406,18 @@ QString windowTitle(std::uint32_t window) {
     return display ? display->title(window) : QString();
 }
 
-std::optional<std::uint32_t> shownPopup(qint64 pid) {
-    const auto display = XServer::open();
-    if (!display) return std::nullopt;
-    const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
-    xcb_connection_t* connection = display->connection.get();
-    for (const xcb_window_t window : display->children(display->root)) {
-        if (display->pidOf(window, netWmPid) != static_cast<std::uint32_t>(pid)) continue;
-        // The notch's islands and the first run's welcome card are unmanaged windows too.
-        const QString title = display->title(window);
-        if (title == QLatin1String("Kuvo Control notch") || title == QLatin1String("Kuvo Control welcome"))
-            continue;
-        const auto attributes = owned(xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, window), nullptr));
-        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-            return window;
-    }
-    return std::nullopt;
-}
+namespace {
 
-std::optional<std::uint32_t> shownPopupTitled(qint64 pid, const QString& title) {
+// A shown override-redirect top-level window of process `pid` whose title `wanted` takes.
+std::optional<std::uint32_t> shownPopupWhere(qint64 pid,
+                                             const std::function<bool(const QString& title)>& wanted) {
     const auto display = XServer::open();
     if (!display) return std::nullopt;
     const xcb_atom_t netWmPid = display->atom("_NET_WM_PID");
     xcb_connection_t* connection = display->connection.get();
     for (const xcb_window_t window : display->children(display->root)) {
         if (display->pidOf(window, netWmPid) != static_cast<std::uint32_t>(pid) ||
-            display->title(window) != title)
+            !wanted(display->title(window)))
             continue;
         const auto attributes = owned(xcb_get_window_attributes_reply(
             connection, xcb_get_window_attributes(connection, window), nullptr));
@@ -413,13 +427,18 @@ std::optional<std::uint32_t> shownPopupTitled(qint64 pid, const QString& title) 
     return std::nullopt;
 }
 
-namespace {
+} // namespace
 
-CommandResult xdotool(const QStringList& arguments) {
-    return run(QStringLiteral("xdotool"), arguments);
+std::optional<std::uint32_t> shownPopup(qint64 pid) {
+    // The notch's islands and the first run's welcome card are unmanaged windows too.
+    return shownPopupWhere(pid, [](const QString& title) {
+        return title != QLatin1String("Kuvo Control notch") && title != QLatin1String("Kuvo Control welcome");
+    });
 }
 
-} // namespace
+std::optional<std::uint32_t> shownPopupTitled(qint64 pid, const QString& title) {
+    return shownPopupWhere(pid, [&](const QString& each) { return each == title; });
+}
 
 QRegularExpression menuStallWarning() {
     return QRegularExpression(

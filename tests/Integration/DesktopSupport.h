@@ -19,6 +19,9 @@
 #include <optional>
 #include <vector>
 
+class QAction;
+class QMenu;
+
 namespace kuvo::desktop {
 
 using namespace std::chrono_literals;
@@ -58,6 +61,9 @@ public:
     void stop(std::chrono::milliseconds grace = 5s);
 };
 
+// The entry titled `text` of `menu` or of one of its submenus, depth first; null when there is none.
+QAction* menuAction(const QMenu& menu, const QString& text);
+
 // Runs the event loop until `done` holds or `bound` has passed; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = 5s);
 
@@ -74,9 +80,19 @@ struct CommandResult {
 CommandResult run(const QString& program, const QStringList& arguments,
                   std::chrono::milliseconds timeout = 10s, const QByteArray& input = {});
 
+// Runs xdotool to its end.
+CommandResult xdotool(const QStringList& arguments);
+
 // The environment of this process with HOME and the XDG folders moved under `root`, for a program that
 // must not see the settings of another.
 QProcessEnvironment isolatedEnvironment(const QString& root);
+
+// The program's settings file under the XDG_CONFIG_HOME of `environment`.
+QString settingsPath(const QProcessEnvironment& environment);
+
+// Writes the program's settings file under the XDG_CONFIG_HOME of `environment`, its folder made; whether
+// all of `json` was written.
+bool writeSettings(const QProcessEnvironment& environment, const QByteArray& json);
 
 // The real executable of this build, started for one test and stopped when the object goes. Its
 // standard output and standard error are collected apart. On the way out a sanitizer report, or a warning

@@ -9,6 +9,7 @@
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Integration/DBusMock.h"
 #include "Integration/DesktopSupport.h"
+#include "Integration/ToastingDesktopTest.h"
 #include "Platform/Linux/DBusNotifications.h"
 #include "Platform/Linux/LogindPowerAssertions.h"
 #include "Platform/Linux/UPowerPowerSources.h"
@@ -37,29 +38,11 @@ using desktop::kSystemInhibitor;
 using desktop::notifyCalls;
 using desktop::python;
 
-QAction* findAction(QMenu& menu, const QString& text) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) return action;
-        if (action->menu())
-            if (QAction* inner = findAction(*action->menu(), text)) return inner;
-    }
-    return nullptr;
-}
-
-struct KeepAwakeDesktopTest : ::testing::Test {
+struct KeepAwakeDesktopTest : desktop::ToastingDesktopTest {
     void SetUp() override {
-        Localization::setCurrentForTesting(AppLanguage::english);
-        test.defaults.set(QString::fromUtf8(Toast::styleKey), 1);
-        test.toast.setNotchPresenter([this](const QString& text, const QString&, double, auto) {
-            toasts << text;
-            return true;
-        });
+        ToastingDesktopTest::SetUp();
         test.displays->setSingleScreen(1920, 1080);
     }
-    void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
-
-    TestPlatform test;
-    QStringList toasts;
 };
 
 TEST_F(KeepAwakeDesktopTest, WithoutLogindTheSessionCannotStartAndTheUserIsTold) {
@@ -83,7 +66,7 @@ TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
     QMenu menu;
     const auto choose = [&](const QString& text) {
         controller.fillMenu(menu);
-        QAction* action = findAction(menu, text);
+        QAction* action = desktop::menuAction(menu, text);
         ASSERT_NE(action, nullptr) << text.toStdString();
         action->trigger();
     };

@@ -3,7 +3,7 @@
 // switching the module off.
 
 #include "DesktopSupport.h"
-#include "XTestPointer.h"
+#include "FixtureDrag.h"
 
 #include "Platform/Linux/XReply.h"
 
@@ -72,13 +72,7 @@ struct NotchDesktop : ::testing::Test {
         KUVO_REQUIRE_DESKTOP();
         pointerTo(100, 500);
         const QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
-        QDir().mkpath(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                      QStringLiteral("/com.kelvorand.kuvo.control"));
-        QFile file(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                   QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(settings());
-        file.close();
+        ASSERT_TRUE(desktop::writeSettings(environment, settings()));
         app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         ASSERT_TRUE(desktop::waitUntil([] { return shows(30); }, 15s)) << app->log().toStdString();
     }
@@ -194,28 +188,9 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
     QTemporaryFile file(root.path() + QStringLiteral("/dragged-XXXXXX.txt"));
     ASSERT_TRUE(file.open());
     desktop::ChildProcess source;
-    source.start(QStringLiteral(KUVO_BINARY_DIR "/tests/drag_source_fixture"),
-                 {file.fileName(), QStringLiteral("--geometry"), QStringLiteral("300x200+200+400")});
-    ASSERT_TRUE(source.waitForStarted());
-    const auto found =
-        desktop::run(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), QStringLiteral("^kuvo drag source$")});
-    ASSERT_TRUE(found.ok()) << found.err.toStdString();
-
     NotchDragPointer pointer;
-    const xcb_window_t before = pointer.dragOwner();
-    ASSERT_TRUE(pointer.moveTo(350, 500));
-    ASSERT_TRUE(pointer.press());
-    // A hand lingers while the drag begins; the program learns where the press went only as it reads it.
-    int wiggle = 0;
-    ASSERT_TRUE(desktop::waitUntil([&] {
-        pointer.moveTo(350 + (++wiggle % 2), 500);
-        return pointer.dragOwner() != before;
-    })) << "the source did not start a drag";
-    // Up to the island in steps, as a hand drags, then about inside it until the program has seen it.
-    for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
-        ASSERT_TRUE(pointer.moveTo(step.x(), step.y()));
+    // Up to the island, then about inside it until the program has seen it.
+    ASSERT_TRUE(desktop::dragFixtureToIsland(source, pointer, file.fileName()));
     int nudge = 0;
     const bool opened = desktop::waitUntil(
         [&] {

@@ -120,13 +120,7 @@ TEST(PerformanceAlertsDesktopTest, TheRealProgramPostsLowBatteryAtItsFirstCheck)
     QTemporaryDir root;
     QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
     environment.insert(QStringLiteral("VEZAZEZUDOD_LANG"), QStringLiteral("en"));
-    const QString folder =
-        environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/com.kelvorand.kuvo.control");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile settings(folder + QStringLiteral("/com.kelvorand.kuvo.control.json"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(R"({"didFinishOnboarding": true})");
-    settings.close();
+    ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
 
     desktop::AppProcess app({}, environment);
     // The checks run once a minute; the first one comes a minute after the start.

@@ -33,14 +33,9 @@ TEST(PerformanceViewsDesktop, TheRealProgramsGraphSitsInTheTrayAndOpensTheSettin
     QTemporaryDir root;
     QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
     environment.insert(QStringLiteral("VEZAZEZUDOD_LANG"), QStringLiteral("en"));
-    const QString folder =
-        environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/com.kelvorand.kuvo.control");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile settings(folder + QStringLiteral("/com.kelvorand.kuvo.control.json"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(R"({"didFinishOnboarding": true, "performance.placement": "menuBar",
-                       "kuvo.settings.lastPane": "performance"})");
-    settings.close();
+    ASSERT_TRUE(desktop::writeSettings(environment,
+                                       R"({"didFinishOnboarding": true, "performance.placement": "menuBar",
+                       "kuvo.settings.lastPane": "performance"})"));
 
     desktop::AppProcess app({}, environment);
     // The program's own icon, then the graph.

@@ -44,13 +44,8 @@ TEST_P(ProgramQuit, WithEverySettingsPageVisitedAndTheStatusMenuOpen) {
     QTemporaryDir root;
     QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
     environment.insert(QStringLiteral("VEZAZEZUDOD_LANG"), QStringLiteral("en"));
-    const QString folder =
-        environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/com.kelvorand.kuvo.control");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile settings(folder + QStringLiteral("/com.kelvorand.kuvo.control.json"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(R"({"didFinishOnboarding": true})");
-    settings.close();
+    ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
+    QFile settings(desktop::settingsPath(environment));
     const auto storedPane = [&settings] {
         if (!settings.open(QIODevice::ReadOnly)) return QString();
         const QJsonObject stored = QJsonDocument::fromJson(settings.readAll()).object();

@@ -42,13 +42,7 @@ protected:
         environment = desktop::isolatedEnvironment(root.path());
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("com.kelvorand.kuvo.control.tools.scrolling.debug=true"));
-        const QString settings =
-            environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-            QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
-        QDir().mkpath(QFileInfo(settings).path());
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"didFinishOnboarding": true})");
+        ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
     }
 
     // The fixture, full screen once its header shows at the screen's corner.

@@ -20,10 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using desktop::waitUntil;
 
-bool switcherXdotool(const QStringList& arguments) {
-    return desktop::run(QStringLiteral("xdotool"), arguments).ok();
-}
-
 QString switcherXprop(const QStringList& arguments) {
     return QString::fromUtf8(desktop::run(QStringLiteral("xprop"), arguments).out);
 }
@@ -49,14 +45,9 @@ protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         environment = desktop::isolatedEnvironment(root.path());
-        const QString settings =
-            environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-            QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // Previews stay off here: the grid's pictures have a test of their own.
-        file.write(R"({"didFinishOnboarding": true, "switcher.showThumbnails": false})");
+        ASSERT_TRUE(desktop::writeSettings(
+            environment, R"({"didFinishOnboarding": true, "switcher.showThumbnails": false})"));
     }
 
     // An xmessage window of its own title, activated.
@@ -68,8 +59,9 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return (window = desktop::findWindowByClass(title)).has_value(); }, 10s));
         if (!window) return 0;
         // The client window the window manager names is what _NET_ACTIVE_WINDOW reports.
-        EXPECT_TRUE(switcherXdotool(
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)}));
+        EXPECT_TRUE(desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                      QString::number(*window)})
+                        .ok());
         EXPECT_TRUE(waitUntil([&] { return netActiveWindow() == window; }, 10s));
         return *window;
     }
@@ -82,22 +74,22 @@ protected:
     // Super goes down and Tab is pressed until the panel shows: the program binds its keys after its tray
     // icon is up, so an early press may find no grab yet.
     ::testing::AssertionResult openHolding(const desktop::AppProcess& app) {
-        if (!switcherXdotool({QStringLiteral("keydown"), QStringLiteral("super")}))
+        if (!desktop::xdotool({QStringLiteral("keydown"), QStringLiteral("super")}).ok())
             return ::testing::AssertionFailure() << "xdotool failed";
         for (int attempt = 0; attempt < 10; ++attempt) {
-            switcherXdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+            desktop::xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
             if (waitUntil([&] { return panelShown(app); }, 2s)) return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "Super+Tab showed no switcher";
     }
     bool keys(const QStringList& names) {
         QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
-        return switcherXdotool(arguments + names);
+        return desktop::xdotool(arguments + names).ok();
     }
     static bool ended(const QProcess& process) {
         return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10s);
     }
-    bool releaseSuper() { return switcherXdotool({QStringLiteral("keyup"), QStringLiteral("super")}); }
+    bool releaseSuper() { return desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("super")}).ok(); }
 
     QTemporaryDir root;
     QProcessEnvironment environment;
@@ -177,8 +169,9 @@ TEST_F(SwitcherDesktop, NoOtherProgramSeesTheKeysOfASessionNorAfterACrash) {
             return window && desktop::windowTitle(*window).startsWith(QStringLiteral("kuvo-typing|"));
         },
         10s));
-    ASSERT_TRUE(switcherXdotool(
-        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)}));
+    ASSERT_TRUE(desktop::xdotool(
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)})
+                    .ok());
     const auto typed = [&] {
         return desktop::windowTitle(*window).mid(QStringLiteral("kuvo-typing|").size());
     };
@@ -198,8 +191,9 @@ TEST_F(SwitcherDesktop, NoOtherProgramSeesTheKeysOfASessionNorAfterACrash) {
     ASSERT_EQ(::kill(static_cast<pid_t>(app.pid()), SIGKILL), 0);
     EXPECT_TRUE(app.waitForExit(10s) == std::nullopt || !app.isRunning());
     ASSERT_TRUE(releaseSuper());
-    ASSERT_TRUE(switcherXdotool(
-        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)}));
+    ASSERT_TRUE(desktop::xdotool(
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)})
+                    .ok());
     ASSERT_TRUE(keys({QStringLiteral("o")}));
     EXPECT_TRUE(waitUntil([&] { return typed() == QLatin1String("ko"); })) << typed().toStdString();
 }

@@ -10,6 +10,7 @@
 #include "Features/Notch/Timer/NotchTimer.h"
 #include "Integration/DBusMock.h"
 #include "Integration/DesktopSupport.h"
+#include "Integration/ToastingDesktopTest.h"
 #include "KuvoKit/PilwickSettings.h"
 #include "Platform/Linux/CanberraEventSounds.h"
 #include "Platform/Linux/DBusNotifications.h"
@@ -36,29 +37,7 @@ using namespace std::chrono_literals;
 using desktop::DBusMock;
 using desktop::notifyCalls;
 
-QAction* timerDesktopAction(QMenu& menu, const QString& text) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) return action;
-        if (action->menu())
-            if (QAction* inner = timerDesktopAction(*action->menu(), text)) return inner;
-    }
-    return nullptr;
-}
-
-struct TimerDesktopTest : ::testing::Test {
-    void SetUp() override {
-        Localization::setCurrentForTesting(AppLanguage::english);
-        test.defaults.set(QString::fromUtf8(Toast::styleKey), 1);
-        test.toast.setNotchPresenter([this](const QString& text, const QString&, double, auto) {
-            toasts << text;
-            return true;
-        });
-    }
-    void TearDown() override { Localization::setCurrentForTesting(std::nullopt); }
-
-    TestPlatform test;
-    QStringList toasts;
-};
+using TimerDesktopTest = desktop::ToastingDesktopTest;
 
 TEST_F(TimerDesktopTest, AnEndingIsNotifiedHeardAndToasted) {
     KUVO_REQUIRE_DESKTOP();
@@ -98,14 +77,14 @@ TEST_F(TimerDesktopTest, TheStatusMenuDrivesTheCountdownAndTheMascotsChoices) {
     QMenu menu;
     const auto choose = [&](const QString& text) {
         controller.fillMenu(menu);
-        QAction* action = timerDesktopAction(menu, text);
+        QAction* action = desktop::menuAction(menu, text);
         if (!action) return false;
         action->trigger();
         return true;
     };
     const auto enabled = [&](const QString& text) {
         controller.fillMenu(menu);
-        QAction* action = timerDesktopAction(menu, text);
+        QAction* action = desktop::menuAction(menu, text);
         return action && action->isEnabled();
     };
 
@@ -116,7 +95,7 @@ TEST_F(TimerDesktopTest, TheStatusMenuDrivesTheCountdownAndTheMascotsChoices) {
     EXPECT_TRUE(controller.mainItem()->toolTip().endsWith(QStringLiteral(" 04:05 ⏸")))
         << controller.mainItem()->toolTip().toStdString();
     controller.fillMenu(menu);
-    EXPECT_NE(timerDesktopAction(menu, QStringLiteral("⏱ 04:05 · Timer")), nullptr);
+    EXPECT_NE(desktop::menuAction(menu, QStringLiteral("⏱ 04:05 · Timer")), nullptr);
     ASSERT_TRUE(choose(QStringLiteral("Resume")));
     EXPECT_TRUE(timer.running());
     EXPECT_TRUE(controller.mainItem()->toolTip().endsWith(QStringLiteral(" 04:05")));
@@ -124,7 +103,7 @@ TEST_F(TimerDesktopTest, TheStatusMenuDrivesTheCountdownAndTheMascotsChoices) {
     EXPECT_EQ(timer.total(), 0);
     EXPECT_EQ(controller.mainItem()->toolTip(), QStringLiteral("Kuvo Control"));
     controller.fillMenu(menu);
-    EXPECT_EQ(timerDesktopAction(menu, QStringLiteral("Stop the timer")), nullptr);
+    EXPECT_EQ(desktop::menuAction(menu, QStringLiteral("Stop the timer")), nullptr);
 
     ASSERT_TRUE(choose(QStringLiteral("Off")));
     EXPECT_EQ(test.defaults.string(QStringLiteral("pilwick.presence")), QStringLiteral("off"));
@@ -165,13 +144,8 @@ struct MascotDesktop : ::testing::Test {
 
     void launch(const QByteArray& presence) {
         const QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
-        const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                               QStringLiteral("/com.kelvorand.kuvo.control");
-        QDir().mkpath(folder);
-        QFile file(folder + QStringLiteral("/com.kelvorand.kuvo.control.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"didFinishOnboarding": true, "pilwick.presence": ")" + presence + R"("})");
-        file.close();
+        ASSERT_TRUE(desktop::writeSettings(
+            environment, R"({"didFinishOnboarding": true, "pilwick.presence": ")" + presence + R"("})"));
         app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         ASSERT_TRUE(desktop::waitUntil(
             [] {

@@ -28,10 +28,6 @@ namespace {
 using namespace std::chrono_literals;
 using desktop::waitUntil;
 
-bool captureXdotool(const QStringList& arguments) {
-    return desktop::run(QStringLiteral("xdotool"), arguments).ok();
-}
-
 QByteArray clipboardAs(const QString& type) {
     return desktop::run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                                   QStringLiteral("clipboard"), QStringLiteral("-t"), type})
@@ -65,13 +61,7 @@ protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         environment = desktop::isolatedEnvironment(root.path());
-        const QString settings =
-            environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-            QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
-        QDir().mkpath(QFileInfo(settings).path());
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"didFinishOnboarding": true})");
+        ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
         fixture.start(QStringLiteral(KUVO_BINARY_DIR "/tests/tools_fixture"),
                       {QStringLiteral("--label"), QStringLiteral("capture"), QStringLiteral("--fullscreen")});
         ASSERT_TRUE(waitUntil(
@@ -96,7 +86,7 @@ protected:
         // The shortcuts are bound a moment after the tray icon shows: pressed until the panel comes.
         bool shown = false;
         for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-            captureXdotool({QStringLiteral("key"), keys});
+            desktop::xdotool({QStringLiteral("key"), keys});
             shown = waitUntil([&] { return captureOverlayShown(*app); }, 2s);
         }
         EXPECT_TRUE(shown) << "no selection panel";
@@ -115,7 +105,7 @@ TEST_F(ToolsCaptureDesktop, AnAreaGoesToTheClipboardAsAPngOfTheSelection) {
     for (const QStringList& step : {QStringList{"mousemove", "10", "10"}, QStringList{"mousedown", "1"},
                                     QStringList{"mousemove", "200", "40"},
                                     QStringList{"mousemove", "470", "70"}, QStringList{"mouseup", "1"}})
-        ASSERT_TRUE(captureXdotool(step));
+        ASSERT_TRUE(desktop::xdotool(step).ok());
     QImage picture;
     ASSERT_TRUE(waitUntil(
         [&] { return picture.loadFromData(clipboardAs(QStringLiteral("image/png")), "PNG"); }, 10s));
@@ -134,26 +124,28 @@ TEST_F(ToolsCaptureDesktop, TheColourPickerCopiesEachBlockAndEscapeCopiesNothing
     for (const CaptureBlock& block : captureBlocks) {
         SCOPED_TRACE(block.hex);
         if (&block != &captureBlocks[0]) {
-            captureXdotool({QStringLiteral("key"), QStringLiteral("super+shift+6")});
+            desktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+6")});
             ASSERT_TRUE(waitUntil([&] { return captureOverlayShown(*app); }));
         }
-        ASSERT_TRUE(captureXdotool({QStringLiteral("mousemove"), QString::number(block.centre.x()),
-                                    QString::number(block.centre.y()), QStringLiteral("click"),
-                                    QStringLiteral("1")}));
+        ASSERT_TRUE(desktop::xdotool({QStringLiteral("mousemove"), QString::number(block.centre.x()),
+                                      QString::number(block.centre.y()), QStringLiteral("click"),
+                                      QStringLiteral("1")})
+                        .ok());
         EXPECT_TRUE(waitUntil([&] { return clipboardAs(QStringLiteral("UTF8_STRING")) == block.hex; }))
             << clipboardAs(QStringLiteral("UTF8_STRING")).toStdString();
     }
     // The screen's last pixel: the square around it is cut at the edges, its centre is still that pixel.
-    captureXdotool({QStringLiteral("key"), QStringLiteral("super+shift+6")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+6")}).ok();
     ASSERT_TRUE(waitUntil([&] { return captureOverlayShown(*app); }));
-    ASSERT_TRUE(captureXdotool({QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1079"),
-                                QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("1919"), QStringLiteral("1079"),
+                                  QStringLiteral("click"), QStringLiteral("1")})
+                    .ok());
     EXPECT_TRUE(waitUntil([&] { return clipboardAs(QStringLiteral("UTF8_STRING")) == "#FFFFFF"; }));
 
     ownClipboard("kept");
-    captureXdotool({QStringLiteral("key"), QStringLiteral("super+shift+6")});
+    desktop::xdotool({QStringLiteral("key"), QStringLiteral("super+shift+6")});
     ASSERT_TRUE(waitUntil([&] { return captureOverlayShown(*app); }));
-    ASSERT_TRUE(captureXdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
     ASSERT_TRUE(waitUntil([&] { return !captureOverlayShown(*app); })) << "Escape left the panel up";
     const auto active = desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
     EXPECT_EQ(active.out.trimmed().toUInt(), *window) << "the window in front before gets the keys back";
@@ -179,7 +171,7 @@ TEST_F(ToolsCaptureDesktop, TheFixturesTwoLinesGoThroughTheScreenIntoTheClipboar
     for (const QStringList& step : {QStringList{"mousemove", "0", "100"}, QStringList{"mousedown", "1"},
                                     QStringList{"mousemove", "400", "200"},
                                     QStringList{"mousemove", "900", "300"}, QStringList{"mouseup", "1"}})
-        ASSERT_TRUE(captureXdotool(step));
+        ASSERT_TRUE(desktop::xdotool(step).ok());
     // The reading takes seconds under the sanitizers.
     EXPECT_TRUE(waitUntil([&] { return clipboardAs(QStringLiteral("UTF8_STRING")) == captureLines; }, 90s))
         << clipboardAs(QStringLiteral("UTF8_STRING")).toStdString();

@@ -30,10 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using desktop::waitUntil;
 
-bool toolsXdotool(const QStringList& arguments) {
-    return desktop::run(QStringLiteral("xdotool"), arguments).ok();
-}
-
 QString toolsPactl(const QStringList& arguments) {
     const auto result = desktop::run(QStringLiteral("pactl"), arguments);
     EXPECT_TRUE(result.ok()) << arguments.join(' ').toStdString() << ": " << result.err.toStdString();
@@ -58,12 +54,13 @@ public:
     bool activate() const {
         std::optional<std::uint32_t> id;
         return waitUntil([&] { return (id = window()).has_value(); }, 10s) &&
-               toolsXdotool(
-                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*id)});
+               desktop::xdotool(
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*id)})
+                   .ok();
     }
     bool running() const { return process_.state() != QProcess::NotRunning; }
     void type(const QString& text) const {
-        toolsXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
 
 private:
@@ -84,13 +81,7 @@ protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         environment = desktop::isolatedEnvironment(root.path());
-        const QString settings =
-            environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-            QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
-        QDir().mkpath(QFileInfo(settings).path());
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"didFinishOnboarding": true})");
+        ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
     }
 
     // Starts the program and waits until it holds `keyCode` with `modifiers`.
@@ -116,14 +107,15 @@ TEST_F(ToolsDesktop, TheKeyboardLockSwallowsKeysUntilAClick) {
     fixture.type(QStringLiteral("ab"));
     ASSERT_TRUE(waitUntil([&] { return fixture.received() == QLatin1String("ab"); }));
 
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+l")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+l")}).ok());
     std::optional<std::uint32_t> overlay;
     ASSERT_TRUE(waitUntil([&] { return (overlay = desktop::shownPopup(app->pid())).has_value(); }))
         << "no overlay";
     // XTest's keys go through the grab like a keyboard's: they reach no window.
     fixture.type(QStringLiteral("cd"));
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("500"),
-                              QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("500"),
+                                  QStringLiteral("click"), QStringLiteral("1")})
+                    .ok());
     ASSERT_TRUE(waitUntil([&] { return !desktop::shownPopup(app->pid()); })) << "the click did not unlock";
     ASSERT_TRUE(fixture.activate());
     fixture.type(QStringLiteral("e"));
@@ -155,19 +147,19 @@ TEST_F(ToolsDesktop, TheQuitGuardHoldsBackAQuickCtrlQAndLetsAHeldOneThrough) {
     const auto app = startProgram(12, Shortcut::control);
     ASSERT_TRUE(fixture.activate());
 
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}).ok());
     EXPECT_TRUE(waitUntil([&] { return desktop::shownPopup(app->pid()).has_value(); })) << "no hint";
     fixture.type(QStringLiteral("k"));
     ASSERT_TRUE(waitUntil([&] { return fixture.received().endsWith(QLatin1Char('k')); }));
     EXPECT_TRUE(fixture.running());
 
     // Another combination with Q passes untouched.
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+q")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+q")}).ok());
     EXPECT_TRUE(waitUntil([&] { return fixture.received().endsWith(QLatin1String("[shift-quit]")); }));
 
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+q")}).ok());
     const bool quit = waitUntil([&] { return !fixture.running(); }, 10s);
-    toolsXdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+q")});
+    desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+q")});
     EXPECT_TRUE(quit) << "a held Ctrl+Q never reached the window";
 }
 
@@ -182,9 +174,9 @@ TEST_F(ToolsDesktop, TheMicrophoneShortcutMutesTheDefaultSource) {
     };
     {
         const auto app = startProgram(46, controlOptionCommand); // Ctrl+Alt+Super+M
-        ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+m")}));
+        ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+m")}).ok());
         EXPECT_TRUE(waitUntil(muted));
-        ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+m")}));
+        ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+m")}).ok());
         EXPECT_TRUE(waitUntil([&] { return !muted(); }));
     }
     toolsPactl({QStringLiteral("set-default-source"), before});
@@ -275,8 +267,8 @@ TEST_F(ToolsDesktop, WithoutACompositorTheDimmerScalesTheRampsAndSigtermGivesThe
     const auto original = toolsRedRamp();
     KUVO_REQUIRE(!original.empty() && original.back() > 0, "needs RandR gamma ramps");
     const auto app = startProgram(27, controlOptionCommand); // Ctrl+Alt+Super+-
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}));
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}).ok());
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}).ok());
     // Two steps: 1 − 0.2 of every original value.
     const auto dimmed = [&] {
         const auto now = toolsRedRamp();
@@ -335,8 +327,8 @@ TEST_F(ToolsDesktop, WithACompositorTheDimmerVeilsTheScreenAndClicksPassThrough)
     ToolsFixtureWindow fixture(QStringLiteral("veiled"));
     ASSERT_TRUE(fixture.activate());
     const auto app = startProgram(27, controlOptionCommand); // Ctrl+Alt+Super+-
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}));
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}).ok());
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+minus")}).ok());
 
     std::optional<std::uint32_t> veil;
     long long opacity = -1;
@@ -361,9 +353,10 @@ TEST_F(ToolsDesktop, WithACompositorTheDimmerVeilsTheScreenAndClicksPassThrough)
 
     const auto window = fixture.window();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(toolsXdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
-                              QString::number(*window), QStringLiteral("60"), QStringLiteral("40"),
-                              QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                  QString::number(*window), QStringLiteral("60"), QStringLiteral("40"),
+                                  QStringLiteral("click"), QStringLiteral("1")})
+                    .ok());
     EXPECT_TRUE(waitUntil([&] { return fixture.received().contains(QStringLiteral("[click]")); }))
         << fixture.received().toStdString();
     EXPECT_EQ(app->terminate(), 0);

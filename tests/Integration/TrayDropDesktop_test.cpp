@@ -3,7 +3,7 @@
 // dragged link is no file and is not kept.
 
 #include "DesktopSupport.h"
-#include "XTestPointer.h"
+#include "FixtureDrag.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,13 +38,8 @@ struct TrayDropDesktop : ::testing::Test {
         QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("com.kelvorand.kuvo.control.airdrop.info=true"));
-        settingsPath = environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                       QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
-        QDir().mkpath(QFileInfo(settingsPath).path());
-        QFile file(settingsPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"didFinishOnboarding": true})");
-        file.close();
+        settingsPath = desktop::settingsPath(environment);
+        ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
         app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         ASSERT_TRUE(desktop::waitUntil(
             [] {
@@ -72,25 +67,8 @@ struct TrayDropDesktop : ::testing::Test {
     // Drags `item` from the fixture up to the island, which opens on the tray, and drops it at `target`.
     void dragTo(const QString& item, QPoint target) {
         desktop::ChildProcess source;
-        source.start(QStringLiteral(KUVO_BINARY_DIR "/tests/drag_source_fixture"),
-                     {item, QStringLiteral("--geometry"), QStringLiteral("300x200+200+400")});
-        ASSERT_TRUE(source.waitForStarted());
-        ASSERT_TRUE(
-            desktop::run(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--name"), QStringLiteral("^kuvo drag source$")})
-                .ok());
         TrayDragPointer pointer;
-        const xcb_window_t before = pointer.dragOwner();
-        ASSERT_TRUE(pointer.moveTo(350, 500));
-        ASSERT_TRUE(pointer.press());
-        int wiggle = 0;
-        ASSERT_TRUE(desktop::waitUntil([&] {
-            pointer.moveTo(350 + (++wiggle % 2), 500);
-            return pointer.dragOwner() != before;
-        })) << "the source did not start a drag";
-        for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
-            ASSERT_TRUE(pointer.moveTo(step.x(), step.y()));
+        ASSERT_TRUE(desktop::dragFixtureToIsland(source, pointer, item));
         // About inside the island until it has opened, then over to the target, lingering there.
         int nudge = 0;
         desktop::waitUntil(
