@@ -5,14 +5,25 @@
 //              opened on its agents tab as a person would, and once the card has armed, an XTest click on
 //              "Allow" until the hook process has exited; median of 10 (goal: at most 50 ms)
 // The agent tool's settings in the program's home name this executable as the hook, so the agents tab shows.
+#include "DesktopProgram.h"
 #include "Features/Notch/Agents/AgentHookInstaller.h"
-#include "NotchDesktop.h"
+#include "NotchIsland.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
 namespace {
 
-using namespace notchbench;
+using namespace desktopbench;
 
 constexpr int rounds = 10;
 constexpr std::uint16_t restHeight = 30;
@@ -43,11 +54,11 @@ std::optional<Clock::time_point> exited(pid_t pid, std::chrono::milliseconds bou
 }
 
 void BM_AllowToExit(benchmark::State& state) {
-    notchbench::name = "bench_agent_allow_desktop";
-    Island island;
-    island.moveTo(960, 600);
-    const Program program("\"notch.showBattery\": false",
-                          [](const std::string& home) { allowHookSettings(home); });
+    DesktopDisplay display;
+    NotchIsland island(display);
+    display.moveTo(960, 600);
+    const DesktopProgram program("\"notch.showBattery\": false",
+                                 [](const std::string& home) { allowHookSettings(home); });
     island.find();
     std::this_thread::sleep_for(2s);
     const std::string input = R"({"hook_event_name":"PermissionRequest","session_id":"s1","cwd":")" +
@@ -58,7 +69,7 @@ void BM_AllowToExit(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
-            island.moveTo(960, 600);
+            display.moveTo(960, 600);
             if (island.height() != restHeight && !island.waitForHeight(restHeight, 5s))
                 fail("the island did not come back to rest");
             const pid_t hook =
@@ -66,27 +77,27 @@ void BM_AllowToExit(benchmark::State& state) {
                        std::string("printf %s \"$HOOK_INPUT\" | '") + KUVO_EXECUTABLE + "' --agent-hook"},
                       environment);
             // Hover open until the pending dot shows, moving a little as a hand does.
-            Island::Box dot;
+            NotchIsland::Box dot;
             for (int step = 0; dot.empty(); ++step) {
                 if (step > 300) fail("no pending dot on the agents tab");
-                island.moveTo(958 + 2 * (step % 2), 10);
+                display.moveTo(958 + 2 * (step % 2), 10);
                 std::this_thread::sleep_for(50ms);
-                dot = island.find(dotArea[0], dotArea[1], dotArea[2], dotArea[3], 255, 159, 10);
+                dot = island.findColour(dotArea[0], dotArea[1], dotArea[2], dotArea[3], 255, 159, 10);
             }
-            island.click(dot.right + 3 - 16, 19);
-            Island::Box allow;
+            display.click(dot.right + 3 - 16, 19);
+            NotchIsland::Box allow;
             for (int step = 0; allow.empty(); ++step) {
                 if (step > 200) fail("no Allow on the card");
                 std::this_thread::sleep_for(50ms);
-                allow = island.find(contentArea[0], contentArea[1], contentArea[2], contentArea[3], 0x34,
-                                    0x99, 0xFF);
+                allow = island.findColour(contentArea[0], contentArea[1], contentArea[2], contentArea[3],
+                                          0x34, 0x99, 0xFF);
             }
             // Past the card's 0.6 s and its entrance.
             std::this_thread::sleep_for(800ms);
-            allow =
-                island.find(contentArea[0], contentArea[1], contentArea[2], contentArea[3], 0x34, 0x99, 0xFF);
+            allow = island.findColour(contentArea[0], contentArea[1], contentArea[2], contentArea[3], 0x34,
+                                      0x99, 0xFF);
             const auto clicked = Clock::now();
-            island.click(allow.centreX(), allow.centreY());
+            display.click(allow.centreX(), allow.centreY());
             const auto gone = exited(hook, 10s);
             if (!gone) fail("the hook did not exit after Allow");
             times.push_back(ms(*gone - clicked));

@@ -15,6 +15,7 @@
 #include "Features/Performance/SystemStats.h"
 #include "Features/Performance/TemperatureSensors.h"
 #include "KuvoKit/Symbols.h"
+#include "ManualScheduler.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Support/Defaults.h"
 
@@ -27,30 +28,9 @@
 #include <xcb/xcb.h>
 
 using namespace kuvo;
+using kuvo::bench::ManualScheduler;
 
 namespace {
-
-// The scheduler's repeating action, run by hand: each call is one tick.
-class ManualScheduler : public Scheduler {
-public:
-    ScheduledHandle after(std::chrono::milliseconds, std::function<void()> action) override {
-        return every({}, action);
-    }
-    ScheduledHandle every(std::chrono::milliseconds, std::function<void()> action) override {
-        action_ = std::move(action);
-        return std::make_unique<Handle>();
-    }
-    void tick() {
-        if (action_) action_();
-    }
-
-private:
-    struct Handle : ScheduledAction {
-        void cancel() override {}
-        bool isPending() const override { return true; }
-    };
-    std::function<void()> action_;
-};
 
 struct Readers {
     SystemFiles files{"/"};

@@ -10,6 +10,7 @@
 //                                  bytes, in the same run; "ratio" is filter / scan
 // Goals: a frame (16.7 ms) to open, 1 ms per keystroke, ratio at most 2.
 
+#include "DesktopDisplay.h"
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/Clipboard/ClipboardSearch.h"
 #include "KuvoKit/KeyablePanel.h"
@@ -37,7 +38,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <poll.h>
 #include <time.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -47,22 +47,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using desktopbench::Clock;
+using desktopbench::median;
+using desktopbench::msSince;
 
 double threadCpuMillis() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double millisSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double largest(const std::vector<double>& values) {
@@ -199,7 +191,7 @@ std::optional<Opening> openOnce(ClipboardPanelController& panel, std::vector<Cli
     panel.show(std::move(items));
     if (!runUntil([&] { return exposed(panel); })) return std::nullopt;
     syncWithServer();
-    return Opening{millisSince(start), threadCpuMillis() - cpuStart};
+    return Opening{msSince(start), threadCpuMillis() - cpuStart};
 }
 
 void closeOnce(ClipboardPanelController& panel) {
@@ -261,27 +253,6 @@ void BM_PanelFirstOpenAfterLoad(benchmark::State& state) {
     });
 }
 
-// Waits for a window to be mapped as a child of the root (a managed window's frame), at most 10 s.
-bool waitForMap(xcb_connection_t* c) {
-    const auto deadline = Clock::now() + 10s;
-    pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
-    while (Clock::now() < deadline) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            free(event);
-            if (mapped) return true;
-        }
-        ::poll(&descriptor, 1, 2);
-    }
-    return false;
-}
-
-void drain(xcb_connection_t* c) {
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c))
-        free(event);
-}
-
 struct CopyQ {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -324,28 +295,24 @@ void BM_CopyQShowToWindowMapped(benchmark::State& state) {
             state.SkipWithError("copyq add failed");
             return;
         }
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
-    drain(c);
+    desktopbench::DesktopDisplay display;
+    display.drain();
     std::vector<double> times;
     for (auto _ : state) {
         QProcess show;
         const auto start = Clock::now();
         copyq.start({QStringLiteral("show")}, show);
-        if (!waitForMap(c)) {
+        if (!display.waitForMap(10s, false)) {
             state.SkipWithError("copyq's window never mapped");
             break;
         }
-        const double time = millisSince(start);
+        const double time = msSince(start);
         times.push_back(time);
         state.SetIterationTime(time / 1000);
         show.waitForFinished(10000);
         copyq.run({QStringLiteral("hide")});
-        drain(c);
+        display.drain();
     }
-    xcb_disconnect(c);
     state.counters["median_ms"] = median(times);
 }
 
@@ -373,7 +340,7 @@ void BM_SearchPerKeystroke(benchmark::State& state) {
         const auto start = Clock::now();
         const double cpuStart = threadCpuMillis();
         panel.perform({PanelKey::Kind::type, 0, text.mid(typed, 1)});
-        const double time = millisSince(start);
+        const double time = msSince(start);
         cpu.push_back((threadCpuMillis() - cpuStart) * 1000);
         times.push_back(time * 1000);
         state.SetIterationTime(time / 1000);

@@ -5,13 +5,19 @@
 //              (goal: within one 60 Hz frame, 16.7 ms)
 // Between rounds the pointer leaves and the island comes back to rest. The pointer moves as a device does,
 // through XTest: a warp brings no raw XInput2 events.
-#include "NotchDesktop.h"
+#include "DesktopProgram.h"
+#include "NotchIsland.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
 namespace {
 
-using namespace notchbench;
+using namespace desktopbench;
 
 constexpr double hoverDelayMs = 300;
 constexpr double frameMs = 1000.0 / 60;
@@ -19,27 +25,26 @@ constexpr int rounds = 20;
 constexpr std::uint16_t restHeight = 30, openHeight = 232;
 
 void BM_HoverToOpen(benchmark::State& state) {
-    notchbench::name = "bench_notch_hover_desktop";
-    Island island;
-    island.moveTo(960, 600);
-    const Program program;
+    DesktopDisplay display;
+    NotchIsland island(display);
+    display.moveTo(960, 600);
+    const DesktopProgram program;
     island.find();
     std::this_thread::sleep_for(2s); // start-up is not hovering
     std::vector<double> beyondDelay;
     for (auto _ : state) {
         beyondDelay.clear();
         for (int round = 0; round < rounds; ++round) {
-            island.moveTo(960, 600);
+            display.moveTo(960, 600);
             if (island.height() != restHeight && !island.waitForHeight(restHeight, 5s))
                 fail("the island did not come back to rest");
             std::this_thread::sleep_for(100ms);
-            island.drain();
+            display.drain();
             const auto entered = Clock::now();
-            island.moveTo(950 + round % 20, 12);
+            display.moveTo(950 + round % 20, 12);
             const auto opened = island.waitForHeight(openHeight, 5s);
             if (!opened) fail("the island did not open");
-            beyondDelay.push_back(std::chrono::duration<double, std::milli>(*opened - entered).count() -
-                                  hoverDelayMs);
+            beyondDelay.push_back(ms(*opened - entered) - hoverDelayMs);
         }
     }
     std::sort(beyondDelay.begin(), beyondDelay.end());

@@ -7,17 +7,27 @@
 // KeyToPeek   the sink's change to the island's window reaching the notice's frame (60 high); median of
 //             20 (goal: within one 60 Hz frame, 16.7 ms)
 // The sink goes back to 50 % before every round, and the island to rest before every key.
-#include "NotchDesktop.h"
+#include "DesktopProgram.h"
+#include "NotchIsland.h"
 
 #include <benchmark/benchmark.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 
 #include <X11/XF86keysym.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
-using namespace notchbench;
+using namespace desktopbench;
 
 constexpr int rounds = 20;
 constexpr double frameMs = 1000.0 / 60;
@@ -88,57 +98,29 @@ private:
     std::string last_;
 };
 
-// Presses and releases one key through XTest on a connection of its own.
-class KeyPresser {
-public:
-    explicit KeyPresser(xcb_keysym_t keysym) {
-        c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_)) fail("needs a display (run under scripts/with-desktop)");
-        xcb_key_symbols_t* const symbols = xcb_key_symbols_alloc(c_);
-        xcb_keycode_t* const codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        if (codes && codes[0] != XCB_NO_SYMBOL) code_ = codes[0];
-        std::free(codes);
-        xcb_key_symbols_free(symbols);
-        if (code_ == 0) fail("the key has no key code");
-    }
-    KeyPresser(const KeyPresser&) = delete;
-    KeyPresser& operator=(const KeyPresser&) = delete;
-    ~KeyPresser() { xcb_disconnect(c_); }
-
-    void press() {
-        xcb_test_fake_input(c_, XCB_KEY_PRESS, code_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_KEY_RELEASE, code_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-    }
-
-private:
-    xcb_connection_t* c_ = nullptr;
-    xcb_keycode_t code_ = 0;
-};
-
 void resetSink(SinkEvents& events) {
     if (run({"pactl", "set-sink-volume", "@DEFAULT_SINK@", "50%"}) != 0) fail("pactl cannot set the volume");
     events.drain();
 }
 
 void BM_VolumeKey(benchmark::State& state) {
-    notchbench::name = "bench_notch_keys_desktop";
-    Island island;
-    island.moveTo(960, 600);
-    const Program program;
+    DesktopDisplay display;
+    NotchIsland island(display);
+    display.moveTo(960, 600);
+    const DesktopProgram program;
     island.find();
     std::this_thread::sleep_for(2s); // the keys are taken once the module has started
     SinkEvents events;
-    KeyPresser raiseVolume(XF86XK_AudioRaiseVolume);
+    display.keycode(XF86XK_AudioRaiseVolume); // the keyboard's map is read before any key is timed
     std::vector<double> keyToLevel, pactlToLevel, changeToPeek;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             resetSink(events);
             if (island.height() != restHeight && !island.waitForHeight(restHeight, 5s))
                 fail("the island did not come back to rest");
-            island.drain();
+            display.drain();
             const auto pressed = Clock::now();
-            raiseVolume.press();
+            display.keys({}, XF86XK_AudioRaiseVolume);
             const auto changed = events.nextSinkChange(3s);
             const auto peek = island.waitForHeight(peekHeight, 3s);
             if (!changed) fail("the key changed no sink (are the keys taken?)");

@@ -9,6 +9,7 @@
 //                       summary after the run gives the tick's share of each (the goal: at most 0.1 of ps)
 #include "Features/Performance/SystemStats.h"
 #include "Features/Performance/TemperatureSensors.h"
+#include "ManualScheduler.h"
 #include "Platform/Linux/SystemClock.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace kuvo;
+using kuvo::bench::ManualScheduler;
 
 namespace {
 
@@ -52,26 +54,6 @@ public:
 
 private:
     std::vector<pid_t> pids_;
-};
-
-// The scheduler's repeating action, run by hand: each call is one tick.
-class ManualScheduler : public Scheduler {
-public:
-    ScheduledHandle after(std::chrono::milliseconds, std::function<void()> action) override {
-        return every({}, action);
-    }
-    ScheduledHandle every(std::chrono::milliseconds, std::function<void()> action) override {
-        action_ = std::move(action);
-        return std::make_unique<Handle>();
-    }
-    void tick() { action_(); }
-
-private:
-    struct Handle : ScheduledAction {
-        void cancel() override {}
-        bool isPending() const override { return true; }
-    };
-    std::function<void()> action_;
 };
 
 // Opens and reads every /proc/<pid>/stat once: the least any process listing can do.

@@ -8,12 +8,12 @@
 // loaded machine it is the steadier figure.
 // Without a display it runs itself again under scripts/with-desktop.
 
+#include "DesktopBench.h"
 #include "Features/Tools/ScreenshotCapture.h"
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/XRootGrab.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,62 +21,22 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <time.h>
-#include <xcb/xcb.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <unistd.h>
 #include <vector>
 
 using namespace kuvo;
+using desktopbench::median;
+using desktopbench::processCpuMillis;
 
 namespace {
 
 constexpr int benchRounds = 15;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double millis(const timeval& time) {
-    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
-}
-
 // CPU milliseconds of this process and of its children that have ended.
-double ownCpuMillis() {
-    rusage self{};
-    rusage children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    return millis(self.ru_utime) + millis(self.ru_stime) + millis(children.ru_utime) +
-           millis(children.ru_stime);
-}
-
-// The X server's process, as the socket's peer.
-pid_t serverPid() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    const bool known = !xcb_connection_has_error(c) &&
-                       getsockopt(xcb_get_file_descriptor(c), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
-    xcb_disconnect(c);
-    return known ? peer.pid : 0;
-}
-
-// CPU milliseconds of a process, from /proc (in clock ticks: fine over many rounds only).
-double processCpuMillis(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid == 0 || !stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return 0;
-    return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+double cpuWithChildrenMillis() {
+    return desktopbench::ownCpuMillis() + desktopbench::childrenCpuMillis();
 }
 
 struct Timing {
@@ -87,17 +47,17 @@ struct Timing {
 
 // Each of `rounds` runs of `work`, timed.
 Timing timed(int rounds, const std::function<void()>& work) {
-    static const pid_t server = serverPid();
+    static const pid_t server = desktopbench::serverPid();
     std::vector<double> times;
     std::vector<double> cpu;
     const double serverStart = processCpuMillis(server);
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
-        const double cpuStart = ownCpuMillis();
+        const double cpuStart = cpuWithChildrenMillis();
         timer.start();
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(ownCpuMillis() - cpuStart);
+        cpu.push_back(cpuWithChildrenMillis() - cpuStart);
     }
     return {median(times), median(cpu), (processCpuMillis(server) - serverStart) / rounds};
 }
@@ -139,11 +99,7 @@ void report(const char* what, const Timing& ours, const Timing& theirs, const ch
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        const QString withDesktop = QStringLiteral(KUVO_SOURCE_DIR "/scripts/with-desktop");
-        execl(qPrintable(withDesktop), qPrintable(withDesktop), argv[0], static_cast<char*>(nullptr));
-        return 1;
-    }
+    desktopbench::runUnderDesktop(argc, argv);
     QGuiApplication app(argc, argv);
     const QRect root(0, 0, 1920, 1080);
 

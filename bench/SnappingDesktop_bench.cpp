@@ -11,10 +11,12 @@
 // KUVO_BENCH_SETTINGS adds settings to the program's, e.g. '"snapping.drag": false' for a run without the
 // drag monitor.
 // The pointer moves as a device does, through XTest: a warp brings no raw XInput2 events.
+#include "DesktopDisplay.h"
+#include "DesktopProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <array>
@@ -22,105 +24,30 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
-#include <optional>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
+using namespace desktopbench;
+
+constexpr xcb_keysym_t controlL = 0xffe3, altL = 0xffe9, left = 0xff51;
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0; // X's top-left pixels
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "bench_snapping_desktop: %s\n", why.c_str());
-    std::exit(1);
-}
-
-pid_t spawn(const std::vector<std::string>& arguments,
-            const std::vector<std::string>& extraEnvironment = {}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnvironment);
-    for (char** each = environ; *each; ++each) {
-        const std::string entry(*each);
-        const auto name = entry.substr(0, entry.find('=') + 1);
-        if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(),
-                         [&](const std::string& e) { return e.rfind(name, 0) == 0; }))
-            env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) fail("cannot start " + arguments[0]);
-    return pid;
-}
-
-// utime + stime of a process, in clock ticks.
-long cpuTicks(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')'); // the command name may hold spaces
-    if (close == std::string::npos) fail("cannot read the program's /proc stat");
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int index = 3; rest >> field; ++index) {
-        if (index == 14) utime = std::stol(field);
-        if (index == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
+// The desktop with a plain window of this process to place, and the window manager's frame of it.
 class Desktop {
 public:
-    Desktop() {
-        c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_)) fail("needs a display (run under scripts/with-desktop)");
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        const uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &rootEvents);
-        keys_.control = keycode(0xffe3); // Control_L
-        keys_.alt = keycode(0xffe9);     // Alt_L
-        keys_.left = keycode(0xff51);    // Left
-    }
-    ~Desktop() { xcb_disconnect(c_); }
+    Desktop() : c_(display_.connection()), root_(display_.root()) {}
 
     xcb_atom_t atom(const char* name) {
         const auto reply =
@@ -145,10 +72,10 @@ public:
     // A plain top-level window of this process, managed and active.
     void makeWindow() {
         window_ = xcb_generate_id(c_);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        const xcb_screen_t& screen = display_.screen();
+        const uint32_t values[] = {screen.white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, root_, 300, 200, 500, 300, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const std::string title = "kuvo snapping bench";
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
@@ -202,34 +129,19 @@ public:
     // Waits on the server's configure events until the frame is `target`; false after `bound`.
     bool waitForFrame(const Rect& target, std::chrono::milliseconds bound = 2s) {
         if (frame() == target) return true;
-        const auto deadline = Clock::now() + bound;
-        while (Clock::now() < deadline) {
-            xcb_generic_event_t* event = xcb_poll_for_event(c_);
-            if (!event) {
-                pollDisplay(deadline);
-                continue;
-            }
-            const bool configured = (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY;
-            if (configured) {
-                const auto* notify = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-                const bool ours = notify->window == frame_;
-                const Rect seen{notify->x, notify->y, notify->width + 2 * notify->border_width,
-                                notify->height + 2 * notify->border_width};
-                std::free(event);
-                if (ours && seen == target) return true;
-            } else {
-                std::free(event);
-            }
-        }
-        return frame() == target;
+        const bool seen = display_.waitFor(bound, [&](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+            const auto& notify = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            return notify.window == frame_ && Rect{notify.x, notify.y, notify.width + 2 * notify.border_width,
+                                                   notify.height + 2 * notify.border_width} == target;
+        });
+        return seen || frame() == target;
     }
 
     // Lets late requests of the last placement land, then drops their events.
     void settle() {
         std::this_thread::sleep_for(60ms);
-        xcb_aux_sync();
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
-            std::free(event);
+        display_.drain();
     }
 
     // Places the frame without the program, as a pager would.
@@ -246,21 +158,11 @@ public:
     int clientHeight(const Rect& frame) const { return frame.height - extents_[2] - extents_[3]; }
     const std::array<int, 4>& extents() const { return extents_; }
 
-    void pressCtrlAltLeft() {
-        for (const uint8_t key : {keys_.control, keys_.alt, keys_.left})
-            fake(XCB_KEY_PRESS, key);
-        for (const uint8_t key : {keys_.left, keys_.alt, keys_.control})
-            fake(XCB_KEY_RELEASE, key);
-        xcb_flush(c_);
-    }
+    void pressCtrlAltLeft() { display_.keys({controlL, altL}, left); }
 
-    void moveTo(int x, int y) { fake(XCB_MOTION_NOTIFY, 0, x, y); }
-    void button(bool down) { fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1); }
-    void flush() { xcb_flush(c_); }
-    void drain() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
-            std::free(event);
-    }
+    void moveTo(int x, int y) { display_.moveTo(x, y); }
+    void button(bool down) { display_.button(down); }
+    void discardEvents() { display_.discardEvents(); }
 
     Rect workArea() {
         const auto area = cardinals(root_, "_NET_WORKAREA");
@@ -268,24 +170,11 @@ public:
         return {int(area[0]), int(area[1]), int(area[2]), int(area[3])};
     }
     Rect screen() {
-        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        return {0, 0, s->width_in_pixels, s->height_in_pixels};
+        const xcb_screen_t& s = display_.screen();
+        return {0, 0, s.width_in_pixels, s.height_in_pixels};
     }
 
 private:
-    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-
-    void pollDisplay(Clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left <= 0ms) return;
-        fd_set read;
-        FD_ZERO(&read);
-        const int fd = xcb_get_file_descriptor(c_);
-        FD_SET(fd, &read);
-        timeval wait{0, static_cast<suseconds_t>(std::min<long>(left.count(), 100) * 1000)};
-        select(fd + 1, &read, nullptr, nullptr, &wait);
-    }
-
     xcb_window_t frameWindow() {
         xcb_window_t current = window_;
         for (int depth = 0; depth < 8; ++depth) {
@@ -312,82 +201,25 @@ private:
         xcb_flush(c_);
     }
 
-    uint8_t keycode(uint32_t keysym) {
-        const xcb_setup_t* setup = xcb_get_setup(c_);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        const auto reply = xcb_get_keyboard_mapping_reply(
-            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr);
-        uint8_t result = 0;
-        if (reply) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-            for (int code = 0; code < count && !result; ++code)
-                for (int column = 0; column < reply->keysyms_per_keycode; ++column)
-                    if (syms[code * reply->keysyms_per_keycode + column] == keysym) {
-                        result = static_cast<uint8_t>(setup->min_keycode + code);
-                        break;
-                    }
-        }
-        std::free(reply);
-        if (!result) fail("no keycode for a key the bench presses");
-        return result;
-    }
-
-    void fake(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
-        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
-                            static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-    }
-
-    struct Keys {
-        uint8_t control = 0, alt = 0, left = 0;
-    };
-
+    DesktopDisplay display_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t window_ = 0;
     xcb_window_t frame_ = 0;
     std::array<int, 4> extents_{}; // left, right, top, bottom
-    Keys keys_;
 };
 
-// The real program, with a settings file that leaves only the snapping module on.
-class Program {
-public:
-    Program() {
-        char folder[] = "/tmp/kuvo-snapping-bench.XXXXXX";
-        if (!mkdtemp(folder)) fail("no temporary folder");
-        home_ = folder;
-        const std::string config = home_ + "/.config";
-        const std::string suite = config + "/com.kelvorand.kuvo.control";
-        mkdir(config.c_str(), 0700);
-        mkdir(suite.c_str(), 0700);
-        std::ofstream settings(suite + "/com.kelvorand.kuvo.control.json");
-        settings
-            << R"({"didFinishOnboarding": true, "snapping.cycle": false, "feature.snapping.enabled": true)";
-        for (const char* off :
-             {"keepawake", "switcher", "notch", "clipboard", "tools", "sound", "commandbar"})
-            settings << ", \"feature." << off << ".enabled\": false";
-        settings << "}\n";
-        settings.close();
-        pid_ = spawn({KUVO_EXECUTABLE},
-                     {"HOME=" + home_, "XDG_CONFIG_HOME=" + config,
-                      "XDG_DATA_HOME=" + home_ + "/.local/share", "XDG_CACHE_HOME=" + home_ + "/.cache"});
-    }
-    ~Program() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        const std::string remove = "rm -rf '" + home_ + "'";
-        if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", home_.c_str());
-    }
-    pid_t pid() const { return pid_; }
-
-private:
-    std::string home_;
-    pid_t pid_ = 0;
-};
+// The settings that leave only the snapping module on.
+std::string snappingOnly() {
+    std::string settings = R"("snapping.cycle": false, "feature.snapping.enabled": true)";
+    for (const char* off : {"keepawake", "switcher", "notch", "clipboard", "tools", "sound", "commandbar"})
+        settings += std::string(", \"feature.") + off + ".enabled\": false";
+    return settings;
+}
 
 struct Session {
     Desktop desktop;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<DesktopProgram> program;
     Rect start;
     Rect leftHalf;
 };
@@ -396,7 +228,7 @@ Session* session = nullptr;
 // Starts the program and learns the left half from its first placement, once its shortcut answers.
 void prepare(Session& s) {
     s.desktop.makeWindow();
-    s.program = std::make_unique<Program>();
+    s.program = std::make_unique<DesktopProgram>(snappingOnly());
     s.start = {400, 250, 640, 420};
     s.desktop.place(s.start);
     const auto deadline = Clock::now() + 30s;
@@ -418,10 +250,6 @@ void prepare(Session& s) {
     s.desktop.settle();
 }
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void KeyToPlaced(benchmark::State& state) {
     Desktop& d = session->desktop;
     const Rect target = session->leftHalf;
@@ -434,7 +262,7 @@ void KeyToPlaced(benchmark::State& state) {
         auto begin = Clock::now();
         d.pressCtrlAltLeft();
         if (!d.waitForFrame(target)) fail("the shortcut did not place the window");
-        keys.push_back(millisecondsSince(begin));
+        keys.push_back(msSince(begin));
         state.SetIterationTime(keys.back() / 1000);
         d.settle();
 
@@ -442,7 +270,7 @@ void KeyToPlaced(benchmark::State& state) {
         begin = Clock::now();
         const pid_t child = spawn({"wmctrl", "-r", ":ACTIVE:", "-e", geometry});
         if (!d.waitForFrame(target)) fail("wmctrl did not place the window at the same frame");
-        wmctrl.push_back(millisecondsSince(begin));
+        wmctrl.push_back(msSince(begin));
         waitpid(child, nullptr, 0);
         d.settle();
     }
@@ -455,17 +283,16 @@ BENCHMARK(KeyToPlaced)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillis
 // Runs `input` every 8 ms (a 125 Hz mouse) for 10 s and gives the program's CPU over that time.
 template <class Input> double cpuPercentDuring(Input input) {
     const pid_t pid = session->program->pid();
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    const long before = cpuTicks(pid);
+    if (::kill(pid, 0) != 0) fail("the program has ended");
+    const double before = processCpuMillis(pid);
     const auto begin = Clock::now();
     for (long step = 0; Clock::now() - begin < 10s; ++step) {
         input(step);
-        session->desktop.flush();
-        session->desktop.drain();
+        session->desktop.discardEvents();
         std::this_thread::sleep_until(begin + step * 8ms);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    return 100.0 * double(cpuTicks(pid) - before) / double(ticksPerSecond) / seconds;
+    return 100.0 * (processCpuMillis(pid) - before) / 1000 / seconds;
 }
 
 void IdlePointerCpu(benchmark::State& state) {
