@@ -2,6 +2,7 @@
 
 #include "Core/BaseFeature.h"
 #include "KuvoKit/KuvoLabel.h"
+#include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/KuvoToggle.h"
@@ -35,6 +36,12 @@ KuvoModuleHeader::KuvoModuleHeader(BaseFeature& feature, SettingsPage page, bool
     connect(&feature, &BaseFeature::enabledChanged, toggle_, [this](bool on) {
         if (toggle_->isChecked() != on) toggle_->setChecked(on);
     });
+}
+
+KuvoSection* KuvoModuleHeader::section(BaseFeature& feature, SettingsPage page, bool drawEnabled) {
+    auto* section = new KuvoSection;
+    section->addRow(new KuvoModuleHeader(feature, page, drawEnabled));
+    return section;
 }
 
 } // namespace kuvo

@@ -7,6 +7,7 @@
 namespace kuvo {
 
 class BaseFeature;
+class KuvoSection;
 class KuvoToggle;
 
 // The first block of every module page: the page tile, the module's name and description, its switch.
@@ -18,6 +19,9 @@ public:
                      QWidget* parent = nullptr);
 
     KuvoToggle* toggle() const { return toggle_; }
+
+    // The header in a section of its own, as a page's first block.
+    static KuvoSection* section(BaseFeature& feature, SettingsPage page, bool drawEnabled);
 
 private:
     KuvoToggle* toggle_;

@@ -3,11 +3,14 @@
 #include "KuvoKit/KuvoRowLabel.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace kuvo {
 
 class KuvoToggle;
+class ShortcutStore;
+struct ShortcutBinding;
 
 // Title over an optional subtitle. Unlike the kit's row label, a given empty subtitle still takes a line.
 class SettingLabel : public KuvoRowLabel {
@@ -23,6 +26,9 @@ class SettingRow : public KuvoRowWithControl {
 public:
     SettingRow(const QString& title, const std::optional<QString>& subtitle, QWidget* control,
                QWidget* parent = nullptr);
+
+    // A binding's title with its recorder, without the warning line a ShortcutSettingRow adds.
+    static SettingRow* forShortcut(const ShortcutBinding& binding, ShortcutStore& store);
 };
 
 // A setting label with the kit switch.
@@ -31,6 +37,9 @@ class SettingToggle : public SettingRow {
 public:
     SettingToggle(const QString& title, const std::optional<QString>& subtitle, bool on,
                   QWidget* parent = nullptr);
+    // `flipped` hears every flip the user makes, for as long as the row lives.
+    SettingToggle(const QString& title, const std::optional<QString>& subtitle, bool on,
+                  std::function<void(bool)> flipped, QWidget* parent = nullptr);
 
     KuvoToggle* toggle() const;
 };

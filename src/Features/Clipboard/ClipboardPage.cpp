@@ -1,6 +1,5 @@
 #include "Features/Clipboard/ClipboardPage.h"
 
-#include "Core/KuvoModuleHeader.h"
 #include "Features/Clipboard/ClipboardFilter.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
@@ -8,10 +7,8 @@
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
-#include "KuvoKit/KuvoToggle.h"
 #include "KuvoKit/PermissionRow.h"
 #include "KuvoKit/SettingRow.h"
-#include "KuvoKit/ShortcutRecorder.h"
 #include "KuvoKit/ShortcutRow.h"
 #include "KuvoKit/SymbolView.h"
 #include "KuvoKit/Symbols.h"
@@ -35,10 +32,6 @@ namespace M = KuvoSettingsMetrics;
 
 QFont clipboardSubtitleFont() {
     return kuvoFont(11);
-}
-
-void bindToggle(SettingToggle* row, QObject* context, std::function<void(bool)> set) {
-    QObject::connect(row->toggle(), &KuvoToggle::clicked, context, std::move(set));
 }
 
 // One application of the exclusion lists.
@@ -98,18 +91,11 @@ bool readsAsDesktopEntry(const QString& path) {
 
 ClipboardPage::ClipboardPage(ClipboardFeature& feature, ShortcutStore& shortcuts, bool axGranted,
                              std::function<void()> grantAccessibility, bool drawEnabled, QWidget* parent)
-    : KuvoSettingsPage(parent), feature_(feature), shortcuts_(shortcuts), axGranted_(axGranted),
-      grantAccessibility_(std::move(grantAccessibility)), drawEnabled_(drawEnabled) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::clipboard, drawEnabled_));
-    addSection(header);
-    if (!axGranted_) {
-        auto* warning = new KuvoSection;
-        warning->addRow(new PermissionRow(PermissionRow::Kind::accessibility, grantAccessibility_));
-        addSection(warning);
-    }
+    : KuvoModulePage(feature, SettingsPage::clipboard, drawEnabled, parent), feature_(feature),
+      shortcuts_(shortcuts) {
+    if (!axGranted)
+        addSection(permissionSection(PermissionRow::Kind::accessibility, std::move(grantAccessibility)));
     rebuild();
-    connect(&feature_, &BaseFeature::enabledChanged, this, &ClipboardPage::scheduleRebuild);
     connect(&feature_, &ClipboardFeature::settingsChanged, this, &ClipboardPage::scheduleRebuild);
     connect(&feature_, &ClipboardFeature::itemsChanged, this, &ClipboardPage::scheduleRebuild);
     connect(&feature_, &ClipboardFeature::pausedChanged, this, &ClipboardPage::scheduleRebuild);
@@ -130,23 +116,13 @@ std::vector<ExcludedApp> ClipboardPage::builtInApps(bool ignoreManagers,
     return result;
 }
 
-void ClipboardPage::scheduleRebuild() {
-    rebuildSoon_.schedule();
-}
-
 void ClipboardPage::rebuild() {
-    if (body_) body_->deleteLater();
-    body_ = new QWidget;
-    auto* layout = new QVBoxLayout(body_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(M::rowSpacing);
-    if (feature_.isEnabled() || drawEnabled_) {
-        layout->addWidget(options());
-        layout->addWidget(exclusions());
-        layout->addWidget(shortcuts());
-        layout->addWidget(panelKeys());
-    }
-    addSection(body_);
+    replaceBody([this](QVBoxLayout& layout) {
+        layout.addWidget(options());
+        layout.addWidget(exclusions());
+        layout.addWidget(shortcuts());
+        layout.addWidget(panelKeys());
+    });
 }
 
 QWidget* ClipboardPage::options() {
@@ -168,9 +144,8 @@ QWidget* ClipboardPage::options() {
                 "keyring). Off, it lives only in memory; pinned items are always saved, which is the point "
                 "of "
                 "pinning.");
-    auto* persist = new SettingToggle(T("Save the history to disk"), persistSubtitle, feature_.persist());
-    bindToggle(persist, this, [this](bool on) { feature_.setPersist(on); });
-    section->addRow(persist);
+    section->addRow(new SettingToggle(T("Save the history to disk"), persistSubtitle, feature_.persist(),
+                                      [this](bool on) { feature_.setPersist(on); }));
 
     if (feature_.hasUnreadableHistory()) {
         auto* remove =
@@ -186,26 +161,17 @@ QWidget* ClipboardPage::options() {
                                        remove));
     }
 
-    auto* pause = new SettingToggle(T("Pause the history"), T("While paused, nothing you copy is saved."),
-                                    feature_.paused());
-    bindToggle(pause, this, [this](bool on) { feature_.setPaused(on); });
-    section->addRow(pause);
-
-    auto* plain =
-        new SettingToggle(T("Paste as plain text"),
-                          T("Pastes just the text, without the fonts and colours of wherever you copied "
-                            "it from."),
-                          feature_.plainPasteEnabled());
-    bindToggle(plain, this, [this](bool on) { feature_.setPlainPasteEnabled(on); });
-    section->addRow(plain);
-
-    auto* clean =
-        new SettingToggle(T("Strip tracking from links when you copy them"),
-                          T("Removes utm_source, fbclid, Spotify's si and the like. Only when what you "
-                            "copied is a whole link, and it never touches parameters it doesn't know."),
-                          feature_.cleanURLs());
-    bindToggle(clean, this, [this](bool on) { feature_.setCleanURLs(on); });
-    section->addRow(clean);
+    section->addRow(new SettingToggle(T("Pause the history"), T("While paused, nothing you copy is saved."),
+                                      feature_.paused(), [this](bool on) { feature_.setPaused(on); }));
+    section->addRow(new SettingToggle(
+        T("Paste as plain text"),
+        T("Pastes just the text, without the fonts and colours of wherever you copied it from."),
+        feature_.plainPasteEnabled(), [this](bool on) { feature_.setPlainPasteEnabled(on); }));
+    section->addRow(new SettingToggle(
+        T("Strip tracking from links when you copy them"),
+        T("Removes utm_source, fbclid, Spotify's si and the like. Only when what you copied is a whole link, "
+          "and it never touches parameters it doesn't know."),
+        feature_.cleanURLs(), [this](bool on) { feature_.setCleanURLs(on); }));
 
     auto* clear = new KuvoButtonStyle(T("Clear history"), KuvoControlSize::small);
     clear->setObjectName(QStringLiteral("kuvo.clipboard.clear"));
@@ -227,10 +193,9 @@ QWidget* ClipboardPage::exclusions() {
     QString subtitle =
         T("1Password, Bitwarden, KeePassXC, Enpass, Dashlane, LastPass, Secrets and Passwords and Keys.");
     if (!builtIn.empty()) subtitle += QStringLiteral(" ") + T("Below, the ones you have installed.");
-    auto* managers =
-        new SettingToggle(T("Ignore password managers"), subtitle, feature_.ignoreKnownPasswordManagers());
-    bindToggle(managers, this, [this](bool on) { feature_.setIgnoreKnownPasswordManagers(on); });
-    section->addRow(managers);
+    section->addRow(new SettingToggle(T("Ignore password managers"), subtitle,
+                                      feature_.ignoreKnownPasswordManagers(),
+                                      [this](bool on) { feature_.setIgnoreKnownPasswordManagers(on); }));
     for (const ExcludedApp& app : builtIn)
         section->addRow(excludedAppRow(app, true, {}));
     for (const ExcludedApp& app : feature_.excludedAppEntries())
@@ -275,11 +240,9 @@ void ClipboardPage::addExcludedApp() {
 
 QWidget* ClipboardPage::shortcuts() {
     auto* section = new KuvoSection(T("Shortcuts"));
-    const auto rowFor = [this](const ShortcutBinding& binding) {
-        return new SettingRow(binding.title, std::nullopt, new ShortcutRecorder(binding, shortcuts_));
-    };
-    section->addRow(rowFor(ClipboardFeature::historyShortcut()));
-    if (feature_.plainPasteEnabled()) section->addRow(rowFor(ClipboardFeature::plainShortcut()));
+    section->addRow(SettingRow::forShortcut(ClipboardFeature::historyShortcut(), shortcuts_));
+    if (feature_.plainPasteEnabled())
+        section->addRow(SettingRow::forShortcut(ClipboardFeature::plainShortcut(), shortcuts_));
     return section;
 }
 

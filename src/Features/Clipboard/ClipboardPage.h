@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Core/KuvoModulePage.h"
 #include "Features/Clipboard/ClipboardFeature.h"
-#include "KuvoKit/KuvoSettingsPage.h"
-#include "Support/QueuedOnce.h"
 
 #include <functional>
 
@@ -13,7 +12,7 @@ class ShortcutStore;
 // The clipboard module's settings page: header, the Accessibility warning, and while the module is on its
 // options, the applications never recorded, its shortcuts and the panel's keys. Everything below the
 // header is rebuilt from the module whenever it changes.
-class ClipboardPage : public KuvoSettingsPage {
+class ClipboardPage : public KuvoModulePage {
     Q_OBJECT
 public:
     ClipboardPage(ClipboardFeature& feature, ShortcutStore& shortcuts, bool axGranted,
@@ -24,11 +23,9 @@ public:
     // user also excluded by hand.
     static std::vector<ExcludedApp>
     builtInApps(bool ignoreManagers, const std::vector<ExcludedApp>& installed, const QStringList& excluded);
-    QWidget* body() const { return body_; }
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void rebuild() override;
     QWidget* options();
     QWidget* exclusions();
     QWidget* shortcuts();
@@ -37,11 +34,6 @@ private:
 
     ClipboardFeature& feature_;
     ShortcutStore& shortcuts_;
-    bool axGranted_;
-    std::function<void()> grantAccessibility_;
-    bool drawEnabled_;
-    QWidget* body_ = nullptr;
-    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo

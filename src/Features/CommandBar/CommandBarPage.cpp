@@ -31,9 +31,7 @@ QWidget* commandPageTextRow(const QString& text) {
 
 CommandBarPage::CommandBarPage(CommandBarFeature& feature, bool drawEnabled, QWidget* parent)
     : KuvoSettingsPage(parent), feature_(feature), drawEnabled_(drawEnabled) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::commandBar, drawEnabled_));
-    addSection(header);
+    addSection(KuvoModuleHeader::section(feature_, SettingsPage::commandBar, drawEnabled_));
 
     auto* howTo = new KuvoSection(
         T("How to use it"),

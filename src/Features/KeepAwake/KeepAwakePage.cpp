@@ -1,6 +1,5 @@
 #include "Features/KeepAwake/KeepAwakePage.h"
 
-#include "Core/KuvoModuleHeader.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/KeepAwake/KeepAwakeMenu.h"
 #include "Features/KeepAwake/KeepAwakeTimeField.h"
@@ -56,25 +55,16 @@ KuvoButtonStyle* smallButton(const QString& title) {
     return new KuvoButtonStyle(title, KuvoControlSize::small);
 }
 
-KuvoToggle* bind(SettingToggle* row, QObject* context, std::function<void(bool)> set) {
-    QObject::connect(row->toggle(), &KuvoToggle::clicked, context, std::move(set));
-    return row->toggle();
-}
-
 } // namespace
 
 KeepAwakePage::KeepAwakePage(KeepAwakeFeature& feature, bool drawEnabled, QWidget* parent)
-    : KuvoSettingsPage(parent), feature_(feature), clock_(feature.clock()), drawEnabled_(drawEnabled),
-      untilTime_(now().addSecs(3600)) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::keepAwake, drawEnabled_));
-    addSection(header);
+    : KuvoModulePage(feature, SettingsPage::keepAwake, drawEnabled, parent), feature_(feature),
+      clock_(feature.clock()), untilTime_(now().addSecs(3600)) {
     rebuild();
     for (auto signal : {&KeepAwakeFeature::deadlineChanged, &KeepAwakeFeature::lastEndingChanged,
                         &KeepAwakeFeature::settingsChanged})
         connect(&feature_, signal, this, &KeepAwakePage::scheduleRebuild);
     connect(&feature_, &KeepAwakeFeature::activeChanged, this, &KeepAwakePage::scheduleRebuild);
-    connect(&feature_, &BaseFeature::enabledChanged, this, &KeepAwakePage::scheduleRebuild);
 }
 
 QDateTime KeepAwakePage::untilDate(const QDateTime& chosen, const QDateTime& now) {
@@ -108,23 +98,13 @@ QDateTime KeepAwakePage::now() const {
     return toDateTime(clock_.now());
 }
 
-void KeepAwakePage::scheduleRebuild() {
-    rebuildSoon_.schedule();
-}
-
 void KeepAwakePage::rebuild() {
-    if (body_) body_->deleteLater();
-    body_ = new QWidget;
-    auto* layout = new QVBoxLayout(body_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(M::rowSpacing);
-    if (feature_.isEnabled() || drawEnabled_) {
-        if (QWidget* section = notice()) layout->addWidget(section);
-        layout->addWidget(session());
-        layout->addWidget(options());
-        layout->addWidget(automatic());
-    }
-    addSection(body_);
+    replaceBody([this](QVBoxLayout& layout) {
+        if (QWidget* section = notice()) layout.addWidget(section);
+        layout.addWidget(session());
+        layout.addWidget(options());
+        layout.addWidget(automatic());
+    });
 }
 
 QWidget* KeepAwakePage::notice() {
@@ -217,23 +197,17 @@ QWidget* KeepAwakePage::session() {
 
 QWidget* KeepAwakePage::options() {
     auto* section = new KuvoSection(T("Options"));
-    auto* display =
+    section->addRow(
         new SettingToggle(T("Keep the display on too"),
                           T("If you turn this off, the display may sleep but the computer stays awake."),
-                          feature_.keepDisplayOn());
-    bind(display, this, [this](bool on) { feature_.setKeepDisplayOn(on); });
-    section->addRow(display);
-    auto* menuBar = new SettingToggle(T("Time left in the menu bar"),
-                                      T("Next to the icon, when the session has a timer."),
-                                      feature_.showRemainingInMenuBar());
-    bind(menuBar, this, [this](bool on) { feature_.setShowRemainingInMenuBar(on); });
-    section->addRow(menuBar);
-    auto* notify = new SettingToggle(
+                          feature_.keepDisplayOn(), [this](bool on) { feature_.setKeepDisplayOn(on); }));
+    section->addRow(new SettingToggle(
+        T("Time left in the menu bar"), T("Next to the icon, when the session has a timer."),
+        feature_.showRemainingInMenuBar(), [this](bool on) { feature_.setShowRemainingInMenuBar(on); }));
+    section->addRow(new SettingToggle(
         T("Notify when the session ends"),
         T("A notification when the timer ends or the session stops because of the battery."),
-        feature_.notifyOnEnd());
-    bind(notify, this, [this](bool on) { feature_.setNotifyOnEnd(on); });
-    section->addRow(notify);
+        feature_.notifyOnEnd(), [this](bool on) { feature_.setNotifyOnEnd(on); }));
 
     QWidget* battery = buttonRow(8);
     std::vector<KuvoPickerOption> thresholds;
@@ -257,16 +231,13 @@ QWidget* KeepAwakePage::options() {
 QWidget* KeepAwakePage::automatic() {
     auto* section = new KuvoSection(T("Turn on automatically"),
                                     T("You can also turn it on from the menu-bar icon or from the notch."));
-    auto* charger = new SettingToggle(T("While the charger is connected"),
-                                      T("Turns on when you plug it in and off when you unplug it."),
-                                      feature_.awakeWhilePluggedIn());
-    bind(charger, this, [this](bool on) { feature_.setAwakeWhilePluggedIn(on); });
-    section->addRow(charger);
-    auto* display = new SettingToggle(T("While an external display is connected"),
+    section->addRow(new SettingToggle(
+        T("While the charger is connected"), T("Turns on when you plug it in and off when you unplug it."),
+        feature_.awakeWhilePluggedIn(), [this](bool on) { feature_.setAwakeWhilePluggedIn(on); }));
+    section->addRow(new SettingToggle(T("While an external display is connected"),
                                       T("Ideal with a monitor: it never sleeps halfway through something."),
-                                      feature_.awakeWithExternalDisplay());
-    bind(display, this, [this](bool on) { feature_.setAwakeWithExternalDisplay(on); });
-    section->addRow(display);
+                                      feature_.awakeWithExternalDisplay(),
+                                      [this](bool on) { feature_.setAwakeWithExternalDisplay(on); }));
     return section;
 }
 

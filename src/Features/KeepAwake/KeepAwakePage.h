@@ -1,7 +1,6 @@
 #pragma once
 
-#include "KuvoKit/KuvoSettingsPage.h"
-#include "Support/QueuedOnce.h"
+#include "Core/KuvoModulePage.h"
 
 #include <QDateTime>
 #include <chrono>
@@ -18,7 +17,7 @@ class KuvoButtonStyle;
 // The keep-awake settings page: start and stop sessions, the notice of an ending the user did not ask
 // for, the options and the automatic triggers. Everything below the header is rebuilt from the module
 // whenever it changes, so the page always mirrors it.
-class KeepAwakePage : public KuvoSettingsPage {
+class KeepAwakePage : public KuvoModulePage {
     Q_OBJECT
 public:
     static constexpr double shortestUntil = 30; // seconds
@@ -34,12 +33,9 @@ public:
     void setUntilTime(const QDateTime& time);
     // What the until-a-time row's "Turn on" does.
     void turnOnUntil();
-    // The body as it stands; rebuilt after every change of the module.
-    QWidget* body() const { return body_; }
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void rebuild() override;
     QWidget* notice();
     QWidget* session();
     QWidget* options();
@@ -48,10 +44,7 @@ private:
 
     KeepAwakeFeature& feature_;
     Clock& clock_;
-    bool drawEnabled_;
     QDateTime untilTime_;
-    QWidget* body_ = nullptr;
-    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo

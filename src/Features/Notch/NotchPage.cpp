@@ -1,6 +1,5 @@
 #include "Features/Notch/NotchPage.h"
 
-#include "Core/KuvoModuleHeader.h"
 #include "Features/Media/PlayerDirectory.h"
 #include "Features/Notch/Agents/AgentHookInstaller.h"
 #include "Features/Notch/Agents/AgentMonitor.h"
@@ -130,19 +129,16 @@ private:
 } // namespace
 
 NotchPage::NotchPage(NotchFeature& feature, Sources sources, QWidget* parent)
-    : KuvoSettingsPage(parent), feature_(feature), sources_(std::move(sources)),
+    : KuvoModulePage(feature, SettingsPage::notch, sources.drawEnabled, parent), feature_(feature),
+      sources_(std::move(sources)),
       storedTimer_(sources_.timer ? nullptr : std::make_unique<StoredNotchTimer>(sources_.defaults)),
       storedTray_(sources_.tray ? nullptr : std::make_unique<StoredNotchTray>(sources_.defaults)),
       timer_(sources_.timer ? *sources_.timer : *storedTimer_),
       tray_(sources_.tray ? *sources_.tray : *storedTray_),
       player_(sources_.players ? sources_.players->preferred() : std::nullopt),
       presetsText_(timer_.presetsText()) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::notch, sources_.drawEnabled));
-    addSection(header);
     rebuild();
-    const auto later = [this] { rebuildSoon_.schedule(); };
-    connect(&feature_, &BaseFeature::enabledChanged, this, later);
+    const auto later = [this] { scheduleRebuild(); };
     NotchSettings& settings = feature_.settings();
     connect(&settings, &NotchSettings::switchChanged, this, later);
     connect(&settings, &NotchSettings::tabOrderChanged, this, later);
@@ -168,18 +164,12 @@ QString NotchPage::everyLabel(int count) {
 }
 
 void NotchPage::rebuild() {
-    if (body_) body_->deleteLater();
-    body_ = new QWidget;
-    auto* layout = new QVBoxLayout(body_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(M::rowSpacing);
-    if (feature_.isEnabled() || sources_.drawEnabled) {
+    replaceBody([this](QVBoxLayout& layout) {
         for (QWidget* section :
              {opening(), tabs(), headerButtons(), mascot(), music(), keys(), systemNotices(), notices(),
               tray(), agents(), timer(), headphones(), other()})
-            layout->addWidget(section);
-    }
-    addSection(body_);
+            layout.addWidget(section);
+    });
 }
 
 namespace {
@@ -187,12 +177,11 @@ namespace {
 // A switch row bound to one of the notch's stored switches.
 SettingToggle* notchPageSwitch(NotchSettings& settings, NotchSwitch which, const QString& title,
                                const QString& help, bool enabled = true) {
-    auto* row = new SettingToggle(title, help, settings.isOn(which));
+    auto* row = new SettingToggle(title, help, settings.isOn(which),
+                                  [&settings, which](bool on) { settings.setOn(which, on); });
     row->toggle()->setObjectName(QStringLiteral("kuvo.") +
                                  QString::fromUtf8(NotchSettings::setting(which).key));
     row->toggle()->setEnabled(enabled);
-    QObject::connect(row->toggle(), &KuvoToggle::clicked, row,
-                     [&settings, which](bool on) { settings.setOn(which, on); });
     return row;
 }
 
@@ -222,14 +211,13 @@ QWidget* NotchPage::opening() {
                                    notchPageRow({slider, label}, 10)));
 
     const qint64 haptic = NotchSettings::haptic(defaults);
-    auto* tick =
-        new SettingToggle(T("Haptic on open"), T("A tap on the trackpad when it expands."), haptic != 0);
+    auto* tick = new SettingToggle(T("Haptic on open"), T("A tap on the trackpad when it expands."),
+                                   haptic != 0, [this, &defaults](bool on) {
+                                       // Back on is always "Minimal".
+                                       defaults.setValue(NotchSettings::hapticSetting, qint64{on ? 1 : 0});
+                                       scheduleRebuild();
+                                   });
     tick->toggle()->setObjectName(QStringLiteral("kuvo.notch.haptic"));
-    connect(tick->toggle(), &KuvoToggle::clicked, this, [this, &defaults](bool on) {
-        // Back on is always "Minimal".
-        defaults.setValue(NotchSettings::hapticSetting, qint64{on ? 1 : 0});
-        rebuildSoon_.schedule();
-    });
     section->addRow(tick);
     if (haptic != 0) {
         auto* intensity =
@@ -497,13 +485,12 @@ QWidget* NotchPage::agents() {
     }
     const auto agentSwitch = [&](const char* name, const QString& title, const QString& help, bool on,
                                  void (AgentMonitor::*set)(bool)) {
-        auto* row = new SettingToggle(title, help, on);
+        auto* row =
+            new SettingToggle(title, help, on, [monitor = QPointer<AgentMonitor>(monitor), set](bool v) {
+                if (monitor) (monitor.data()->*set)(v);
+            });
         row->toggle()->setObjectName(QString::fromUtf8(name));
         row->toggle()->setEnabled(monitor != nullptr);
-        connect(row->toggle(), &KuvoToggle::clicked, this,
-                [monitor = QPointer<AgentMonitor>(monitor), set](bool v) {
-                    if (monitor) (monitor.data()->*set)(v);
-                });
         section->addRow(row);
     };
     agentSwitch(
@@ -524,7 +511,7 @@ QWidget* NotchPage::timer() {
     auto* section =
         new KuvoSection(T("Timer and Pomodoro"), T("Press Return in the quick times to save them."));
     const auto changed = [self = QPointer<NotchPage>(this)] {
-        if (self) self->rebuildSoon_.schedule();
+        if (self) self->scheduleRebuild();
     };
     section->addRow(new SettingRow(
         T("Work"), std::nullopt, notchPageMinutes(timer_, Length::work, 5, 120, "kuvo.notch.work", changed)));

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "Core/KuvoModulePage.h"
 #include "Features/Media/MusicPlayer.h"
 #include "Features/Notch/NotchPageModels.h"
-#include "KuvoKit/KuvoSettingsPage.h"
-#include "Support/QueuedOnce.h"
 
 #include <QPointer>
 #include <functional>
@@ -24,7 +23,7 @@ class Toast;
 // The notch module's settings page: the header, and while the module is on its thirteen sections — the
 // notch's own settings and those of what it hosts (tabs, mascot, music player, tray, agents, timer).
 // Every control writes at once. The page is laid out again whenever something it shows changes.
-class NotchPage : public KuvoSettingsPage {
+class NotchPage : public KuvoModulePage {
     Q_OBJECT
 public:
     struct Sources {
@@ -51,14 +50,13 @@ public:
     NotchPage(NotchFeature& feature, Sources sources, QWidget* parent = nullptr);
     ~NotchPage() override;
 
-    QWidget* body() const { return body_; }
     // "0.3 s": always one decimal.
     static QString delayLabel(double seconds);
     // "never" at 0, else "4 pomodoros".
     static QString everyLabel(int count);
 
 private:
-    void rebuild();
+    void rebuild() override;
     QWidget* opening();
     QWidget* tabs();
     QWidget* headerButtons();
@@ -83,8 +81,6 @@ private:
     std::optional<MusicPlayer> player_;
     // The quick-times field's text, kept across layouts until the page goes.
     QString presetsText_;
-    QWidget* body_ = nullptr;
-    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo

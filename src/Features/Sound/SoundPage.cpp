@@ -56,9 +56,7 @@ std::vector<KuvoPickerOption> pageDeviceOptions(const std::vector<AudioDevice>& 
 SoundPage::SoundPage(SoundFeature& feature, ShortcutStore& shortcuts, bool drawEnabled, QWidget* parent)
     : KuvoSettingsPage(parent), feature_(feature), shortcuts_(shortcuts), drawEnabled_(drawEnabled) {
     setObjectName(QStringLiteral("kuvo.sound.page"));
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::sound, drawEnabled_));
-    addSection(header);
+    addSection(KuvoModuleHeader::section(feature_, SettingsPage::sound, drawEnabled_));
     feature_.refresh();
     rebuild();
     AppVolumeMixer& mixer = feature_.mixer();
@@ -202,9 +200,9 @@ QWidget* SoundPage::outputSection() {
                 [this](int v) { feature_.setBalance(float(v) / kPageSteps); });
         section->addRow(new SettingRow(T("Balance"), T("Left – right"), control));
     }
-    auto* mute = new SettingToggle(T("Mute the output"), std::nullopt, feature_.outputMuted());
+    auto* mute = new SettingToggle(T("Mute the output"), std::nullopt, feature_.outputMuted(),
+                                   [this](bool on) { feature_.setOutputMuted(on); });
     mute->setObjectName(QStringLiteral("kuvo.sound.mute"));
-    connect(mute->toggle(), &KuvoToggle::clicked, this, [this](bool on) { feature_.setOutputMuted(on); });
     updaters_.push_back([this, mute] {
         if (mute->toggle()->isChecked() != feature_.outputMuted())
             mute->toggle()->setChecked(feature_.outputMuted());
@@ -222,12 +220,11 @@ QWidget* SoundPage::appsSection() {
     auto* toggle = new SettingToggle(T("Boost above 100%"),
                                      T("Raises an app up to four times its volume, for videos recorded too "
                                        "quietly. A limiter keeps it from crackling."),
-                                     boost);
+                                     boost, [this](bool on) {
+                                         feature_.settings().setValue(SoundSettings::boost, on);
+                                         if (!on) feature_.mixer().clampToNormal();
+                                     });
     toggle->setObjectName(QStringLiteral("kuvo.sound.boost"));
-    connect(toggle->toggle(), &KuvoToggle::clicked, this, [this](bool on) {
-        feature_.settings().setValue(SoundSettings::boost, on);
-        if (!on) feature_.mixer().clampToNormal();
-    });
     section->addRow(toggle);
     section->addRow(appList());
     return section;

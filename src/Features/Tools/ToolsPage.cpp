@@ -1,6 +1,5 @@
 #include "Features/Tools/ToolsPage.h"
 
-#include "Core/KuvoModuleHeader.h"
 #include "Features/Tools/ToolsFeature.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
@@ -10,7 +9,6 @@
 #include "KuvoKit/KuvoToggle.h"
 #include "KuvoKit/PermissionRow.h"
 #include "KuvoKit/SettingRow.h"
-#include "KuvoKit/ShortcutRecorder.h"
 #include "KuvoKit/ShortcutRow.h"
 #include "KuvoKit/SymbolView.h"
 #include "Support/Text.h"
@@ -46,14 +44,10 @@ KuvoButtonStyle* toolsButton(const QString& title, const char* name, bool enable
 
 ToolsPage::ToolsPage(ToolsFeature& feature, ShortcutStore& shortcuts, bool screenGranted, bool axGranted,
                      std::function<void()> grantScreenRecording, bool drawEnabled, QWidget* parent)
-    : KuvoSettingsPage(parent), feature_(feature), shortcuts_(shortcuts), screenGranted_(screenGranted),
-      axGranted_(axGranted), grantScreenRecording_(std::move(grantScreenRecording)),
-      drawEnabled_(drawEnabled) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::tools, drawEnabled_));
-    addSection(header);
+    : KuvoModulePage(feature, SettingsPage::tools, drawEnabled, parent), feature_(feature),
+      shortcuts_(shortcuts), screenGranted_(screenGranted), axGranted_(axGranted),
+      grantScreenRecording_(std::move(grantScreenRecording)) {
     rebuild();
-    connect(&feature_, &BaseFeature::enabledChanged, this, [this] { rebuildSoon_.schedule(); });
     connect(&feature_, &ToolsFeature::stateChanged, this, &ToolsPage::stateChanged);
 }
 
@@ -68,28 +62,19 @@ void ToolsPage::stateChanged() {
         levelLabel_->setText(levelLabel(feature_.dimLevel()));
         return;
     }
-    rebuildSoon_.schedule();
+    scheduleRebuild();
 }
 
 void ToolsPage::rebuild() {
-    if (body_) body_->deleteLater();
     slider_ = nullptr;
     levelLabel_ = nullptr;
-    body_ = new QWidget;
-    auto* layout = new QVBoxLayout(body_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(M::rowSpacing);
-    if (feature_.isEnabled() || drawEnabled_) {
-        if (!screenGranted_) {
-            auto* warning = new KuvoSection;
-            warning->addRow(new PermissionRow(PermissionRow::Kind::screenRecording, grantScreenRecording_));
-            layout->addWidget(warning);
-        }
-        layout->addWidget(included());
-        layout->addWidget(dimming());
-        layout->addWidget(shortcutSection());
-    }
-    addSection(body_);
+    replaceBody([this](QVBoxLayout& layout) {
+        if (!screenGranted_)
+            layout.addWidget(permissionSection(PermissionRow::Kind::screenRecording, grantScreenRecording_));
+        layout.addWidget(included());
+        layout.addWidget(dimming());
+        layout.addWidget(shortcutSection());
+    });
 }
 
 QWidget* ToolsPage::included() {
@@ -138,26 +123,23 @@ QWidget* ToolsPage::included() {
 
     auto* guard =
         new SettingToggle(T("Prevent quitting apps by accident"),
-                          T("Ctrl+Q only quits the app if you hold it for half a second; a quick tap "
-                            "does nothing. Needs Accessibility."),
-                          feature_.quitGuardEnabled());
+                          T("Ctrl+Q only quits the app if you hold it for half a second; a quick "
+                            "tap does nothing. Needs Accessibility."),
+                          feature_.quitGuardEnabled(), [&tools](bool on) { tools.setQuitGuardEnabled(on); });
     guard->toggle()->setObjectName(QStringLiteral("kuvo.tools.quitGuard"));
     guard->toggle()->setEnabled(axGranted_);
-    connect(guard->toggle(), &KuvoToggle::clicked, this,
-            [&tools](bool on) { tools.setQuitGuardEnabled(on); });
     section->addRow(guard);
 
     const bool iconsAvailable = feature_.desktopIconsAvailable();
+    // The switch only asks for a change; it then shows what the desktop reads back.
     auto* icons = new SettingToggle(
         T("Hide desktop icons"),
         iconsAvailable ? T("For presentations and clean screenshots. The file manager that draws the desktop "
                            "follows it at once.")
                        : T("Not available: this desktop has no setting for its icons."),
-        feature_.desktopIconsHidden());
+        feature_.desktopIconsHidden(), [&tools](bool) { tools.toggleDesktopIcons(); });
     icons->toggle()->setObjectName(QStringLiteral("kuvo.tools.desktopIcons"));
     icons->toggle()->setEnabled(iconsAvailable);
-    // The switch only asks for a change; it then shows what the desktop reads back.
-    connect(icons->toggle(), &KuvoToggle::clicked, this, [&tools] { tools.toggleDesktopIcons(); });
     section->addRow(icons);
     return section;
 }
@@ -211,9 +193,9 @@ QWidget* ToolsPage::shortcutSection() {
                                       "leaves it with none, in case you'd rather keep that combination for "
                                       "another app."));
     for (const ShortcutBinding& binding : ToolsFeature::shortcuts()) {
-        auto* recorder = new ShortcutRecorder(binding, shortcuts_);
-        recorder->setObjectName(QStringLiteral("kuvo.tools.shortcut.") + binding.key);
-        section->addRow(new SettingRow(binding.title, std::nullopt, recorder));
+        SettingRow* row = SettingRow::forShortcut(binding, shortcuts_);
+        row->control()->setObjectName(QStringLiteral("kuvo.tools.shortcut.") + binding.key);
+        section->addRow(row);
     }
     section->addRow(
         new ShortcutRow(T("Ctrl+Q held"), T("Quit the app only if you hold it for half a second")));

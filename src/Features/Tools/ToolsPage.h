@@ -1,7 +1,6 @@
 #pragma once
 
-#include "KuvoKit/KuvoSettingsPage.h"
-#include "Support/QueuedOnce.h"
+#include "Core/KuvoModulePage.h"
 
 #include <functional>
 
@@ -16,7 +15,7 @@ class ToolsFeature;
 // The tools module's settings page: header, the Screen Recording warning, and while the module is on what
 // each tool does (with the controls to try it), the dimmer's slider and the eight shortcuts. Rebuilt from
 // the module whenever its state changes; the slider is kept while it is being dragged.
-class ToolsPage : public KuvoSettingsPage {
+class ToolsPage : public KuvoModulePage {
     Q_OBJECT
 public:
     ToolsPage(ToolsFeature& feature, ShortcutStore& shortcuts, bool screenGranted, bool axGranted,
@@ -25,10 +24,9 @@ public:
 
     // The dimmer's label: "Normal" below 0.001, else "−30 %".
     static QString levelLabel(double level);
-    QWidget* body() const { return body_; }
 
 private:
-    void rebuild();
+    void rebuild() override;
     void stateChanged();
     QWidget* included();
     QWidget* dimming();
@@ -39,11 +37,8 @@ private:
     bool screenGranted_;
     bool axGranted_;
     std::function<void()> grantScreenRecording_;
-    bool drawEnabled_;
-    QWidget* body_ = nullptr;
     QSlider* slider_ = nullptr;
     QLabel* levelLabel_ = nullptr;
-    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo

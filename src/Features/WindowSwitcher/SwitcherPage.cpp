@@ -1,10 +1,7 @@
 #include "Features/WindowSwitcher/SwitcherPage.h"
 
-#include "Core/KuvoModuleHeader.h"
 #include "Features/WindowSwitcher/WindowSwitcherFeature.h"
 #include "KuvoKit/KuvoSection.h"
-#include "KuvoKit/KuvoSettingsMetrics.h"
-#include "KuvoKit/KuvoToggle.h"
 #include "KuvoKit/PermissionRow.h"
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/ShortcutRow.h"
@@ -14,69 +11,45 @@
 
 namespace kuvo {
 
-namespace {
-
-void switcherBindToggle(SettingToggle* row, QObject* context, std::function<void(bool)> set) {
-    QObject::connect(row->toggle(), &KuvoToggle::clicked, context, std::move(set));
-}
-
-} // namespace
-
 SwitcherPage::SwitcherPage(WindowSwitcherFeature& feature, bool axGranted, bool screenGranted,
                            std::function<void()> grantAccessibility,
                            std::function<void()> grantScreenRecording, bool drawEnabled, QWidget* parent)
-    : KuvoSettingsPage(parent), feature_(feature), screenGranted_(screenGranted),
-      grantScreenRecording_(std::move(grantScreenRecording)), drawEnabled_(drawEnabled) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::switcher, drawEnabled_));
-    addSection(header);
-    if (!axGranted) {
-        auto* warning = new KuvoSection;
-        warning->addRow(new PermissionRow(PermissionRow::Kind::accessibility, std::move(grantAccessibility)));
-        addSection(warning);
-    }
+    : KuvoModulePage(feature, SettingsPage::switcher, drawEnabled, parent), feature_(feature),
+      screenGranted_(screenGranted), grantScreenRecording_(std::move(grantScreenRecording)) {
+    if (!axGranted)
+        addSection(permissionSection(PermissionRow::Kind::accessibility, std::move(grantAccessibility)));
     rebuild();
-    connect(&feature_, &BaseFeature::enabledChanged, this, [this] { rebuildSoon_.schedule(); });
-    connect(&feature_, &WindowSwitcherFeature::settingsChanged, this, [this] { rebuildSoon_.schedule(); });
+    connect(&feature_, &WindowSwitcherFeature::settingsChanged, this, &SwitcherPage::scheduleRebuild);
 }
 
 void SwitcherPage::rebuild() {
-    if (body_) body_->deleteLater();
-    body_ = new QWidget;
-    body_->setObjectName(QStringLiteral("kuvo.switcher.body"));
-    auto* layout = new QVBoxLayout(body_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(KuvoSettingsMetrics::rowSpacing);
-    if (feature_.isEnabled() || drawEnabled_) {
-        layout->addWidget(options());
-        layout->addWidget(howTo());
-    }
-    addSection(body_);
+    replaceBody([this](QVBoxLayout& layout) {
+        layout.addWidget(options());
+        layout.addWidget(howTo());
+    });
+    body()->setObjectName(QStringLiteral("kuvo.switcher.body"));
 }
 
 QWidget* SwitcherPage::options() {
     auto* section = new KuvoSection(T("Options"));
     auto* thumbnails =
         new SettingToggle(T("Live thumbnails"), T("A real preview of every window. Needs Screen Recording."),
-                          feature_.showThumbnails());
+                          feature_.showThumbnails(), [this](bool on) { feature_.setShowThumbnails(on); });
     thumbnails->setObjectName(QStringLiteral("kuvo.switcher.thumbnails"));
-    switcherBindToggle(thumbnails, this, [this](bool on) { feature_.setShowThumbnails(on); });
     section->addRow(thumbnails);
     if (feature_.showThumbnails() && !screenGranted_)
         section->addRow(new PermissionRow(PermissionRow::Kind::screenRecording, grantScreenRecording_));
     auto* optionTab = new SettingToggle(
         T("Also with Alt+Tab"),
         T("Opens the switcher with Alt+Tab as well as Super+Tab (confirmed when you release Alt)."),
-        feature_.useOptionTab());
+        feature_.useOptionTab(), [this](bool on) { feature_.setUseOptionTab(on); });
     optionTab->setObjectName(QStringLiteral("kuvo.switcher.optionTab"));
-    switcherBindToggle(optionTab, this, [this](bool on) { feature_.setUseOptionTab(on); });
     section->addRow(optionTab);
     auto* minimized =
         new SettingToggle(T("Include minimized windows"),
                           T("They appear last with an orange badge and are restored when chosen."),
-                          feature_.includeMinimized());
+                          feature_.includeMinimized(), [this](bool on) { feature_.setIncludeMinimized(on); });
     minimized->setObjectName(QStringLiteral("kuvo.switcher.includeMinimized"));
-    switcherBindToggle(minimized, this, [this](bool on) { feature_.setIncludeMinimized(on); });
     section->addRow(minimized);
     return section;
 }

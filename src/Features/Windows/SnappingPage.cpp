@@ -1,6 +1,5 @@
 #include "Features/Windows/SnappingPage.h"
 
-#include "Core/KuvoModuleHeader.h"
 #include "Features/Windows/SnappingAction.h"
 #include "Features/Windows/SnappingFeature.h"
 #include "Features/Windows/WindowLayoutStore.h"
@@ -10,10 +9,8 @@
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
-#include "KuvoKit/KuvoToggle.h"
 #include "KuvoKit/PermissionRow.h"
 #include "KuvoKit/SettingRow.h"
-#include "KuvoKit/ShortcutRecorder.h"
 #include "Support/ShortcutStore.h"
 #include "Support/Text.h"
 
@@ -26,10 +23,6 @@ namespace kuvo {
 namespace {
 
 namespace M = KuvoSettingsMetrics;
-
-void snappingBindToggle(SettingToggle* row, QObject* context, std::function<void(bool)> set) {
-    QObject::connect(row->toggle(), &KuvoToggle::clicked, context, std::move(set));
-}
 
 QString snappingLayoutSummary(const WindowLayout& layout) {
     const auto windows = static_cast<qint64>(layout.windows.size());
@@ -50,41 +43,24 @@ std::vector<KuvoPickerOption> snappingSlotOptions() {
 SnappingPage::SnappingPage(SnappingFeature& feature, WindowLayoutStore& store, ShortcutStore& shortcuts,
                            bool axGranted, std::function<void()> grantAccessibility, bool drawEnabled,
                            QWidget* parent)
-    : KuvoSettingsPage(parent), feature_(feature), store_(store), shortcuts_(shortcuts),
-      drawEnabled_(drawEnabled) {
-    auto* header = new KuvoSection;
-    header->addRow(new KuvoModuleHeader(feature_, SettingsPage::snapping, drawEnabled_));
-    addSection(header);
-    if (!axGranted) {
-        auto* warning = new KuvoSection;
-        warning->addRow(new PermissionRow(PermissionRow::Kind::accessibility, std::move(grantAccessibility)));
-        addSection(warning);
-    }
+    : KuvoModulePage(feature, SettingsPage::snapping, drawEnabled, parent), feature_(feature), store_(store),
+      shortcuts_(shortcuts) {
+    if (!axGranted)
+        addSection(permissionSection(PermissionRow::Kind::accessibility, std::move(grantAccessibility)));
     rebuild();
-    connect(&feature_, &BaseFeature::enabledChanged, this, &SnappingPage::scheduleRebuild);
     connect(&feature_, &SnappingFeature::snapByDraggingChanged, this, &SnappingPage::scheduleRebuild);
     connect(&feature_, &SnappingFeature::cycleSizesChanged, this, &SnappingPage::scheduleRebuild);
     connect(&store_, &WindowLayoutStore::layoutsChanged, this, &SnappingPage::scheduleRebuild);
     connect(&store_, &WindowLayoutStore::autoApplyChanged, this, &SnappingPage::scheduleRebuild);
 }
 
-void SnappingPage::scheduleRebuild() {
-    rebuildSoon_.schedule();
-}
-
 void SnappingPage::rebuild() {
-    if (body_) body_->deleteLater();
-    body_ = new QWidget;
-    auto* layout = new QVBoxLayout(body_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(M::rowSpacing);
-    if (feature_.isEnabled() || drawEnabled_) {
-        layout->addWidget(options());
-        layout->addWidget(layouts());
-        layout->addWidget(shortcuts());
-        layout->addWidget(layoutShortcuts());
-    }
-    addSection(body_);
+    replaceBody([this](QVBoxLayout& layout) {
+        layout.addWidget(options());
+        layout.addWidget(layouts());
+        layout.addWidget(shortcuts());
+        layout.addWidget(layoutShortcuts());
+    });
 }
 
 void SnappingPage::saveLayout() {
@@ -96,18 +72,14 @@ void SnappingPage::saveLayout() {
 
 QWidget* SnappingPage::options() {
     auto* section = new KuvoSection(T("Options"));
-    auto* drag =
-        new SettingToggle(T("Snap by dragging to the edges"),
-                          T("Drag a window to a side (half), a corner (quarter) or the top (maximize); a "
-                            "footprint shows where it will land."),
-                          feature_.snapByDragging());
-    snappingBindToggle(drag, this, [this](bool on) { feature_.setSnapByDragging(on); });
-    section->addRow(drag);
-    auto* cycle = new SettingToggle(T("Cycle sizes on repeat"),
-                                    T("Repeating a half shortcut on the same window goes from ½ to ⅔ to ⅓."),
-                                    feature_.cycleSizes());
-    snappingBindToggle(cycle, this, [this](bool on) { feature_.setCycleSizes(on); });
-    section->addRow(cycle);
+    section->addRow(new SettingToggle(T("Snap by dragging to the edges"),
+                                      T("Drag a window to a side (half), a corner (quarter) or the top "
+                                        "(maximize); a footprint shows where it will land."),
+                                      feature_.snapByDragging(),
+                                      [this](bool on) { feature_.setSnapByDragging(on); }));
+    section->addRow(new SettingToggle(
+        T("Cycle sizes on repeat"), T("Repeating a half shortcut on the same window goes from ½ to ⅔ to ⅓."),
+        feature_.cycleSizes(), [this](bool on) { feature_.setCycleSizes(on); }));
     return section;
 }
 
@@ -177,13 +149,10 @@ QWidget* SnappingPage::layouts() {
         section->addRow(row);
     }
 
-    auto* automatic = new SettingToggle(
-        T("Apply automatically when displays change"),
-        T("When you connect or remove a monitor, windows are placed following the last layout "
-          "saved with that number of displays."),
-        store_.autoApply());
-    snappingBindToggle(automatic, this, [this](bool on) { store_.setAutoApply(on); });
-    section->addRow(automatic);
+    section->addRow(new SettingToggle(T("Apply automatically when displays change"),
+                                      T("When you connect or remove a monitor, windows are placed following "
+                                        "the last layout saved with that number of displays."),
+                                      store_.autoApply(), [this](bool on) { store_.setAutoApply(on); }));
     return section;
 }
 
@@ -194,18 +163,15 @@ QWidget* SnappingPage::shortcuts() {
           "none. The ones in yellow are held by another program, so Kuvo Control couldn't claim "
           "them. “Restore” returns the window to how it was before the first snap."));
     for (const ShortcutBinding& binding : snappingShortcuts())
-        section->addRow(
-            new SettingRow(binding.title, std::nullopt, new ShortcutRecorder(binding, shortcuts_)));
+        section->addRow(SettingRow::forShortcut(binding, shortcuts_));
     return section;
 }
 
 QWidget* SnappingPage::layoutShortcuts() {
     auto* section = new KuvoSection(T("Layout shortcuts"));
     for (const ShortcutBinding& binding : WindowLayoutStore::shortcuts())
-        section->addRow(
-            new SettingRow(binding.title, std::nullopt, new ShortcutRecorder(binding, shortcuts_)));
-    const ShortcutBinding& undo = WindowLayoutStore::undoShortcut();
-    section->addRow(new SettingRow(undo.title, std::nullopt, new ShortcutRecorder(undo, shortcuts_)));
+        section->addRow(SettingRow::forShortcut(binding, shortcuts_));
+    section->addRow(SettingRow::forShortcut(WindowLayoutStore::undoShortcut(), shortcuts_));
     return section;
 }
 

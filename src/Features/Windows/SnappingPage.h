@@ -1,7 +1,6 @@
 #pragma once
 
-#include "KuvoKit/KuvoSettingsPage.h"
-#include "Support/QueuedOnce.h"
+#include "Core/KuvoModulePage.h"
 
 #include <QString>
 #include <functional>
@@ -17,7 +16,7 @@ class WindowLayoutStore;
 // The snapping module's settings page: header, the Accessibility warning, and while the module is on its
 // options, the saved layouts, and the shortcuts of the actions and of the layout slots. Below the header
 // it is rebuilt whenever the module or the layouts change; the typed layout name survives that.
-class SnappingPage : public KuvoSettingsPage {
+class SnappingPage : public KuvoModulePage {
     Q_OBJECT
 public:
     SnappingPage(SnappingFeature& feature, WindowLayoutStore& store, ShortcutStore& shortcuts, bool axGranted,
@@ -26,11 +25,9 @@ public:
 
     // Saves the windows under the typed name; empties the field when a layout was saved.
     void saveLayout();
-    QWidget* body() const { return body_; }
 
 private:
-    void scheduleRebuild();
-    void rebuild();
+    void rebuild() override;
     QWidget* options();
     QWidget* layouts();
     QWidget* shortcuts();
@@ -39,10 +36,7 @@ private:
     SnappingFeature& feature_;
     WindowLayoutStore& store_;
     ShortcutStore& shortcuts_;
-    bool drawEnabled_;
     QString newName_;
-    QWidget* body_ = nullptr;
-    QueuedOnce rebuildSoon_{this, [this] { rebuild(); }};
 };
 
 } // namespace kuvo
