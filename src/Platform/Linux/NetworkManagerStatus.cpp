@@ -1,5 +1,7 @@
 #include "Platform/Linux/NetworkManagerStatus.h"
 
+#include "Platform/Linux/DBusProperties.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -26,21 +28,14 @@ constexpr uint kNMDeviceWifi = 2;
 using Answer = std::function<void(std::optional<QVariantMap>)>;
 
 void nmGetAll(QObject* owner, const QString& path, const QString& interface, Answer answer) {
-    auto call = QDBusMessage::createMethodCall(
-        kNMService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    call << interface;
-    auto* pending =
-        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, kNMCallTimeoutMs), owner);
+    auto* pending = new QDBusPendingCallWatcher(
+        QDBusConnection::systemBus().asyncCall(DBusProperties::getAll(kNMService, path, interface),
+                                               kNMCallTimeoutMs),
+        owner);
     QObject::connect(pending, &QDBusPendingCallWatcher::finished, owner,
                      [pending, answer = std::move(answer)] {
                          pending->deleteLater();
-                         const QDBusMessage reply = pending->reply();
-                         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
-                             !reply.arguments().constFirst().canConvert<QDBusArgument>()) {
-                             answer(std::nullopt);
-                             return;
-                         }
-                         answer(qdbus_cast<QVariantMap>(reply.arguments().constFirst()));
+                         answer(DBusProperties::fromReply(pending->reply()));
                      });
 }
 

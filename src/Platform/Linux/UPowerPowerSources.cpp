@@ -1,5 +1,6 @@
 #include "Platform/Linux/UPowerPowerSources.h"
 
+#include "Platform/Linux/DBusProperties.h"
 #include "Platform/Linux/PowerSupplyEvents.h"
 
 #include <QDBusArgument>
@@ -35,18 +36,11 @@ constexpr uint kFullyCharged = 4;
 constexpr qint64 kScale = 10000;
 
 QDBusMessage getAll(const QString& path) {
-    auto call = QDBusMessage::createMethodCall(kService, path, kProperties, QStringLiteral("GetAll"));
-    call << kDevice;
-    return call;
+    return DBusProperties::getAll(kService, path, kDevice);
 }
 
 QDBusMessage enumerateDevices() {
     return QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("EnumerateDevices"));
-}
-
-std::optional<QVariantMap> properties(const QDBusMessage& reply) {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
 }
 
 QList<QDBusObjectPath> paths(const QDBusMessage& reply) {
@@ -95,10 +89,10 @@ UPowerPowerSources::UPowerPowerSources(QString sysfsRoot, QObject* parent)
                     SLOT(onDeviceRemoved(QDBusMessage)));
         // Owners read once as they are made; from here on, only signals bring news.
         const QDeadlineTimer deadline(kFirstReadingBudgetMs);
-        display_ = properties(callBefore(getAll(kDisplayDevice), deadline));
+        display_ = DBusProperties::fromReply(callBefore(getAll(kDisplayDevice), deadline));
         if (display_)
             for (const QDBusObjectPath& path : paths(callBefore(enumerateDevices(), deadline)))
-                if (const auto device = properties(callBefore(getAll(path.path()), deadline)))
+                if (const auto device = DBusProperties::fromReply(callBefore(getAll(path.path()), deadline)))
                     devices_[path.path()] = *device;
         // A service slow to answer is read again in the background; the kernel's tree stands in meanwhile.
         if (!display_ || deadline.hasExpired()) fetchAll();
@@ -143,7 +137,7 @@ void UPowerPowerSources::fetchDisplay() {
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, generation = generation_] {
         call->deleteLater();
         if (generation != generation_) return;
-        display_ = properties(call->reply());
+        display_ = DBusProperties::fromReply(call->reply());
         update();
     });
 }
@@ -154,7 +148,7 @@ void UPowerPowerSources::fetchDevice(const QString& path) {
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, path, generation = generation_] {
         call->deleteLater();
         if (generation != generation_) return;
-        if (const auto device = properties(call->reply())) {
+        if (const auto device = DBusProperties::fromReply(call->reply())) {
             devices_[path] = *device;
             update();
         }
