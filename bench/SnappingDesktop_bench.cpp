@@ -8,8 +8,6 @@
 //               button, and over 10 s of title-bar drags to the screen edges, as a percentage of one core
 //               (goals: under 0.2 and under 3)
 // IdleCpu       the same without input, for reference
-// KUVO_BENCH_SETTINGS adds settings to the program's, e.g. '"snapping.drag": false' for a run without the
-// drag monitor.
 // The pointer moves as a device does, through XTest: a warp brings no raw XInput2 events.
 #include "DesktopDisplay.h"
 #include "DesktopProgram.h"
