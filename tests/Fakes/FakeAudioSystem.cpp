@@ -83,7 +83,7 @@ std::optional<float> FakeAudioSystem::volume(std::uint32_t device, bool input) c
 
 void FakeAudioSystem::setVolume(float value, std::uint32_t device, bool input) {
     auto* d = find(device);
-    if (!d || !(input ? d->device.hasInput : d->device.hasOutput)) return;
+    if (!d || !(input ? d->device.hasInput : d->device.hasOutput) || volumeAppliesLater) return;
     (input ? d->inputVolume : d->outputVolume) = clampUnit(value);
     Q_EMIT levelsChanged(device);
 }

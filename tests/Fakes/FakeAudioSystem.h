@@ -23,6 +23,9 @@ public:
         AudioTransport transport{};
     };
 
+    // Volume writes are not read back at once, as with a sound server that applies them a moment later.
+    bool volumeAppliesLater = false;
+
     void add(Device device);
     void removeDevice(std::uint32_t id);
     void setDefaults(std::optional<std::uint32_t> output, std::optional<std::uint32_t> input);

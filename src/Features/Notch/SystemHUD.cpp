@@ -107,8 +107,8 @@ bool SystemHUD::changeVolume(bool up, bool fine) {
     const double target = stepped(*volume, up, fine);
     audio_->setVolume(static_cast<float>(target), *device, false);
     if (muted) audio_->setMuted(*device, false);
-    const auto readBack = audio_->volume(*device, false);
-    present(HUDKind::volume, readBack ? *readBack : target, false);
+    // The sound server applies the volume after the call returns: read back now, it is the level before.
+    present(HUDKind::volume, target, false);
     return true;
 }
 

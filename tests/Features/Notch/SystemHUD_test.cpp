@@ -93,7 +93,14 @@ TEST(SystemHUDSymbols, ByKindLevelAndMute) {
         EXPECT_EQ(HUDKinds::symbol(c.kind, c.level, c.muted), QLatin1String(c.symbol)) << c.level;
 }
 
-TEST_F(HudFixture, VolumeKeysStepAndShowTheLevelReadBack) {
+TEST_F(HudFixture, TheNoticeShowsTheNewLevelBeforeTheServerHasAppliedIt) {
+    audio.volumeAppliesLater = true;
+    EXPECT_TRUE(keys.tap(SpecialKey::soundUp));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_DOUBLE_EQ(shown.back().level, 0.5625);
+}
+
+TEST_F(HudFixture, VolumeKeysStepAndShowTheNewLevel) {
     EXPECT_TRUE(keys.tap(SpecialKey::soundUp));
     EXPECT_FLOAT_EQ(volume(), 0.5625f);
     EXPECT_TRUE(keys.tap(SpecialKey::soundUp, kShift)); // Shift alone: a normal step
