@@ -1,3 +1,5 @@
+#include "Platform/Linux/LinuxPlatform.h"
+
 #include <QApplication>
 #include <gmock/gmock.h>
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    kuvo::prepareLinuxApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kuvo Control tests"));
     return RUN_ALL_TESTS();

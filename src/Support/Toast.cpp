@@ -74,11 +74,8 @@ void Toast::present(const QString& text, const QString& symbol, double duration,
 
 void Toast::showBottom(const QString& text, const QString& symbol, double duration,
                        std::optional<QColor> tint) {
-    const auto screens = displays_.screens();
-    if (screens.empty()) return;
-    const auto primary =
-        std::find_if(screens.begin(), screens.end(), [](const auto& s) { return s.primary; });
-    const DisplayInfo& screen = primary != screens.end() ? *primary : screens.front();
+    const auto screen = displays_.mainScreen();
+    if (!screen) return;
 
     if (!panel_) panel_ = makePanel();
     if (view_ != nullptr) delete view_;
@@ -88,7 +85,7 @@ void Toast::showBottom(const QString& text, const QString& symbol, double durati
 
     QSize size = view_->sizeHint();
     if (size.isEmpty()) size = kEmptySize;
-    const QRectF visible = screen.visibleFrame;
+    const QRectF visible = screen->visibleFrame;
     const QRectF frame(visible.center().x() - size.width() / 2.0, visible.y() + bottomMargin, size.width(),
                        size.height());
     panel_->setGeometry(flipRect(frame, displays_.primaryHeight()).toRect());

@@ -12,6 +12,8 @@ public:
 
     std::vector<DisplayInfo> screens() const override { return screens_; }
     bool compositing() const override { return compositing_; }
+    std::optional<QPointF> pointerLocation() const override { return pointer_; }
+    void setPointerLocation(std::optional<QPointF> at) { pointer_ = at; }
     void setCompositing(bool on) { compositing_ = on; }
     void setScreens(std::vector<DisplayInfo> screens);
     // One primary screen at the origin, its visible frame the whole screen.
@@ -20,6 +22,7 @@ public:
 private:
     std::vector<DisplayInfo> screens_;
     bool compositing_ = true;
+    std::optional<QPointF> pointer_;
 };
 
 } // namespace kuvo

@@ -46,6 +46,31 @@ TEST_F(ToastTest, SitsCentredAboveTheVisibleBottomAndTakesNoInput) {
     EXPECT_TRUE(toast.panel()->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
+// Of two screens, the one holding the pointer; the primary when the pointer is on neither or unknown.
+TEST_F(ToastTest, OpensOnThePointersScreen) {
+    displays.setScreens(
+        {{QStringLiteral("left"), QRectF(0, 0, 1600, 1000), QRectF(0, 30, 1600, 970), 1.0, true},
+         {QStringLiteral("right"), QRectF(1600, 0, 1200, 800), QRectF(1600, 0, 1200, 800), 1.0, false}});
+    struct Case {
+        std::optional<QPointF> pointer;
+        int centreX;
+        int bottom; // top-left pixels
+    };
+    const Case cases[] = {{QPointF(2000, 400), 2200, 1000 - Toast::bottomMargin},
+                          {QPointF(1600, 800), 2200, 1000 - Toast::bottomMargin}, // its top-left corner
+                          {QPointF(1599, 10), 800, 1000 - 30 - Toast::bottomMargin},
+                          {QPointF(5000, 10), 800, 1000 - 30 - Toast::bottomMargin},
+                          {std::nullopt, 800, 1000 - 30 - Toast::bottomMargin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer ? c.pointer->x() : -1);
+        displays.setPointerLocation(c.pointer);
+        toast.present(QStringLiteral("Copied"), QStringLiteral("doc.on.doc"), 1.6, std::nullopt);
+        const QRect frame = toast.panel()->geometry();
+        EXPECT_NEAR(frame.center().x(), c.centreX, 1);
+        EXPECT_EQ(frame.bottom() + 1, c.bottom);
+    }
+}
+
 TEST_F(ToastTest, DrawsItsSymbolWithTheGivenPainterAndIsShapedWithoutACompositor) {
     std::vector<QString> painted;
     toast.setSymbolPainter([&painted](QPainter&, const QRectF&, const QString& symbol, const QColor&) {

@@ -198,12 +198,9 @@ void ClipboardPanelController::applyFilter() {
 }
 
 std::optional<ClipboardPanelController::Screen> ClipboardPanelController::openingScreen() const {
-    const auto screens = displays_.screens();
-    if (screens.empty()) return std::nullopt;
-    const auto primary =
-        std::find_if(screens.begin(), screens.end(), [](const auto& s) { return s.primary; });
-    const DisplayInfo& screen = primary != screens.end() ? *primary : screens.front();
-    return Screen{screen.visibleFrame, screens.front().frame.height()};
+    const auto screen = displays_.mainScreen();
+    if (!screen) return std::nullopt;
+    return Screen{screen->visibleFrame, displays_.primaryHeight()};
 }
 
 QRect ClipboardPanelController::screenGeometry(std::size_t count, const Screen& screen) {

@@ -85,11 +85,9 @@ void MixerPanelController::update() {
 }
 
 void MixerPanelController::place() {
-    const auto screens = displays_.screens();
-    if (!panel_ || screens.empty()) return;
-    const auto primary = std::ranges::find_if(screens, &DisplayInfo::primary);
-    const DisplayInfo& screen = primary != screens.end() ? *primary : screens.front();
-    const QRectF wanted = frame(sound_.mixer().apps().size(), screen.visibleFrame);
+    const auto screen = displays_.mainScreen();
+    if (!panel_ || !screen) return;
+    const QRectF wanted = frame(sound_.mixer().apps().size(), screen->visibleFrame);
     panel_->setGeometry(flipRect(wanted, displays_.primaryHeight()).toRect());
 }
 

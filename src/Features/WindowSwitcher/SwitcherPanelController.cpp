@@ -106,13 +106,9 @@ void SwitcherPanelController::hide() {
 void SwitcherPanelController::relayout() {
     if (!panel_) return;
     ++layouts_;
-    const auto screens = services_.displays.screens();
-    if (screens.empty()) return;
-    const QPointF pointer = services_.pointer.location();
-    const auto under = std::find_if(screens.begin(), screens.end(), [&](const DisplayInfo& screen) {
-        return screen.frame.contains(pointer);
-    });
-    const DisplayInfo& screen = under != screens.end() ? *under : screens.front();
+    const auto under = services_.displays.screenFor(services_.pointer.location());
+    if (!under) return;
+    const DisplayInfo& screen = *under;
 
     const QSizeF cell = model_.itemSize;
     const int count = std::max<int>(1, static_cast<int>(model_.windows().size()));

@@ -41,6 +41,13 @@
 
 namespace kuvo {
 
+void prepareLinuxApplication() {
+    // With several monitors Qt's xcb backend gives each screen its whole area as available, panels
+    // included, unless told to cut it by the window manager's work area: without this, halves, toasts and
+    // panels on a second screen would sit under its panel.
+    qputenv("QT_RELY_ON_NET_WORKAREA_ATOM", "1");
+}
+
 std::unique_ptr<Platform> makeLinuxPlatform() {
     quitOnTerminationSignals();
     auto platform = std::make_unique<Platform>();

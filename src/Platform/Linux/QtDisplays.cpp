@@ -46,6 +46,18 @@ std::vector<DisplayInfo> QtDisplays::screens() const {
     return result;
 }
 
+std::optional<QPointF> QtDisplays::pointerLocation() const {
+    const QScreen* primary = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                 ? QGuiApplication::primaryScreen()
+                                 : nullptr;
+    if (!primary || !x_ || !x_->isAvailable()) return std::nullopt;
+    xcb_connection_t* c = x_->get();
+    const XReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    if (!pointer || !pointer->same_screen) return std::nullopt;
+    return flipPoint(QPointF(pointer->root_x, pointer->root_y), primary->geometry().height());
+}
+
 bool QtDisplays::compositing() const {
     if (!x_ || !x_->isAvailable()) return false;
     xcb_connection_t* c = x_->get();
