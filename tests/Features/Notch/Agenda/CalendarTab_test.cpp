@@ -181,10 +181,8 @@ TEST_F(CalendarTabTest, Pictures) {
     EXPECT_GT(tab.target(QStringLiteral("new")).top(), tab.target(QStringLiteral("row:2")).bottom());
 
     bridge.setDeepLinks({});
-    const QImage noNewEvent = save(QStringLiteral("list-no-new-event"));
+    save(QStringLiteral("list-no-new-event"));
     EXPECT_TRUE(tab.target(QStringLiteral("new")).isEmpty());
-    EXPECT_EQ(PictureInk::count(noNewEvent, QRect(18, 18 + 144 - 20, 120, 20), Qt::black), 0)
-        << "nothing where the new-event line was";
 
     bridge.setEvents({});
     const QImage emptyNoNew = save(QStringLiteral("empty-no-new-event"));

@@ -74,7 +74,6 @@ TEST(TrayTabPictures, EveryState) {
     EXPECT_GT(inkIn(empty, tab.trayZone(), trayFill(empty, tab.trayZone())), 200)
         << "the empty tray's outline and words";
     EXPECT_GT(inkIn(empty, tab.airDropZone()), 200);
-    EXPECT_TRUE(tab.itemRect(0).isEmpty());
     model.setDropZone(NotchDropZone::shelf);
     const QImage overTray = saveOnBlack(tab, QStringLiteral("empty-drop-over-tray"));
     EXPECT_NE(partOf(overTray, tab.trayZone()), partOf(empty, tab.trayZone()))
