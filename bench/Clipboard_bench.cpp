@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -187,11 +188,18 @@ double opensslRate(int bytes) {
     return rates[bytes] = rate;
 }
 
-void report(benchmark::State& state, int bytes) {
+// Our rate over OpenSSL's for each case, for the summary after the run: both in process, the same cipher
+// and key size and the same buffer length, so this is the like-for-like figure.
+std::map<std::string, double> versusOpenssl;
+
+void report(benchmark::State& state, int bytes, const char* what, std::chrono::steady_clock::duration spent) {
     const auto total = double(state.iterations()) * bytes;
     state.SetBytesProcessed(int64_t(total));
-    if (const double rate = opensslRate(bytes); rate > 0)
+    if (const double rate = opensslRate(bytes); rate > 0) {
         state.counters["vs_openssl"] = benchmark::Counter(total / rate, benchmark::Counter::kIsRate);
+        versusOpenssl[std::string(what) + " of " + std::to_string(bytes) + " bytes"] =
+            total / std::chrono::duration<double>(spent).count() / rate;
+    }
 }
 
 const QByteArray key(32, '\x5a');
@@ -199,9 +207,10 @@ const QByteArray key(32, '\x5a');
 void BM_Seal(benchmark::State& state) {
     const int bytes = int(state.range(0));
     const QByteArray data(bytes, 'x');
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(ClipboardSeal::seal(data, QStringLiteral("history.enc"), key));
-    report(state, bytes);
+    report(state, bytes, "seal", std::chrono::steady_clock::now() - start);
 }
 BENCHMARK(BM_Seal)->Arg(16384)->Arg(1 << 20);
 
@@ -209,9 +218,10 @@ void BM_Open(benchmark::State& state) {
     const int bytes = int(state.range(0));
     const QByteArray sealed =
         *ClipboardSeal::seal(QByteArray(bytes, 'x'), QStringLiteral("history.enc"), key);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(ClipboardSeal::open(sealed, QStringLiteral("history.enc"), key));
-    report(state, bytes);
+    report(state, bytes, "open", std::chrono::steady_clock::now() - start);
 }
 BENCHMARK(BM_Open)->Arg(16384)->Arg(1 << 20);
 
@@ -223,5 +233,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& [what, ratio] : versusOpenssl)
+        std::printf("%s: our rate / `openssl speed -evp aes-256-gcm` (AEAD, in process both): %.2f\n",
+                    what.c_str(), ratio);
     return 0;
 }

@@ -5,12 +5,15 @@
 //                       bare loop that opens and reads each /proc/<pid>/stat once, measured in the same
 //                       iterations (the goal: at most 1.2)
 // BM_TickWithoutProcesses  the full-detail tick between two snapshots (the goal: under 0.3 ms)
-// BM_PsListing, BM_TopListing  `ps -eo pid,comm,time,rss` and `top -bn1` to their end, for comparison; the
-//                       summary after the run gives the tick's share of each (the goal: at most 0.1 of ps)
+// BM_PsListing, BM_TopListing  `ps -eo pid,comm,time,rss` and `top -bn1` to their end, each beside the same
+//                       program asked for its version (its start), for comparison; the summary after the
+//                       run gives vs_bare first, then the tick's share of each listing less its start (the
+//                       goal: at most 0.1 of ps), then of the whole run for context
 #include "Features/Performance/SystemStats.h"
 #include "Features/Performance/TemperatureSensors.h"
 #include "ManualScheduler.h"
 #include "Platform/Linux/SystemClock.h"
+#include "ProgramRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,7 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -88,7 +92,9 @@ struct Sampler {
     bool nextTakesSnapshot() const { return (stats.ticks() + 1) % 2 == 0; }
 };
 
-std::map<std::string, double> secondsPerRun; // filled by each benchmark for the summary
+std::map<std::string, double> secondsPerRun;      // filled by each benchmark for the summary
+std::map<std::string, double> startSecondsPerRun; // the other programs' starts
+double vsBare = 0;                                // the tick over the bare /proc loop
 
 double seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
@@ -116,6 +122,7 @@ void BM_TickWithProcesses(benchmark::State& state) {
     state.counters["bare_ms"] = bare / double(state.iterations()) * 1e3;
     state.counters["vs_bare"] = timed / bare;
     secondsPerRun["tick"] = timed / double(state.iterations());
+    vsBare = timed / bare;
 }
 BENCHMARK(BM_TickWithProcesses)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -164,32 +171,36 @@ BENCHMARK_CAPTURE(readerBenchmark, throttleEvents, [](const Sampler& s) {
     return s.temperatures.throttleEvents();
 })->Unit(benchmark::kMicrosecond);
 
-void runToTheEnd(benchmark::State& state, const char* command, const char* key) {
+// `arguments` run to their end, with and without the work: `start` is the same program asked only for
+// its version, so the difference is the listing itself.
+void runToTheEnd(benchmark::State& state, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& start, const char* key) {
     const SleepingChildren children(childCount);
     double total = 0;
+    double startTotal = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        FILE* pipe = ::popen(command, "r");
-        if (!pipe) {
-            state.SkipWithError("could not start");
+        const double whole = programrun::runMs(arguments);
+        const double bare = programrun::runMs(start);
+        if (whole < 0 || bare < 0) {
+            state.SkipWithError("could not run");
             return;
         }
-        char buffer[65536];
-        while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {
-        }
-        if (::pclose(pipe) != 0) state.SkipWithError("failed");
-        total += seconds(std::chrono::steady_clock::now() - start);
+        total += whole / 1e3;
+        startTotal += bare / 1e3;
     }
-    secondsPerRun[key] = total / double(state.iterations());
+    const double rounds = double(state.iterations());
+    secondsPerRun[key] = total / rounds;
+    startSecondsPerRun[key] = startTotal / rounds;
+    state.counters["start_ms"] = startTotal / rounds * 1e3;
 }
 
 void BM_PsListing(benchmark::State& state) {
-    runToTheEnd(state, "ps -eo pid,comm,time,rss", "ps");
+    runToTheEnd(state, {"ps", "-eo", "pid,comm,time,rss"}, {"ps", "--version"}, "ps");
 }
 BENCHMARK(BM_PsListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TopListing(benchmark::State& state) {
-    runToTheEnd(state, "top -bn1", "top");
+    runToTheEnd(state, {"top", "-bn1"}, {"top", "-v"}, "top");
 }
 BENCHMARK(BM_TopListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -202,8 +213,20 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const auto tick = secondsPerRun.find("tick");
     if (tick == secondsPerRun.end()) return 0;
-    for (const char* other : {"ps", "top"})
-        if (const auto found = secondsPerRun.find(other); found != secondsPerRun.end() && found->second > 0)
-            std::printf("tick with processes / %s: %.3f\n", other, tick->second / found->second);
+    std::printf("tick with processes / a bare /proc loop in this process: %.3f (goal ≤ 1.2) %s\n", vsBare,
+                vsBare <= 1.2 ? "met" : "MISSED");
+    for (const char* other : {"ps", "top"}) {
+        const auto found = secondsPerRun.find(other);
+        if (found == secondsPerRun.end() || found->second <= 0) continue;
+        const double work = found->second - startSecondsPerRun[other];
+        std::printf(
+            "tick with processes / %s less its start: %.3f (%s: %.2f − %.2f ms)%s\n", other,
+            work > 0 ? tick->second / work : 0, other, found->second * 1e3, startSecondsPerRun[other] * 1e3,
+            std::string_view(other) == "ps"
+                ? (work > 0 && tick->second / work <= 0.1 ? ", goal ≤ 0.1 met" : ", goal ≤ 0.1 MISSED")
+                : "");
+        std::printf("  context: tick with processes / whole %s run: %.3f\n", other,
+                    tick->second / found->second);
+    }
     return 0;
 }

@@ -3,6 +3,9 @@
 //   - the grab and its PNG encoding against `import -window root png:-` (goal: at most 0.8 of it);
 //   - reading a fixed two-line picture, the engine's load included, against `tesseract image.png - -l
 //     spa+eng` (goal: no slower).
+// Ours runs in this process; each other program's time has its start subtracted (the same kind of program
+// run to do nothing: `xprop` reading one root property for xwd, `import -version`, `tesseract --version`),
+// and the goals are judged on that like-for-like ratio, printed first. The whole runs' ratio follows.
 // Beside each wall time, the CPU time it took: this process's with its children's (the reference tool runs
 // as one), median, and the X server's, read from /proc, mean per round. The CPU ratio counts both; on a
 // loaded machine it is the steadier figure.
@@ -86,14 +89,21 @@ QImage twoLines() {
     return image;
 }
 
-void report(const char* what, const Timing& ours, const Timing& theirs, const char* them, double goal) {
-    const double ratio = ours.wallMs / theirs.wallMs;
-    std::printf(
-        "%-20s %8.2f ms (CPU %.1f, X %.1f)   %-26s %8.2f ms (CPU %.1f, X %.1f)   ratio %.2f, CPU %.2f "
-        "(goal ≤ %.2f) %s\n",
-        what, ours.wallMs, ours.cpuMs, ours.serverMs, them, theirs.wallMs, theirs.cpuMs, theirs.serverMs,
-        ratio, (ours.cpuMs + ours.serverMs) / (theirs.cpuMs + theirs.serverMs), goal,
-        ratio <= goal ? "met" : "MISSED");
+// The like-for-like ratio first: ours against the other program's run less its start (`start`, the same
+// kind of program doing no work); then the whole run's ratio, which mostly weighs that start, for context.
+void report(const char* what, const Timing& ours, const Timing& theirs, const char* them, const Timing& start,
+            const char* startWhat, double goal) {
+    const double work = theirs.wallMs - start.wallMs;
+    const double fair = work > 0 ? ours.wallMs / work : 0;
+    std::printf("%-20s like for like %.2f (goal ≤ %.2f) %s: ours %.2f ms against %s less its start, "
+                "%.2f − %.2f = %.2f ms (start: %s)\n",
+                what, fair, goal, work > 0 && fair <= goal ? "met" : "MISSED", ours.wallMs, them,
+                theirs.wallMs, start.wallMs, work, startWhat);
+    std::printf("%-20s   context: whole runs %.2f (ours %.2f ms, CPU %.1f, X %.1f; theirs %.2f ms, CPU %.1f, "
+                "X %.1f), CPU %.2f\n",
+                "", ours.wallMs / theirs.wallMs, ours.wallMs, ours.cpuMs, ours.serverMs, theirs.wallMs,
+                theirs.cpuMs, theirs.serverMs,
+                (ours.cpuMs + ours.serverMs) / (theirs.cpuMs + theirs.serverMs));
 }
 
 } // namespace
@@ -107,7 +117,11 @@ int main(int argc, char** argv) {
         if (!XRootGrab::grab(root)) std::exit(1);
     });
     const Timing xwd = timed(benchRounds, [] { runToEnd(QStringLiteral("xwd"), {"-root", "-silent"}); });
-    report("grab of the root", grab, xwd, "xwd -root -silent", 0.25);
+    // A minimal client of the same X library: it starts, connects, reads one property of the root, ends.
+    const Timing xClient = timed(benchRounds, [] {
+        runToEnd(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    });
+    report("grab of the root", grab, xwd, "xwd -root -silent", xClient, "xprop -root, one property", 0.25);
 
     const Timing grabPng = timed(benchRounds, [&] {
         const auto image = XRootGrab::grab(root);
@@ -116,7 +130,8 @@ int main(int argc, char** argv) {
     const Timing import = timed(benchRounds, [] {
         runToEnd(QStringLiteral("import"), {"-window", "root", "png:-"});
     });
-    report("grab and PNG", grabPng, import, "import -window root png:-", 0.8);
+    const Timing importStart = timed(benchRounds, [] { runToEnd(QStringLiteral("import"), {"-version"}); });
+    report("grab and PNG", grabPng, import, "import -window root png:-", importStart, "import -version", 0.8);
 
     QTemporaryDir folder;
     const QString picture = folder.filePath(QStringLiteral("two-lines.png"));
@@ -129,6 +144,8 @@ int main(int argc, char** argv) {
     const Timing tesseract = timed(5, [&] {
         runToEnd(QStringLiteral("tesseract"), {picture, "-", "-l", "spa+eng"});
     });
-    report("reading two lines", read, tesseract, "tesseract - -l spa+eng", 1.0);
+    const Timing tesseractStart = timed(5, [] { runToEnd(QStringLiteral("tesseract"), {"--version"}); });
+    report("reading two lines", read, tesseract, "tesseract - -l spa+eng", tesseractStart,
+           "tesseract --version", 1.0);
     return 0;
 }

@@ -2,11 +2,13 @@
 // same run:
 //   - the mixer panel: from the XTest press of its shortcut in the real program until its window is mapped
 //     and drawn, with 0, 8 and 30 programs playing (paplay tones with application ids of their own),
-//     median of 15 (the first, which makes the panel, shown apart), against `pavucontrol` from its start
-//     until its window is mapped, median of 10, with the same programs playing. Goal: under 50 ms and at
-//     least 10 times faster;
+//     median of 15. Cold: the first opening (which makes the panel) against `pavucontrol` from its start
+//     until its window is mapped, median of 10; warm: the later openings against a running pavucontrol,
+//     minimised, raised as a task bar raises it, median of 10; with the same programs playing. Goal: all
+//     openings (the first included) under 50 ms and at least 10 times faster than pavucontrol started;
 //   - one refresh of the mixer's rows over 50 playing programs (the server's stream list, each owner named,
-//     rows grouped and sorted), median of 50, against `pactl list sink-inputs`, median of 20. Goal: faster.
+//     rows grouped and sorted), median of 50, against `pactl list sink-inputs` less its start (`pactl info`),
+//     medians of 20. Goal: faster.
 // Beside the wall times, CPU times: the program's and pavucontrol's per opening, the X server's per opening,
 // our process's and pactl's per refresh. On a loaded machine they are the steadier figures.
 // Without a display it runs itself again under scripts/with-desktop.
@@ -18,6 +20,7 @@
 #include "Platform/Linux/PulseAudioSystem.h"
 #include "Platform/Linux/QtScheduler.h"
 #include "Platform/Linux/XdgApplications.h"
+#include "ProgramRun.h"
 #include "Support/Defaults.h"
 
 #include <QCoreApplication>
@@ -31,8 +34,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -164,6 +169,61 @@ ReferenceFigures startPavucontrol(DesktopDisplay& observer, int rounds) {
             (processCpuMillis(server) - serverStart) / rounds};
 }
 
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A message to the window manager about `window`, as a pager or a task bar sends it.
+void askWindowManager(DesktopDisplay& display, xcb_window_t window, const char* type, std::uint32_t first) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(display.connection(), type);
+    message.data.data32[0] = first;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(display.connection(), 0, display.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    display.flush();
+}
+
+// pavucontrol already running, its window minimised, raised as a task bar raises it: from the request to
+// its window mapped. The warm counterpart of our resident panel.
+ReferenceFigures raisePavucontrol(DesktopDisplay& observer, int rounds) {
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    observer.drain();
+    process.start(QStringLiteral("pavucontrol"), {});
+    if (!observer.waitForMap(std::chrono::seconds(10), false)) return {};
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                             QStringLiteral("--pid"), QString::number(process.processId())});
+    search.waitForFinished(10000);
+    const xcb_window_t window = search.readAllStandardOutput().trimmed().split('\n').value(0).toUInt();
+    std::vector<double> times;
+    if (window != 0)
+        for (int round = 0; round < rounds; ++round) {
+            observer.drain();
+            askWindowManager(observer, window, "WM_CHANGE_STATE", 3); // IconicState
+            observer.waitFor(std::chrono::seconds(5), [](const xcb_generic_event_t& event) {
+                return (event.response_type & 0x7f) == XCB_UNMAP_NOTIFY;
+            });
+            QThread::msleep(100); // settled; not measured
+            observer.drain();
+            const auto start = Clock::now();
+            askWindowManager(observer, window, "_NET_ACTIVE_WINDOW", 2); // from a pager
+            if (observer.waitForMap(std::chrono::seconds(5), false)) times.push_back(msSince(start));
+        }
+    process.kill();
+    process.waitForFinished();
+    return {median(times), 0, 0};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,14 +251,26 @@ int main(int argc, char** argv) {
         QThread::sleep(1); // each stream's owner is up and named
         const PanelFigures panel = openPanels(observer, program->pid(), 15);
         const ReferenceFigures pavucontrol = startPavucontrol(observer, 10);
-        const double ours = median(panel.openings);
+        const ReferenceFigures raised = raisePavucontrol(observer, 10);
+        std::vector<double> all = panel.openings;
+        all.push_back(panel.first);
+        const double ours = median(all);
+        // Cold: our first opening (the panel made on the press, in the running program) against pavucontrol
+        // started; warm: our later openings against a running pavucontrol raised.
         std::printf(
-            "mixer panel, %2d rows (%d px high): %.1f ms (median of %zu; first %.1f), CPU %.1f ms, X %.1f "
-            "ms | pavucontrol to mapped: %.1f ms, CPU %.1f ms, X %.1f ms | %.1fx faster (goal: under 50 "
-            "ms, at least 10x)\n",
-            rows, panel.height, ours, panel.openings.size(), panel.first, panel.programCpu, panel.serverCpu,
-            pavucontrol.wall, pavucontrol.cpu, pavucontrol.serverCpu,
-            ours > 0 ? pavucontrol.wall / ours : 0.0);
+            "mixer panel, %2d rows (%d px high): cold, first opening %.1f ms against pavucontrol "
+            "started to mapped %.1f ms: %.1fx faster; warm, %.1f ms (median of %zu) against a running "
+            "pavucontrol raised %.1f ms: %.1fx; all openings %.1f ms (median of %zu, goal: under 50 ms, "
+            "at least 10x pavucontrol started: %s)\n",
+            rows, panel.height, panel.first, pavucontrol.wall,
+            panel.first > 0 ? pavucontrol.wall / panel.first : 0.0, median(panel.openings),
+            panel.openings.size(), raised.wall,
+            median(panel.openings) > 0 ? raised.wall / median(panel.openings) : 0.0, ours, all.size(),
+            ours < 50 && pavucontrol.wall >= 10 * ours ? "met" : "MISSED");
+        std::printf(
+            "  CPU per opening: the program %.1f ms, X %.1f ms | per pavucontrol start: %.1f ms, X %.1f "
+            "ms\n",
+            panel.programCpu, panel.serverCpu, pavucontrol.cpu, pavucontrol.serverCpu);
     }
     program.reset();
 
@@ -226,20 +298,22 @@ int main(int argc, char** argv) {
         refresh.push_back(msSince(start));
         refreshCpu.push_back(ownCpuMillis() - cpuStart);
     }
-    std::vector<double> pactl;
+    // pactl's listing, and its start: `pactl info`, which connects to the server and asks one question.
+    std::vector<double> pactl, pactlStart;
     const double pactlCpuStart = childrenCpuMillis();
     for (int i = 0; i < 20; ++i) {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        const auto start = Clock::now();
-        process.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-        process.waitForFinished();
-        pactl.push_back(msSince(start));
+        pactl.push_back(programrun::runMs({"pactl", "list", "sink-inputs"}));
+        pactlStart.push_back(programrun::runMs({"pactl", "info"}));
     }
     const double pactlCpu = (childrenCpuMillis() - pactlCpuStart) / 20;
-    std::printf("mixer refresh, %zu rows of %d streams: %.2f ms (median of 50), CPU %.2f ms | pactl list "
-                "sink-inputs: %.2f ms (median of 20), CPU %.2f ms | ratio %.2f (goal: below 1)\n",
-                mixer.apps().size(), streams, median(refresh), median(refreshCpu), median(pactl), pactlCpu,
-                median(refresh) / median(pactl));
+    const double listing = median(pactl) - median(pactlStart);
+    std::printf("mixer refresh, %zu rows of %d streams: like for like %.2f (goal: below 1, %s): ours %.2f ms "
+                "(median of 50) against pactl list sink-inputs less pactl info, %.2f − %.2f = %.2f ms\n",
+                mixer.apps().size(), streams, listing > 0 ? median(refresh) / listing : 0.0,
+                listing > 0 && median(refresh) < listing ? "met" : "MISSED", median(refresh), median(pactl),
+                median(pactlStart), listing);
+    std::printf(
+        "  context: whole pactl run ratio %.2f; CPU ours %.2f ms per refresh, pactl's two runs %.2f ms\n",
+        median(refresh) / median(pactl), median(refreshCpu), pactlCpu);
     return 0;
 }

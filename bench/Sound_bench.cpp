@@ -148,7 +148,9 @@ void BM_MixToneThenSilence(benchmark::State& state) {
 }
 
 // The same ten-band cascade as sox's ten `equalizer` effects (same bands, Q 1.4) over one minute of
-// stereo noise at 48 kHz, both timed in this run. "ratio" > 1 means ours is faster.
+// stereo noise at 48 kHz, both timed in this run. "ratio_effects" is sox's effects alone (its run with them
+// less the same run without: start, reading and writing) over ours, the like-for-like figure; "ratio" is the
+// whole sox run over ours. Above 1 ours is faster.
 void BM_EqualizerVsSox(benchmark::State& state) {
     constexpr int seconds = 60;
     const std::size_t samples = static_cast<std::size_t>(seconds) * rate * 2;
@@ -162,13 +164,16 @@ void BM_EqualizerVsSox(benchmark::State& state) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(signal.data()),
                static_cast<std::streamsize>(samples * sizeof(float)));
-    std::string command = "sox -t f32 -r 48000 -c 2 " + path + " -t f32 /dev/null";
+    // sox with the effects, and the same read and write without them: its start and its input and output,
+    // which the cascade in memory does not do.
+    const std::string passThrough = "sox -t f32 -r 48000 -c 2 " + path + " -t f32 /dev/null";
+    std::string command = passThrough;
     for (std::size_t k = 0; k < EqualizerBands::count; ++k)
         command += " equalizer " + std::to_string(static_cast<int>(EqualizerBands::frequencies[k])) +
                    " 1.4q " + std::to_string(static_cast<int>(someEq[k]));
 
     const DenormalFlush flush;
-    double oursSeconds = 0, soxSeconds = 0;
+    double oursSeconds = 0, soxSeconds = 0, passSeconds = 0;
     for (auto _ : state) {
         auto work = signal;
         Equalizer eq;
@@ -182,13 +187,23 @@ void BM_EqualizerVsSox(benchmark::State& state) {
         benchmark::DoNotOptimize(work.data());
         if (std::system(command.c_str()) != 0) state.SkipWithError("sox failed");
         const auto end = std::chrono::steady_clock::now();
+        if (std::system(passThrough.c_str()) != 0) state.SkipWithError("sox failed");
+        passSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
         oursSeconds += std::chrono::duration<double>(middle - start).count();
         soxSeconds += std::chrono::duration<double>(end - middle).count();
     }
     std::remove(path.c_str());
-    state.counters["ours_rtf"] = static_cast<double>(state.iterations()) * seconds / oursSeconds;
-    state.counters["sox_rtf"] = static_cast<double>(state.iterations()) * seconds / soxSeconds;
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["ours_rtf"] = rounds * seconds / oursSeconds;
+    state.counters["sox_rtf"] = rounds * seconds / soxSeconds;
+    state.counters["sox_passthrough_ms"] = passSeconds / rounds * 1e3;
     state.counters["ratio"] = soxSeconds / oursSeconds;
+    const double effects = soxSeconds - passSeconds;
+    state.counters["ratio_effects"] = effects / oursSeconds;
+    std::printf("equalizer: sox's effects alone (with − without them, %.1f − %.1f ms) / ours %.1f ms: %.2f "
+                "(> 1: ours faster)\n  context: whole sox run / ours: %.2f\n",
+                soxSeconds / rounds * 1e3, passSeconds / rounds * 1e3, oursSeconds / rounds * 1e3,
+                effects / oursSeconds, soxSeconds / oursSeconds);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 //   - open to first frame: from the XTest Super+Tab press until the real program's panel is mapped and its
 //     grid drawn, median of 20, against `rofi -show window` from its start until its window is mapped,
 //     median of 20, in the same run;
-//   - enumerating the 50 windows (all the grid shows) against `wmctrl -l -p -G -x`, medians of 20;
+//     ours is resident (running, its key grabbed); its first opening after the start is printed first,
+//     beside rofi's, then the later ones;
+//   - enumerating the 50 windows (all the grid shows) against `wmctrl -l -p -G -x` less a minimal X
+//     client's start (`xprop` reading one root property), medians of 20, then the whole run for context;
 //   - previews of the 50 windows complete (the Composite backend, median of 5), and the program's resident
 //     memory before, at its peak during and after a session with previews.
 // Without a display it runs itself again under scripts/with-desktop.
@@ -13,6 +16,7 @@
 #include "Platform/Linux/EwmhWindows.h"
 #include "Platform/Linux/XCompositeScreenCapture.h"
 #include "Platform/Linux/XConnection.h"
+#include "ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,9 +106,11 @@ int main(int argc, char** argv) {
     const std::vector<WindowId> ids = ours();
     std::printf("windows: %zu of %d listed\n", ids.size(), windowCount);
 
-    // Enumeration against wmctrl.
-    std::vector<double> enumerate, wmctrl;
+    // Enumeration against wmctrl, whose start is measured apart: a minimal client of the same X library
+    // that starts, connects, reads one property of the root and ends.
+    std::vector<double> enumerate, wmctrl, xClient;
     for (int i = 0; i < 20; ++i) {
+        xClient.push_back(programrun::runMs({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}));
         auto start = Clock::now();
         const auto listed = WindowEnumerator::windows(windows, true, QCoreApplication::applicationPid());
         enumerate.push_back(msSince(start));
@@ -117,8 +123,17 @@ int main(int argc, char** argv) {
         wmctrlProcess.waitForFinished();
         wmctrl.push_back(msSince(start));
     }
-    std::printf("enumerate 50 windows: %.2f ms (median of 20); wmctrl -l -p -G -x: %.2f ms; ratio %.2f\n",
-                median(enumerate), median(wmctrl), median(enumerate) / median(wmctrl));
+    {
+        const double work = median(wmctrl) - median(xClient);
+        std::printf(
+            "enumerate 50 windows: like for like %.2f: ours %.2f ms (median of 20, on the program's "
+            "open connection) against wmctrl -l -p -G -x less an X client's start, %.2f − %.2f = %.2f ms "
+            "(start: xprop -root, one property)\n",
+            work > 0 ? median(enumerate) / work : 0.0, median(enumerate), median(wmctrl), median(xClient),
+            work);
+        std::printf("  context: against the whole wmctrl run: ratio %.2f\n",
+                    median(enumerate) / median(wmctrl));
+    }
 
     // Previews of the 50 windows, on the Composite backend.
     {
@@ -214,10 +229,16 @@ int main(int argc, char** argv) {
         "CPU per session: the program %.1f ms, the X server %.1f ms; per rofi start: rofi %.1f ms (until "
         "killed), the X server %.1f ms\n",
         programCpu, serverCpu, rofiCpu, rofiServer);
-    std::printf("open to first frame with 50 windows: %.1f ms (median of %zu); rofi -show window: %.1f ms "
-                "(median of %zu); ratio %.2f\n",
-                median(opening), opening.size(), median(rofi), rofi.size(),
-                rofi.empty() ? 0.0 : median(opening) / median(rofi));
+    // Ours is resident: the program is running and its key grabbed, as it is for a user; rofi starts a
+    // process per press. The first opening of a just-started program is the nearest to rofi's cold one.
+    if (!opening.empty() && !rofi.empty()) {
+        std::printf(
+            "open to first frame with 50 windows, ours resident, rofi started per press: first opening "
+            "%.1f ms / rofi -show window %.1f ms (median of %zu): %.2f\n",
+            opening.front(), median(rofi), rofi.size(), opening.front() / median(rofi));
+        std::printf("  later openings: %.1f ms (median of %zu): %.2f of rofi's\n", median(opening),
+                    opening.size(), median(opening) / median(rofi));
+    }
     for (const auto& [session, footprint] : footprints)
         std::printf("program resident memory, session %d: %.1f MB before, %.1f MB at most during it (%+.1f), "
                     "%.1f MB after (%+.1f)\n",

@@ -84,8 +84,8 @@ struct AgentsNotchDesktop : ::testing::Test {
 
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
-        if (desktop::run(QStringLiteral("which"), {QStringLiteral("xterm")}).exitCode != 0)
-            GTEST_SKIP() << "xterm is not installed (scripts/packages.txt)";
+        KUVO_REQUIRE(desktop::run(QStringLiteral("which"), {QStringLiteral("xterm")}).ok(),
+                     "xterm is not installed (scripts/packages.txt)");
         agentsXdo({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("500")});
         environment = desktop::isolatedEnvironment(root.path());
         home = environment.value(QStringLiteral("HOME"));

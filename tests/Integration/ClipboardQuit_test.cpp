@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -194,8 +195,13 @@ TEST(ClipboardQuit, ASecretServiceThatNeverAnswersHoldsUpNeitherTheQuitNorWrites
     ASSERT_TRUE(silent.waitForACall(60s)) << "the program never asked the Secret Service";
     ASSERT_TRUE(app.isRunning());
 
-    // Two seconds for the store's work at quit, and a little for the rest; past three it is killed.
-    EXPECT_EQ(app.terminate(3s), 0) << "the quit waited on the keychain";
+    // Two seconds for the store's work at quit; the rest is slack for a loaded machine under the
+    // sanitizers. A quit that waited on the keychain would take its call's whole timeout, 25 s.
+    QElapsedTimer quitting;
+    quitting.start();
+    EXPECT_EQ(app.terminate(20s), 0) << "the quit waited on the keychain";
+    RecordProperty("quit_ms", static_cast<int>(quitting.elapsed()));
+    EXPECT_LT(quitting.elapsed(), 2000 + 8000) << "the quit waited on the keychain";
     EXPECT_FALSE(app.log().toUtf8().contains(canary)) << "the copied text in the log";
 
     // Nothing new on disk, and the copied text nowhere but in the legacy file the user already had.

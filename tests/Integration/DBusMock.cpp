@@ -26,7 +26,8 @@ DBusMock::DBusMock(const QString& templateName, const QString& busName, bool sys
 DBusMock::~DBusMock() {
     process_.stop();
     // The name leaves the bus with the process; the next test must not see it.
-    waitUntil([this] { return !onBus(); }, 5s);
+    EXPECT_TRUE(waitUntil([this] { return !onBus(); }, 10s))
+        << busName_.toStdString() << " is still on the bus: the next test would meet this stand-in";
 }
 
 DBusMock DBusMock::logind() {

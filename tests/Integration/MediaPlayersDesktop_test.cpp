@@ -17,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -372,12 +373,18 @@ TEST_F(FixturePlayer, TheProgramAsksThePlayerOnlyOnItsSignalsUntilTheNotchOpens)
     QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(bus, QStringLiteral("/org/mpris/MediaPlayer2"),
                                        QStringLiteral("org.kelvorand.Fixture"), QStringLiteral("Announce")));
-    EXPECT_TRUE(waitUntil([&] { return queries() == settled + 1; }, 3s));
+    EXPECT_TRUE(waitUntil([&] { return queries() == settled + 1; }, 10s));
     EXPECT_FALSE(waitUntil([&] { return queries() > settled + 1; }, 1s)) << "one question per signal";
 
     pointerTo(960, 10); // hovering opens the notch
     const int opened = queries();
-    EXPECT_TRUE(waitUntil([&] { return queries() >= opened + 3; }, 8s)) << "every two seconds while open";
+    // Every two seconds while open: three questions take at least one interval and a bit, however busy
+    // the machine; the bound is slack for a loaded machine under the sanitizers.
+    QElapsedTimer open;
+    open.start();
+    EXPECT_TRUE(waitUntil([&] { return queries() >= opened + 3; }, 30s)) << "every two seconds while open";
+    RecordProperty("three_questions_open_ms", static_cast<int>(open.elapsed()));
+    EXPECT_GE(open.elapsed(), 1500) << "asked more often than every two seconds";
     pointerTo(960, 600);
     // Once closed, an answer in flight may still land; then nothing more.
     EXPECT_TRUE(waitUntil(

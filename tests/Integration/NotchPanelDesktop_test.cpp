@@ -178,13 +178,15 @@ TEST_F(NotchPanelDesktop, AClickInTheShadowMarginReachesTheWindowBelow) {
                      {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
                       QStringLiteral("click"), QStringLiteral("1")});
     };
-    // Inside the body the panel takes the click.
+    // Inside the body the panel takes the click; below the body, in the shadow, it goes through. The
+    // second click's release reaches the window after anything the first could have sent it.
     clickAt(960, 100);
-    desktop::waitUntil([&] { return (events += xev.seen()).contains("ButtonRelease"); }, 1s);
-    EXPECT_FALSE(events.contains("ButtonPress"));
-    // Below the body, in the shadow, it goes through.
     clickAt(960, 220);
-    EXPECT_TRUE(desktop::waitUntil([&] { return (events += xev.seen()).contains("ButtonPress"); }));
+    ASSERT_TRUE(desktop::waitUntil([&] { return (events += xev.seen()).contains("ButtonRelease"); }))
+        << "the click in the shadow never reached the window";
+    EXPECT_EQ(events.count("ButtonPress"), 1) << events.toStdString();
+    EXPECT_TRUE(events.contains("root:(960,220)")) << events.toStdString();
+    EXPECT_FALSE(events.contains("root:(960,100)")) << "the body let a click through";
 }
 
 } // namespace

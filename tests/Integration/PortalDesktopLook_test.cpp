@@ -56,7 +56,8 @@ public:
     }
     ~Portal() {
         process_.stop();
-        desktop::waitUntil([] { return !portalOnBus(); }, 5s);
+        EXPECT_TRUE(desktop::waitUntil([] { return !portalOnBus(); }, 10s))
+            << "the portal stand-in is still on the bus: the next test would meet it";
     }
     Portal(const Portal&) = delete;
     Portal& operator=(const Portal&) = delete;

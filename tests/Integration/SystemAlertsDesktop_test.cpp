@@ -239,12 +239,26 @@ TEST_F(SystemAlertsDesktop, NoBatteryNoPowerNotices) {
     FakeSystemSleep sleep;
     SystemAlertsWatcher watcher(network, power, bluetooth, sleep, scheduler, clock);
     listen(watcher, {SystemAlertKind::power});
-    QSignalSpy changed(&power, &PowerSources::changed);
+    // A charger comes, goes and comes back on a machine with no battery.
     python(QStringLiteral(
         "up = dbus.Interface(system.get_object('org.freedesktop.UPower', '/org/freedesktop/UPower'),"
         " 'org.freedesktop.DBus.Mock')\n"
-        "up.AddAC('ac', 'AC')\n"));
-    waitUntil([&] { return changed.count() > 0; }, 2s);
+        "ac = '/org/freedesktop/UPower/devices/line_power_AC'\n"
+        "up.AddObject(ac, 'org.freedesktop.UPower.Device', {'Type': dbus.UInt32(1), 'PowerSupply': True,"
+        " 'Online': True}, [])\n"
+        "up.EmitSignal('org.freedesktop.UPower', 'DeviceAdded', 'o', [ac])\n"));
+    setCharger(false);
+    setCharger(true);
+    // Then a battery: it shows the charger as last seen only once every change before it has been handled.
+    python(QStringLiteral(
+        "up = dbus.Interface(system.get_object('org.freedesktop.UPower', '/org/freedesktop/UPower'),"
+        " 'org.freedesktop.DBus.Mock')\n"
+        "up.SetupDisplayDevice(dbus.UInt32(2), dbus.UInt32(1), 50.0, 50.0, 100.0, 10.0, dbus.Int64(0),"
+        " dbus.Int64(3600), True, 'battery', dbus.UInt32(1))\n"));
+    ASSERT_TRUE(waitUntil([&] {
+        return power.sources() && power.sources()->size() == 1 &&
+               power.sources()->front().powerSourceState == QStringLiteral("AC Power");
+    }));
     EXPECT_TRUE(alerts.empty());
 }
 

@@ -14,12 +14,15 @@
 #include "KuvoKit/PilwickSettings.h"
 #include "Platform/Linux/CanberraEventSounds.h"
 #include "Platform/Linux/DBusNotifications.h"
+#include "Platform/Linux/DBusSingleInstance.h"
 #include "Platform/Linux/XConnection.h"
 #include "Support/Localization.h"
 #include "Support/Notifier.h"
 #include "Support/Toast.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -209,7 +212,18 @@ TEST_F(MascotDesktop, AlwaysPutsTheDockBesideTheIslandAndClicksGoThrough) {
 TEST_F(MascotDesktop, OffShowsNoDock) {
     KUVO_REQUIRE_DESKTOP();
     launch("off");
-    desktop::waitUntil([] { return false; }, 1s);
+    // The dock is shown as the notch starts; a window the program opens later, on a second launch, is
+    // mapped after it would have been.
+    const QDBusMessage reopened = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QString::fromLatin1(DBusSingleInstance::serviceName),
+                                       QString::fromLatin1(DBusSingleInstance::objectPath),
+                                       QString::fromLatin1(DBusSingleInstance::interfaceName),
+                                       QStringLiteral("Reopen")),
+        QDBus::Block, 10000);
+    ASSERT_EQ(reopened.type(), QDBusMessage::ReplyMessage) << reopened.errorMessage().toStdString();
+    ASSERT_TRUE(desktop::waitUntil(
+        [&] { return desktop::managedWindow(app->pid(), QStringLiteral("Kuvo Control")).has_value(); }, 15s))
+        << "no settings window";
     const auto dock = windowNamed(QStringLiteral("Kuvo Control mascot"));
     EXPECT_TRUE(!dock || !dock->viewable);
 }

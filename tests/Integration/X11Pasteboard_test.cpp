@@ -44,15 +44,30 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     SilentOwner owner;
     XSelectionReader reader;
     ASSERT_TRUE(reader.isAvailable());
-    EXPECT_TRUE(reader.targets(std::chrono::steady_clock::now() + 300ms).isEmpty());
-    EXPECT_FALSE(reader.fetch("UTF8_STRING", 1024, std::chrono::steady_clock::now() + 300ms));
+    // Each wait ends at its deadline: not before (the owner was asked), and not long after. The slack is
+    // for a loaded machine under the sanitizers; an owner that held the reader would take all of it.
+    const auto timed = [](const auto& wait) {
+        const auto start = std::chrono::steady_clock::now();
+        wait(start + 300ms);
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto targets = timed([&](auto deadline) { EXPECT_TRUE(reader.targets(deadline).isEmpty()); });
+    EXPECT_GE(targets, 300ms);
+    EXPECT_LT(targets, 300ms + 3s);
+    const auto fetch =
+        timed([&](auto deadline) { EXPECT_FALSE(reader.fetch("UTF8_STRING", 1024, deadline)); });
+    EXPECT_GE(fetch, 300ms);
+    EXPECT_LT(fetch, 300ms + 3s);
 
+    // The pasteboard gives a whole read three seconds at most.
     X11Pasteboard pasteboard;
     std::optional<PasteboardContent> answer;
     bool loopRan = false;
+    const auto start = std::chrono::steady_clock::now();
     pasteboard.read([&](PasteboardContent content) { answer = std::move(content); });
     QTimer::singleShot(0, [&] { loopRan = answer == std::nullopt; });
-    ASSERT_TRUE(desktop::waitUntil([&] { return answer.has_value(); }, 10s));
+    ASSERT_TRUE(desktop::waitUntil([&] { return answer.has_value(); }, 20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s + 5s);
     EXPECT_TRUE(loopRan) << "the main thread waited for the owner";
     EXPECT_TRUE(answer->types.isEmpty());
     EXPECT_FALSE(answer->text);

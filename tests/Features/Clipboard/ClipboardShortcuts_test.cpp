@@ -1,5 +1,7 @@
 #include "ClipboardFeatureFixture.h"
 
+#include <QCoreApplication>
+
 using namespace kuvo;
 using namespace std::chrono_literals;
 
@@ -96,16 +98,29 @@ TEST_F(ClipboardShortcutsTest, ARefusedShortcutIsMarkedAndTheRestWorks) {
     EXPECT_TRUE(test.shortcuts.unavailable().isEmpty()) << "a stopped module's slots are not reported";
 }
 
-// The bound actions hold the module weakly: a press after it is gone does nothing (ASan watches).
+// The bound actions hold the module weakly: a press after it is gone does nothing (ASan watches the
+// memory; the clipboard and the keyboard show that nothing ran).
 TEST_F(ClipboardShortcutsTest, PressesAfterTheModuleIsGoneAreHarmless) {
+    test.pasteboard->copyText(QStringLiteral("copied"));
     feature->start();
-    test.hotKeys->pressId(200);
+    const int readsBefore = test.pasteboard->reads;
     test.hotKeys->pressId(201);
+    ASSERT_GT(test.pasteboard->reads, readsBefore) << "a live module's plain paste reads the clipboard";
+    test.hotKeys->pressId(200);
+    QCoreApplication::processEvents();
     feature.reset();
+
+    const int reads = test.pasteboard->reads;
+    const std::size_t writes = test.pasteboard->writes.size();
+    const std::size_t keys = test.keyEvents->sent.size();
     test.hotKeys->pressId(200);
     test.hotKeys->pressId(201);
     test.shortcuts.set(Shortcut{7, Shortcut::command}, ClipboardFeature::historyShortcut());
     test.hotKeys->pressId(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test.pasteboard->reads, reads);
+    EXPECT_EQ(test.pasteboard->writes.size(), writes);
+    EXPECT_EQ(test.keyEvents->sent.size(), keys);
 }
 
 // Stopping leaves the list and the store alone: a pending save still runs, and starting again keeps the

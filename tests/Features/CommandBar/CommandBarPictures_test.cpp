@@ -3,6 +3,7 @@
 
 #include "App/FeatureManager.h"
 #include "Core/SettingsNavigation.h"
+#include "Fakes/PictureInk.h"
 #include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/CommandBar/CommandBarFeature.h"
@@ -70,15 +71,40 @@ TEST_F(CommandBarPictures, Panel) {
     const auto save = [&](const char* name) {
         const QImage image = panelPicture();
         EXPECT_TRUE(image.save(folder() + QStringLiteral("/panel-%1.png").arg(QLatin1String(name))));
+        EXPECT_EQ(image.size(), bar.panel().view()->size() + QSize(40, 40)) << name;
+        return image;
     };
-    save("empty");
+    // Where the view's parts lie in the picture, which draws it 20 pixels in.
+    const QRect queryLine(20 + 50, 20, CommandBarView::width - 100, CommandBarView::queryLineHeight);
+    const QRect firstRow(20, 20 + CommandBarView::headerHeight + CommandBarView::listPadding,
+                         CommandBarView::width, CommandBarView::rowHeight);
+    const QPoint firstRowInView(CommandBarView::width / 2, firstRow.center().y() - 20);
+    // Ink over the panel's own material, as found at the right end of a line.
+    const auto inkIn = [](const QImage& image, const QRect& area) {
+        return PictureInk::count(image, area, image.pixelColor(area.right() - 3, area.center().y()));
+    };
+
+    const QImage empty = save("empty");
+    EXPECT_EQ(bar.panel().view()->rowAt(firstRowInView), 0) << "the empty query lists commands";
+    EXPECT_GT(inkIn(empty, firstRow), 200) << "the first row's symbol and title";
     for (int i = 0; i < 9; ++i)
         QTest::keyClick(input, Qt::Key_Down);
-    save("empty-scrolled");
+    const QImage scrolled = save("empty-scrolled");
+    EXPECT_GT(bar.panel().view()->scrollOffset(), 0);
+    EXPECT_NE(scrolled.copy(firstRow), empty.copy(firstRow)) << "the list moved to the selection";
     QTest::keyClicks(input, "c");
-    save("results");
+    const QImage results = save("results");
+    EXPECT_EQ(bar.panel().view()->rowAt(firstRowInView), 0);
+    EXPECT_GT(inkIn(results, firstRow), 200);
+    EXPECT_NE(results.copy(queryLine), empty.copy(queryLine)) << "the typed query shows";
     QTest::keyClicks(input, "qqz");
-    save("no-match");
+    const QImage noMatch = save("no-match");
+    EXPECT_EQ(bar.panel().view()->height(), CommandBarView::headerHeight + CommandBarView::noMatchHeight);
+    EXPECT_FALSE(bar.panel().view()->rowAt(firstRowInView));
+    EXPECT_GT(inkIn(noMatch, QRect(20, 20 + CommandBarView::headerHeight, CommandBarView::width,
+                                   CommandBarView::noMatchHeight)),
+              100)
+        << "the no-match line";
 }
 
 } // namespace

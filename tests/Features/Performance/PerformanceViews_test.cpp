@@ -239,10 +239,20 @@ TEST_F(BatteryPanelTest, AReleasedPanelNeverReceivesItsHealth) {
     env.setBattery(60, false);
     auto panel = make();
     panel->start();
+    ASSERT_EQ(background.size(), 1u);
     panel.reset();
+    // The health is measured and its answer posted after the panel is gone (ASan watches the answer);
+    // a call posted behind it shows the answer has been handled.
     background.front()();
-    QCoreApplication::processEvents(); // nothing to reach, nothing touched
-    SUCCEED();
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled);
+    // Nor does the released panel follow the power sources.
+    const int readsBefore = reads;
+    env.setBattery(59, false);
+    EXPECT_EQ(reads, readsBefore);
 }
 
 struct PerformancePageTest : ::testing::Test {

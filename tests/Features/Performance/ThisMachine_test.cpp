@@ -78,18 +78,30 @@ TEST(ThisMachineTest, ASpinningChildTopsTheCpuList) {
     FakeScheduler scheduler; // the ticks come when the test says; the clock is the real one
     SystemStats stats({probes, temperatures, processes, clock, scheduler});
     stats.start(SystemStats::Detail::full);
+    // Each snapshot is bracketed by readings of the child's CPU clock, so the share the stats give lies
+    // between the least CPU over the widest window and the most over the narrowest, however the machine's
+    // load delays this thread between a reading and a snapshot.
+    struct Reading {
+        std::chrono::steady_clock::time_point at;
+        double cpu;
+    };
+    const auto read = [pid] {
+        return Reading{std::chrono::steady_clock::now(), cpuSeconds(pid).value_or(-1)};
+    };
+    const Reading beforeFirst = read();
     scheduler.advance(2s); // the first process snapshot
-    const auto startedAt = std::chrono::steady_clock::now();
-    const auto spentBefore = cpuSeconds(pid);
-    ASSERT_TRUE(spentBefore);
+    const Reading afterFirst = read();
+    ASSERT_GE(beforeFirst.cpu, 0);
     // A second of CPU for the child, however busy the machine is.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cpuSeconds(pid).value_or(0) > *spentBefore + 1.0; }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cpuSeconds(pid).value_or(0) > afterFirst.cpu + 1.0; }, 60'000));
+    const Reading beforeSecond = read();
     scheduler.advance(4s); // the second snapshot: the child's share since the first
-    const auto spent = *cpuSeconds(pid) - *spentBefore;
-    const double share =
-        spent / std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count() * 100;
+    const Reading afterSecond = read();
     child.kill();
     child.waitForFinished();
+    const auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
+    const double least = (beforeSecond.cpu - afterFirst.cpu) / seconds(afterSecond.at - beforeFirst.at) * 100;
+    const double most = (afterSecond.cpu - beforeFirst.cpu) / seconds(beforeSecond.at - afterFirst.at) * 100;
 
     const auto& top = stats.topCPU();
     ASSERT_FALSE(top.empty());
@@ -97,18 +109,15 @@ TEST(ThisMachineTest, ASpinningChildTopsTheCpuList) {
         std::find_if(top.begin(), top.end(), [pid](const auto& usage) { return usage.pid == pid; });
     if (found == top.end()) {
         // A loaded machine can hold several processes busier than the child: then only they may be listed.
-        EXPECT_GE(top.back().cpu, share - 10.0) << "the child was left out for a less busy process";
+        EXPECT_GE(top.back().cpu, least - 2.0) << "the child was left out for a less busy process";
         return;
     }
     EXPECT_EQ(found->name, QStringLiteral("sh"));
-    EXPECT_NEAR(found->cpu, share, 10.0);
-    // On a machine with a core to spare the child has it to itself: about 100 %. Other programs may keep a
-    // core as busy, so only the order of the list is checked against it.
-    std::cout << "spinning child: " << found->cpu << " % (kernel: " << share
+    // Two points of slack for the kernel's clock ticks in which /proc counts.
+    EXPECT_GE(found->cpu, least - 2.0);
+    EXPECT_LE(found->cpu, most + 2.0);
+    std::cout << "spinning child: " << found->cpu << " % (kernel: " << least << "–" << most
               << " %), top: " << top.front().cpu << " %\n";
-    if (share > 90) {
-        EXPECT_GT(found->cpu, 90);
-    }
     EXPECT_TRUE(std::is_sorted(top.begin(), top.end(), [](const auto& a, const auto& b) {
         return a.cpu > b.cpu;
     })) << "busiest first";

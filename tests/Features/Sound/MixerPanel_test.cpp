@@ -1,6 +1,7 @@
 // The mixer panel on fake displays: its size and place, Escape, its watch on the mixer and its rows; and
 // its pictures with 0, 3 and 12 programs, written under <build>/pictures/sound/ for review.
 
+#include "Fakes/PictureInk.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/Sound/MixerPanelController.h"
 #include "Features/Sound/SoundFeature.h"
@@ -20,6 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+
+#include <algorithm>
 
 using namespace kuvo;
 
@@ -158,5 +161,33 @@ TEST_F(MixerPanelTest, Pictures) {
         view.render(&painter, QPoint(20, 20), QRegion(), QWidget::DrawChildren);
         painter.end();
         EXPECT_TRUE(image.save(QStringLiteral("%1/mixer-%2.png").arg(folder).arg(count)));
+
+        // Each program's name drawn where its label lies, the list's rows in order.
+        EXPECT_EQ(view.sliders().size(), std::size_t(count) + 1) << "the output and one per program";
+        std::vector<int> rowTops;
+        for (std::size_t i = 0; i < apps.size(); ++i) {
+            const QString name = apps[i].name;
+            const QList<QLabel*> found = view.findChildren<QLabel*>();
+            const auto label = std::find_if(found.begin(), found.end(),
+                                            [&](const QLabel* each) { return each->text() == name; });
+            ASSERT_NE(label, found.end()) << name.toStdString();
+            EXPECT_TRUE((*label)->isVisibleTo(&view)) << name.toStdString();
+            const QRect inView((*label)->mapTo(&view, QPoint(0, 0)), (*label)->size());
+            const QRect shownList(view.list()->viewport()->mapTo(&view, QPoint(0, 0)),
+                                  view.list()->viewport()->size());
+            if (!shownList.contains(inView)) continue; // further down the list, which scrolls
+            const QRect area = inView.translated(20, 20);
+            const QColor plain = image.pixelColor(area.right(), area.bottom());
+            EXPECT_GT(PictureInk::count(image, area, plain), 30) << name.toStdString();
+            rowTops.push_back(area.top());
+        }
+        EXPECT_TRUE(std::is_sorted(rowTops.begin(), rowTops.end()));
+        if (count == 0) {
+            const auto labels = view.findChildren<QLabel*>();
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* each) {
+                return each->isVisibleTo(&view) &&
+                       each->text() == QStringLiteral("Nothing is playing right now.");
+            }));
+        }
     }
 }

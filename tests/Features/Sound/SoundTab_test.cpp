@@ -1,6 +1,7 @@
 // The notch's sound tab on its own: its header, bars and rows, its watch on the mixer; pictures empty and
 // full under <build>/pictures/sound/.
 
+#include "Fakes/PictureInk.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/Sound/SoundFeature.h"
 #include "Features/Sound/SoundTab.h"
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace kuvo;
 
@@ -126,5 +129,22 @@ TEST_F(SoundTabTest, Pictures) {
         tab.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
         EXPECT_TRUE(image.save(QStringLiteral("%1/tab-%2.png").arg(folder, full ? "full" : "empty")));
+
+        // The texts a listener reads are drawn where their labels lie, in white on the black.
+        QStringList expected{QStringLiteral("Out 2")};
+        if (full)
+            for (const AudioApp& app : SoundFeature::sampleApps())
+                expected << app.name;
+        else
+            expected << QStringLiteral("No app is playing");
+        for (const QString& text : expected) {
+            const QList<QLabel*> labels = tab.findChildren<QLabel*>();
+            const auto label = std::find_if(labels.begin(), labels.end(), [&](const QLabel* each) {
+                return each->isVisibleTo(&tab) && each->text() == text;
+            });
+            ASSERT_NE(label, labels.end()) << text.toStdString();
+            const QRect area((*label)->mapTo(&tab, QPoint(0, 0)), (*label)->size());
+            EXPECT_GT(PictureInk::count(image, area, Qt::black), 20) << text.toStdString();
+        }
     }
 }

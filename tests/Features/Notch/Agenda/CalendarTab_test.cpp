@@ -6,6 +6,7 @@
 #include "Fakes/FakeFolderWatches.h"
 #include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeWorkspace.h"
+#include "Fakes/PictureInk.h"
 #include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/Agenda/CalendarTab.h"
 #include "Support/Localization.h"
@@ -47,7 +48,8 @@ protected:
         ASSERT_FALSE(rect.isEmpty()) << target.toStdString();
         QTest::mouseClick(&tab, Qt::LeftButton, {}, rect.center().toPoint());
     }
-    void save(const QString& name) {
+    // The tab drawn 18 pixels in on black, as written.
+    QImage save(const QString& name) {
         const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/notch-calendar");
         QDir().mkpath(folder);
         QImage image(tab.size() + QSize(36, 36), QImage::Format_ARGB32);
@@ -56,6 +58,17 @@ protected:
         tab.render(&painter, QPoint(18, 18), QRegion(), QWidget::DrawChildren);
         painter.end();
         EXPECT_TRUE(image.save(folder + u'/' + name + QStringLiteral(".png")));
+        return image;
+    }
+    // The ink inside the part of the tab `target` names; 0 when the tab has no such part.
+    int inkOf(const QImage& picture, const QString& target) const {
+        const QRectF rect = tab.target(target);
+        return rect.isEmpty() ? 0 : PictureInk::count(picture, rect.translated(18, 18), Qt::black);
+    }
+    // The colour of the bar at the left of a row.
+    QColor barOf(const QImage& picture, const QString& id) const {
+        const QRectF row = tab.target(QStringLiteral("row:") + id);
+        return picture.pixelColor(18 + 1, 18 + int(row.center().y()));
     }
 
     FakeClock clock;
@@ -153,18 +166,38 @@ TEST_F(CalendarTabTest, Pictures) {
                       eventAt("2", 3000, 60, false, std::nullopt, QColor(255, 159, 10)),
                       eventAt("3", 9000, 30, false, std::nullopt, QColor(191, 90, 242)),
                       eventAt("4", 12000, 30), eventAt("5", 15000, 30)});
-    save(QStringLiteral("list"));
+    const QImage list = save(QStringLiteral("list"));
+    EXPECT_EQ(list.size(), QSize(545 + 36, 144 + 36));
+    // Rows in order, each with its colour at the left and its title and times across.
+    EXPECT_EQ(barOf(list, QStringLiteral("all")), QColor(48, 209, 88));
+    EXPECT_EQ(barOf(list, QStringLiteral("2")), QColor(255, 159, 10));
+    EXPECT_LT(tab.target(QStringLiteral("row:all")).top(), tab.target(QStringLiteral("row:1")).top());
+    for (const QString& id : {QStringLiteral("all"), QStringLiteral("1"), QStringLiteral("2")})
+        EXPECT_GT(inkOf(list, QStringLiteral("row:") + id), 300) << id.toStdString();
+    // The Join capsule is filled, and the new-event line is drawn at the foot.
+    const QRectF join = tab.target(QStringLiteral("join:1"));
+    EXPECT_GT(inkOf(list, QStringLiteral("join:1")), int(join.width() * join.height() * 0.6));
+    EXPECT_GT(inkOf(list, QStringLiteral("new")), 50);
+    EXPECT_GT(tab.target(QStringLiteral("new")).top(), tab.target(QStringLiteral("row:2")).bottom());
+
     bridge.setDeepLinks({});
     save(QStringLiteral("list-no-new-event"));
+    EXPECT_TRUE(tab.target(QStringLiteral("new")).isEmpty());
+
     bridge.setEvents({});
-    save(QStringLiteral("empty-no-new-event"));
+    const QImage emptyNoNew = save(QStringLiteral("empty-no-new-event"));
+    EXPECT_TRUE(tab.target(QStringLiteral("row:all")).isEmpty());
+    EXPECT_GT(PictureInk::count(emptyNoNew, QRect(18, 18, 545, 144), Qt::black), 300) << "the empty message";
     bridge.setDeepLinks({QStringLiteral("novo")});
-    save(QStringLiteral("empty"));
+    const QImage empty = save(QStringLiteral("empty"));
+    EXPECT_GT(inkOf(empty, QStringLiteral("new")), 50);
     for (const auto& [link, name] :
          {std::pair{AgendaLink::notInstalled, "not-installed"},
           std::pair{AgendaLink::notRunning, "not-running"}, std::pair{AgendaLink::noAccess, "no-access"}}) {
         bridge.setLink(link);
-        save(QString::fromLatin1(name));
+        const QImage missing = save(QString::fromLatin1(name));
+        EXPECT_GT(inkOf(missing, QStringLiteral("action")), 100) << name;
+        EXPECT_TRUE(tab.target(QStringLiteral("new")).isEmpty()) << name;
     }
 }
 

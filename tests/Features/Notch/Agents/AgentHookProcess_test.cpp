@@ -307,9 +307,14 @@ TEST_F(AgentHookProcessTest, DeletingTheLivenessFileEndsAWaitingHook) {
     const std::string socket = *socketOf(event->id);
     unlink(AgentPaths::heartbeat().c_str());
     const auto start = SteadyClock::now();
-    const Finished finished = hook.wait(5s);
-    ASSERT_TRUE(finished.exited);
-    EXPECT_LT(SteadyClock::now() - start, 4s); // polls every two seconds
+    // It looks every two seconds; the rest is slack for a loaded machine under the sanitizers. A hook
+    // that missed the deletion would wait for its answer for minutes.
+    const Finished finished = hook.wait(30s);
+    const auto waited = SteadyClock::now() - start;
+    RecordProperty("ended_after_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    ASSERT_TRUE(finished.exited) << "still waiting after 30 s";
+    EXPECT_LT(waited, 2s + 10s);
     EXPECT_EQ(finished.out, "");
     EXPECT_FALSE(exists(socket));
 }

@@ -2,6 +2,7 @@
 // for review.
 
 #include "Fakes/FakeWorkspace.h"
+#include "Fakes/PictureInk.h"
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/Tray/AirDropPresenter.h"
 #include "Features/Notch/Tray/ShelfPreview.h"
@@ -29,13 +30,30 @@ QString trayPictureFolder() {
     return folder;
 }
 
-void saveOnBlack(QWidget& widget, const QString& name) {
+// The widget drawn 18 pixels in on black, as written.
+QImage saveOnBlack(QWidget& widget, const QString& name) {
     QImage image(widget.size() + QSize(36, 36), QImage::Format_ARGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     widget.render(&painter, QPoint(18, 18), QRegion(), QWidget::DrawChildren);
     painter.end();
     EXPECT_TRUE(image.save(trayPictureFolder() + u'/' + name + QStringLiteral(".png")));
+    EXPECT_EQ(image.size(), widget.size() + QSize(36, 36)) << name.toStdString();
+    return image;
+}
+
+// The ink inside a part of the widget, as drawn by saveOnBlack, over `fill`.
+int inkIn(const QImage& picture, const QRectF& part, const QColor& fill = Qt::black) {
+    return PictureInk::count(picture, part.translated(18, 18), fill);
+}
+
+// The tray's own fill, as found in a corner of it that nothing is drawn on.
+QColor trayFill(const QImage& picture, const QRectF& zone) {
+    return picture.pixelColor(QPointF(zone.right() - 14 + 18, zone.bottom() - 6 + 18).toPoint());
+}
+
+QImage partOf(const QImage& picture, const QRectF& part) {
+    return picture.copy(part.translated(18, 18).toAlignedRect());
 }
 
 TEST(TrayTabPictures, EveryState) {
@@ -52,17 +70,30 @@ TEST(TrayTabPictures, EveryState) {
     TrayTab tab(model, TrayTabServices{store, airDrop, workspace, [now] { return now; }, {}, {}});
     tab.resize(545, 144); // the open panel's content area
 
-    saveOnBlack(tab, QStringLiteral("empty"));
+    const QImage empty = saveOnBlack(tab, QStringLiteral("empty"));
+    EXPECT_GT(inkIn(empty, tab.trayZone(), trayFill(empty, tab.trayZone())), 200)
+        << "the empty tray's outline and words";
+    EXPECT_GT(inkIn(empty, tab.airDropZone()), 200);
     model.setDropZone(NotchDropZone::shelf);
-    saveOnBlack(tab, QStringLiteral("empty-drop-over-tray"));
+    const QImage overTray = saveOnBlack(tab, QStringLiteral("empty-drop-over-tray"));
+    EXPECT_NE(partOf(overTray, tab.trayZone()), partOf(empty, tab.trayZone()))
+        << "the tray lights under a drag";
     model.setDropZone(NotchDropZone::airdrop);
-    saveOnBlack(tab, QStringLiteral("empty-drop-over-airdrop"));
+    const QImage overAirDrop = saveOnBlack(tab, QStringLiteral("empty-drop-over-airdrop"));
+    EXPECT_NE(partOf(overAirDrop, tab.airDropZone()), partOf(empty, tab.airDropZone()));
 
     QTemporaryDir dir;
     const auto samples = TraySamples::make(dir.path());
     store.add(samples.urls, now);
     model.setDropZone(NotchDropZone::none);
-    saveOnBlack(tab, QStringLiteral("files"));
+    const QImage files = saveOnBlack(tab, QStringLiteral("files"));
+    for (int i = 0; i < samples.urls.size(); ++i) {
+        ASSERT_FALSE(tab.itemRect(i).isEmpty()) << i;
+        EXPECT_GT(inkIn(files, tab.itemRect(i), trayFill(files, tab.trayZone())), 300)
+            << "item " << i << "'s icon and name";
+        EXPECT_TRUE(tab.trayZone().contains(tab.itemRect(i))) << i;
+    }
+    EXPECT_GT(inkIn(files, tab.plusRect(), trayFill(files, tab.trayZone())), 20);
     model.setDropZone(NotchDropZone::shelf);
     saveOnBlack(tab, QStringLiteral("files-drop-over-tray"));
 
@@ -75,7 +106,9 @@ TEST(TrayTabPictures, EveryState) {
     }
     store.add(many, now);
     model.setDropZone(NotchDropZone::none);
-    saveOnBlack(tab, QStringLiteral("many-files"));
+    const QImage manyFiles = saveOnBlack(tab, QStringLiteral("many-files"));
+    EXPECT_GT(inkIn(manyFiles, tab.itemRect(0), trayFill(files, tab.trayZone())), 300);
+    EXPECT_FALSE(tab.trayZone().contains(tab.itemRect(int(samples.urls.size()) + 11))) << "the rest scroll";
     Localization::setCurrentForTesting(std::nullopt);
 }
 
@@ -104,11 +137,15 @@ TEST(TrayTabPictures, PreviewWindow) {
     preview.setAttribute(Qt::WA_DontShowOnScreen);
     const QList<QUrl> urls{QUrl::fromLocalFile(other), QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)};
     preview.show(urls, urls[1]);
-    saveOnBlack(preview, QStringLiteral("preview-image"));
+    const QImage shownImage = saveOnBlack(preview, QStringLiteral("preview-image"));
+    EXPECT_TRUE(PictureInk::contains(shownImage, QColor(247, 166, 191), 16)) << "the picture itself";
     preview.step(1);
-    saveOnBlack(preview, QStringLiteral("preview-text"));
+    const QImage shownText = saveOnBlack(preview, QStringLiteral("preview-text"));
+    EXPECT_FALSE(PictureInk::contains(shownText, QColor(247, 166, 191), 16)) << "the picture is gone";
+    EXPECT_GT(PictureInk::count(shownText, QRect(QPoint(18, 18), preview.size()), Qt::black), 500);
     preview.step(1);
-    saveOnBlack(preview, QStringLiteral("preview-other"));
+    const QImage shownOther = saveOnBlack(preview, QStringLiteral("preview-other"));
+    EXPECT_NE(shownOther, shownText);
 }
 
 } // namespace
