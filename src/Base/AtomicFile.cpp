@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -54,13 +55,16 @@ std::optional<double> processStart() {
     unsigned long long startTicks = 0;
     for (int index = 3; index <= 22 && fields >> field; ++index)
         if (index == 22) startTicks = std::strtoull(field.c_str(), nullptr, 10);
-    std::ifstream systemStat("/proc/stat");
-    long long bootTime = -1;
-    for (std::string key; systemStat >> key;)
-        if (key == "btime" && systemStat >> bootTime) break;
+    // The start is counted in ticks since boot: taken back from the clocks now, it is as exact as a tick.
     const long ticks = ::sysconf(_SC_CLK_TCK);
-    if (startTicks == 0 || bootTime < 0 || ticks <= 0) return std::nullopt;
-    return double(bootTime) + double(startTicks) / double(ticks);
+    timespec wall{}, sinceBoot{};
+    if (startTicks == 0 || ticks <= 0 || ::clock_gettime(CLOCK_REALTIME, &wall) != 0 ||
+        ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return std::nullopt;
+    const auto seconds = [](const timespec& time) {
+        return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+    };
+    return seconds(wall) - (seconds(sinceBoot) - double(startTicks) / double(ticks));
 }
 
 } // namespace

@@ -100,6 +100,7 @@ TEST(Defaults, UnreadableFileIsSetAsideAndNeverOverwritten) {
         Defaults defaults(path);
         EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
         defaults.set(QStringLiteral("b"), 2);
+        EXPECT_TRUE(defaults.synchronize());
 
         const auto aside =
             QDir(dir.path()).entryList({QStringLiteral("defaults.json.corrupt-*")}, QDir::Files);

@@ -699,6 +699,16 @@ TEST_F(ClipboardStoreTest, KilledDuringImageSavesTheHistoryOpensAndTheNextStartR
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     }
 
+    // The next start comes a moment later, as it does after a crash: the process clock counts in ticks of
+    // 10 ms, so what a write killed in the same tick left cannot be told from a write of the new process.
+    for (const QString& folder : {dir, file("images")})
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(QLatin1Char('.'))) {
+                QFile leftover(QDir(folder).filePath(name));
+                ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+                leftover.setFileTime(QDateTime::currentDateTime().addSecs(-1),
+                                     QFileDevice::FileModificationTime);
+            }
     const pid_t next = ::fork();
     ASSERT_GE(next, 0);
     if (next == 0) {

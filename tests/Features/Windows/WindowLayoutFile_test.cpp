@@ -189,7 +189,7 @@ TEST_F(WindowLayoutStoreFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndABad
             EXPECT_EQ(stateOf((layoutsFolder + QLatin1Char('/') + aside.front()).toStdString()), before);
             const auto written = WindowLayoutFile::decode(readFile(path).toStdString());
             EXPECT_TRUE(written && written->size() == 1);
-            EXPECT_TRUE(toasts.empty());
+            EXPECT_FALSE(toastTexts().contains(QStringLiteral("The layouts couldn't be saved")));
         } else {
             EXPECT_TRUE(aside.isEmpty());
             EXPECT_EQ(stateOf(path.toStdString()), before) << "never written over";

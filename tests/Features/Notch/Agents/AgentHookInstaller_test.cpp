@@ -241,11 +241,14 @@ TEST_F(AgentHookInstallerTest, HostileSettingsFilesAreRefusedAndLeftAlone) {
         mkdir(claude().c_str(), 0700);
         hostile.make(settings(), good);
         const PathState before = stateOf(settings());
-        const Unprivileged reader(hostile.denied);
-        const auto state = Installer::readConnectionState(settings(), exe);
-        EXPECT_FALSE(state.installed || state.stale);
-        if (name == "empty") continue; // no settings yet: connecting writes the first ones
-        const auto error = connect();
+        Installer::Result error;
+        {
+            const Unprivileged reader(hostile.denied);
+            const auto state = Installer::readConnectionState(settings(), exe);
+            EXPECT_FALSE(state.installed || state.stale);
+            if (name == "empty") continue; // no settings yet: connecting writes the first ones
+            error = connect();
+        }
         ASSERT_TRUE(error && error->failure);
         EXPECT_EQ(*error->failure, Installer::Failure::unreadable);
         EXPECT_EQ(stateOf(settings()), before);

@@ -105,7 +105,9 @@ TEST(AgentPathsTest, AHostileHeartbeatIsNoLiveApplication) {
         const Unprivileged reader(hostile.denied);
         const bool alive = AgentPaths::appIsAlive(Clock::now());
         // Half of this process's number may name another live process.
-        if (std::string_view(hostile.name) != "truncated") EXPECT_FALSE(alive);
+        if (std::string_view(hostile.name) != "truncated") {
+            EXPECT_FALSE(alive);
+        }
     }
 }
 
