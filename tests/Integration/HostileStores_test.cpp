@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace kuvo {
 namespace {
@@ -42,6 +43,8 @@ class HostileStores : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(HostileStores, TheProgramAnswersKeepsWhatItCouldNotReadAndEndsOnSigterm) {
     KUVO_REQUIRE_DESKTOP();
     const HostileFile hostile = hostileFiles()[GetParam()];
+    // The program runs as its user: as root it reads a file of mode 000 like any other.
+    if (hostile.denied && ::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
     QTemporaryDir root;
     QProcessEnvironment environment = desktop::isolatedEnvironment(root.path());
     environment.insert(QStringLiteral("VEZAZEZUDOD_LANG"), QStringLiteral("en"));
