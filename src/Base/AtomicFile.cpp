@@ -119,6 +119,10 @@ Result write(const std::string& requested, std::string_view bytes, Options optio
         std::optional<std::string> target = linkTarget(requested);
         if (!target) return {errno};
         path = std::move(*target);
+        // Only a file is replaced through a link, never a device, a FIFO or a folder it leads to.
+        struct stat existing {};
+        if (path != requested && ::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+            return {EINVAL};
     }
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);

@@ -19,7 +19,8 @@ struct Options {
     mode_t mode = 0600;
     // An existing regular file at the path keeps its own permissions instead.
     bool keepMode = false;
-    // A symbolic link at the path stays: the file it leads to is replaced, in that file's own folder.
+    // A symbolic link at the path stays: the file it leads to is replaced, in that file's own folder. A link
+    // to something other than a regular file (a device, a FIFO, a folder) fails with EINVAL.
     bool throughLinks = false;
 };
 

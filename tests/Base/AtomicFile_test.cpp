@@ -124,6 +124,13 @@ TEST_F(AtomicFileTest, ThroughLinksReplacesTheFileALinkChainEndsAtAndKeepsTheLin
     EXPECT_TRUE(AtomicFile::write(path("later.json"), "made", {.throughLinks = true}));
     EXPECT_EQ(contents(path("dotfiles/later.json")), "made");
 
+    // Never a device through a link.
+    ASSERT_EQ(::symlink("/dev/null", path("device").c_str()), 0);
+    EXPECT_EQ(AtomicFile::write(path("device"), "x", {.throughLinks = true}).error, EINVAL);
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+
     ASSERT_EQ(::symlink(path("loop").c_str(), path("loop").c_str()), 0);
     EXPECT_EQ(AtomicFile::write(path("loop"), "x", {.throughLinks = true}).error, ELOOP);
 }
