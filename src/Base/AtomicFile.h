@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -18,6 +19,9 @@ struct Options {
     mode_t mode = 0600;
     // An existing regular file at the path keeps its own permissions instead.
     bool keepMode = false;
+    // A symbolic link at the path stays: the file it leads to is replaced, in that file's own folder. A link
+    // to something other than a regular file (a device, a FIFO, a folder) fails with EINVAL.
+    bool throughLinks = false;
 };
 
 struct Result {
@@ -29,9 +33,22 @@ struct Result {
     std::error_code code() const { return {error, std::generic_category()}; }
 };
 
-// The target is replaced, not written through: a symbolic link at `path` is replaced by the file. A
-// failure to flush the folder after the rename is not reported, since the content is in place by then.
+// Unless `throughLinks` is set, the target is replaced, not written through: a symbolic link at `path` is
+// replaced by the file. A failure to flush the folder after the rename is not reported, since the content
+// is in place by then.
 Result write(const std::string& path, std::string_view bytes, Options options = {});
+
+// The file a chain of symbolic links at `path` ends at (itself when it is none); relative links are taken
+// from their own folder. ELOOP past 40 links.
+std::optional<std::string> linkTarget(const std::string& path);
+
+// Whether a file name is a temporary file of a write: "." + the target's name + "." + six letters or digits.
+bool isTemporaryName(std::string_view name);
+
+// Removes temporary files that writes interrupted before this process started left in `folder`: those of
+// `target` (a file name), or all of them when it is empty. Files of writes in progress elsewhere are
+// younger than this process and stay.
+void removeLeftovers(const std::string& folder, std::string_view target = {});
 
 } // namespace AtomicFile
 } // namespace kuvo

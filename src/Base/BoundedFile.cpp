@@ -64,4 +64,25 @@ Result read(const std::string& path, std::int64_t limit) {
     return result;
 }
 
+bool nestedDeeperThan(std::string_view json, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t index = 0; index < json.size(); ++index) {
+        const char c = json[index];
+        if (inString) {
+            if (c == '\\')
+                ++index;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace kuvo::BoundedFile

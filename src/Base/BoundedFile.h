@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kuvo {
 
@@ -22,6 +24,14 @@ struct Result {
 };
 
 Result read(const std::string& path, std::int64_t limit);
+
+// No store of ours nests its JSON anywhere near this deep. Deeper text is refused before it is parsed:
+// written back with indentation it would grow with the square of its depth.
+inline constexpr std::size_t jsonDepthLimit = 32;
+
+// Whether arrays and objects in the JSON text nest deeper than `limit`. Brackets inside strings do not
+// count; text that is no JSON gives some answer and is refused by the parser anyway.
+bool nestedDeeperThan(std::string_view json, std::size_t limit = jsonDepthLimit);
 
 } // namespace BoundedFile
 } // namespace kuvo

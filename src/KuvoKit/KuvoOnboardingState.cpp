@@ -26,12 +26,16 @@ bool KuvoOnboardingState::isCompleted() const {
     return store().boolean(key_).value_or(false);
 }
 
+// Once, at the end of a flow: another state over the same suite reads the file, so the flag is on disk
+// before this returns.
 void KuvoOnboardingState::markCompleted() {
     store().set(key_, true);
+    store().synchronize();
 }
 
 void KuvoOnboardingState::reset() {
     store().remove(key_);
+    store().synchronize();
 }
 
 } // namespace kuvo

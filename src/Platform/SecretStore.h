@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -30,6 +31,10 @@ public:
     // From any thread, for the end of the program: every call in progress fails at once with `cancelled`,
     // and so does every later call. A store whose calls never wait has nothing to do.
     virtual void cancelAll() {}
+    // `appeared` runs on the main thread each time the keychain service comes up after the program
+    // started (a keyring daemon that starts late): calls that failed for want of it may now succeed. One
+    // handler; a store that cannot tell keeps none.
+    virtual void setOnAppeared(std::function<void()> appeared) { (void)appeared; }
     // The item's bytes, or nothing when there is no such item.
     virtual std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) = 0;
     virtual std::optional<SecretFailure> write(const SecretItem& item, const QByteArray& secret) = 0;

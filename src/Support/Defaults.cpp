@@ -1,7 +1,11 @@
 #include "Support/Defaults.h"
 
 #include "Base/AtomicFile.h"
+#include "Base/BoundedFile.h"
+#include "Base/PrivateFolder.h"
 #include "Support/Paths.h"
+#include "Support/QueuedOnce.h"
+#include "Support/SerialWorkQueue.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,7 +35,14 @@ std::optional<bool> boolFromText(const std::string& text) {
 } // namespace
 
 Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) {
+    if (path_.isEmpty()) return;
+    queue_ = std::make_unique<SerialWorkQueue>(*this);
+    pendingWrite_ = std::make_unique<QueuedOnce>(this, [this] { writeNow(); });
     load();
+}
+
+Defaults::~Defaults() {
+    synchronize();
 }
 
 Defaults& Defaults::standard() {
@@ -142,47 +153,87 @@ void Defaults::registerDefaults(const std::map<QString, Json>& values) {
 }
 
 void Defaults::load() {
-    if (path_.isEmpty()) return;
-    QFile file(path_);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcDefaults) << "no se pudo leer" << path_ << file.errorString();
+    const std::string path = QFile::encodeName(path_).toStdString();
+    const QString folder = QFileInfo(path_).absolutePath();
+    // Ours: other users may not list it. Tightened at every start, in case it was made before that rule.
+    if (QFileInfo(folder).isDir()) PrivateFolder::make(QFile::encodeName(folder).toStdString());
+    AtomicFile::removeLeftovers(QFile::encodeName(folder).toStdString(),
+                                QFile::encodeName(QFileInfo(path_).fileName()).toStdString());
+
+    const BoundedFile::Result file = BoundedFile::read(path, sizeLimit);
+    if (file.error == ENOENT) return;
+    if (file.tooLarge) {
+        setAside(nullptr);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        stored_ = std::move(parsed);
+    if (!file.ok()) {
+        // Never waited on and never written over: the user's settings may still be in there.
+        writable_ = false;
+        const QString why =
+            file.error == EINVAL ? QStringLiteral("no es un archivo normal") : qt_error_string(file.error);
+        qCWarning(lcDefaults).noquote() << "no se pudo leer" << path_ << "(" + why + ")"
+                                        << "; se usan los valores por omisión sin guardar nada";
         return;
     }
-    // Keep the unreadable file for the user; never write over it.
+    if (!BoundedFile::nestedDeeperThan(file.bytes)) {
+        Json parsed = Json::parse(file.bytes, nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_object()) {
+            stored_ = std::move(parsed);
+            return;
+        }
+    }
+    setAside(&file.bytes);
+}
+
+// Keeps a file that does not parse (or is too large to read: `bytes` is null) for the user; never writes
+// over it.
+void Defaults::setAside(const std::string* bytes) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path_ + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = path_ + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(path_, aside))
+    // A link stays where it is, so the user's link keeps working: its content is copied aside instead,
+    // and the next write goes through the link.
+    const bool moved = !QFileInfo(path_).isSymLink() ? QFile::rename(path_, aside)
+                       : bytes ? AtomicFile::write(QFile::encodeName(aside).toStdString(), *bytes).ok()
+                               : false;
+    if (moved) {
         qCWarning(lcDefaults) << "ajustes ilegibles apartados en" << aside
                               << "; se usan los valores por omisión";
-    else {
+    } else {
         writable_ = false;
         qCWarning(lcDefaults) << "ajustes ilegibles en" << path_
                               << "; no se pudieron apartar ni se sobrescriben";
     }
 }
 
-void Defaults::save() const {
-    if (path_.isEmpty() || !writable_) return;
-    const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath())) {
-        qCWarning(lcDefaults) << "no se pudo crear" << info.absolutePath();
-        return;
-    }
-    QFile::setPermissions(info.absolutePath(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const std::string text = stored_.dump(2) + '\n';
-    const AtomicFile::Result result = AtomicFile::write(QFile::encodeName(path_).toStdString(), text);
-    if (!result) qCWarning(lcDefaults) << "no se pudo guardar" << path_ << qt_error_string(result.error);
+void Defaults::save() {
+    if (!queue_ || !writable_) return;
+    dirty_ = true;
+    pendingWrite_->schedule();
+}
+
+void Defaults::writeNow() {
+    if (!dirty_ || !writable_) return;
+    dirty_ = false;
+    // The copy is serialised and written on the queue; writes land in the order they were made.
+    queue_->run([path = path_, values = stored_] {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (const auto error = PrivateFolder::make(QFile::encodeName(folder).toStdString())) {
+            qCWarning(lcDefaults) << "no se pudo crear" << folder << qt_error_string(error.value());
+            return;
+        }
+        const std::string text = values.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+        const AtomicFile::Result result =
+            AtomicFile::write(QFile::encodeName(path).toStdString(), text, {.throughLinks = true});
+        if (!result) qCWarning(lcDefaults) << "no se pudo guardar" << path << qt_error_string(result.error);
+    });
+}
+
+bool Defaults::synchronize(std::chrono::milliseconds timeout) {
+    if (!queue_) return true;
+    writeNow();
+    return queue_->finish(timeout);
 }
 
 } // namespace kuvo

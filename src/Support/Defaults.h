@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -18,17 +20,27 @@ template <class T> struct Setting {
     std::optional<T> maximum{};
 };
 
+class QueuedOnce;
+class SerialWorkQueue;
+
 // User defaults: typed values under flat dotted keys, one JSON file per suite. A key that is absent reads
-// as its registered default, then as the coded default. Every change is written through at once,
-// atomically; a file that does not parse is set aside under a time-stamped name, never overwritten.
-// Used on the main thread.
+// as its registered default, then as the coded default. Changes are written through atomically off the
+// main thread, at most once per turn of the event loop, and at the end; a symbolic link at the path is
+// written through. A file that does not parse or is too large is set aside under a time-stamped name; one
+// that cannot be read at all (no permission, no regular file) is left as it is and never written over:
+// the values then live in memory only. Used on the main thread.
 class Defaults : public QObject {
     Q_OBJECT
 public:
     using Json = nlohmann::json;
 
+    // No real settings file comes near this; a larger one is not read.
+    static constexpr qint64 sizeLimit = 2 * 1024 * 1024;
+
     // Backed by `filePath`, or kept in memory only when it is empty.
     explicit Defaults(QString filePath = {}, QObject* parent = nullptr);
+    // Writes what is still pending and waits for it.
+    ~Defaults() override;
 
     // The application's standard defaults. The composition root (or a test) sets what it returns.
     static Defaults& standard();
@@ -39,6 +51,10 @@ public:
     static QString suiteFilePath(const QString& suite);
 
     const QString& filePath() const { return path_; }
+    // False while the file could not be read: nothing is written over it.
+    bool isWritable() const { return writable_; }
+    // Writes pending changes now and waits at most `timeout` for them; true when they are on disk.
+    bool synchronize(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     // Whether a value is stored (registered defaults do not count).
     bool contains(const QString& key) const;
@@ -65,12 +81,18 @@ private:
     template <class Convert>
     auto read(const QString& key, Convert convert) const -> decltype(convert(Json()));
     void load();
-    void save() const;
+    void setAside(const std::string* bytes);
+    void save();
+    void writeNow();
 
     QString path_;
-    bool writable_ = true; // false while an unreadable file could not be set aside
+    bool writable_ = true; // false while the file could not be read, or could not be set aside
+    bool dirty_ = false;   // a change not yet handed to the queue
     Json stored_ = Json::object();
     Json registered_ = Json::object();
+    // Only for a suite backed by a file.
+    std::unique_ptr<SerialWorkQueue> queue_;
+    std::unique_ptr<QueuedOnce> pendingWrite_;
 };
 
 template <class T> T Defaults::value(const Setting<T>& setting) const {

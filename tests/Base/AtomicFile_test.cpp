@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -103,6 +104,66 @@ TEST_F(AtomicFileTest, ALinkAtThePathIsReplacedNotFollowed) {
     EXPECT_TRUE(AtomicFile::write(path("link"), "ours"));
     EXPECT_EQ(contents(outside), "theirs");
     EXPECT_EQ(contents(path("link")), "ours");
+}
+
+TEST_F(AtomicFileTest, ThroughLinksReplacesTheFileALinkChainEndsAtAndKeepsTheLinks) {
+    ASSERT_EQ(::mkdir(path("dotfiles").c_str(), 0700), 0);
+    ASSERT_TRUE(AtomicFile::write(path("dotfiles/real.json"), "old"));
+    ASSERT_EQ(::symlink("dotfiles/real.json", path("middle").c_str()), 0); // relative to its own folder
+    ASSERT_EQ(::symlink(path("middle").c_str(), path("settings.json").c_str()), 0);
+
+    EXPECT_TRUE(AtomicFile::write(path("settings.json"), "new", {.throughLinks = true}));
+    EXPECT_EQ(contents(path("dotfiles/real.json")), "new");
+    struct stat info {};
+    ASSERT_EQ(::lstat(path("settings.json").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(AtomicFile::linkTarget(path("settings.json")), path("dotfiles/real.json"));
+
+    // A link that leads nowhere yet: the file is made where it points.
+    ASSERT_EQ(::symlink("dotfiles/later.json", path("later.json").c_str()), 0);
+    EXPECT_TRUE(AtomicFile::write(path("later.json"), "made", {.throughLinks = true}));
+    EXPECT_EQ(contents(path("dotfiles/later.json")), "made");
+
+    // Never a device through a link.
+    ASSERT_EQ(::symlink("/dev/null", path("device").c_str()), 0);
+    EXPECT_EQ(AtomicFile::write(path("device"), "x", {.throughLinks = true}).error, EINVAL);
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+
+    ASSERT_EQ(::symlink(path("loop").c_str(), path("loop").c_str()), 0);
+    EXPECT_EQ(AtomicFile::write(path("loop"), "x", {.throughLinks = true}).error, ELOOP);
+}
+
+TEST_F(AtomicFileTest, LeftoversOfEarlierRunsAreRemovedByName) {
+    struct Case {
+        const char* name;
+        bool old;
+        bool removedForTarget; // removeLeftovers(folder, "history.enc")
+        bool removedForAll;    // removeLeftovers(folder)
+    } cases[] = {
+        {".history.enc.Ab12Cd", true, true, true},
+        {".history.enc.Ab12Cd-not", true, false, false},
+        {".pins.enc.x9Y8z7", true, false, true},
+        {".history.enc.Zz99Yy", false, false, false}, // younger than this process: a write under way
+        {"history.enc.Ab12Cd", true, false, false},   // not hidden: not a temporary file of ours
+        {".history.enc.Ab_2Cd", true, false, false},
+    };
+    for (const bool all : {false, true}) {
+        for (const Case& c : cases) {
+            std::ofstream(path(c.name)) << "half";
+            if (c.old) {
+                const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+                ::utimensat(AT_FDCWD, path(c.name).c_str(), times, 0);
+            }
+        }
+        AtomicFile::removeLeftovers(folder.path().toStdString(), all ? "" : "history.enc");
+        for (const Case& c : cases) {
+            EXPECT_EQ(::access(path(c.name).c_str(), F_OK) != 0, all ? c.removedForAll : c.removedForTarget)
+                << c.name << (all ? " (all)" : " (history.enc)");
+            ::unlink(path(c.name).c_str());
+        }
+    }
 }
 
 } // namespace

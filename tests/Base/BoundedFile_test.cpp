@@ -40,5 +40,24 @@ TEST(BoundedFile, AGrowingFileIsCutAtTheLimitPlusOne) {
     EXPECT_EQ(result.tooLarge, 17);
 }
 
+TEST(BoundedFile, NestingIsCountedOutsideStringsOnly) {
+    struct Case {
+        std::string json;
+        std::size_t limit;
+        bool deeper;
+    } cases[] = {
+        {R"({"a":[1]})", 2, false},
+        {R"({"a":[[1]]})", 2, true},
+        {R"({"a":"[[[[[[[[[["})", 1, false},
+        {R"({"a":"\"[[[["})", 1, false},
+        {R"({"a":"\\"}[[)", 1, true}, // an escaped backslash ends the string before the quote
+        {"]]]]][[", 1, true},         // stray closers do not buy depth
+        {std::string(100'000, '[') + std::string(100'000, ']'), BoundedFile::jsonDepthLimit, true},
+        {std::string(32, '[') + std::string(32, ']'), BoundedFile::jsonDepthLimit, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoundedFile::nestedDeeperThan(c.json, c.limit), c.deeper) << c.json.substr(0, 40);
+}
+
 } // namespace
 } // namespace kuvo

@@ -17,6 +17,11 @@ public:
     std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) override;
     std::optional<SecretFailure> write(const SecretItem& item, const QByteArray& secret) override;
     void cancelAll() override;
+    void setOnAppeared(std::function<void()> appeared) override { appeared_ = std::move(appeared); }
+    // The keychain service comes up: runs the handler, if any.
+    void appear() {
+        if (appeared_) appeared_();
+    }
 
     void put(const SecretItem& item, const QByteArray& secret);
     void erase(const SecretItem& item);
@@ -37,6 +42,7 @@ private:
     std::condition_variable cancelledChanged_;
     bool cancelled_ = false;
     std::map<std::pair<QString, QString>, QByteArray> items_;
+    std::function<void()> appeared_;
 };
 
 } // namespace kuvo

@@ -82,36 +82,9 @@ QStringList filesBelow(const QString& folder) {
 class SilentSecretService {
 public:
     SilentSecretService() {
-        // A bus address spells no spaces, so not under this program's temporary folders.
-        const QString folder = folder_.path();
-        QFile config(QDir(folder).filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly)) return;
-        config.write(
-            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                .arg(QDir(folder).filePath(QStringLiteral("bus")))
-                .toUtf8());
-        config.close();
-        address_ = QStringLiteral("unix:path=") + QDir(folder).filePath(QStringLiteral("bus"));
-        bus_ = std::make_unique<Child>(QStringLiteral("dbus-daemon"),
-                                       QStringList{QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                                                   QStringLiteral("--print-address"),
-                                                   QStringLiteral("--config-file=") + config.fileName()},
-                                       QProcessEnvironment::systemEnvironment());
-        if (!bus_->waitToSay("unix:")) return;
+        if (!bus_.ready()) return;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
         service_ = std::make_unique<Child>(
             QStringLiteral("/usr/bin/python3"),
             QStringList{QStringLiteral("-c"), QString::fromUtf8(kSilentSecretService)}, environment);
@@ -120,16 +93,14 @@ public:
 
     // The bus is up and the service owns its name on it.
     bool ready() const { return ready_; }
-    const QString& busAddress() const { return address_; }
+    const QString& busAddress() const { return bus_.address(); }
     // Waits until a call has reached the service (and will never be answered).
     bool waitForACall(std::chrono::milliseconds bound) {
         return service_ && service_->waitToSay("call", bound);
     }
 
 private:
-    QTemporaryDir folder_{QDir::tempPath() + QStringLiteral("/kuvo-secrets-XXXXXX")};
-    QString address_;
-    std::unique_ptr<Child> bus_;
+    desktop::PrivateSessionBus bus_;
     std::unique_ptr<Child> service_;
     bool ready_ = false;
 };

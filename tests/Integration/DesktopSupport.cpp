@@ -54,6 +54,44 @@ void ChildProcess::stop(std::chrono::milliseconds grace) {
     waitForFinished(5000);
 }
 
+// A bus address spells no spaces, so not under this program's temporary folders.
+PrivateSessionBus::PrivateSessionBus() : folder_(QDir::tempPath() + QStringLiteral("/kuvo-bus-XXXXXX")) {
+    const QString config = QDir(folder_.path()).filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    const QString socket = QDir(folder_.path()).filePath(QStringLiteral("bus"));
+    file.write(
+        QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+            .arg(socket)
+            .toUtf8());
+    file.close();
+    address_ = QStringLiteral("unix:path=") + socket;
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                   QStringLiteral("--print-address"), QStringLiteral("--config-file=") + config});
+    QByteArray said;
+    ready_ = waitUntil(
+        [&] {
+            said += daemon_.readAllStandardOutput();
+            return said.contains("unix:") || daemon_.state() == QProcess::NotRunning;
+        },
+        10s);
+    ready_ = ready_ && said.contains("unix:");
+}
+
 QAction* menuAction(const QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions()) {
         if (action->text() == text) return action;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -59,6 +60,23 @@ public:
 
     // Asks it to end (SIGTERM) and kills it when it has not ended within `grace`.
     void stop(std::chrono::milliseconds grace = 5s);
+};
+
+// A session bus of the test's own, on which nothing is started behind its back; gone with the object.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    // The bus answers at `address`.
+    bool ready() const { return ready_; }
+    const QString& address() const { return address_; }
+    // A folder of the bus's, without spaces, for other files of the test.
+    QString folder() const { return folder_.path(); }
+
+private:
+    QTemporaryDir folder_;
+    QString address_;
+    ChildProcess daemon_;
+    bool ready_ = false;
 };
 
 // The entry titled `text` of `menu` or of one of its submenus, depth first; null when there is none.

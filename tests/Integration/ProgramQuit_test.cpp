@@ -89,7 +89,9 @@ TEST_P(ProgramQuit, WithEverySettingsPageVisitedAndTheStatusMenuOpen) {
         const QString title = QStringLiteral("Kuvo Control — ") + SettingsPages::title(page);
         EXPECT_TRUE(desktop::waitUntil([&] { return desktop::windowTitle(*window) == title; }, 15s))
             << "the window reads " << desktop::windowTitle(*window).toStdString();
-        EXPECT_EQ(storedPane(), SettingsPages::rawValue(page));
+        // Written off the main thread, a moment after the click.
+        EXPECT_TRUE(desktop::waitUntil([&] { return storedPane() == SettingsPages::rawValue(page); }, 15s))
+            << storedPane().toStdString();
     }
 
     std::optional<int> exitCode;

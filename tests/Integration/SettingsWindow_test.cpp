@@ -79,6 +79,11 @@ struct SettingsWindowDesktop : ::testing::Test {
         qputenv("XDG_CONFIG_HOME", savedConfigHome);
     }
 
+    // What is on disk once the changes made so far are written.
+    QJsonObject stored() const {
+        if (disk) disk->synchronize();
+        return storedSettings(settingsPath);
+    }
     // The window over settings on disk that start as `initial`.
     void open(const QByteArray& initial = "{}") {
         QFile file(settingsPath);
@@ -139,8 +144,7 @@ TEST_F(SettingsWindowDesktop, OpensOnTheRememberedPageAndStoresTheClickedOne) {
 
     clickSidebar(SettingsPage::sound);
     EXPECT_EQ(navigation->page(), SettingsPage::sound);
-    EXPECT_EQ(storedSettings(settingsPath).value("kuvo.settings.lastPane").toString(),
-              QStringLiteral("sound"));
+    EXPECT_EQ(stored().value("kuvo.settings.lastPane").toString(), QStringLiteral("sound"));
 }
 
 TEST_F(SettingsWindowDesktop, ClosingReleasesThePagesAndTheirWatchesOnceAndReopeningBuildsThemAfresh) {
@@ -190,7 +194,7 @@ TEST_F(SettingsWindowDesktop, ModuleSwitchesPersistAndStartAndStopTheModule) {
     ASSERT_FALSE(keepAwake.isEnabled());
     click(moduleSwitch(keepAwake.displayName()));
     EXPECT_TRUE(keepAwake.isEnabled());
-    EXPECT_TRUE(storedSettings(settingsPath).value("feature.keepawake.enabled").toBool());
+    EXPECT_TRUE(stored().value("feature.keepawake.enabled").toBool());
 
     keepAwake.activate();
     ASSERT_TRUE(keepAwake.isActive());
@@ -198,7 +202,7 @@ TEST_F(SettingsWindowDesktop, ModuleSwitchesPersistAndStartAndStopTheModule) {
     // Switching off stops the module, which ends its session.
     EXPECT_FALSE(keepAwake.isEnabled());
     EXPECT_FALSE(keepAwake.isActive());
-    EXPECT_EQ(storedSettings(settingsPath).value("feature.keepawake.enabled"), QJsonValue(false));
+    EXPECT_EQ(stored().value("feature.keepawake.enabled"), QJsonValue(false));
 
     // A change made elsewhere (the status menu) moves the switch on the open page.
     keepAwake.setEnabled(true);
@@ -222,7 +226,7 @@ TEST_F(SettingsWindowDesktop, AppearanceRowRecoloursTheOpenWindowAtOnce) {
 
     row->picker()->choose(QStringLiteral("dark"));
     EXPECT_TRUE(becomes(true));
-    EXPECT_EQ(storedSettings(settingsPath).value("kuvo.appearance").toString(), QStringLiteral("dark"));
+    EXPECT_EQ(stored().value("kuvo.appearance").toString(), QStringLiteral("dark"));
 
     row->picker()->choose(QStringLiteral("light"));
     EXPECT_TRUE(becomes(false));
@@ -280,12 +284,11 @@ TEST_F(SettingsWindowDesktop, TheNotchPageShowsItsTabRowsAndStoresItsSwitches) {
     auto* haptic = controller->window().findChild<KuvoToggle*>(QStringLiteral("kuvo.notch.haptic"));
     ASSERT_NE(haptic, nullptr);
     click(*haptic);
-    EXPECT_EQ(storedSettings(settingsPath).value("notch.haptic").toInt(-1), 0);
+    EXPECT_EQ(stored().value("notch.haptic").toInt(-1), 0);
     auto* tab = controller->window().findChild<KuvoToggle*>(QStringLiteral("kuvo.notch.tab.timer"));
     ASSERT_NE(tab, nullptr);
     click(*tab);
-    EXPECT_TRUE(
-        storedSettings(settingsPath).value("notch.disabledTabs").toArray().contains(QStringLiteral("timer")));
+    EXPECT_TRUE(stored().value("notch.disabledTabs").toArray().contains(QStringLiteral("timer")));
 }
 
 } // namespace

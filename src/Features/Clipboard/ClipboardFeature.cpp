@@ -72,6 +72,8 @@ ClipboardFeature::ClipboardFeature(FeatureContext& context, std::unique_ptr<Clip
     if (const auto front = activeWindowInfo()) frontApp_ = front->applicationId;
     connect(store_.get(), &ClipboardStore::memoryOnlyChanged, this,
             &ClipboardFeature::historyMemoryOnlyChanged);
+    // A keychain that comes up late: what is sealed on disk joins what was copied meanwhile, and is saved.
+    connect(store_.get(), &ClipboardStore::keychainReturned, this, [this] { load(); });
     panel_.onSelect = [this](const ClipItem& item) { paste(item); };
     panel_.onDelete = [this](const ClipItem& item) { remove(item); };
     panel_.onPin = [this](const ClipItem& item) { togglePin(item); };

@@ -1,5 +1,8 @@
 #include "Features/Clipboard/ClipboardFiles.h"
 
+#include "Base/BoundedFile.h"
+#include "Base/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +14,9 @@
 namespace kuvo::ClipboardFiles {
 
 std::optional<QByteArray> read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    BoundedFile::Result file = BoundedFile::read(QFile::encodeName(path).toStdString(), sizeLimit);
+    if (!file.ok()) return std::nullopt;
+    return QByteArray(file.bytes.data(), qsizetype(file.bytes.size()));
 }
 
 bool exists(const QString& path) {
@@ -33,8 +36,7 @@ std::optional<QString> moveAside(const QString& from, const QString& to) {
 }
 
 bool makePrivateFolder(const QString& path) {
-    QDir().mkpath(path);
-    return ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
+    return !PrivateFolder::make(QFile::encodeName(path).toStdString());
 }
 
 } // namespace kuvo::ClipboardFiles

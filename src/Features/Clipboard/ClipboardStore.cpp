@@ -68,6 +68,8 @@ public:
     void write(const Snapshot& snapshot);
     std::vector<ClipItem> readAll(bool persist);
     void deleteUnreadable() const;
+    // True when the keychain had failed: it is asked again from now on.
+    bool keychainReturned();
     Notices takeNotices() { return std::exchange(notices_, {}); }
     // From any thread: no keychain call starts after this, and one in progress is cancelled.
     void close();
@@ -81,11 +83,16 @@ private:
     bool writeSealed(const QByteArray& data, const QString& path, const QByteArray& key) const;
     std::vector<StoredItem> encode(const std::vector<ClipItem>& entries, const QByteArray& key,
                                    QSet<QString>& kept) const;
-    std::optional<std::vector<ClipItem>> readSealed(const QString& name, bool pinned,
-                                                    const QByteArray& key) const;
-    std::vector<ClipItem> readLegacy(const QString& name, bool pinned) const;
+    std::optional<std::vector<ClipItem>> readSealed(const QString& name, bool pinned, const QByteArray& key,
+                                                    QStringList& unreadableImages) const;
+    std::optional<std::vector<ClipItem>> readLegacy(const QString& name, bool pinned,
+                                                    QStringList& unreadableImages) const;
+    std::vector<ClipItem> readLegacyLists(bool persist, QStringList& unreadableImages) const;
+    void tidy();
     bool verify(const QString& name, const std::vector<ClipItem>& given, const QByteArray& key) const;
     void setAside(const QString& name, const QSet<QString>& keepingImages);
+    void setAsideImages(const QStringList& images, const QString& suffix) const;
+    QString asideSuffix() const;
     void removeImages(const QString& extension, const QSet<QString>& kept) const;
     bool hasLegacy() const;
     void removeLegacy() const;
@@ -98,6 +105,7 @@ private:
     const Clock& clock_;
     std::optional<QByteArray> cachedKey_;
     bool keychainFailed_ = false;
+    bool tidied_ = false;
     Notices notices_;
 
     mutable std::mutex keychainMutex_;
@@ -115,10 +123,13 @@ QString ClipboardStore::defaultDirectory() {
 }
 
 ClipboardStore::ClipboardStore(QString directory, SecretStore& secrets, const Clock& clock, QObject* parent)
-    : QObject(parent), directory_(std::move(directory)),
-      worker_(std::make_shared<Worker>(directory_, secrets, clock)), queue_(*this) {}
+    : QObject(parent), directory_(std::move(directory)), secrets_(secrets),
+      worker_(std::make_shared<Worker>(directory_, secrets, clock)), queue_(*this) {
+    secrets_.setOnAppeared([this] { keychainAppeared(); });
+}
 
 ClipboardStore::~ClipboardStore() {
+    secrets_.setOnAppeared({});
     // A keychain that never answers must not hold up the end of the program.
     worker_->close();
     queue_.finish(closingBound);
@@ -137,6 +148,13 @@ void ClipboardStore::announce(const Notices& notices) {
     if (notices.memoryOnly) Q_EMIT memoryOnlyChanged(*notices.memoryOnly);
     for (int count = 0; count < notices.setAsides; ++count)
         if (onSetAside_) onSetAside_();
+}
+
+void ClipboardStore::keychainAppeared() {
+    queue_.run([worker = worker_] { return worker->keychainReturned(); },
+               [this](bool returned) {
+                   if (returned) Q_EMIT keychainReturned();
+               });
 }
 
 void ClipboardStore::save(Snapshot snapshot) {
@@ -202,6 +220,30 @@ void ClipboardStore::Worker::deleteUnreadable() const {
             QDir(path).removeRecursively();
         else
             QFile::remove(path);
+    }
+}
+
+bool ClipboardStore::Worker::keychainReturned() {
+    if (!keychainFailed_) return false;
+    keychainFailed_ = false;
+    qCInfo(lcClipboardStore) << "Keychain disponível: o histórico volta a ser gravado";
+    return true;
+}
+
+// Once, before the first read or write: the folders are owner-only, and the temporary files of writes
+// that were killed half-way go.
+void ClipboardStore::Worker::tidy() {
+    if (tidied_) return;
+    tidied_ = true;
+    for (const QString& folder : {directory_, path(imagesName)}) {
+        if (!QFileInfo(folder).isDir()) continue;
+        ClipboardFiles::makePrivateFolder(folder);
+        AtomicFile::removeLeftovers(QFile::encodeName(folder).toStdString());
+    }
+    // The application's data folder above the store's own is ours too.
+    if (directory_ == defaultDirectory()) {
+        const QString data = QFileInfo(directory_).absolutePath();
+        if (QFileInfo(data).isDir()) ClipboardFiles::makePrivateFolder(data);
     }
 }
 
@@ -283,6 +325,7 @@ std::vector<StoredItem> ClipboardStore::Worker::encode(const std::vector<ClipIte
 }
 
 void ClipboardStore::Worker::write(const Snapshot& snapshot) {
+    tidy();
     const std::optional<QByteArray> currentKey = key(true);
     if (!currentKey) {
         // Never in the clear: without a key the history lives in memory only, and not even a folder is made.
@@ -342,17 +385,21 @@ bool ClipboardStore::Worker::verify(const QString& name, const std::vector<ClipI
 }
 
 std::optional<std::vector<ClipItem>> ClipboardStore::Worker::readSealed(const QString& name, bool pinned,
-                                                                        const QByteArray& key) const {
+                                                                        const QByteArray& key,
+                                                                        QStringList& unreadableImages) const {
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<QByteArray> plain = data ? ClipboardSeal::open(*data, name, key) : std::nullopt;
     std::optional<std::vector<StoredItem>> records = plain ? StoredItem::decode(*plain) : std::nullopt;
     if (!records) return std::nullopt;
     // Only the header is read here; the pixels are decoded when the picture is first shown.
-    auto loader = [this, &key](const QString& image) -> std::optional<ClipImage> {
+    auto loader = [this, &key, &unreadableImages](const QString& image) -> std::optional<ClipImage> {
         std::optional<QByteArray> sealed = ClipboardFiles::read(imagePath(image));
         std::optional<QByteArray> bytes = sealed ? ClipboardSeal::open(*sealed, image, key) : std::nullopt;
-        if (!bytes) return std::nullopt;
-        return ClipImage::fromEncoded(std::move(*bytes), "png"); // sealed images are always PNG
+        std::optional<ClipImage> loaded =
+            bytes ? ClipImage::fromEncoded(std::move(*bytes), "png") : std::nullopt; // sealed: always PNG
+        if ((!loaded || loaded->isNull()) && ClipboardFiles::exists(imagePath(image)))
+            unreadableImages.append(image);
+        return loaded;
     };
     std::vector<ClipItem> entries;
     for (const StoredItem& record : *records)
@@ -360,22 +407,38 @@ std::optional<std::vector<ClipItem>> ClipboardStore::Worker::readSealed(const QS
     return entries;
 }
 
-std::vector<ClipItem> ClipboardStore::Worker::readLegacy(const QString& name, bool pinned) const {
+std::optional<std::vector<ClipItem>> ClipboardStore::Worker::readLegacy(const QString& name, bool pinned,
+                                                                        QStringList& unreadableImages) const {
+    if (!ClipboardFiles::exists(path(name))) return std::vector<ClipItem>();
     std::optional<QByteArray> data = ClipboardFiles::read(path(name));
     std::optional<std::vector<StoredItem>> records = data ? StoredItem::decode(*data) : std::nullopt;
-    if (!records) return {};
-    auto loader = [this](const QString& image) -> std::optional<ClipImage> {
+    if (!records) return std::nullopt;
+    auto loader = [this, &unreadableImages](const QString& image) -> std::optional<ClipImage> {
         std::optional<QByteArray> bytes = ClipboardFiles::read(imagePath(image));
-        if (!bytes) return std::nullopt;
-        return ClipImage::fromEncoded(std::move(*bytes));
+        std::optional<ClipImage> loaded = bytes ? ClipImage::fromEncoded(std::move(*bytes)) : std::nullopt;
+        if ((!loaded || loaded->isNull()) && ClipboardFiles::exists(imagePath(image)))
+            unreadableImages.append(image);
+        return loaded;
     };
     std::vector<ClipItem> entries;
     for (const StoredItem& record : *records)
         if (std::optional<ClipItem> item = record.item(pinned, loader)) entries.push_back(std::move(*item));
+    return entries;
+}
+
+std::vector<ClipItem> ClipboardStore::Worker::readLegacyLists(bool persist,
+                                                              QStringList& unreadableImages) const {
+    std::vector<ClipItem> entries =
+        readLegacy(legacyPinsName, true, unreadableImages).value_or(std::vector<ClipItem>());
+    if (persist)
+        for (ClipItem& item :
+             readLegacy(legacyHistoryName, false, unreadableImages).value_or(std::vector<ClipItem>()))
+            entries.push_back(std::move(item));
     return entries;
 }
 
 std::vector<ClipItem> ClipboardStore::Worker::readAll(bool persist) {
+    tidy();
     const bool sealedPresent =
         ClipboardFiles::exists(path(pinsName)) || ClipboardFiles::exists(path(historyName));
     const bool legacyPresent = hasLegacy();
@@ -385,21 +448,19 @@ std::vector<ClipItem> ClipboardStore::Worker::readAll(bool persist) {
     if (!currentKey) {
         if (!closed()) qCCritical(lcClipboardStore) << "sem chave no Keychain: lido só o formato antigo";
         if (keychainFailed_) reportMemoryOnly(true);
-        std::vector<ClipItem> entries = readLegacy(legacyPinsName, true);
-        if (persist)
-            for (ClipItem& item : readLegacy(legacyHistoryName, false))
-                entries.push_back(std::move(item));
-        return entries;
+        QStringList ignored; // nothing is written, so nothing needs to be set aside
+        return readLegacyLists(persist, ignored);
     }
 
     std::vector<ClipItem> entries;
+    QStringList unreadableImages;
     if (sealedPresent) {
         QStringList unreadable;
         std::vector<std::pair<QString, bool>> lists{{pinsName, true}};
         if (persist) lists.emplace_back(historyName, false);
         for (const auto& [name, pinned] : lists) {
             if (!ClipboardFiles::exists(path(name))) continue;
-            if (auto read = readSealed(name, pinned, *currentKey))
+            if (auto read = readSealed(name, pinned, *currentKey, unreadableImages))
                 entries.insert(entries.end(), read->begin(), read->end());
             else
                 unreadable.append(name);
@@ -413,12 +474,30 @@ std::vector<ClipItem> ClipboardStore::Worker::readAll(bool persist) {
         QSet<QUuid> ids;
         for (const ClipItem& item : entries)
             ids.insert(item.id);
-        std::vector<ClipItem> legacy = readLegacy(legacyPinsName, true);
-        if (persist)
-            for (ClipItem& item : readLegacy(legacyHistoryName, false))
-                legacy.push_back(std::move(item));
-        for (ClipItem& item : legacy)
-            if (!ids.contains(item.id)) entries.push_back(std::move(item));
+        for (const auto& [name, pinned] :
+             {std::pair(legacyPinsName, true), std::pair(legacyHistoryName, false)}) {
+            if (!pinned && !persist) continue;
+            std::optional<std::vector<ClipItem>> legacy = readLegacy(name, pinned, unreadableImages);
+            if (!legacy) {
+                // The migration below removes the old files: one that does not read goes aside first.
+                ClipboardFiles::moveAside(path(name), path(name + asideSuffix()));
+                qCCritical(lcClipboardStore) << "lista antiga ilegível posta de lado";
+                ++notices_.setAsides;
+                continue;
+            }
+            for (ClipItem& item : *legacy)
+                if (!ids.contains(item.id)) entries.push_back(std::move(item));
+        }
+    }
+    // Pictures that do not open stay on disk, aside, rather than go with the next save.
+    if (!unreadableImages.isEmpty()) {
+        unreadableImages.removeDuplicates();
+        setAsideImages(unreadableImages, asideSuffix());
+        qCCritical(lcClipboardStore) << "imagens do histórico que não abrem foram postas de lado";
+        ++notices_.setAsides;
+    }
+
+    if (legacyPresent) {
         Snapshot migration;
         if (persist) migration.history.emplace();
         for (const ClipItem& item : entries) {
@@ -432,26 +511,32 @@ std::vector<ClipItem> ClipboardStore::Worker::readAll(bool persist) {
     return entries;
 }
 
-void ClipboardStore::Worker::setAside(const QString& name, const QSet<QString>& keepingImages) {
+QString ClipboardStore::Worker::asideSuffix() const {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
-    const QString suffix = asideMark + QString::number(seconds);
+    return asideMark + QString::number(seconds);
+}
+
+// Into a fresh folder each time, so an earlier set-aside is never mixed into or replaced.
+void ClipboardStore::Worker::setAsideImages(const QStringList& images, const QString& suffix) const {
+    QString folder = path(imagesName + suffix);
+    for (int attempt = 1; !QDir().mkdir(folder); ++attempt) {
+        if (attempt > 1000) return;
+        folder = path(imagesName + suffix) + QStringLiteral("-%1").arg(attempt);
+    }
+    ClipboardFiles::makePrivateFolder(folder);
+    for (const QString& image : images)
+        ClipboardFiles::moveAside(imagePath(image), folder + QLatin1Char('/') + image);
+}
+
+void ClipboardStore::Worker::setAside(const QString& name, const QSet<QString>& keepingImages) {
+    const QString suffix = asideSuffix();
     ClipboardFiles::moveAside(path(name), path(name + suffix));
 
     QStringList orphans;
     for (const QString& image : QDir(path(imagesName)).entryList(QDir::Files | QDir::Hidden))
         if (image.endsWith(QLatin1String(".enc")) && !keepingImages.contains(image)) orphans.append(image);
-    if (!orphans.isEmpty()) {
-        // A fresh folder each time, so an earlier set-aside is never mixed into or replaced.
-        QString folder = path(imagesName + suffix);
-        for (int attempt = 1; !QDir().mkdir(folder); ++attempt) {
-            if (attempt > 1000) return;
-            folder = path(imagesName + suffix) + QStringLiteral("-%1").arg(attempt);
-        }
-        ClipboardFiles::makePrivateFolder(folder);
-        for (const QString& image : orphans)
-            ClipboardFiles::moveAside(imagePath(image), folder + QLatin1Char('/') + image);
-    }
+    if (!orphans.isEmpty()) setAsideImages(orphans, suffix);
     qCCritical(lcClipboardStore) << "arquivo do histórico que não abre com a chave atual foi posto de lado";
     ++notices_.setAsides;
 }

@@ -19,7 +19,10 @@ class Clock;
 // The single owner of the history files: sealed lists and images, the legacy plain layout it still reads
 // and migrates, and files set aside because they do not open. All file and keychain work runs in order on
 // one serial work queue; results and the set-aside notice come back on the thread that owns the store.
-// Without a key nothing is written: the history stays in memory and `memoryOnly` says so.
+// Without a key nothing is written: the history stays in memory and `memoryOnly` says so, until the
+// keychain comes up and `keychainReturned` asks the module to load and save again. What could not be read
+// (a list, an old-format file, an image) is set aside, never deleted; temporary files of writes killed
+// half-way are removed at start.
 class ClipboardStore : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +58,9 @@ public:
 
 Q_SIGNALS:
     void memoryOnlyChanged(bool memoryOnly);
+    // The keychain failed before and has come up since: a load now reads the sealed history, and a save
+    // writes it.
+    void keychainReturned();
 
 private:
     class Worker;
@@ -62,8 +68,10 @@ private:
     // Runs `work` on the queue; what it noticed comes back on this thread.
     void enqueue(std::function<void(Worker&)> work);
     void announce(const Notices& notices);
+    void keychainAppeared();
 
     const QString directory_;
+    SecretStore& secrets_;
     std::shared_ptr<Worker> worker_; // shared with the jobs, which may outlive the store
     std::function<void()> onSetAside_;
     SerialWorkQueue queue_;

@@ -1,5 +1,7 @@
 #include "Features/Clipboard/StoredItem.h"
 
+#include "Base/BoundedFile.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -131,6 +133,8 @@ QByteArray StoredItem::encode(const std::vector<StoredItem>& records) {
 }
 
 std::optional<std::vector<StoredItem>> StoredItem::decode(const QByteArray& json) {
+    if (BoundedFile::nestedDeeperThan(std::string_view(json.constData(), std::size_t(json.size()))))
+        return std::nullopt;
     const Json parsed = Json::parse(json.constBegin(), json.constEnd(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
     std::vector<StoredItem> records;

@@ -1,6 +1,8 @@
 #include "Features/Windows/WindowLayoutFile.h"
 
 #include "Base/AtomicFile.h"
+#include "Base/BoundedFile.h"
+#include "Base/PrivateFolder.h"
 #include "Support/Paths.h"
 
 #include <QDir>
@@ -99,6 +101,7 @@ QString path() {
 }
 
 std::optional<std::vector<WindowLayout>> decode(std::string_view bytes) {
+    if (BoundedFile::nestedDeeperThan(bytes)) return std::nullopt;
     const Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
     std::vector<WindowLayout> layouts;
@@ -139,12 +142,16 @@ std::string encode(const std::vector<WindowLayout>& layouts) {
 }
 
 ReadResult read(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) return {ReadStatus::undecodable, {}};
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) return {ReadStatus::undecodable, {}};
-    auto layouts = decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const QString folder = QFileInfo(path).absolutePath();
+    // Ours: tightened at start, and what writes killed half-way left is swept.
+    if (QFileInfo(folder).isDir()) PrivateFolder::make(QFile::encodeName(folder).toStdString());
+    AtomicFile::removeLeftovers(QFile::encodeName(folder).toStdString(),
+                                QFile::encodeName(QFileInfo(path).fileName()).toStdString());
+    const BoundedFile::Result file = BoundedFile::read(QFile::encodeName(path).toStdString(), maxBytes);
+    if (file.error == ENOENT) return {};
+    if (file.tooLarge) return {ReadStatus::undecodable, {}};
+    if (!file.ok()) return {ReadStatus::unreadable, {}};
+    auto layouts = decode(file.bytes);
     if (!layouts) return {ReadStatus::undecodable, {}};
     return {ReadStatus::loaded, std::move(*layouts)};
 }
@@ -159,11 +166,11 @@ std::optional<QString> setAside(const QString& path, const QString& stamp) {
 }
 
 bool write(const QString& path, const std::string& bytes) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return false;
     // Window titles name private documents.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return AtomicFile::write(QFile::encodeName(path).toStdString(), bytes, {.mode = 0600}).ok();
+    if (PrivateFolder::make(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString())) return false;
+    return AtomicFile::write(QFile::encodeName(path).toStdString(), bytes,
+                             {.mode = 0600, .throughLinks = true})
+        .ok();
 }
 
 } // namespace kuvo::WindowLayoutFile

@@ -29,7 +29,8 @@ std::string encode(const std::vector<WindowLayout>& layouts);
 enum class ReadStatus {
     missing,     // nothing to read: no list yet
     loaded,      // the list is in `layouts`
-    undecodable, // there is a file, but no list could be taken from it
+    undecodable, // there is a file, but no list could be taken from it (or it is too large to be one)
+    unreadable,  // something is there that cannot be read: no permission, no regular file
 };
 struct ReadResult {
     ReadStatus status = ReadStatus::missing;
@@ -41,7 +42,8 @@ ReadResult read(const QString& path);
 // The new name, or none when it could not be moved.
 std::optional<QString> setAside(const QString& path, const QString& stamp);
 
-// Writes the bytes atomically, owner-only in an owner-only folder; false when they are not in place.
+// Writes the bytes atomically, owner-only in an owner-only folder, through a symbolic link at the path;
+// false when they are not in place.
 bool write(const QString& path, const std::string& bytes);
 
 } // namespace WindowLayoutFile

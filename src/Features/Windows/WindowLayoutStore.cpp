@@ -74,6 +74,12 @@ void WindowLayoutStore::setAutoApply(bool on) {
 
 void WindowLayoutStore::load() {
     auto read = WindowLayoutFile::read(path_);
+    if (read.status == WindowLayoutFile::ReadStatus::unreadable) {
+        // The saved layouts may still be in there: never written over.
+        access_ = Access::readOnly;
+        qCWarning(lcLayouts) << "el archivo de disposiciones no se puede leer; no se guarda nada" << path_;
+        return;
+    }
     if (read.status == WindowLayoutFile::ReadStatus::undecodable) {
         keepAside_ = true;
         qCWarning(lcLayouts) << "el archivo de disposiciones no se pudo leer; se aparta antes de escribir"

@@ -109,7 +109,7 @@ private:
     ShowToast toast_;
     QString path_;
     std::int64_t ownPid_;
-    Access access_;
+    Access access_; // read-only too while the file cannot be read
     std::vector<WindowLayout> layouts_;
     bool autoApply_;
     // The undo record of the last apply: each moved window and its frame before.

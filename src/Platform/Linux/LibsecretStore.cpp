@@ -1,5 +1,7 @@
 #include "Platform/Linux/LibsecretStore.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <libsecret/secret.h>
 #include <memory>
 
@@ -54,6 +56,21 @@ LibsecretStore::~LibsecretStore() {
 
 void LibsecretStore::cancelAll() {
     g_cancellable_cancel(cancellable_);
+}
+
+void LibsecretStore::setOnAppeared(std::function<void()> appeared) {
+    watcher_.reset();
+    if (!appeared) return;
+    watcher_ = std::make_unique<QDBusServiceWatcher>(QStringLiteral("org.freedesktop.secrets"),
+                                                     QDBusConnection::sessionBus(),
+                                                     QDBusServiceWatcher::WatchForRegistration);
+    QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceRegistered, watcher_.get(),
+                     [appeared = std::move(appeared)] {
+                         // The next call connects afresh rather than through a service object made while
+                         // there was none.
+                         secret_service_disconnect();
+                         if (appeared) appeared();
+                     });
 }
 
 std::variant<std::optional<QByteArray>, SecretFailure> LibsecretStore::read(const SecretItem& item) {

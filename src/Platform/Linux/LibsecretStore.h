@@ -2,6 +2,10 @@
 
 #include "Platform/SecretStore.h"
 
+#include <memory>
+
+class QDBusServiceWatcher;
+
 typedef struct _GCancellable GCancellable;
 
 namespace kuvo {
@@ -19,9 +23,12 @@ public:
     std::variant<std::optional<QByteArray>, SecretFailure> read(const SecretItem& item) override;
     std::optional<SecretFailure> write(const SecretItem& item, const QByteArray& secret) override;
     void cancelAll() override;
+    // Follows the owner of the Secret Service's bus name.
+    void setOnAppeared(std::function<void()> appeared) override;
 
 private:
     GCancellable* cancellable_;
+    std::unique_ptr<QDBusServiceWatcher> watcher_;
 };
 
 } // namespace kuvo

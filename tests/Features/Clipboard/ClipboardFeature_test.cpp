@@ -263,3 +263,21 @@ TEST_F(ClipboardFeatureTest, UnreadableHistoryFollowsTheStore) {
     store->onSetAside();
     EXPECT_FALSE(feature->hasUnreadableHistory());
 }
+
+// Started before the keyring: once it comes up, what is sealed on disk joins what was copied meanwhile, and
+// all of it is saved.
+TEST_F(ClipboardFeatureTest, AKeychainThatComesUpLateLoadsAndSavesAgain) {
+    feature->setPersist(true);
+    loadAndSettle();
+    feature->insert(text("copied meanwhile", 1));
+    test.scheduler->advance(5s);
+    const std::size_t savedBefore = store->saved.size();
+
+    Q_EMIT store->keychainReturned();
+    EXPECT_EQ(store->loads, 2);
+    store->deliver({text("sealed before", 100)});
+    EXPECT_EQ(texts(feature->items()), (QStringList{"copied meanwhile", "sealed before"}));
+    test.scheduler->advance(5s);
+    ASSERT_EQ(store->saved.size(), savedBefore + 1);
+    EXPECT_EQ(store->saved.back().history->size(), 2u);
+}

@@ -4,6 +4,7 @@
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeSecretStore.h"
 #include "Fakes/FileSizeLimit.h"
+#include "Fakes/HostileFiles.h"
 #include "Features/Clipboard/ClipboardSeal.h"
 #include "Features/Clipboard/StoredItem.h"
 
@@ -12,9 +13,12 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kuvo;
 using namespace kuvo::test;
@@ -557,4 +561,170 @@ TEST_F(ClipboardStoreTest, SaveOverMergesWithWhatIsOnDisk) {
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[1].id, copied.id);
     EXPECT_EQ(loaded[2].id, old.id);
+}
+
+// Whatever is found in place of a list or a picture, the store neither hangs nor loses it: it goes aside as
+// it was, and saving goes on.
+TEST_F(ClipboardStoreTest, HostileFilesInTheStoreAreSetAsideAndSavingGoesOn) {
+    for (const HostileFile& hostile : hostileFiles()) {
+        // The store reads on its own thread, where a test run as root reads a mode-000 file all the same.
+        if (hostile.denied && ::geteuid() == 0) continue;
+        for (const bool atImage : {false, true}) {
+            SCOPED_TRACE(std::string(hostile.name) + (atImage ? " at an image" : " at the history"));
+            QDir(dir).removeRecursively();
+            secrets.erase(ClipboardStore::keyItem());
+            restart();
+            const ClipItem picture = image(2, 1);
+            save({{text("pin", true)}, std::vector<ClipItem>{picture, text("history")}});
+            const QString name =
+                atImage ? "images/" + picture.idText() + ".enc" : QStringLiteral("history.enc");
+            const std::string target = file(name).toStdString();
+            const QByteArray good = fileBytes(file(name));
+            ::unlink(target.c_str());
+            hostile.make(target, good.toStdString());
+            const PathState before = stateOf(target);
+            clock.advance(std::chrono::seconds(1));
+            restart();
+
+            EXPECT_EQ(load(true).size(), atImage ? 2u : 1u) << "the entries that still read";
+            save({{text("pin", true)}, std::vector<ClipItem>{text("later")}});
+            const QString aside =
+                atImage ? "images" + suffix() + "/" + picture.idText() + ".enc" : "history.enc" + suffix();
+            EXPECT_EQ(stateOf(file(aside).toStdString()), before) << "set aside as it was, never removed";
+            restart();
+            EXPECT_EQ(load(true).size(), 2u) << "saving went on";
+        }
+    }
+}
+
+TEST_F(ClipboardStoreTest, UnreadableOldFormatFilesAreSetAsideNotDeleted) {
+    copyFolder(legacyFixture, dir);
+    writeBytes(file("history.json"), "[{\"id\": tru");
+    const QString picture = "images/" + legacyImage.toString(QUuid::WithoutBraces) + ".png";
+    writeBytes(file(picture), "not a picture");
+    const auto loaded = load(true);
+    EXPECT_EQ(ids(loaded), std::vector<QUuid>{legacyPin});
+    EXPECT_FALSE(QFileInfo::exists(file("history.json")));
+    EXPECT_EQ(fileBytes(file("history.json" + suffix())), QByteArray("[{\"id\": tru"));
+    EXPECT_EQ(fileBytes(file("images" + suffix() + "/" + QFileInfo(picture).fileName())),
+              QByteArray("not a picture"));
+    EXPECT_FALSE(QFileInfo::exists(file("pins.json"))) << "what was read is migrated and goes";
+}
+
+TEST_F(ClipboardStoreTest, TemporaryFilesOfWritesKilledInAnEarlierRunAreRemovedAtStart) {
+    save({{text("pin", true)}, std::vector<ClipItem>{image(2, 1)}});
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    const QStringList leftovers{file(".history.enc.Ab12Cd"), file("images/.0000.enc.x9Y8z7")};
+    for (const QString& leftover : leftovers) {
+        writeBytes(leftover, "half a write");
+        QFile each(leftover);
+        ASSERT_TRUE(each.open(QIODevice::ReadWrite));
+        each.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    restart();
+    EXPECT_EQ(load(true).size(), 2u);
+    for (const QString& leftover : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    EXPECT_EQ(mode(dir), 0700);
+}
+
+// A keyring that comes up after the program: once it is there, the history is sealed after all.
+TEST_F(ClipboardStoreTest, AKeychainThatComesUpLateIsUsed) {
+    secrets.failing = true;
+    QSignalSpy returned(store.get(), &ClipboardStore::keychainReturned);
+    EXPECT_TRUE(load(true).empty());
+    save({{text("pin", true)}, std::vector<ClipItem>{text("copied meanwhile")}});
+    EXPECT_TRUE(store->memoryOnly());
+    EXPECT_FALSE(QFileInfo::exists(dir));
+
+    secrets.failing = false;
+    secrets.appear();
+    EXPECT_TRUE(waitUntil([&] { return returned.count() == 1; }));
+    save({{text("pin", true)}, std::vector<ClipItem>{text("copied meanwhile")}});
+    EXPECT_FALSE(store->memoryOnly());
+    restart();
+    EXPECT_EQ(load(true).size(), 2u);
+
+    QSignalSpy again(store.get(), &ClipboardStore::keychainReturned);
+    secrets.appear();
+    EXPECT_TRUE(store->flush(10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.count(), 0) << "nothing to redo while the keychain works";
+}
+
+namespace {
+
+// A picture that does not compress, so that sealing and writing it takes a while.
+ClipItem noise(int seed) {
+    QImage picture(400, 300, QImage::Format_ARGB32);
+    QRandomGenerator random(quint32(seed + 1));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xff000000u);
+    ClipItem item;
+    item.content = picture;
+    item.date = fromReferenceSeconds(800000002 + seed);
+    return item;
+}
+
+bool holdsTemporaryFile(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QLatin1Char('.'))) return true;
+    return false;
+}
+
+} // namespace
+
+// Killed in the middle of saving pictures, again and again: the history always opens, and the next start
+// (a process younger than what the killed ones left) removes their temporary files.
+TEST_F(ClipboardStoreTest, KilledDuringImageSavesTheHistoryOpensAndTheNextStartRemovesLeftovers) {
+    save({{text("pin", true)}, std::vector<ClipItem>{text("first")}});
+    for (int round = 0; round < 10; ++round) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Saves ever new pictures until it is killed.
+            ClipboardStore store(dir, secrets, clock);
+            for (int n = 0;; ++n) {
+                store.save(
+                    {{text("pin", true)}, std::vector<ClipItem>{noise(round * 1000 + n), text("first")}});
+                store.flush(60);
+            }
+        }
+        // Killed once a write is under way; a round that missed one still kills a saving process.
+        waitUntil([&] { return holdsTemporaryFile(file("images")) || holdsTemporaryFile(dir); }, 20);
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    }
+
+    // The next start comes a moment later, as it does after a crash: the process clock counts in ticks of
+    // 10 ms, so what a write killed in the same tick left cannot be told from a write of the new process.
+    for (const QString& folder : {dir, file("images")})
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(QLatin1Char('.'))) {
+                QFile leftover(QDir(folder).filePath(name));
+                ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+                leftover.setFileTime(QDateTime::currentDateTime().addSecs(-1),
+                                     QFileDevice::FileModificationTime);
+            }
+    const pid_t next = ::fork();
+    ASSERT_GE(next, 0);
+    if (next == 0) {
+        ClipboardStore store(dir, secrets, clock);
+        std::optional<std::vector<ClipItem>> loaded;
+        store.load(true, [&](std::vector<ClipItem> entries) { loaded = std::move(entries); });
+        const bool opened = waitUntil([&] { return loaded.has_value(); }) && loaded->size() >= 2;
+        const bool clean = !holdsTemporaryFile(file("images")) && !holdsTemporaryFile(dir);
+        ::_exit(opened ? (clean ? 0 : 2) : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the history did not open";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "temporary files of the killed writes remain";
+    EXPECT_FALSE(holdsTemporaryFile(file("images")) || holdsTemporaryFile(dir));
+    restart();
+    EXPECT_GE(load(true).size(), 2u);
 }

@@ -1,6 +1,7 @@
 // The saved layouts file and the list operations of the store: decoding what users' files hold, the exact
 // bytes written, the slot back-fill at load, and what becomes of a file that cannot be read or written.
 
+#include "Fakes/HostileFiles.h"
 #include "Features/Windows/LayoutTestSupport.h"
 #include "Features/Windows/WindowLayoutFile.h"
 #include "Features/Windows/WindowLayoutKeys.h"
@@ -160,6 +161,53 @@ TEST_F(WindowLayoutStoreFileTest, AnUndecodableFileIsKeptAsideByteForByteBeforeT
                   .entryList({QStringLiteral("layouts.json.unreadable-*")}, QDir::Files)
                   .size(),
               2);
+}
+
+TEST_F(WindowLayoutStoreFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndABadOneIsSetAside) {
+    const QString layoutsFolder = QFileInfo(path).absolutePath();
+    add(appWindow(7, 42, QStringLiteral("Editor"), QStringLiteral("Notes")));
+    for (const HostileFile& hostile : hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        QDir(layoutsFolder).removeRecursively();
+        QDir().mkpath(layoutsFolder);
+        store_.reset();
+        toasts.clear();
+        hostile.make(path.toStdString(), fileOf(2).toStdString());
+        const PathState before = stateOf(path.toStdString());
+        {
+            const Unprivileged reader(hostile.denied);
+            EXPECT_TRUE(store().layouts().empty());
+        }
+        EXPECT_EQ(stateOf(path.toStdString()), before) << "loading never changes the file";
+        ASSERT_TRUE(store().saveCurrent(QStringLiteral("Work"), std::nullopt));
+
+        const QStringList aside =
+            QDir(layoutsFolder)
+                .entryList({QStringLiteral("layouts.json.unreadable-*")}, QDir::AllEntries | QDir::System);
+        if (hostile.regular) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(stateOf((layoutsFolder + QLatin1Char('/') + aside.front()).toStdString()), before);
+            const auto written = WindowLayoutFile::decode(readFile(path).toStdString());
+            EXPECT_TRUE(written && written->size() == 1);
+            EXPECT_FALSE(toastTexts().contains(QStringLiteral("The layouts couldn't be saved")));
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(stateOf(path.toStdString()), before) << "never written over";
+            EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("The layouts couldn't be saved")});
+        }
+    }
+}
+
+TEST_F(WindowLayoutStoreFileTest, ALinkedFileIsWrittenThroughItsLink) {
+    const QString target = folder.filePath(QStringLiteral("dotfiles/layouts.json"));
+    writeFile(target, fileOf(1));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    add(appWindow(7, 42, QStringLiteral("Editor"), QStringLiteral("Notes")));
+    ASSERT_TRUE(store().saveCurrent(QStringLiteral("Work"), std::nullopt));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    const auto written = WindowLayoutFile::decode(readFile(target).toStdString());
+    EXPECT_TRUE(written && written->size() == 2);
 }
 
 TEST_F(WindowLayoutStoreFileTest, AFailedWriteIsReportedInsteadOfTheSuccess) {

@@ -1,7 +1,7 @@
 #include "Features/Notch/Agents/AgentHookInstaller.h"
 
 #include "Base/AtomicFile.h"
-#include "Base/OwnedFd.h"
+#include "Base/BoundedFile.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 #include "Features/Notch/Agents/SettingsLock.h"
 #include "Support/Text.h"
@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +44,16 @@ std::string folderOf(const std::string& path) {
 std::optional<std::string> rawBytes(const std::string& path) {
     std::optional<Failure> ignored;
     return readData(path, ignored);
+}
+
+// The settings as an object: an empty file holds none yet. Nothing for text that is no JSON object or
+// nests deeper than any settings do.
+std::optional<Settings> parsed(const std::optional<std::string>& bytes) {
+    if (!bytes || bytes->empty()) return Settings::object();
+    if (BoundedFile::nestedDeeperThan(*bytes)) return std::nullopt;
+    Settings settings = Settings::parse(*bytes, nullptr, false);
+    if (!settings.is_object()) return std::nullopt;
+    return settings;
 }
 
 bool fileExists(const std::string& path) {
@@ -139,29 +148,18 @@ std::optional<std::string> currentExecutable() {
 
 std::optional<std::string> readData(const std::string& path, std::optional<Failure>& failure) {
     failure.reset();
-    const OwnedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno != ENOENT) {
-            failure = Failure::unreadable;
-            return std::nullopt;
-        }
+    // Never waits and never fills memory: a FIFO or a device (a link to /dev/zero) is unreadable.
+    BoundedFile::Result file = BoundedFile::read(path, settingsSizeLimit);
+    if (file.error == ENOENT) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) failure = Failure::brokenLink;
         return std::nullopt;
     }
-    std::string bytes;
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            failure = Failure::unreadable;
-            return std::nullopt;
-        }
-        if (count == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    if (!file.ok()) {
+        failure = Failure::unreadable;
+        return std::nullopt;
     }
-    return bytes;
+    return std::move(file.bytes);
 }
 
 Result updateSettings(const std::string& path, double lockTimeout, const std::function<void()>& afterRead,
@@ -183,11 +181,9 @@ Result updateSettings(const std::string& path, double lockTimeout, const std::fu
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto bytes = readData(target, failure);
         if (failure) return failing(*failure);
-        Settings settings = Settings::object();
-        if (bytes && !bytes->empty()) {
-            settings = Settings::parse(*bytes, nullptr, false);
-            if (!settings.is_object()) return failing(Failure::unreadable);
-        }
+        const std::optional<Settings> read = parsed(bytes);
+        if (!read) return failing(Failure::unreadable);
+        const Settings& settings = *read;
         const Edited edited = transform(settings);
         if (const auto* foreign = std::get_if<Foreign>(&edited))
             return Error{Failure::foreign, {}, foreign->key};
@@ -274,11 +270,10 @@ ConnectionState readConnectionState(const std::string& path, const std::optional
     std::optional<Failure> failure;
     const auto bytes = readData(path, failure);
     if (failure) return {};
-    const Settings settings =
-        bytes && !bytes->empty() ? Settings::parse(*bytes, nullptr, false) : Settings(Settings::object());
-    if (!settings.is_object()) return {};
-    const bool installed = executable && isInstalled(settings, *executable);
-    return {installed, !installed && hasOwnEntries(settings)};
+    const std::optional<Settings> settings = parsed(bytes);
+    if (!settings) return {};
+    const bool installed = executable && isInstalled(*settings, *executable);
+    return {installed, !installed && hasOwnEntries(*settings)};
 }
 
 bool connectionState(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,10 +42,14 @@ using Transform = std::function<Edited(const Settings&)>;
 inline constexpr const char* executableName = "VezaZezudod";
 inline constexpr const char* hookArgument = "--agent-hook";
 
+// Far above any real settings file; a larger one is unreadable.
+inline constexpr std::int64_t settingsSizeLimit = 4 * 1024 * 1024;
+
 std::string settingsPath();                     // ~/.claude/settings.json
 std::optional<std::string> currentExecutable(); // this process's executable, as it is now
 
-// The file's bytes, nothing when there is no file; unreadable or brokenLink when it cannot be read.
+// The file's bytes, nothing when there is no file; unreadable (also for anything but a regular file, or
+// one past `settingsSizeLimit`) or brokenLink when it cannot be read.
 std::optional<std::string> readData(const std::string& path, std::optional<Failure>& failure);
 
 Result updateSettings(const std::string& path, double lockTimeout, const std::function<void()>& afterRead,

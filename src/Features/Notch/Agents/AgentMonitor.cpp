@@ -131,12 +131,20 @@ AgentMonitor::~AgentMonitor() {
     housekeepingTimer_.reset();
 }
 
-void AgentMonitor::readConnection() {
-    const auto state = AgentHookInstaller::readConnectionState(settingsPath, executablePath);
-    const bool changed = state.installed != connected_;
-    connected_ = state.installed;
-    stale_ = state.stale;
-    if (changed) Q_EMIT connectionChanged();
+void AgentMonitor::readConnection(std::function<void()> then) {
+    // Off the main thread, in order with the edits: the file is another program's and may be anything.
+    ++editsUnderway_;
+    settingsQueue_.run(
+        [path = settingsPath, executable = executablePath] {
+            return AgentHookInstaller::readConnectionState(path, executable);
+        },
+        [this, then = std::move(then)](const AgentHookInstaller::ConnectionState& state) {
+            --editsUnderway_;
+            connected_ = state.installed;
+            stale_ = state.stale;
+            if (then) then();
+            Q_EMIT connectionChanged();
+        });
 }
 
 bool AgentMonitor::approvals() const {
@@ -232,9 +240,13 @@ std::optional<int32_t> AgentMonitor::frontmostPid() const {
 }
 
 void AgentMonitor::start() {
-    // An edit underway decides the connection and starts the monitor itself when it connected.
-    if (isEditing()) return;
-    readConnection();
+    wanted_ = true;
+    readConnection([this] { startConnected(); });
+}
+
+void AgentMonitor::startConnected() {
+    // An edit asked for meanwhile decides the connection and starts the monitor itself when it connected.
+    if (isEditing() || !wanted_) return;
     // Entries of ours that run another path (the program moved) are rewritten to this one.
     if (!connected_ && stale_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
         connect();
@@ -260,6 +272,7 @@ void AgentMonitor::start() {
 }
 
 void AgentMonitor::stop() {
+    wanted_ = false;
     const auto waiting = pending_;
     for (const auto& request : waiting)
         answer(request, AgentDecision::ask);

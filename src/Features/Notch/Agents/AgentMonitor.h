@@ -54,7 +54,8 @@ public:
     const std::optional<QString>& returnedToTerminal() const { return returnedToTerminal_; }
 
     const std::optional<QString>& lastError() const { return lastError_; }
-    // A connect or disconnect is writing the agent tool's settings; its outcome arrives later.
+    // A connect or disconnect is writing the agent tool's settings, or they are being read; the outcome
+    // arrives later.
     bool isEditing() const { return editsUnderway_ > 0; }
 
     bool approvals() const;
@@ -97,7 +98,9 @@ Q_SIGNALS:
     void settingsChanged();
 
 private:
-    void readConnection();
+    // `then` runs on the main thread once the state read is in place, before `connectionChanged`.
+    void readConnection(std::function<void()> then = {});
+    void startConnected();
     void setSessions(std::vector<AgentSession> sessions);
     void setPending(std::vector<AgentPermission> pending);
     void upsert(const AgentEvent& event, AgentSession::State state, const std::optional<QString>& detail);
@@ -128,6 +131,7 @@ private:
     bool connected_ = false;
     bool stale_ = false;
     bool running_ = false;
+    bool wanted_ = false; // started and not stopped since
     std::unique_ptr<QFileSystemWatcher> watcher_;
     // Verifications and deliveries run one at a time in the order asked; settings edits have their own
     // queue so that waiting for the lock never holds up an answer.

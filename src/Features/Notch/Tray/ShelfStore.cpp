@@ -1,5 +1,6 @@
 #include "Features/Notch/Tray/ShelfStore.h"
 
+#include "Base/BoundedFile.h"
 #include "Support/Defaults.h"
 #include "Support/ReferenceDate.h"
 #include "Support/SlashEscapedJson.h"
@@ -102,6 +103,7 @@ std::string ShelfStore::encode(const std::vector<ShelfEntry>& entries) {
 }
 
 std::optional<std::vector<ShelfEntry>> ShelfStore::decode(std::string_view text) {
+    if (BoundedFile::nestedDeeperThan(text)) return std::nullopt;
     const auto list = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (list.is_discarded() || !list.is_array()) return std::nullopt;
     std::vector<ShelfEntry> entries;

@@ -1,8 +1,12 @@
 #include "Features/Notch/Agents/AgentTestHome.h"
 
+#include "Fakes/HostileFiles.h"
+
 #include "Features/Notch/Agents/AgentHookInstaller.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <iterator>
@@ -224,6 +228,31 @@ TEST_F(AgentHookInstallerTest, FailuresLeaveTheFileUntouched) {
     EXPECT_EQ(*error->failure, Installer::Failure::changing);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(slurp(settings()), "{\"n\":3}");
+}
+
+// Whatever is at the agent tool's settings file, reading it never waits or fills memory, and a file that
+// cannot be read as settings is left exactly as it was.
+TEST_F(AgentHookInstallerTest, HostileSettingsFilesAreRefusedAndLeftAlone) {
+    const std::string good = json{{"model", "opus"}}.dump(2);
+    for (const HostileFile& hostile : hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        const std::string name = hostile.name;
+        std::filesystem::remove_all(claude());
+        mkdir(claude().c_str(), 0700);
+        hostile.make(settings(), good);
+        const PathState before = stateOf(settings());
+        Installer::Result error;
+        {
+            const Unprivileged reader(hostile.denied);
+            const auto state = Installer::readConnectionState(settings(), exe);
+            EXPECT_FALSE(state.installed || state.stale);
+            if (name == "empty") continue; // no settings yet: connecting writes the first ones
+            error = connect();
+        }
+        ASSERT_TRUE(error && error->failure);
+        EXPECT_EQ(*error->failure, Installer::Failure::unreadable);
+        EXPECT_EQ(stateOf(settings()), before);
+    }
 }
 
 TEST_F(AgentHookInstallerTest, AnotherProcessHoldingTheLockMakesItBusy) {

@@ -278,6 +278,7 @@ TEST_F(AgentMonitorTest, AFolderFailureIsLoggedByItsCodeAndDescribedOnlyInDebugO
     const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
                                                     const QString& text) { lines.emplace_back(type, text); });
     monitor_->start();
+    settle();
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules({});
     EXPECT_FALSE(monitor_->isRunning());

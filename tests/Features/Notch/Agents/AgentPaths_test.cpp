@@ -1,11 +1,15 @@
 #include "Features/Notch/Agents/AgentTestHome.h"
 
+#include "Fakes/HostileFiles.h"
+
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentHook.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 #include "Features/Notch/Agents/Core/ProcessTree.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <fstream>
 #include <map>
@@ -86,6 +90,24 @@ TEST(AgentPathsTest, LivenessNeedsAFreshFileNamingALiveProcess) {
         writeFile(AgentPaths::heartbeat(), c.text);
         setModified(AgentPaths::heartbeat(), now - c.age);
         EXPECT_EQ(AgentPaths::appIsAlive(now), c.alive) << '"' << c.text << "\" " << c.age.count();
+    }
+}
+
+// The hook asks at every tool call whether the application runs: nothing at the heartbeat's path may hold
+// it up or pass for a live application.
+TEST(AgentPathsTest, AHostileHeartbeatIsNoLiveApplication) {
+    AgentTestHome home;
+    ASSERT_FALSE(AgentPaths::ensureDirectories());
+    for (const HostileFile& hostile : hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        std::filesystem::remove_all(AgentPaths::heartbeat());
+        hostile.make(AgentPaths::heartbeat(), std::to_string(getpid()));
+        const Unprivileged reader(hostile.denied);
+        const bool alive = AgentPaths::appIsAlive(Clock::now());
+        // Half of this process's number may name another live process.
+        if (std::string_view(hostile.name) != "truncated") {
+            EXPECT_FALSE(alive);
+        }
     }
 }
 

@@ -145,6 +145,7 @@ TEST_F(ShelfStoreTest, UnusableStoredValuesLeaveTheTrayEmptyAndTheValueAlone) {
         {"missing date", R"([{"path":"/a"}])"},
         {"date as text", R"([{"path":"/a","added":"1"}])"},
         {"path as number", R"([{"path":1,"added":1}])"},
+        {"nested 100 000 deep", std::string(100'000, '[') + std::string(100'000, ']')},
     };
     for (const auto& [name, text] : cases) {
         defaults.set(QString::fromUtf8(ShelfStore::entriesKey), text);

@@ -1,6 +1,7 @@
 #include "Features/Notch/Agents/Core/AgentHook.h"
 
 #include "Base/AtomicFile.h"
+#include "Base/BoundedFile.h"
 #include "Base/OwnedFd.h"
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
@@ -105,26 +106,7 @@ Exchange serve(int connection, const std::string& digest, AgentDecision& decisio
 } // namespace
 
 bool nestingWithin(std::string_view json, std::size_t limit) {
-    std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : json) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
+    return !BoundedFile::nestedDeeperThan(json, limit);
 }
 
 std::optional<AgentEvent> eventFromInput(std::string_view input, int32_t pid,

@@ -1,15 +1,16 @@
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 
+#include "Base/AtomicFile.h"
+#include "Base/BoundedFile.h"
 #include "Base/OwnedFd.h"
+#include "Base/PrivateFolder.h"
 #include "Features/Notch/Agents/Core/Graphemes.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <random>
 
 #include <dirent.h>
@@ -23,10 +24,6 @@ namespace kuvo::AgentPaths {
 
 namespace {
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 std::string cleanPath(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -37,23 +34,6 @@ std::chrono::duration<double> age(const struct stat& info, Clock::time_point now
     const auto modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
         std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
     return now - modified;
-}
-
-std::error_code makeFolder(const std::string& path) {
-    if (path.empty()) return std::make_error_code(std::errc::invalid_argument);
-    std::string partial;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const auto slash = path.find('/', start);
-        partial = path.substr(0, slash == std::string::npos ? path.size() : slash);
-        if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return lastError();
-    if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
-    return {};
 }
 
 } // namespace
@@ -89,8 +69,7 @@ std::string heartbeat() {
 
 std::error_code ensureDirectories() {
     for (const std::string& folder : {agents(), inbox(), answers()}) {
-        if (const auto error = makeFolder(folder)) return error;
-        chmod(folder.c_str(), 0700);
+        if (const auto error = PrivateFolder::make(folder)) return error;
     }
     return {};
 }
@@ -101,12 +80,10 @@ bool appIsAlive(Clock::time_point now) {
     // A date in the future would keep a dead application alive for as long as the clock is off.
     const auto fileAge = age(info, now);
     if (fileAge >= std::chrono::seconds(50) || fileAge < std::chrono::seconds(0)) return false;
-    std::ifstream file(heartbeat(), std::ios::binary);
-    if (!file) return false;
-    std::string text(64, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    const std::string_view digits = Graphemes::trimmed(text);
+    // Never waits: a FIFO or a device at the path is no heartbeat.
+    const BoundedFile::Result file = BoundedFile::read(heartbeat(), 64);
+    if (!file.ok()) return false;
+    const std::string_view digits = Graphemes::trimmed(file.bytes);
     std::string_view rest = digits;
     if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
     int32_t pid = 0;
@@ -150,13 +127,7 @@ void removeStaleTemporaries(const std::string& folder, double olderThan, Clock::
 
 bool isTemporaryName(std::string_view name) {
     if (name.size() < 2 || name.front() != '.' || name == "..") return false;
-    if (name.ends_with(".tmp")) return true;
-    // "." + target name + "." + six letters or digits.
-    constexpr std::size_t suffix = 6;
-    if (name.size() < suffix + 3 || name[name.size() - suffix - 1] != '.') return false;
-    return std::all_of(name.end() - suffix, name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
+    return name.ends_with(".tmp") || AtomicFile::isTemporaryName(name);
 }
 
 std::optional<std::string> answerURL(std::string_view requestId) {
