@@ -14,7 +14,7 @@ fail() {
     exit 1
 }
 
-(cd "$build" && cpack -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || {
+(cd "$build" && cpack -G DEB -D CPACK_INSTALL_PREFIX=/usr -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || {
     cat "$scratch/cpack.log" >&2
     fail "cpack failed"
 }
