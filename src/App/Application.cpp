@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/ApplicationLaunchSteps.h"
+#include "KuvoKit/BrandIcon.h"
 #include "Support/Defaults.h"
 #include "Support/Paths.h"
 
@@ -16,6 +17,8 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     QApplication::setApplicationName(QStringLiteral("Kuvo Control"));
     QApplication::setApplicationVersion(QStringLiteral(KUVO_VERSION));
     QApplication::setDesktopFileName(QString::fromUtf8(Paths::bundleIdentifier));
+    // The installed theme icon is drawn from the same painting; drawing it here serves a build folder too.
+    QApplication::setWindowIcon(Brand::appIconSet());
     // A tray utility: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,5 +1,6 @@
 #include "KuvoKit/Brand.h"
 
+#include "KuvoKit/BrandIcon.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
@@ -76,10 +77,8 @@ QIcon panelIcon(const QColor& ink) {
         ink);
 }
 
-QImage appIcon(int side) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+void paintAppIcon(QPainter& painter, double side) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(side * 0.04, side * 0.04, side * 0.92, side * 0.92);
     painter.setPen(Qt::NoPen);
@@ -87,7 +86,22 @@ QImage appIcon(int side) {
     painter.drawRoundedRect(rect, side * 0.22, side * 0.22);
     painter.translate(side * 0.2, side * 0.2);
     drawGlyph(painter, side * 0.6, Qt::white);
+    painter.restore();
+}
+
+QImage appIcon(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintAppIcon(painter, side);
     return image;
+}
+
+QIcon appIconSet() {
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(appIcon(side)));
+    return icon;
 }
 
 QString versionOr(const QString& buildVersion) {

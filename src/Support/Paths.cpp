@@ -1,5 +1,7 @@
 #include "Support/Paths.h"
 
+#include "Base/ProgramLayout.h"
+
 #include <QCoreApplication>
 
 #include <QDir>
@@ -45,8 +47,13 @@ QString cacheFolder() {
 }
 
 QStringList programFiles() {
+    // The library sits in the private folder once installed, beside the executable in a build folder.
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString library = QString::fromLatin1(ProgramLayout::applicationLibrary);
     return {QCoreApplication::applicationFilePath(),
-            QCoreApplication::applicationDirPath() + QStringLiteral("/libkuvo_app.so")};
+            QDir::cleanPath(bin + QStringLiteral("/../") +
+                            QLatin1String(ProgramLayout::privateLibraryFolder) + QLatin1Char('/') + library),
+            bin + QLatin1Char('/') + library};
 }
 
 } // namespace kuvo::Paths

@@ -17,7 +17,7 @@ QString cacheHome();        // $XDG_CACHE_HOME, else ~/.cache ("Caches")
 QStringList dataDirs();     // $XDG_DATA_DIRS (absolute entries), else /usr/local/share and /usr/share
 QString defaultsFolder();   // configHome()/com.kelvorand.kuvo.control
 QString cacheFolder();      // cacheHome()/com.kelvorand.kuvo.control
-QStringList programFiles(); // the executable and the application library beside it (the "bundle")
+QStringList programFiles(); // the executable and the application library (the "bundle")
 } // namespace Paths
 
 } // namespace kuvo

@@ -189,7 +189,8 @@ const QRegularExpression timingLine(QStringLiteral(
 
 } // namespace
 
-AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& environment)
+AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& environment,
+                       const QString& program)
     : process_(std::make_unique<ChildProcess>()) {
     QProcessEnvironment withPattern = environment;
     withPattern.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(messagePattern));
@@ -197,11 +198,11 @@ AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& 
     process_->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, [this] { collect(); });
     QObject::connect(process_.get(), &QProcess::readyReadStandardError, [this] { collect(); });
-    process_->start(executable(), arguments);
+    process_->start(program, arguments);
     if (process_->waitForStarted())
         pid_ = process_->processId();
     else
-        ADD_FAILURE() << "could not start " << executable().toStdString() << ": "
+        ADD_FAILURE() << "could not start " << program.toStdString() << ": "
                       << process_->errorString().toStdString();
 }
 

@@ -119,11 +119,13 @@ bool writeSettings(const QProcessEnvironment& environment, const QByteArray& jso
 class AppProcess {
 public:
     explicit AppProcess(const QStringList& arguments = {},
-                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                        const QString& program = executable());
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
 
+    // This build's executable, the one started unless a test names another (an installed copy).
     static QString executable();
 
     // A warning line (matched anywhere in it) that this test expects and that fails nothing.
