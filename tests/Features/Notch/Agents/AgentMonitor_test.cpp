@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<AgentMonitor> monitor_;
     std::set<int32_t> alive_{500, 400, 300};
     std::vector<QString> verifications_;
-    std::function<void(Probe)> verifyDone_;
+    std::function<void(AgentAnswerChannel::ProbeResult)> verifyDone_;
     std::vector<std::pair<QString, AgentDecision>> delivered_;
     bool deliverSucceeds_ = true;
     std::vector<AgentNotice> notices_;
@@ -338,6 +338,21 @@ TEST_F(AgentMonitorTest, FailedProbesDropTheRequestWithoutANotice) {
         EXPECT_TRUE(monitor_->pending().empty());
     }
     EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(AgentMonitorTest, ARequestOfAnotherCopyIsRefusedAndNamedUntilOneOfOursArrives) {
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_({Probe::untrusted, "/opt/other/VezaZezudod"});
+    EXPECT_TRUE(monitor_->pending().empty());
+    EXPECT_EQ(monitor_->otherCopy(), QStringLiteral("/opt/other/VezaZezudod"));
+    // Another user's hook names nothing, and leaves the line as it was.
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_(Probe::untrusted);
+    EXPECT_EQ(monitor_->otherCopy(), QStringLiteral("/opt/other/VezaZezudod"));
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_(Probe::verified);
+    EXPECT_FALSE(monitor_->otherCopy());
+    EXPECT_TRUE(notices_.size() <= 1u);
 }
 
 TEST_F(AgentMonitorTest, AFailedDeliveryShowsTheBannerForFiveSeconds) {
