@@ -10,6 +10,7 @@
 #include "Support/ToastView.h"
 #include "Support/UpdaterController.h"
 
+#include <QCoreApplication>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 

@@ -50,7 +50,8 @@ protected:
         // The real shared folder belongs to hooks of other tests running now; a fake clock would sweep them.
         monitor_->fallbackSockets = home_.path() + "/fallback";
         monitor_->isProcessAlive = [this](int32_t pid) { return alive_.count(pid) > 0; };
-        monitor_->verify = [this](const AgentPermission& request, std::function<void(Probe)> done) {
+        monitor_->verify = [this](const AgentPermission& request,
+                                  std::function<void(AgentAnswerChannel::ProbeResult)> done) {
             verifications_.push_back(request.id);
             verifyDone_ = std::move(done);
         };
