@@ -29,6 +29,7 @@
 #include "Support/ShortcutStore.h"
 #include "Support/Toast.h"
 #include "Support/UpdaterController.h"
+#include "Support/UrlCache.h"
 #include "UI/WelcomeFlow.h"
 #include "UI/WelcomeWindowController.h"
 #include "UI/WhatsNewWindowController.h"
@@ -81,6 +82,8 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
                             [updater = updater_.get()] { return updater->updateInProgress(); },
                             {}});
     CacheCleaner::setShared(cacheCleaner_.get());
+    urlCache_ = std::make_unique<UrlCache>(cacheCleaner_->folder());
+    UrlCache::setShared(urlCache_.get());
     performance_ = std::make_unique<PerformanceServices>(PerformanceServices::Dependencies{
         *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_, "/",
         Paths::home().toStdString(), TopProcesses::windowApplicationNames(*platform.windows)});
@@ -113,6 +116,8 @@ AppServices::~AppServices() {
     AlertsMonitor::setShared(nullptr);
     BatteryHistoryRecorder::setShared(nullptr);
     performance_.reset();
+    UrlCache::setShared(nullptr);
+    urlCache_.reset();
     CacheCleaner::setShared(nullptr);
     cacheCleaner_.reset();
     UpdaterController::setShared(nullptr);

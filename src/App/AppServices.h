@@ -13,6 +13,7 @@ struct KuvoKitServices;
 struct Platform;
 class AgentMonitor;
 class CacheCleaner;
+class UrlCache;
 class Defaults;
 class FeatureManager;
 class HotKeyCenter;
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<PermissionsMonitor> permissions_;
     std::unique_ptr<UpdaterController> updater_;
     std::unique_ptr<CacheCleaner> cacheCleaner_;
+    // Downloaded artwork on disk, in the folder the cleaner keeps small.
+    std::unique_ptr<UrlCache> urlCache_;
     // The statistics readers, the battery history and the alert monitor.
     std::unique_ptr<PerformanceServices> performance_;
     // The coding agents' sessions and requests, shared by the notch's panels and its page.

@@ -8,6 +8,7 @@
 #include "App/StatusItemController.h"
 #include "Features/Performance/MenuBarStats.h"
 #include "Features/Performance/PerformanceServices.h"
+#include "Features/Windows/SnappingFeature.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "Platform/Platform.h"
 #include "Support/CacheCleaner.h"
@@ -47,6 +48,8 @@ bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
     if (const auto asked = Snapshots::request(arguments_); asked && asked->run == Snapshots::Run::notch) {
         const QString folder = QDir(asked->folder).absolutePath();
         QDir().mkpath(folder);
+        // The menu picture reads the saved layouts; a picture run never writes the user's files.
+        features->snapping().layoutStore(true);
         Platform& platform = services_.platform();
         NotchSnapshots::Services notch(*platform.scheduler, *platform.clock, *platform.powerSources);
         notch.keepAwake = &features->keepAwake();

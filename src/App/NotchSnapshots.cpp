@@ -12,6 +12,7 @@
 #include "Features/Notch/NotchModel.h"
 #include "Features/Notch/NotchPeekRow.h"
 #include "Features/Notch/NotchView.h"
+#include "Features/Notch/Pilwick/PilwickEar.h"
 #include "Features/Notch/Timer/NotchTimer.h"
 #include "Features/Notch/Timer/TimerTab.h"
 #include "Features/Notch/Tray/AirDropPresenter.h"
@@ -89,10 +90,17 @@ private:
     QSizeF notch_;
 };
 
-// The mascot's moods under a closed notch, on a dark card.
+// The mascot's moods under a closed notch with the resident mascot working in its ear, on a dark card.
 class SnapshotGallery : public QWidget {
 public:
-    SnapshotGallery(QSizeF notch, QWidget* parent) : QWidget(parent), notch_(notch) {
+    static constexpr double earWidth = 60;
+    // The notch covers the ear's trailing edge by this much.
+    static constexpr double earOverlap = 14;
+
+    SnapshotGallery(QSizeF notch, Clock& clock, QWidget* parent) : QWidget(parent), notch_(notch) {
+        dock_.setShown(true);
+        dock_.setMood(PilwickMood::working);
+        ear_ = new PilwickEar(dock_, notch.height(), clock, nullptr, this);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(30, 30, 30, 30);
         column->setSpacing(28);
@@ -120,19 +128,32 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        ear_->setGeometry(
+            QRectF(notchBox().left() - earWidth + earOverlap, 30, earWidth, notch_.height()).toRect());
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), QColor::fromRgbF(0.11, 0.11, 0.11));
         QPainterPath notch;
-        const QRectF box((width() - notch_.width()) / 2, 30, notch_.width(), notch_.height());
+        const QRectF box = notchBox();
         notch.addRoundedRect(box, 10, 10);
         notch.addRect(box.adjusted(0, 0, 0, -10));
         painter.fillPath(notch.simplified(), Qt::black);
     }
 
 private:
+    // The ear and the notch together are centred; the notch is drawn over the ear's trailing edge.
+    QRectF notchBox() const {
+        const double row = earWidth - earOverlap + notch_.width();
+        return {(width() - row) / 2 + earWidth - earOverlap, 30, notch_.width(), notch_.height()};
+    }
+
     QSizeF notch_;
+    PilwickDockModel dock_;
+    PilwickEar* ear_ = nullptr;
 };
 
 // What a picture run keeps from step to step; the application owns it until its last step.
@@ -230,7 +251,8 @@ void snapshotSampleTabs(SnapshotRun* run, NotchViewSources& sources) {
 
 void snapshotGallery(SnapshotRun* run) {
     run->window.reset(snapshotCanvas({980, 260}));
-    auto* gallery = new SnapshotGallery(NotchSnapshots::notchSize(run->options), run->window.get());
+    auto* gallery =
+        new SnapshotGallery(NotchSnapshots::notchSize(run->options), run->services.clock, run->window.get());
     gallery->setGeometry(run->window->rect());
     run->window->show();
     run->after(kNoticeStep, [run] {
@@ -283,6 +305,8 @@ void snapshotNextNotice(SnapshotRun* run) {
 
 void snapshotNextTab(SnapshotRun* run) {
     if (run->tabsLeft.empty()) {
+        // The countdown was for the timer tab alone.
+        if (NotchTimer* timer = NotchTimer::shared()) timer->stop();
         run->view->animate(KuvoSpring{0.5, 0.7, 0},
                            [&] { run->model->setDeviceCard(NotchSnapshots::sampleHeadphones()); });
         run->after(kCardStep, [run] {
@@ -361,6 +385,7 @@ QImage NotchSnapshots::sampleArtwork() {
     gradient.setColorAt(0.5, QColor::fromRgbF(0.49, 0.42, 0.94));
     gradient.setColorAt(1, QColor::fromRgbF(0.23, 0.82, 1.0));
     painter.fillRect(image.rect(), gradient);
+    painter.drawImage(QRectF(60, 60, 180, 180), Brand::appIcon(180));
     return image;
 }
 
@@ -478,7 +503,7 @@ void NotchSnapshots::render(Options options, Services services, std::function<vo
          }});
     snapshotSampleTabs(run, sources);
     if (NotchTimer* timer = NotchTimer::shared()) {
-        // The timer tab shows a countdown rather than its chooser; stopped again when the run ends.
+        // The timer tab shows a countdown rather than its chooser; stopped after the last tab.
         timer->start(25, NotchTimer::Mode::simple);
         NotchModel& model = *run->model;
         sources.tabs.push_back(

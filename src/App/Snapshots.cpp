@@ -183,11 +183,6 @@ bool Snapshots::runIfRequested(const QStringList& arguments, const std::vector<B
     if (!asked) return false;
     const QString folder = QDir(asked->folder).absolutePath();
     QDir().mkpath(folder);
-    if (asked->run == Run::notch) {
-        qCWarning(lcSnapshots).noquote() << "instantáneas del notch todavía sin dibujar en" << folder;
-        QTimer::singleShot(400, [finished] { finished(); });
-        return true;
-    }
     struct RunState {
         std::vector<Job> jobs = settingsJobs();
         // A navigation over scratch defaults, so the pictures never store a page.

@@ -60,7 +60,8 @@ public:
     // translations); that folder goes to `sampleFolder`, for the run to delete at its end.
     static QList<QUrl> sampleFiles(const QString& temporaryFolder, QString* sampleFolder = nullptr);
 
-    // Schedules the run and returns true when one was asked for; `finished` ends the process.
+    // Schedules the settings run and returns true when a run was asked for; `finished` ends the process.
+    // The notch run is the launch steps' own (NotchSnapshots), started before this is asked.
     static bool runIfRequested(const QStringList& arguments, const std::vector<BaseFeature*>& features,
                                Defaults& defaults, CacheCleaner* cache, std::function<void()> finished,
                                std::function<QWidget*(SettingsPage)> ownPage = {});

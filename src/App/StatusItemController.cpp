@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <utility>
 
 namespace kuvo {
 
@@ -60,6 +61,19 @@ StatusItemController::StatusItemController(FeatureContext& context, std::vector<
     : QObject(parent), context_(context), modules_(std::move(modules)), icons_(icons), updater_(updater),
       menu_(std::make_unique<QMenu>()), item_(std::make_unique<QSystemTrayIcon>()) {
     connect(&updater_, &UpdaterController::availableVersionChanged, this, [this] { updateIcon(); });
+    connect(&updater_, &UpdaterController::checkFinished, this,
+            [this](UpdaterController::CheckOutcome outcome) {
+                if (!std::exchange(checkAsked_, false)) return;
+                using O = UpdaterController::CheckOutcome;
+                const auto notes = updater_.releaseNotes();
+                if (outcome == O::newer && notes && !notes->isEmpty() &&
+                    context_.platform.updates->openPage(*notes))
+                    return;
+                context_.toast.post(updater_.outcomeText(outcome),
+                                    outcome == O::failed ? QStringLiteral("exclamationmark.triangle.fill")
+                                                         : QStringLiteral("sparkles"),
+                                    2.0);
+            });
     updateIcon();
     for (BaseFeature* module : modules_)
         connect(module, &BaseFeature::statusItemChanged, this, [this] {
@@ -239,8 +253,10 @@ void StatusItemController::perform(StatusMenuCommand command, const QVariant& ar
         const auto notes = updater_.releaseNotes();
         if (updater_.availableVersion() && notes && !notes->isEmpty())
             context_.platform.updates->openPage(*notes);
-        else
+        else {
+            checkAsked_ = true;
             updater_.checkNow();
+        }
         return;
     }
     case C::quit:

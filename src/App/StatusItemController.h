@@ -75,6 +75,8 @@ private:
     ScheduledHandle menuWatchdog_;
     ScheduledHandle titleTimer_;
     std::chrono::steady_clock::time_point lastTick_{};
+    // A check the tray asked for is running: its outcome is told when it ends.
+    bool checkAsked_ = false;
 };
 
 } // namespace kuvo

@@ -8,7 +8,7 @@ namespace kuvo {
 namespace {
 
 // Every key that has a display name.
-const std::array<KeyCodes::Entry, 74> entries{{
+const std::array<KeyCodes::Entry, 75> entries{{
     {123, 0xff51 /* XK_Left */, Qt::Key_Left, std::nullopt},
     {124, 0xff53 /* XK_Right */, Qt::Key_Right, std::nullopt},
     {126, 0xff52 /* XK_Up */, Qt::Key_Up, std::nullopt},
@@ -21,6 +21,7 @@ const std::array<KeyCodes::Entry, 74> entries{{
     {48, 0xff09 /* XK_Tab */, Qt::Key_Tab, Qt::Key_Backtab},
     {53, 0xff1b /* XK_Escape */, Qt::Key_Escape, std::nullopt},
     {115, 0xff50 /* XK_Home */, Qt::Key_Home, std::nullopt},
+    {114, 0xff63 /* XK_Insert */, Qt::Key_Insert, std::nullopt},
     {119, 0xff57 /* XK_End */, Qt::Key_End, std::nullopt},
     {116, 0xff55 /* XK_Prior */, Qt::Key_PageUp, std::nullopt},
     {121, 0xff56 /* XK_Next */, Qt::Key_PageDown, std::nullopt},

@@ -56,6 +56,9 @@ public:
     // An image already encoded as PNG, offered as "image/png"; "image/tiff" is made from it only when a
     // reader asks for it.
     virtual void writePng(const QByteArray& png) = 0;
+    // The primary selection, which some terminals paste with Shift+Insert. The clipboard and the count
+    // are left alone.
+    virtual void writeSelectionText(const QString& text) = 0;
 
 Q_SIGNALS:
     // The count moved.

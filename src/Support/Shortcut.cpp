@@ -15,14 +15,14 @@ using KeyName = std::pair<std::uint32_t, const char*>;
 
 // Named as Linux desktops show them; the arrows keep their signs ("Ctrl+Alt+←") and key 27 shows the minus
 // sign U+2212, not a hyphen, so it cannot be mistaken for the separator.
-constexpr std::array<KeyName, 38> specialKeys{{
+constexpr std::array<KeyName, 39> specialKeys{{
     {123, "←"},        {124, "→"},       {126, "↑"},         {125, "↓"},     {36, "Return"}, {76, "Enter"},
     {51, "Backspace"}, {117, "Delete"},  {49, "Space"},      {48, "Tab"},    {53, "Esc"},    {115, "Home"},
     {119, "End"},      {116, "Page Up"}, {121, "Page Down"}, {122, "F1"},    {120, "F2"},    {99, "F3"},
     {118, "F4"},       {96, "F5"},       {97, "F6"},         {98, "F7"},     {100, "F8"},    {101, "F9"},
     {109, "F10"},      {103, "F11"},     {111, "F12"},       {27, "\u2212"}, {24, "="},      {43, ","},
     {47, "."},         {44, "/"},        {42, "\\"},         {41, ";"},      {39, "'"},      {33, "["},
-    {30, "]"},         {50, "`"},
+    {30, "]"},         {50, "`"},        {114, "Insert"},
 }};
 
 constexpr std::array<KeyName, 36> lettersAndDigits{{

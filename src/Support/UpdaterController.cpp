@@ -4,6 +4,7 @@
 #include "Platform/Updates.h"
 #include "Support/Defaults.h"
 #include "Support/Localization.h"
+#include "Support/Text.h"
 #include "Support/UpdateCheckText.h"
 
 #include <QLoggingCategory>
@@ -96,6 +97,18 @@ void UpdaterController::checkNow() {
     updates_.fetch(feed_, [self](std::optional<QByteArray> feed) {
         if (self) self->finish(feed);
     });
+}
+
+QString UpdaterController::outcomeText(CheckOutcome outcome) const {
+    switch (outcome) {
+    case CheckOutcome::newer:
+        return T("Version %@ is available.", available_.value_or(QString()));
+    case CheckOutcome::upToDate:
+        return T("Kuvo Control is up to date.");
+    case CheckOutcome::failed:
+        break;
+    }
+    return T("Couldn't read the update feed. Try again later.");
 }
 
 void UpdaterController::finish(const std::optional<QByteArray>& feed) {

@@ -63,6 +63,8 @@ public:
     static std::optional<Release> newestIn(const QByteArray& appcast);
     // Whether dotted version `candidate` is newer than `current`.
     static bool isNewer(const QString& candidate, const QString& current);
+    // What a check that ended with `outcome` tells the one who asked, translated.
+    QString outcomeText(CheckOutcome outcome) const;
 
 Q_SIGNALS:
     void availableVersionChanged(const std::optional<QString>& version);

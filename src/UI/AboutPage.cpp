@@ -31,18 +31,6 @@ QWidget* automaticChecksRow(UpdaterController& updater) {
     return row;
 }
 
-QString outcomeText(UpdaterController::CheckOutcome outcome, const UpdaterController& updater) {
-    switch (outcome) {
-    case UpdaterController::CheckOutcome::newer:
-        return T("Version %@ is available.", updater.availableVersion().value_or(QString()));
-    case UpdaterController::CheckOutcome::upToDate:
-        return T("Kuvo Control is up to date.");
-    case UpdaterController::CheckOutcome::failed:
-        break;
-    }
-    return T("Couldn't read the update feed. Try again later.");
-}
-
 } // namespace
 
 const KuvoAboutInfo& AboutPage::info() {
@@ -73,7 +61,7 @@ AboutPage::AboutPage(const SettingsPageContext& context, QWidget* parent) : Kuvo
     if (UpdaterController* updater = context.updater; updater && updater->isConfigured())
         connect(updater, &UpdaterController::checkFinished, view,
                 [view, updater](UpdaterController::CheckOutcome outcome) {
-                    view->setUpdateStatus(outcomeText(outcome, *updater));
+                    view->setUpdateStatus(updater->outcomeText(outcome));
                 });
     addSection(view);
 }

@@ -7,7 +7,10 @@
 #include "Features/Windows/SnappingFeature.h"
 #include "Support/Localization.h"
 #include "Support/ModuleIcons.h"
+#include "Support/ToastView.h"
+#include "Support/UpdaterController.h"
 
+#include <QCoreApplication>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
@@ -123,6 +126,51 @@ TEST_F(StatusItemControllerTest, SettingsAndAboutOpenTheSettingsWindowOnTheirPag
     controller.perform(StatusMenuCommand::showSettings, QStringLiteral("keepawake"));
     EXPECT_EQ(shown, (std::vector<std::optional<SettingsPage>>{
                          std::nullopt, SettingsPage::about, SettingsPage::sound, SettingsPage::keepAwake}));
+}
+
+TEST_F(StatusItemControllerTest, CheckForUpdatesFromTheTrayTellsHowTheCheckEnded) {
+    const QByteArray appcast = R"(<rss xmlns:feed="http://example.invalid/feed"><channel>
+      <item><title>1.4</title><feed:releaseNotesLink>https://example.invalid/1.4</feed:releaseNotesLink>
+      <enclosure url="https://example.invalid/1.4.tar" feed:shortVersionString="1.4.0"/></item>
+      </channel></rss>)";
+    struct Case {
+        std::optional<QByteArray> feed;
+        QString current;
+        QString toast; // empty: the waiting version's notes open instead
+    };
+    const std::vector<Case> cases{
+        {appcast, QStringLiteral("1.4.0"), QStringLiteral("Kuvo Control is up to date.")},
+        {std::nullopt, QStringLiteral("1.4.0"),
+         QStringLiteral("Couldn't read the update feed. Try again later.")},
+        {appcast, QStringLiteral("1.3.0"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toast.toStdString());
+        TestPlatform local;
+        UpdaterController updater{*local.platform.updates,
+                                  *local.platform.clock,
+                                  *local.platform.scheduler,
+                                  local.defaults,
+                                  QStringLiteral("https://example.invalid/feed.xml"),
+                                  c.current};
+        FeatureManager modules{local.context};
+        StatusItemController controller(local.context, modules.all(), local.moduleIcons, updater);
+        local.updates->feed = c.feed;
+        controller.perform(StatusMenuCommand::checkForUpdates, {});
+        QCoreApplication::sendPostedEvents();
+        if (c.toast.isEmpty()) {
+            EXPECT_EQ(local.updates->opened, QStringList{QStringLiteral("https://example.invalid/1.4")});
+            EXPECT_EQ(local.toast.view(), nullptr);
+            continue;
+        }
+        ASSERT_NE(local.toast.view(), nullptr);
+        EXPECT_EQ(local.toast.view()->text(), c.toast);
+        // A check of its own schedule stays silent.
+        local.toast.panel()->hide();
+        updater.checkNow();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(local.toast.panel()->isVisible());
+    }
 }
 
 TEST_F(StatusItemControllerTest, ModulesHearTheMenusOpenAndClose) {

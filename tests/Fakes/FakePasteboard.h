@@ -49,6 +49,9 @@ public:
     void readText(std::function<void(std::optional<QString>)> done) override {
         read([done = std::move(done)](PasteboardContent read) { done(read.text); });
     }
+    // What was last put in the primary selection.
+    std::optional<QString> selection;
+    void writeSelectionText(const QString& text) override { selection = text; }
     void writeText(const QString& text) override {
         PasteboardContent written;
         written.types = {QStringLiteral("text/plain")};

@@ -174,5 +174,42 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedAndExcludedCopiesOut) {
     EXPECT_TRUE(targets.contains("UTF8_STRING") || targets.contains("text/plain")) << targets.toStdString();
 }
 
+// A stock xterm binds no key to the clipboard: the pick reaches it through the primary selection and
+// Shift+Insert.
+TEST(ClipboardDesktopTest, APickIsPastedIntoAStockXterm) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    const QString received = home.filePath(QStringLiteral("received"));
+    // Without canonical input, every key reaches the file at once.
+    desktop::ChildProcess terminal;
+    terminal.start(QStringLiteral("xterm"),
+                   {QStringLiteral("-name"), QStringLiteral("kuvo-xterm"), QStringLiteral("-e"),
+                    QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("stty -icanon -echo; exec cat > \"$0\""), received});
+    std::optional<std::uint32_t> window;
+    ASSERT_TRUE(desktop::waitUntil(
+        [&] { return (window = desktop::findWindowByClass(QStringLiteral("kuvo-xterm"))).has_value(); },
+        15s));
+    desktop::AppProcess app({}, desktop::isolatedEnvironment(home.path()));
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(app.pid()); }, 15s)) << "never started";
+    ASSERT_TRUE(
+        runXdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(*window)})
+            .ok());
+
+    ASSERT_TRUE(desktop::run(QStringLiteral("xclip"),
+                             {QStringLiteral("-selection"), QStringLiteral("clipboard")}, 10s, "echo picked")
+                    .ok());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()) == 132; }, 10s))
+        << "panel: " << panelHeight(app.pid()).value_or(-1);
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Return")}).ok());
+    const auto contents = [&] {
+        QFile file(received);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(desktop::waitUntil([&] { return contents() == QStringLiteral("echo picked"); }, 10s))
+        << "received: " << contents().toStdString();
+}
+
 } // namespace
 } // namespace kuvo

@@ -13,7 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -95,15 +100,23 @@ protected:
         return window && desktop::windowTitle(*window) == QLatin1String("Command bar");
     }
 
-    int panelHeight(desktop::AppProcess& app) {
+    int panelHeight(desktop::AppProcess& app) { return panelGeometry(app).height(); }
+
+    QRect panelGeometry(desktop::AppProcess& app) {
         const auto window = desktop::shownPopup(app.pid());
-        if (!window) return 0;
+        if (!window) return {};
         const auto result =
             desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
                                                      QStringLiteral("--shell"), QString::number(*window)});
-        for (const QByteArray& line : result.out.split('\n'))
-            if (line.startsWith("HEIGHT=")) return line.mid(7).toInt();
-        return 0;
+        QRect geometry;
+        for (const QByteArray& line : result.out.split('\n')) {
+            const int value = line.mid(line.indexOf('=') + 1).toInt();
+            if (line.startsWith("X=")) geometry.moveLeft(value);
+            if (line.startsWith("Y=")) geometry.moveTop(value);
+            if (line.startsWith("WIDTH=")) geometry.setWidth(value);
+            if (line.startsWith("HEIGHT=")) geometry.setHeight(value);
+        }
+        return geometry;
     }
 
     // The tray icon can be up before the modules have bound their shortcuts, so an early press may find
@@ -156,6 +169,36 @@ TEST_F(CommandBarDesktop, ReturnGivesTheKeyboardBackThenStartsTheApplication) {
     EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
     EXPECT_TRUE(waitUntil([&] { return activeWindow() == front && focusedWindow() == front; }, 5s));
     EXPECT_FALSE(waitUntil([&] { return QFileInfo(made).exists(); }, 1s));
+}
+
+// Without a compositor the rounded panel is cut to its shape: its corners show what lies below, not black.
+TEST_F(CommandBarDesktop, ItsCornersShowTheDesktopBelowWithoutACompositor) {
+    desktop::AppProcess app({}, environment);
+    ASSERT_TRUE(waitUntil([&] { return desktop::embeddedWindow(app.pid()).has_value(); }, 30s));
+    open(app);
+    QRect frame;
+    ASSERT_TRUE(waitUntil([&] { return (frame = panelGeometry(app)).height() > 100; }, 5s));
+    const auto grab = [&frame] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .toImage();
+    };
+    const int right = frame.width() - 1;
+    const int bottom = frame.height() - 1;
+    const std::vector<QPoint> corners{{0, 0},     {1, 0},      {0, 1},      {1, 1},         {right, 0},
+                                      {right, 1}, {0, bottom}, {1, bottom}, {right, bottom}};
+    const QImage shown = grab();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
+    QImage below;
+    // What the panel covered is drawn again once it is gone.
+    EXPECT_TRUE(waitUntil([&] {
+        below = grab();
+        return std::ranges::all_of(corners, [&](QPoint p) { return shown.pixel(p) == below.pixel(p); });
+    })) << "corner "
+        << qPrintable(shown.pixelColor(0, 0).name()) << " over " << qPrintable(below.pixelColor(0, 0).name());
+    // The middle was the panel's own body.
+    EXPECT_NE(shown.pixel(frame.width() / 2, 30), below.pixel(frame.width() / 2, 30));
 }
 
 TEST_F(CommandBarDesktop, AClickElsewhereClosesWithoutGivingTheKeyboardBack) {

@@ -95,6 +95,45 @@ TEST(DBusNotificationsTest, PostsTitleBodyAndSoundAndReplacesByIdentifier) {
     EXPECT_EQ(notifier.permission(), Notifier::Permission::denied);
 }
 
+TEST(DBusNotificationsTest, AClosedNotificationIsForgottenSoItsIdentifierStartsAfresh) {
+    KUVO_REQUIRE_DESKTOP();
+    NotificationDaemon daemon;
+    ASSERT_TRUE(daemon.waitUntilOnBus());
+    DBusNotifications service;
+    ASSERT_TRUE(desktop::waitUntil([&] { return service.isAvailable(); }));
+    QSignalSpy delivered(&service, &DBusNotifications::delivered);
+    auto post = [&](const QString& identifier, const QString& body) {
+        const qsizetype before = delivered.size();
+        service.post({QStringLiteral("Kuvo"), body, identifier, QString()});
+        return desktop::waitUntil([&] { return delivered.size() > before; });
+    };
+    const QString awake = QStringLiteral("vezazezudod.keepawake.1");
+    const QString timer = QStringLiteral("vezazezudod.timer.1");
+    ASSERT_TRUE(post(awake, QStringLiteral("On")));   // id 1
+    ASSERT_TRUE(post(timer, QStringLiteral("Done"))); // id 2
+
+    // The user dismisses the first; the service says so on the bus.
+    const QStringList close{QStringLiteral("call"),
+                            QStringLiteral("--session"),
+                            QStringLiteral("--dest"),
+                            kService,
+                            QStringLiteral("--object-path"),
+                            QStringLiteral("/org/freedesktop/Notifications"),
+                            QStringLiteral("--method"),
+                            QStringLiteral("org.freedesktop.Notifications.CloseNotification"),
+                            QStringLiteral("1")};
+    ASSERT_TRUE(desktop::run(QStringLiteral("gdbus"), close).ok());
+    // The service's answer to a later post comes after its closing signal, so by then we have read it.
+    ASSERT_TRUE(post(QStringLiteral("vezazezudod.probe"), QStringLiteral("Probe")));
+    ASSERT_TRUE(post(awake, QStringLiteral("Again")));
+    ASSERT_TRUE(post(timer, QStringLiteral("Again")));
+
+    const QJsonArray calls = NotificationDaemon::notifyCalls();
+    ASSERT_EQ(calls.size(), 5);
+    EXPECT_EQ(calls.at(3).toObject().value("replaces").toInt(), 0) << "the closed one is not named again";
+    EXPECT_EQ(calls.at(4).toObject().value("replaces").toInt(), 2) << "the open one is still replaced";
+}
+
 TEST(DBusNotificationsTest, APostBeforeTheBusHasAnsweredGoesOutOnceItHas) {
     KUVO_REQUIRE_DESKTOP();
     NotificationDaemon daemon;

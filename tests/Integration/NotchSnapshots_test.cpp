@@ -4,11 +4,13 @@
 #include "DesktopSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace kuvo {
 namespace {
@@ -29,6 +31,16 @@ struct NotchSnapshotRun {
         file.open(QIODevice::WriteOnly);
         file.write(before);
         file.close();
+        // Saved layouts from before slots existed: opened to write, the store would give them theirs.
+        dataHome = environment.value("XDG_DATA_HOME");
+        QDir().mkpath(dataHome + "/Kuvo Control");
+        QFile layouts(dataHome + "/Kuvo Control/layouts.json");
+        layouts.open(QIODevice::WriteOnly);
+        layouts.write(R"([{"id":"0F6A1D1E-6B1C-4C57-9E6B-2D0C1A9E7B11","name":"Work","screenCount":1,)"
+                      R"("savedAt":10.5,"windows":[{"bundleID":"org.example.editor","appName":"Editor",)"
+                      R"("title":"Notes","x":0,"y":0,"width":800,"height":600}]}])");
+        layouts.close();
+        dataBefore = files(dataHome);
         QProcessEnvironment offscreen = environment;
         offscreen.insert("QT_QPA_PLATFORM", "offscreen");
         QDir().mkpath(temporary());
@@ -40,6 +52,18 @@ struct NotchSnapshotRun {
         return QString::fromUtf8(process.output()).split('\n', Qt::SkipEmptyParts);
     }
     QString out() const { return root.filePath("pictures"); }
+    // Every file below `folder` with its bytes.
+    static std::map<QString, QByteArray> files(const QString& folder) {
+        std::map<QString, QByteArray> found;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            found[QDir(folder).relativeFilePath(path)] = read(path);
+        }
+        return found;
+    }
+    QString dataHome;
+    std::map<QString, QByteArray> dataBefore;
     QString temporary() const { return root.filePath("tmp"); }
     static QByteArray read(const QString& path) {
         QFile file(path);
@@ -71,6 +95,7 @@ TEST(NotchSnapshots, FourteenPicturesInOrderAndTheSettingsUntouched) {
     EXPECT_TRUE(lines.at(13).startsWith(QStringLiteral("📸 menu.png 380×"))) << lines.at(13).toStdString();
     EXPECT_EQ(QDir(run.out()).entryList(QDir::Files).size(), 14);
     EXPECT_EQ(run.stored(), run.before);
+    EXPECT_EQ(NotchSnapshotRun::files(run.dataHome), run.dataBefore) << "the user's data folder was written";
     // The tray's sample files went with their folder; their entries stay in the run's own suite.
     EXPECT_TRUE(QDir(run.temporary()).entryList({"vezazezudod-snapshots-*"}, QDir::AllEntries).isEmpty());
     const QByteArray suite = run.traySuite();

@@ -178,11 +178,25 @@ void ClipboardFeature::paste(const ClipItem& item) {
 
     const auto target = std::exchange(previousWindow_, std::nullopt);
     if (target) windows_.activate(*target);
-    if (!context_.platform.permissions->accessibilityGranted()) return;
+    // The entry waits on the clipboard whenever no keystroke pastes it, and the user is told so.
+    const auto notice = [self = QPointer(this)] {
+        if (self)
+            self->context_.toast.post(T("Copied, ready to paste"), QStringLiteral("doc.on.clipboard"),
+                                      captureNoticeSeconds);
+    };
     const auto info = target ? windows_.window(*target) : std::nullopt;
-    keystroke_.start(panelPasteDelay, target,
-                     info && (PasteKeystroke::isTerminal(info->applicationId) ||
-                              PasteKeystroke::isTerminal(info->wmClass)));
+    const auto keys =
+        info ? PasteKeystroke::keysFor(info->applicationId, info->wmClass) : PasteKeystroke::Keys::controlV;
+    const QString* text = item.textContent();
+    if (keys == PasteKeystroke::Keys::shiftInsert && text) pasteboard_.writeSelectionText(*text);
+    if (!context_.platform.permissions->accessibilityGranted() ||
+        (keys == PasteKeystroke::Keys::shiftInsert && !text)) {
+        notice();
+        return;
+    }
+    keystroke_.start(panelPasteDelay, target, keys, [notice](bool typed) {
+        if (!typed) notice();
+    });
 }
 
 void ClipboardFeature::pastePlain() {
@@ -190,11 +204,12 @@ void ClipboardFeature::pastePlain() {
     // The window to paste into is the one in front now, unless it is one of ours.
     std::optional<WindowId> target;
     if (front && front->pid != QCoreApplication::applicationPid()) target = front->id;
-    const bool terminal = front && (PasteKeystroke::isTerminal(front->applicationId) ||
-                                    PasteKeystroke::isTerminal(front->wmClass));
-    pasteboard_.readText([self = QPointer(this), target, terminal](std::optional<QString> text) {
+    const auto keys = front ? PasteKeystroke::keysFor(front->applicationId, front->wmClass)
+                            : PasteKeystroke::Keys::controlV;
+    pasteboard_.readText([self = QPointer(this), target, keys](std::optional<QString> text) {
         if (!self || !text) return;
         self->pasteboard_.writeText(*text);
+        if (keys == PasteKeystroke::Keys::shiftInsert) self->pasteboard_.writeSelectionText(*text);
         self->lastChangeCount_ = self->pasteboard_.changeCount();
         const auto notice = [self] {
             if (self)
@@ -205,7 +220,7 @@ void ClipboardFeature::pastePlain() {
             notice();
             return;
         }
-        self->keystroke_.start(plainPasteDelay, target, terminal, [notice](bool typed) {
+        self->keystroke_.start(plainPasteDelay, target, keys, [notice](bool typed) {
             if (!typed) notice();
         });
     });

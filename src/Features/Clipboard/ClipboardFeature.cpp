@@ -112,7 +112,7 @@ void ClipboardFeature::start() {
     lastChangeAt_.reset();
     startTimer(restingPoll);
     context_.hotKeys.bind(historyShortcut(), [self = QPointer(this)] {
-        if (self) self->togglePanel();
+        if (self) self->openPanel();
     });
     if (plainPasteEnabled_) bindPlainShortcut();
     // Off the shortcut's path, and once the start is done: the first opening then costs what any other does.
@@ -140,6 +140,10 @@ void ClipboardFeature::togglePanel() {
         panel_.hide();
         return;
     }
+    openPanel();
+}
+
+void ClipboardFeature::openPanel() {
     poll();
     const auto front = activeWindowInfo();
     // A panel of ours outside the window manager's care can hold the keyboard with no window active.

@@ -58,6 +58,9 @@ public:
     void stop() override;
     // The history shortcut's action: shows the history panel, or hides it when it is showing.
     void togglePanel();
+    // The history shortcut's action: always leaves the panel open, opened afresh when it already was. An
+    // Escape that only cleared a search leaves it open, and the shortcut must not then close it.
+    void openPanel();
     // The plain-paste shortcut's action: leaves only the clipboard's text on it and pastes it into the
     // front window.
     void pastePlain();

@@ -75,6 +75,7 @@ void ClipboardPanelController::show(std::vector<ClipItem> items) {
     // Asked of the server once per opening; while the panel shows, its own pointer events keep it.
     lastPointer_ = QCursor::pos();
     screen_ = openingScreen();
+    top_.reset();
     markKeyboardSelection();
     selection_ = 0;
     Q_EMIT queryChanged();
@@ -209,7 +210,13 @@ QRect ClipboardPanelController::screenGeometry(std::size_t count, const Screen& 
 
 void ClipboardPanelController::resize() {
     if (!panel_ || !screen_) return;
-    panel_->setGeometry(screenGeometry(items_.size(), *screen_));
+    QRect geometry = screenGeometry(items_.size(), *screen_);
+    // Placed about the screen's centre as it opens, then grown and shrunk from its top edge.
+    if (top_)
+        geometry.moveTop(*top_);
+    else
+        top_ = geometry.top();
+    panel_->setGeometry(geometry);
     panel_->update();
 }
 

@@ -107,6 +107,8 @@ private:
     QString query_;
     ClipboardSearch search_;
     std::optional<Screen> screen_;
+    // The top edge of this opening, in pixels: the search line stays put while the results change.
+    std::optional<int> top_;
     QPointF lastPointer_;
     QPointer<KeyablePanel> panel_;
     // The panel holds a view no opening has shown yet.

@@ -9,6 +9,7 @@ namespace kuvo {
 namespace {
 
 constexpr std::uint32_t vKey = 9;
+constexpr std::uint32_t insertKey = 114;
 constexpr std::uint32_t heldBack = Shortcut::shift | Shortcut::control | Shortcut::option | Shortcut::command;
 
 } // namespace
@@ -49,10 +50,20 @@ bool PasteKeystroke::isTerminal(const QString& applicationId) {
     return terminals.contains(applicationId.trimmed().toLower());
 }
 
-void PasteKeystroke::start(std::chrono::milliseconds delay, std::optional<WindowId> target, bool terminal,
+PasteKeystroke::Keys PasteKeystroke::keysFor(const QString& applicationId, const QString& wmClass) {
+    // Their stock key bindings paste only the primary selection.
+    static const QSet<QString> primaryOnly{QStringLiteral("xterm"), QStringLiteral("uxterm"),
+                                           QStringLiteral("urxvt"), QStringLiteral("rxvt-unicode"),
+                                           QStringLiteral("rxvt")};
+    for (const QString& name : {applicationId, wmClass})
+        if (primaryOnly.contains(name.trimmed().toLower())) return Keys::shiftInsert;
+    return isTerminal(applicationId) || isTerminal(wmClass) ? Keys::controlShiftV : Keys::controlV;
+}
+
+void PasteKeystroke::start(std::chrono::milliseconds delay, std::optional<WindowId> target, Keys keys,
                            std::function<void(bool)> done) {
     target_ = target;
-    terminal_ = terminal;
+    pasteKeys_ = keys;
     done_ = std::move(done);
     pending_ = scheduler_.after(delay, [this] { attempt(maxRetries); });
 }
@@ -64,8 +75,18 @@ void PasteKeystroke::attempt(int retriesLeft) {
         pending_ = scheduler_.after(retryDelay, [this, retriesLeft] { attempt(retriesLeft - 1); });
         return;
     }
-    const bool typed =
-        ready && keys_.sendKey(vKey, Shortcut::control | (terminal_ ? Shortcut::shift : std::uint32_t(0)));
+    const auto send = [this] {
+        switch (pasteKeys_) {
+        case Keys::controlV:
+            return keys_.sendKey(vKey, Shortcut::control);
+        case Keys::controlShiftV:
+            return keys_.sendKey(vKey, Shortcut::control | Shortcut::shift);
+        case Keys::shiftInsert:
+            return keys_.sendKey(insertKey, Shortcut::shift);
+        }
+        return false;
+    };
+    const bool typed = ready && send();
     if (auto done = std::exchange(done_, {})) done(typed);
 }
 

@@ -12,13 +12,16 @@ namespace kuvo {
 
 class KeyEvents;
 
-// Types the paste keystroke into the window the user came from: Ctrl+V, or Ctrl+Shift+V into a terminal.
+// Types the paste keystroke into the window the user came from: Ctrl+V, Ctrl+Shift+V into a terminal,
+// Shift+Insert into a terminal that pastes only the primary selection from the keyboard.
 // It waits until that window is active again, no window of ours has the keyboard and no modifier is held
 // (a held one would turn the keystroke into another shortcut), trying every 25 ms. When that never comes
 // within the tries, nothing is typed: a keystroke into the wrong window or as another shortcut does
 // harm, while the entry waiting on the clipboard does none.
 class PasteKeystroke {
 public:
+    enum class Keys { controlV, controlShiftV, shiftInsert };
+
     static constexpr std::chrono::milliseconds retryDelay{25};
     static constexpr int maxRetries = 40;
 
@@ -26,12 +29,15 @@ public:
                    std::function<bool()> ourWindowFocused);
 
     // Starts after `delay`, replacing a keystroke still waiting. `done` learns whether it was typed.
-    void start(std::chrono::milliseconds delay, std::optional<WindowId> target, bool terminal,
+    void start(std::chrono::milliseconds delay, std::optional<WindowId> target, Keys keys,
                std::function<void(bool typed)> done = {});
     bool isWaiting() const { return pending_ && pending_->isPending(); }
 
     // Whether an application id names a terminal, where Ctrl+V is not paste.
     static bool isTerminal(const QString& applicationId);
+    // What pastes in a window of the application `applicationId` with WM_CLASS `wmClass`. Shift+Insert
+    // pastes the primary selection, so who sends it puts the text there too.
+    static Keys keysFor(const QString& applicationId, const QString& wmClass);
 
 private:
     void attempt(int retriesLeft);
@@ -41,7 +47,7 @@ private:
     Windows& windows_;
     std::function<bool()> ourWindowFocused_;
     std::optional<WindowId> target_;
-    bool terminal_ = false;
+    Keys pasteKeys_ = Keys::controlV;
     std::function<void(bool)> done_;
     ScheduledHandle pending_;
 };

@@ -35,8 +35,10 @@ QString commandPanelTrimmed(const QString& text) {
 
 } // namespace
 
-CommandBarPanelController::CommandBarPanelController(Windows& windows, std::int64_t ownPid, QObject* parent)
-    : QObject(parent), windows_(windows), ownPid_(ownPid) {}
+CommandBarPanelController::CommandBarPanelController(Windows& windows, FloatingPanels& floating,
+                                                     const Displays& displays, std::int64_t ownPid,
+                                                     QObject* parent)
+    : QObject(parent), windows_(windows), floating_(floating), displays_(displays), ownPid_(ownPid) {}
 
 CommandBarPanelController::~CommandBarPanelController() = default;
 
@@ -60,7 +62,8 @@ void CommandBarPanelController::show(std::vector<Command> commands) {
 }
 
 void CommandBarPanelController::makePanel() {
-    panel_ = std::make_unique<KeyablePanel>();
+    panel_ = std::make_unique<KeyablePanel>(floating_, displays_);
+    panel_->setCornerRadius(CommandBarView::cornerRadius);
     panel_->setObjectName(QStringLiteral("commandBarPanel"));
     // Never drawn (the panel has no frame), but named for window lists.
     panel_->setWindowTitle(T("Command bar"));

@@ -17,6 +17,8 @@ class QKeyEvent;
 namespace kuvo {
 
 class CommandBarView;
+class Displays;
+class FloatingPanels;
 class KeyablePanel;
 class QueryInputView;
 
@@ -30,7 +32,9 @@ public:
     static constexpr int queryLimit = 256; // characters; a paste of megabytes still matches in bounded time
     static constexpr int topAboveMiddle = 329;
 
-    CommandBarPanelController(Windows& windows, std::int64_t ownPid, QObject* parent = nullptr);
+    // `floating` and `displays` make its panel as the other pop-ups' (level, rounded cut).
+    CommandBarPanelController(Windows& windows, FloatingPanels& floating, const Displays& displays,
+                              std::int64_t ownPid, QObject* parent = nullptr);
     ~CommandBarPanelController() override;
 
     // Called with the chosen command; the panel stays open, closing is the caller's first step.
@@ -66,6 +70,8 @@ private:
     QRect screenArea(QPoint point) const;
 
     Windows& windows_;
+    FloatingPanels& floating_;
+    const Displays& displays_;
     std::int64_t ownPid_;
     QString query_;
     std::vector<Command> results_;

@@ -17,7 +17,6 @@ namespace kuvo {
 namespace {
 
 constexpr int commandViewRowInset = 6;
-constexpr double commandViewCornerRadius = 14;
 
 QColor commandViewWhite(double opacity) {
     QColor color(Qt::white);
@@ -75,7 +74,7 @@ void CommandBarView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect());
     QPainterPath outline;
-    outline.addRoundedRect(bounds, commandViewCornerRadius, commandViewCornerRadius);
+    outline.addRoundedRect(bounds, CommandBarView::cornerRadius, CommandBarView::cornerRadius);
     QColor material = KuvoTheme::panel();
     material.setAlphaF(0.96f);
     painter.fillPath(outline, material);
@@ -134,8 +133,8 @@ void CommandBarView::paintEvent(QPaintEvent*) {
     painter.setClipping(false);
     painter.setPen(QPen(commandViewWhite(0.12), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), commandViewCornerRadius - 0.5,
-                            commandViewCornerRadius - 0.5);
+    painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), CommandBarView::cornerRadius - 0.5,
+                            CommandBarView::cornerRadius - 0.5);
 }
 
 void CommandBarView::paintRow(QPainter& painter, const Command& command, const QRect& rect,

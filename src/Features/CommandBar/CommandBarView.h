@@ -15,6 +15,7 @@ class CommandBarView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int width = 560;
+    static constexpr double cornerRadius = 14;
     static constexpr int queryLineHeight = 60;
     static constexpr int headerHeight = 62; // the query line and its divider
     static constexpr int rowHeight = 46;

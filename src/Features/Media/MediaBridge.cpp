@@ -2,6 +2,7 @@
 
 #include "Features/Media/PlayerDirectory.h"
 #include "Platform/Clock.h"
+#include "Support/UrlCache.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -255,6 +256,13 @@ std::optional<QUrl> MediaBridge::downloadAddress(const std::optional<QString>& t
 }
 
 void MediaBridge::downloadImage(const QUrl& url, std::function<void(QImage)> done) {
+    // The program's disk cache when there is one, so artwork seen before is not fetched again.
+    if (UrlCache* cache = UrlCache::shared()) {
+        cache->fetch(url, artworkFileLimit, [done = std::move(done)](const QByteArray& body) {
+            done(body.isEmpty() ? QImage() : QImage::fromData(body));
+        });
+        return;
+    }
     if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
     request.setTransferTimeout(10000);

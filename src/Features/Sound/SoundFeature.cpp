@@ -9,6 +9,7 @@
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
 #include "Support/Shortcut.h"
+#include "Support/ShortcutStore.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
 
@@ -332,13 +333,17 @@ std::vector<Command> SoundFeature::commands() {
     const auto keywords = [&group](const char* words) {
         return QString::fromUtf8(words) + QLatin1Char(' ') + group;
     };
-    return {{QStringLiteral("sound.mixer"), T("Volume mixer"), group, QStringLiteral("slider.vertical.3"),
-             keywords("mezclador mixer volumen volume apps"),
+    const auto subtitle = [&group, this](const ShortcutBinding& binding) {
+        return Command::subtitleFor(group, context_.shortcuts.shortcut(binding));
+    };
+    return {{QStringLiteral("sound.mixer"), T("Volume mixer"), subtitle(mixerShortcut()),
+             QStringLiteral("slider.vertical.3"), keywords("mezclador mixer volumen volume apps"),
              [self = QPointer(this)] {
                  if (self) self->toggleMixerPanel();
              }},
-            {QStringLiteral("sound.cycle"), T("Switch speakers"), group, QStringLiteral("hifispeaker.fill"),
-             keywords("salida output altavoz auriculares audio"), [self = QPointer(this)] {
+            {QStringLiteral("sound.cycle"), T("Switch speakers"), subtitle(cycleOutputShortcut()),
+             QStringLiteral("hifispeaker.fill"), keywords("salida output altavoz auriculares audio"),
+             [self = QPointer(this)] {
                  if (self) self->cycleOutput();
              }}};
 }

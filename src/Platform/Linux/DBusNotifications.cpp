@@ -23,6 +23,8 @@ constexpr int kDefaultTimeout = -1;
 DBusNotifications::DBusNotifications(QObject* parent) : QObject(parent) {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                SLOT(forget(uint, uint)));
     // Watching first: the bus answers in order, so no change between the question and the watch is lost.
     auto* watcher = new QDBusServiceWatcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { learn(running_, true, false); });
@@ -55,6 +57,10 @@ DBusNotifications::DBusNotifications(QObject* parent) : QObject(parent) {
             const QDBusPendingReply<QStringList> reply = call;
             return !reply.isError() && reply.value().contains(kService);
         });
+}
+
+void DBusNotifications::forget(uint serviceId, uint /*reason*/) {
+    serviceIds_.removeIf([serviceId](const auto& entry) { return entry.value() == serviceId; });
 }
 
 void DBusNotifications::learn(bool& fact, bool value, bool answersQuestion) {
@@ -100,6 +106,8 @@ void DBusNotifications::send(const NotificationRequest& request) {
                 qCWarning(lcNotifications).noquote() << "notificación descartada:" << reply.error().name();
                 return;
             }
+            // An id handed out again belongs to this notification alone now.
+            forget(reply.value(), 0);
             if (!identifier.isEmpty()) serviceIds_.insert(identifier, reply.value());
             Q_EMIT delivered(identifier, reply.value());
         });

@@ -29,6 +29,10 @@ Q_SIGNALS:
     // The service came or went; also once when the bus first answered whether it is there.
     void availabilityChanged(bool available);
 
+private Q_SLOTS:
+    // The service closed (or expired) one of its notifications: its id no longer stands for anything.
+    void forget(uint serviceId, uint reason);
+
 private:
     // Sets what the bus said and tells listeners when that changed the answer or made it known.
     void learn(bool& fact, bool value, bool answersQuestion);
@@ -37,6 +41,7 @@ private:
     // Far more than start-up posts; a flood before the answer keeps its first ones.
     static constexpr qsizetype maxHeld = 32;
 
+    // Only notifications still open: keep awake and the timer post fresh identifiers all day long.
     QHash<QString, uint> serviceIds_;
     bool running_ = false;            // it owns its name on the bus
     bool activatable_ = false;        // the bus would start it on the first call

@@ -155,6 +155,11 @@ void X11Pasteboard::writeText(const QString& text) {
     bump();
 }
 
+void X11Pasteboard::writeSelectionText(const QString& text) {
+    if (auto* clipboard = QGuiApplication::clipboard(); clipboard && clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+}
+
 void X11Pasteboard::writeImage(const QImage& image) {
     auto* data = new QMimeData;
     data->setImageData(image);

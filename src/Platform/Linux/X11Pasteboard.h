@@ -22,6 +22,7 @@ public:
     void writeImage(const QImage& image) override;
     void writeFiles(const QList<QUrl>& files) override;
     void writePng(const QByteArray& png) override;
+    void writeSelectionText(const QString& text) override;
 
     // The file URLs of a URI list, only when every entry is a local file; anything else gives none.
     static QList<QUrl> fileUrls(const QByteArray& uriList);

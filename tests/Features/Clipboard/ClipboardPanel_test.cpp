@@ -117,6 +117,29 @@ TEST(ClipboardPanelTest, PreparedHiddenWhereAFullListOpens) {
     panel.hide();
 }
 
+// Typing narrows the list under the search line, which stays where the opening put it.
+TEST(ClipboardPanelTest, TheSearchLineStaysPutWhileTheResultsChange) {
+    FakeDisplays displays;
+    displays.setSingleScreen(1440, 900);
+    FakeFloatingPanels floating;
+    ClipboardPanelController panel(displays, floating);
+    panel.show(entries({"apple", "apricot", "banana", "cherry"}));
+    const QRect opened = panel.panel()->geometry();
+    EXPECT_EQ(opened.height(), 58 * 4 + 74);
+    for (const char* query : {"a", "ap", "apr", "aprx", "ap"}) {
+        panel.perform({Kind::clearQuery});
+        panel.perform({Kind::type, 0, QString::fromLatin1(query)});
+        const QRect now = panel.panel()->geometry();
+        EXPECT_EQ(now.top(), opened.top()) << query;
+        EXPECT_EQ(now.height(), int(ClipboardPanelController::height(panel.items().size()))) << query;
+    }
+    panel.hide();
+    // The next opening is placed afresh for its own list.
+    panel.show(entries({"one"}));
+    EXPECT_EQ(panel.panel()->geometry(), QRect(480, 900 - (450 - 66 + 60) - 132, 480, 132));
+    panel.hide();
+}
+
 TEST(ClipboardPanelTest, TheListIsNotDrawnAgainForTheFocus) {
     FakeDisplays displays;
     displays.setSingleScreen(1440, 900);

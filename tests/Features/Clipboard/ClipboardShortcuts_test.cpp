@@ -1,4 +1,5 @@
 #include "ClipboardFeatureFixture.h"
+#include "Features/Clipboard/ClipboardPanelController.h"
 
 #include <QCoreApplication>
 
@@ -96,6 +97,24 @@ TEST_F(ClipboardShortcutsTest, ARefusedShortcutIsMarkedAndTheRestWorks) {
     EXPECT_EQ(test.shortcuts.unavailable(), (QSet<QString>{"clipboard.history"}));
     feature->stop();
     EXPECT_TRUE(test.shortcuts.unavailable().isEmpty()) << "a stopped module's slots are not reported";
+}
+
+// An Escape that only cleared the search leaves the panel open: the shortcut then opens it afresh rather
+// than closing it, so every press shows the history. The menu's toggle still closes an open panel.
+TEST_F(ClipboardShortcutsTest, TheHistoryShortcutAlwaysLeavesThePanelOpen) {
+    feature->start();
+    ClipboardPanelController& panel = feature->panel();
+    for (int press = 0; press < 3; ++press) {
+        test.hotKeys->pressId(200);
+        ASSERT_TRUE(panel.isVisible()) << "press " << press;
+        EXPECT_TRUE(panel.query().isEmpty());
+        panel.perform({PanelKey::Kind::type, 0, QStringLiteral("tw")});
+        panel.perform(
+            PanelKey::action(53, 0, std::nullopt, panel.query().isEmpty(), int(panel.items().size())));
+        EXPECT_TRUE(panel.isVisible()) << "Escape cleared the search only";
+    }
+    feature->togglePanel();
+    EXPECT_FALSE(panel.isVisible());
 }
 
 // The bound actions hold the module weakly: a press after it is gone does nothing (ASan watches the

@@ -22,8 +22,9 @@ public:
         windows.add({7, 100, QStringLiteral("Editor"), {}, false, {}, {}});
         windows.setActive(7);
     }
-    void start(std::optional<WindowId> target = 7, bool terminal = false) {
-        keystroke.start(50ms, target, terminal, [this](bool typed) { outcome = typed; });
+    void start(std::optional<WindowId> target = 7,
+               PasteKeystroke::Keys pasteKeys = PasteKeystroke::Keys::controlV) {
+        keystroke.start(50ms, target, pasteKeys, [this](bool typed) { outcome = typed; });
         scheduler.advance(50ms);
     }
     // Runs `n` more tries.
@@ -95,11 +96,32 @@ TEST_F(PasteKeystrokeTest, TheLastTryStillTypesWhenReady) {
     EXPECT_EQ(keys.sent, std::vector{ctrlV});
 }
 
-TEST_F(PasteKeystrokeTest, TerminalsGetShiftToo) {
-    start(7, true);
-    EXPECT_EQ(keys.sent, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                             {9, Shortcut::control | Shortcut::shift}}));
-    EXPECT_TRUE(PasteKeystroke::isTerminal(QStringLiteral("org.gnome.Terminal")));
-    EXPECT_TRUE(PasteKeystroke::isTerminal(QStringLiteral("xterm")));
-    EXPECT_FALSE(PasteKeystroke::isTerminal(QStringLiteral("org.gnome.TextEditor")));
+TEST_F(PasteKeystrokeTest, EachWindowGetsTheKeysThatPasteInIt) {
+    using Keys = PasteKeystroke::Keys;
+    struct Case {
+        const char* applicationId;
+        const char* wmClass;
+        Keys keys;
+        std::pair<std::uint32_t, std::uint32_t> sent;
+    };
+    // xterm binds no key to the clipboard: Shift+Insert pastes the primary selection.
+    const std::vector<Case> cases{
+        {"org.gnome.TextEditor", "gnome-text-editor", Keys::controlV, ctrlV},
+        {"org.gnome.Terminal",
+         "gnome-terminal-server",
+         Keys::controlShiftV,
+         {9, Shortcut::control | Shortcut::shift}},
+        {"", "XTerm", Keys::shiftInsert, {114, Shortcut::shift}},
+        {"xterm", "xterm", Keys::shiftInsert, {114, Shortcut::shift}},
+        {"", "URxvt", Keys::shiftInsert, {114, Shortcut::shift}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            PasteKeystroke::keysFor(QString::fromLatin1(c.applicationId), QString::fromLatin1(c.wmClass)),
+            c.keys)
+            << c.wmClass;
+        keys.sent.clear();
+        start(7, c.keys);
+        EXPECT_EQ(keys.sent, std::vector{c.sent}) << c.wmClass;
+    }
 }

@@ -128,6 +128,14 @@ TEST_F(CommandBarTest, TitlesFollowStateAndSubtitlesTheShortcuts) {
               "captura pantallazo screenshot zona area recorte Tools");
     test.shortcuts.set(std::nullopt, ClipboardFeature::historyShortcut());
     EXPECT_EQ(byId(bar().kuvoCommands(), "clipboard.panel").subtitle, "Clipboard");
+
+    // The sound commands name their shortcuts too, and lose them with the shortcut.
+    EXPECT_EQ(byId(commands, "sound.mixer").subtitle,
+              "Sound \u00B7 " + SoundFeature::mixerShortcut().fallback.display());
+    EXPECT_EQ(byId(commands, "sound.cycle").subtitle,
+              "Sound \u00B7 " + SoundFeature::cycleOutputShortcut().fallback.display());
+    test.shortcuts.set(std::nullopt, SoundFeature::mixerShortcut());
+    EXPECT_EQ(byId(bar().kuvoCommands(), "sound.mixer").subtitle, "Sound");
 }
 
 TEST_F(CommandBarTest, OffersTheFileManagerFirstAndEachNameOnce) {

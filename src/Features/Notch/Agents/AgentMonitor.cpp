@@ -105,7 +105,8 @@ AgentMonitor::AgentMonitor(Scheduler& scheduler, const Clock& clock, Defaults& d
     executablePath = AgentHookInstaller::currentExecutable();
     settingsPath = AgentHookInstaller::settingsPath();
     fallbackSockets = AgentAnswerChannel::fallbackDirectory();
-    verify = [this](const AgentPermission& request, std::function<void(AgentAnswerChannel::Probe)> done) {
+    verify = [this](const AgentPermission& request,
+                    std::function<void(AgentAnswerChannel::ProbeResult)> done) {
         answerQueue_.run([id = request.id.toStdString(),
                           digest = request.digest] { return AgentAnswerChannel::probe(id, digest); },
                          std::move(done));
@@ -437,17 +438,21 @@ void AgentMonitor::applyPermissionRequest(const AgentEvent& event) {
     pending.push_back(request);
     setPending(std::move(pending));
     const QPointer<AgentMonitor> self(this);
-    verify(request, [self, request](AgentAnswerChannel::Probe outcome) {
-        if (self) self->verified(request, outcome);
+    verify(request, [self, request](const AgentAnswerChannel::ProbeResult& result) {
+        if (self) self->verified(request, result);
     });
 }
 
-void AgentMonitor::verified(AgentPermission request, AgentAnswerChannel::Probe outcome) {
+void AgentMonitor::verified(AgentPermission request, const AgentAnswerChannel::ProbeResult& result) {
     const auto found =
         std::find_if(pending_.begin(), pending_.end(), [&](const auto& r) { return r.id == request.id; });
     if (found == pending_.end()) return;
     using Probe = AgentAnswerChannel::Probe;
+    const Probe outcome = result.outcome;
+    if (outcome == Probe::untrusted && !result.otherCopy.empty())
+        setOtherCopy(QString::fromStdString(result.otherCopy));
     if (outcome == Probe::verified) {
+        setOtherCopy(std::nullopt);
         auto pending = pending_;
         for (auto& entry : pending)
             if (entry.id == request.id) entry.verified = true;
@@ -496,6 +501,12 @@ void AgentMonitor::answer(AgentPermission request, AgentDecision decision) {
     deliver(AgentAnswer{decision}, target, [self, decision, project = target.project](bool delivered) {
         if (self && decision != AgentDecision::ask && !delivered) self->showReturnedToTerminal(project);
     });
+}
+
+void AgentMonitor::setOtherCopy(std::optional<QString> path) {
+    if (path == otherCopy_) return;
+    otherCopy_ = std::move(path);
+    Q_EMIT otherCopyChanged();
 }
 
 void AgentMonitor::showReturnedToTerminal(const QString& project) {

@@ -52,6 +52,9 @@ public:
     bool isRunning() const { return running_; }
     bool isConnected() const { return connected_; }
     const std::optional<QString>& returnedToTerminal() const { return returnedToTerminal_; }
+    // The executable of another copy of the program whose hook asked last and was refused: only the copy
+    // that wrote a hook can answer it. Cleared when a request of this copy arrives.
+    const std::optional<QString>& otherCopy() const { return otherCopy_; }
 
     const std::optional<QString>& lastError() const { return lastError_; }
     // A connect or disconnect is writing the agent tool's settings, or they are being read; the outcome
@@ -68,7 +71,7 @@ public:
 
     // Replaceable operations; the defaults are the real ones.
     std::function<void(const AgentNotice&)> onNotice;
-    std::function<void(const AgentPermission&, std::function<void(AgentAnswerChannel::Probe)>)> verify;
+    std::function<void(const AgentPermission&, std::function<void(AgentAnswerChannel::ProbeResult)>)> verify;
     std::function<void(const AgentAnswer&, const AgentPermission&, std::function<void(bool)>)> deliver;
     std::function<bool(int32_t)> isProcessAlive;
     std::function<int32_t(int32_t)> parentOf;
@@ -94,6 +97,7 @@ Q_SIGNALS:
     void pendingChanged();
     void runningChanged();
     void returnedToTerminalChanged();
+    void otherCopyChanged();
     void connectionChanged(); // also when an edit starts or ends, and for a new last error
     void settingsChanged();
 
@@ -105,7 +109,8 @@ private:
     void setPending(std::vector<AgentPermission> pending);
     void upsert(const AgentEvent& event, AgentSession::State state, const std::optional<QString>& detail);
     void applyPermissionRequest(const AgentEvent& event);
-    void verified(AgentPermission request, AgentAnswerChannel::Probe outcome);
+    void verified(AgentPermission request, const AgentAnswerChannel::ProbeResult& result);
+    void setOtherCopy(std::optional<QString> path);
     void showReturnedToTerminal(const QString& project);
     void stopWatching();
     void updateHousekeeping();
@@ -126,6 +131,7 @@ private:
     std::vector<AgentPermission> pending_;
     std::deque<QString> seenPermissionIDs_;
     std::optional<QString> returnedToTerminal_;
+    std::optional<QString> otherCopy_;
 
     std::optional<QString> lastError_;
     bool connected_ = false;

@@ -62,6 +62,7 @@ AgentsTab::AgentsTab(AgentMonitor& agents, Clock& clock, std::function<void()> o
     connect(&agents_, &AgentMonitor::sessionsChanged, this, &AgentsTab::relayout);
     connect(&agents_, &AgentMonitor::pendingChanged, this, &AgentsTab::relayout);
     connect(&agents_, &AgentMonitor::returnedToTerminalChanged, this, &AgentsTab::relayout);
+    connect(&agents_, &AgentMonitor::otherCopyChanged, this, &AgentsTab::relayout);
     breathing_.setInterval(33);
     connect(&breathing_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     relayout();
@@ -112,7 +113,23 @@ QString AgentsTab::age(double seconds) {
 }
 
 bool AgentsTab::showsBanner() const {
-    return agents_.returnedToTerminal().has_value();
+    return agents_.returnedToTerminal().has_value() || agents_.otherCopy().has_value();
+}
+
+double AgentsTab::bannerHeight() const {
+    // The other copy's path needs room: two lines.
+    return agents_.returnedToTerminal() ? 14 : 28;
+}
+
+QString AgentsTab::bannerText() const {
+    if (const auto& project = agents_.returnedToTerminal())
+        return T("Didn't reach Claude: the question went back to the terminal · %@",
+                 agentsTabMarked(*project));
+    if (const auto& path = agents_.otherCopy())
+        return T("A request came from another copy of Kuvo Control (%@); connect from this copy to answer it "
+                 "here.",
+                 agentsTabMarked(*path));
+    return {};
 }
 
 void AgentsTab::resizeEvent(QResizeEvent* event) {
@@ -124,7 +141,7 @@ void AgentsTab::relayout() {
     const auto& pending = agents_.pending();
     const auto& sessions = agents_.sessions();
     double y = topMargin;
-    if (showsBanner()) y += 14 + spacing;
+    if (showsBanner()) y += bannerHeight() + spacing;
     const bool card = !pending.empty();
     // The id stays stored, but it matches only while that request stays first.
     const bool expanded = card && expanded_ == pending.front().id;
@@ -250,17 +267,26 @@ void AgentsTab::paintEmptyState(QPainter& painter) const {
 void AgentsTab::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (const auto& project = agents_.returnedToTerminal()) {
+    if (showsBanner()) {
         const QFont font = kuvoFont(10.5, QFont::DemiBold);
         const QFontMetricsF metrics(font);
+        const bool returned = agents_.returnedToTerminal().has_value();
         Symbols::paint(painter, QRectF(0, topMargin + 1, 12, 12),
-                       QStringLiteral("arrow.uturn.backward.circle.fill"), NotchColors::orange());
+                       returned ? QStringLiteral("arrow.uturn.backward.circle.fill")
+                                : QStringLiteral("exclamationmark.triangle.fill"),
+                       NotchColors::orange());
         painter.setFont(font);
         painter.setPen(NotchColors::orange());
-        const QString text =
-            T("Didn't reach Claude: the question went back to the terminal · %@", agentsTabMarked(*project));
-        painter.drawText(QRectF(16, topMargin, width() - 16, 14), Qt::AlignVCenter | Qt::AlignLeft,
-                         metrics.elidedText(text, Qt::ElideRight, width() - 16));
+        const QRectF box(16, topMargin, width() - 16, bannerHeight());
+        if (returned)
+            painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+                             metrics.elidedText(bannerText(), Qt::ElideRight, box.width()));
+        else {
+            painter.save();
+            painter.setClipRect(box);
+            painter.drawText(box, Qt::AlignTop | Qt::AlignLeft | Qt::TextWrapAnywhere, bannerText());
+            painter.restore();
+        }
     }
     painter.save();
     painter.setClipRect(rect());

@@ -41,6 +41,9 @@ public:
     PermissionCard* card() const { return card_; }
     bool showsEmptyState() const { return emptyState_; }
     bool showsBanner() const;
+    // The line over the card: a question that went back to the terminal, or a request this copy refused.
+    QString bannerText() const;
+    double bannerHeight() const;
     const std::optional<QString>& expandedRequest() const { return expanded_; }
 
     static QString stateText(AgentSession::State state);

@@ -92,11 +92,19 @@ void PermissionCard::setExpanded(bool expanded) {
 }
 
 double PermissionCard::textWidth() const {
-    return std::max(0.0, width() - 2 * inset - 2 * kCardBoxInset);
+    return textWidthFor(width());
+}
+
+double PermissionCard::textWidthFor(double cardWidth) {
+    return std::max(0.0, cardWidth - 2 * inset - 2 * kCardBoxInset);
 }
 
 const PermissionLayout& PermissionCard::layout() const {
-    return cache_.layout(request_, textWidth());
+    return layoutFor(width());
+}
+
+const PermissionLayout& PermissionCard::layoutFor(double cardWidth) const {
+    return cache_.layout(request_, textWidthFor(cardWidth));
 }
 
 bool PermissionCard::allowed() const {
@@ -217,7 +225,11 @@ void PermissionCard::relayout() {
 }
 
 QString PermissionCard::warning() const {
-    const PermissionLayout& current = layout();
+    return warningFor(width());
+}
+
+QString PermissionCard::warningFor(double cardWidth) const {
+    const PermissionLayout& current = layoutFor(cardWidth);
     if (current.unusual) return T("Unusual characters: check it in the terminal");
     if (!current.fits || request_.truncated)
         return T("Check it in the terminal: the request doesn't fit here");
@@ -225,23 +237,27 @@ QString PermissionCard::warning() const {
 }
 
 int PermissionCard::shownLines() const {
-    const PermissionLayout& current = layout();
+    return linesFor(width());
+}
+
+int PermissionCard::linesFor(double cardWidth) const {
+    const PermissionLayout& current = layoutFor(cardWidth);
     if (current.fits)
-        return PermissionLayout::lineCount(current.text, textWidth(), PermissionLayout::totalBudget + 2);
+        return PermissionLayout::lineCount(current.text, textWidthFor(cardWidth),
+                                           PermissionLayout::totalBudget + 2);
     return current.hidden ? 1 : 2;
 }
 
-double PermissionCard::boxHeight(double width) const {
-    Q_UNUSED(width);
-    const PermissionLayout& current = layout();
+double PermissionCard::boxHeight(double cardWidth) const {
+    const PermissionLayout& current = layoutFor(cardWidth);
     if (expanded_ && !current.fits) return (current.hidden ? 16 : 34) + 2 * kCardBoxInset;
-    return shownLines() * cardLineHeight() + 2 * kCardBoxInset;
+    return linesFor(cardWidth) * cardLineHeight() + 2 * kCardBoxInset;
 }
 
-int PermissionCard::heightFor(double width) const {
+int PermissionCard::heightFor(double cardWidth) const {
     double height = inset + kCardHeaderHeight + spacing;
-    if (!warning().isEmpty()) height += kCardWarningHeight + spacing;
-    height += boxHeight(width) + spacing + buttonHeight + inset;
+    if (!warningFor(cardWidth).isEmpty()) height += kCardWarningHeight + spacing;
+    height += boxHeight(cardWidth) + spacing + buttonHeight + inset;
     return static_cast<int>(std::ceil(height));
 }
 

@@ -56,7 +56,8 @@ public:
     QString warning() const;
     // Lines of the detail box's text while collapsed or fitting.
     int shownLines() const;
-    int heightFor(double width) const;
+    // The card's height at `cardWidth`, its lines and warning counted at that width, not its present one.
+    int heightFor(double cardWidth) const;
 
     // The card comes in (and goes) fading and growing from 0.94 of its size, hung from its top edge: one
     // that has not come in yet starts transparent at 0.94. `leave` hides it at the end; off screen at once.
@@ -88,7 +89,11 @@ private:
     };
     void arm();
     void relayout();
-    double boxHeight(double width) const;
+    static double textWidthFor(double cardWidth);
+    const PermissionLayout& layoutFor(double cardWidth) const;
+    QString warningFor(double cardWidth) const;
+    int linesFor(double cardWidth) const;
+    double boxHeight(double cardWidth) const;
     std::vector<Target> targets() const;
     void paintBadges(QPainter& painter, double top);
     void press(std::optional<Button> button);

@@ -8,6 +8,7 @@
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Features/Notch/Agents/Core/AgentPaths.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,7 +244,9 @@ TEST_F(AgentHookProcessTest, AHookOfAnotherExecutableTrustsNoPeerAndEndsSilently
     const auto event = publishedEvent();
     ASSERT_TRUE(event);
     const std::string socket = *socketOf(event->id);
-    EXPECT_EQ(run({peerExecutable, "probe", event->id, event->digest()}), "untrusted");
+    // Refused, and named by its executable so the user can tell which copy asked.
+    EXPECT_EQ(run({peerExecutable, "probe", event->id, event->digest()}),
+              "untrusted\n" + std::filesystem::canonical(appExecutable).string());
     const Finished finished = hook.wait();
     ASSERT_TRUE(finished.exited);
     EXPECT_TRUE(WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0);

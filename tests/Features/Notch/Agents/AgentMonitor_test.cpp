@@ -50,7 +50,8 @@ protected:
         // The real shared folder belongs to hooks of other tests running now; a fake clock would sweep them.
         monitor_->fallbackSockets = home_.path() + "/fallback";
         monitor_->isProcessAlive = [this](int32_t pid) { return alive_.count(pid) > 0; };
-        monitor_->verify = [this](const AgentPermission& request, std::function<void(Probe)> done) {
+        monitor_->verify = [this](const AgentPermission& request,
+                                  std::function<void(AgentAnswerChannel::ProbeResult)> done) {
             verifications_.push_back(request.id);
             verifyDone_ = std::move(done);
         };
@@ -113,7 +114,7 @@ protected:
     std::unique_ptr<AgentMonitor> monitor_;
     std::set<int32_t> alive_{500, 400, 300};
     std::vector<QString> verifications_;
-    std::function<void(Probe)> verifyDone_;
+    std::function<void(AgentAnswerChannel::ProbeResult)> verifyDone_;
     std::vector<std::pair<QString, AgentDecision>> delivered_;
     bool deliverSucceeds_ = true;
     std::vector<AgentNotice> notices_;
@@ -339,6 +340,21 @@ TEST_F(AgentMonitorTest, FailedProbesDropTheRequestWithoutANotice) {
         EXPECT_TRUE(monitor_->pending().empty());
     }
     EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(AgentMonitorTest, ARequestOfAnotherCopyIsRefusedAndNamedUntilOneOfOursArrives) {
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_({Probe::untrusted, "/opt/other/VezaZezudod"});
+    EXPECT_TRUE(monitor_->pending().empty());
+    EXPECT_EQ(monitor_->otherCopy(), QStringLiteral("/opt/other/VezaZezudod"));
+    // Another user's hook names nothing, and leaves the line as it was.
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_(Probe::untrusted);
+    EXPECT_EQ(monitor_->otherCopy(), QStringLiteral("/opt/other/VezaZezudod"));
+    monitor_->apply(request(), std::nullopt);
+    verifyDone_(Probe::verified);
+    EXPECT_FALSE(monitor_->otherCopy());
+    EXPECT_TRUE(notices_.size() <= 1u);
 }
 
 TEST_F(AgentMonitorTest, AFailedDeliveryShowsTheBannerForFiveSeconds) {

@@ -287,6 +287,7 @@ TEST_F(AgentAnswerLineTest, APeerOfAnotherExecutableIsNotTrusted) {
     EXPECT_TRUE(AgentAnswerChannel::ownExecutableKnown());
     EXPECT_TRUE(AgentAnswerChannel::peerTrusted(reader()));
     EXPECT_FALSE(AgentAnswerChannel::peerTrusted(-1));
+    EXPECT_EQ(AgentAnswerChannel::otherCopyOf(-1), "");
 }
 
 } // namespace

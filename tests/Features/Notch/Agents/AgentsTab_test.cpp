@@ -116,6 +116,22 @@ TEST_F(AgentsTabFixture, ComposesTheCardTheRowsAndTheEmptyState) {
     EXPECT_EQ(tab->rows().size(), 1u);
 }
 
+TEST_F(AgentsTabFixture, ARefusedRequestOfAnotherCopySaysWhyAboveTheRows) {
+    sessions(1);
+    monitor.verify = [](const AgentPermission&, std::function<void(AgentAnswerChannel::ProbeResult)> done) {
+        done({AgentAnswerChannel::Probe::untrusted, "/opt/kuvo-old/bin/VezaZezudod"});
+    };
+    request("s0");
+    EXPECT_FALSE(tab->card()->isVisible());
+    ASSERT_TRUE(tab->showsBanner());
+    EXPECT_EQ(tab->bannerText(), QStringLiteral("A request came from another copy of Kuvo Control "
+                                                "(/opt/kuvo-old/bin/VezaZezudod); connect from this copy to "
+                                                "answer it here."));
+    ASSERT_EQ(tab->rows().size(), 1u);
+    EXPECT_GE(tab->rows()[0].rect.top(), tab->bannerHeight());
+    picture(QStringLiteral("agents-other-copy.png"));
+}
+
 TEST_F(AgentsTabFixture, StateTextsAndDots) {
     struct Case {
         State state;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -181,6 +182,37 @@ TEST_F(CardFixture, AllowWithoutTheConditionsNeverAnswersAndShowAllExpandsALongD
     press(PermissionCard::Button::showAll);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(card.buttonRect(PermissionCard::Button::showAll).isValid());
+}
+
+// The tab sizes the card before giving it its width: the height must count the lines at the new width,
+// or the last line of a request sits under the buttons while "Allow" is offered.
+TEST_F(CardFixture, TheHeightCountsTheLinesAtTheWidthItIsFor) {
+    struct Case {
+        const char* detail;
+        double from;
+        double to;
+    };
+    const std::string wraps = "{}\necho " + std::string(40, 'a') + " " + std::string(40, 'b');
+    const std::vector<Case> cases{
+        {"{}\nls\npwd\nwhoami\ndate", 600, 300},     // four lines at either width
+        {"{}\nls\npwd\nwhoami\ndate\nid", 600, 300}, // five
+        {wraps.c_str(), 900, 300},                   // one line wide, three narrow
+        {wraps.c_str(), 300, 900},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        card.resize(int(c.from), 100);
+        card.setRequest(permissionCardRequest(c.detail, QString::number(++n).toLatin1().constData()), 0);
+        const int height = card.heightFor(c.to);
+        card.resize(int(c.to), height);
+        EXPECT_EQ(card.height(), card.heightFor(card.width()));
+        // Every line of the box lies above the buttons.
+        const double lines = card.shownLines() * QFontMetricsF(PermissionLayout::detailFont()).lineSpacing();
+        const double boxTop = PermissionCard::inset + 16 + PermissionCard::spacing +
+                              (card.warning().isEmpty() ? 0 : 13 + PermissionCard::spacing);
+        EXPECT_LE(boxTop + lines, card.buttonRect(PermissionCard::Button::allow).top());
+    }
 }
 
 TEST_F(CardFixture, OnScreenTheCardComesInAndGoesAndAPressedButtonShrinks) {

@@ -68,6 +68,16 @@ const FileIdentity& ownExecutable() {
     return identity;
 }
 
+// The /proc link to the executable of the peer on `fd`, when the peer runs as our own user.
+std::optional<std::string> ownUsersPeerExecutable(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return std::nullopt;
+    if (credentials.uid != getuid() || credentials.pid <= 0) return std::nullopt;
+    return "/proc/" + std::to_string(credentials.pid) + "/exe";
+}
+
 // Linux has no per-socket switch for broken-pipe signals: every send passes MSG_NOSIGNAL.
 bool sendAll(int fd, std::string_view bytes) {
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -95,6 +105,7 @@ enum class ConnectFailure { unreachable, untrusted };
 struct ConnectResult {
     std::optional<Connection> connection;
     ConnectFailure failure = ConnectFailure::unreachable;
+    std::string otherCopy;
 };
 
 ConnectResult connectToHook(std::string_view requestId) {
@@ -107,10 +118,10 @@ ConnectResult connectToHook(std::string_view requestId) {
     setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
     const sockaddr_un addr = address(*path);
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return {};
-    if (!peerTrusted(fd.get())) return {std::nullopt, ConnectFailure::untrusted};
+    if (!peerTrusted(fd.get())) return {std::nullopt, ConnectFailure::untrusted, otherCopyOf(fd.get())};
     const auto greeting = readLine(fd.get());
     if (!greeting || !greeting->digest) return {};
-    return {Connection{std::move(fd), *greeting->digest}, ConnectFailure::unreachable};
+    return {Connection{std::move(fd), *greeting->digest}, ConnectFailure::unreachable, {}};
 }
 
 bool readAcknowledgement(int fd) {
@@ -241,21 +252,28 @@ bool ownExecutableKnown() {
 bool peerTrusted(int fd) {
     const FileIdentity& own = ownExecutable();
     if (!own.known) return false;
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
-        return false;
-    if (credentials.uid != getuid() || credentials.pid <= 0) return false;
+    const auto exe = ownUsersPeerExecutable(fd);
+    if (!exe) return false;
     struct stat info {};
-    const std::string exe = "/proc/" + std::to_string(credentials.pid) + "/exe";
-    if (stat(exe.c_str(), &info) != 0) return false;
+    if (stat(exe->c_str(), &info) != 0) return false;
     return info.st_dev == own.device && info.st_ino == own.inode;
 }
 
-Probe probe(std::string_view requestId, const std::string& digest) {
+std::string otherCopyOf(int fd) {
+    const auto exe = ownUsersPeerExecutable(fd);
+    if (!exe) return {};
+    std::string target(4096, '\0');
+    const ssize_t size = readlink(exe->c_str(), target.data(), target.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) return {};
+    target.resize(static_cast<std::size_t>(size));
+    return target;
+}
+
+ProbeResult probe(std::string_view requestId, const std::string& digest) {
     auto result = connectToHook(requestId);
     if (!result.connection)
-        return result.failure == ConnectFailure::untrusted ? Probe::untrusted : Probe::unreachable;
+        return result.failure == ConnectFailure::untrusted ? ProbeResult(Probe::untrusted, result.otherCopy)
+                                                           : ProbeResult(Probe::unreachable);
     const bool same = result.connection->digest == digest;
     Message line;
     line.probe = true;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kuvo::AgentAnswerChannel {
 
@@ -59,10 +60,21 @@ bool peerTrusted(int fd);
 // The device and inode of this process's executable, read once; false when it cannot be identified.
 bool ownExecutableKnown();
 
+// The executable our own user's peer runs when it is not ours, for telling the user which copy that is;
+// empty for another user's peer or one that cannot be read.
+std::string otherCopyOf(int fd);
+
 enum class Probe { verified, mismatch, untrusted, unreachable };
 
+// How a probe ended; an untrusted hook of our own user from another copy of the program names it.
+struct ProbeResult {
+    Probe outcome = Probe::unreachable;
+    std::string otherCopy;
+    ProbeResult(Probe probe, std::string copy = {}) : outcome(probe), otherCopy(std::move(copy)) {}
+};
+
 // The connecting side. Every call blocks for at most a few seconds and touches no shared state.
-Probe probe(std::string_view requestId, const std::string& digest);
+ProbeResult probe(std::string_view requestId, const std::string& digest);
 bool deliver(std::string_view requestId, const std::string& digest, AgentDecision decision);
 void handBack(std::string_view requestId); // "ask" to whatever hook answers with a digest
 
