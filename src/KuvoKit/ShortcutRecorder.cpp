@@ -20,6 +20,24 @@
 
 namespace kuvo {
 
+namespace {
+
+KuvoAdaptiveColor shortcutHeldColor() {
+    return {QColor(0xFF, 0x9F, 0x0A), QColor(0xFF, 0x95, 0x00)};
+}
+
+QString recorderHint() {
+    return T("Click it and type the shortcut you want. ⎋ cancels, ⌫ leaves it with none.");
+}
+
+QString shortcutHeldText() {
+    return T("Another app already owns this shortcut, so Kuvo Control couldn't claim it. Give it a "
+             "different one "
+             "and it'll work.");
+}
+
+} // namespace
+
 ShortcutRecorder::Outcome ShortcutRecorder::decide(std::optional<std::uint32_t> keyCode,
                                                    std::uint32_t modifiers, bool anyFlag) {
     if (keyCode == escapeKeyCode) return Cancel{};
@@ -37,7 +55,7 @@ ShortcutRecorder::ShortcutRecorder(ShortcutBinding binding, ShortcutStore& store
     button_ = new QPushButton(this);
     button_->setFont(kuvoFont(11.5, QFont::DemiBold, true));
     button_->setMinimumWidth(92);
-    button_->setToolTip(T("Click it and type the shortcut you want. ⎋ cancels, ⌫ leaves it with none."));
+    button_->setToolTip(recorderHint());
     button_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button_);
     reset_ = new QToolButton(this);
@@ -50,11 +68,16 @@ ShortcutRecorder::ShortcutRecorder(ShortcutBinding binding, ShortcutStore& store
             [this] { recording_ ? stopRecording() : startRecording(); });
     connect(reset_, &QToolButton::clicked, this, [this] { store_.reset(binding_); });
     connect(&store_, &ShortcutStore::changed, this, &ShortcutRecorder::refresh);
+    connect(&store_, &ShortcutStore::unavailableChanged, this, &ShortcutRecorder::refresh);
     refresh();
 }
 
 ShortcutRecorder::~ShortcutRecorder() {
     stopRecording();
+}
+
+bool ShortcutRecorder::isHeld() const {
+    return store_.unavailable().contains(binding_.key);
 }
 
 QString ShortcutRecorder::labelText() const {
@@ -114,10 +137,17 @@ void ShortcutRecorder::changeEvent(QEvent* event) {
 
 void ShortcutRecorder::refresh() {
     button_->setText(labelText());
+    // Every row that shows a shortcut marks one another program holds, not only the rows with a warning.
+    const bool held = !recording_ && isHeld();
     QPalette p = button_->palette();
-    p.setColor(QPalette::ButtonText,
-               recording_ ? Brand::accent() : KuvoSettingsMetrics::textPrimary().resolve(this));
+    p.setColor(QPalette::ButtonText, recording_ ? Brand::accent()
+                                     : held     ? shortcutHeldColor().resolve(this)
+                                                : KuvoSettingsMetrics::textPrimary().resolve(this));
     button_->setPalette(p);
+    button_->setIcon(held ? Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"),
+                                          shortcutHeldColor().resolve(this), 12)
+                          : QIcon());
+    button_->setToolTip(held ? shortcutHeldText() : recorderHint());
     reset_->setVisible(store_.hasOverride(binding_));
 }
 
@@ -136,7 +166,7 @@ ShortcutSettingRow::ShortcutSettingRow(ShortcutBinding binding, ShortcutStore& s
     auto* line = new QHBoxLayout(warningLine_);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(5);
-    const KuvoAdaptiveColor orange{QColor(0xFF, 0x9F, 0x0A), QColor(0xFF, 0x95, 0x00)};
+    const KuvoAdaptiveColor orange = shortcutHeldColor();
     line->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), orange, 12, warningLine_),
                     0, Qt::AlignTop);
     warningText_ = new KuvoLabel(QString(), orange, KuvoRow::subtitleFont(), warningLine_);
@@ -152,10 +182,7 @@ QString ShortcutSettingRow::warning() const {
     if (const auto other = store_.conflict(binding_))
         return T("Clashes with “%@”, inside Kuvo Control. Give one of the two a different shortcut.",
                  other->title);
-    if (store_.unavailable().contains(binding_.key))
-        return T("Another app already owns this shortcut, so Kuvo Control couldn't claim it. Give it a "
-                 "different one "
-                 "and it'll work.");
+    if (store_.unavailable().contains(binding_.key)) return shortcutHeldText();
     return {};
 }
 

@@ -34,6 +34,8 @@ public:
     ~ShortcutRecorder() override;
 
     bool isRecording() const { return recording_; }
+    // The hot-key centre could not register the shortcut: another program holds it.
+    bool isHeld() const;
     QString labelText() const;
     QPushButton* mainButton() const { return button_; }
     QToolButton* resetButton() const { return reset_; }

@@ -54,7 +54,8 @@ public:
     virtual bool setBalance(float value, std::uint32_t device) = 0;
     // Outputs and inputs alike.
     virtual bool isMuted(std::uint32_t device) const = 0;
-    virtual void setMuted(std::uint32_t device, bool muted) = 0;
+    // `done`, when given, hears later on the main thread whether the server made the change.
+    virtual void setMuted(std::uint32_t device, bool muted, Done done = {}) = 0;
     // Whether the device has a mute switch of its own; without one, silence is a volume of 0.
     virtual bool hasMuteSwitch(std::uint32_t device) const = 0;
     virtual bool hasSettableVolume(std::uint32_t device) const = 0;

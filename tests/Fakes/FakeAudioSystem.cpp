@@ -106,11 +106,14 @@ bool FakeAudioSystem::isMuted(std::uint32_t device) const {
     return d && d->muteSwitch && d->muted;
 }
 
-void FakeAudioSystem::setMuted(std::uint32_t device, bool muted) {
+void FakeAudioSystem::setMuted(std::uint32_t device, bool muted, Done done) {
     auto* d = find(device);
-    if (!d || !d->muteSwitch) return;
-    d->muted = muted;
-    Q_EMIT levelsChanged(device);
+    const bool ok = d && d->muteSwitch && std::ranges::find(refusedMutes, device) == refusedMutes.end();
+    if (ok) {
+        d->muted = muted;
+        Q_EMIT levelsChanged(device);
+    }
+    if (done) done(ok);
 }
 
 bool FakeAudioSystem::hasMuteSwitch(std::uint32_t device) const {

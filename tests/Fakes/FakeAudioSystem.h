@@ -41,7 +41,7 @@ public:
     std::optional<float> balance(std::uint32_t device) const override;
     bool setBalance(float value, std::uint32_t device) override;
     bool isMuted(std::uint32_t device) const override;
-    void setMuted(std::uint32_t device, bool muted) override;
+    void setMuted(std::uint32_t device, bool muted, Done done = {}) override;
     bool hasMuteSwitch(std::uint32_t device) const override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
@@ -50,6 +50,8 @@ public:
 
     // Ids the server refuses as a default; the refusal is answered at once.
     std::vector<std::uint32_t> refusedDefaults;
+    // Devices whose mute the server refuses.
+    std::vector<std::uint32_t> refusedMutes;
     // Every default asked for, in order: (device, input).
     std::vector<std::pair<std::uint32_t, bool>> defaultRequests;
 

@@ -1,3 +1,4 @@
+#include "Features/Tools/MicrophoneMute.h"
 #include "Integration/DesktopSupport.h"
 #include "Integration/SoundSupport.h"
 #include "Platform/Linux/PulseAudioSystem.h"
@@ -159,6 +160,39 @@ TEST_F(AudioSystemTest, DefaultVolumeBalanceAndMuteRoundTrip) {
     EXPECT_NEAR(*audio->volume(a.id, false), 0.3f, 0.01f);
     EXPECT_EQ(levelChanges, settled);
     EXPECT_EQ(listChanges, listSettled);
+}
+
+// The microphone's mute is what the server answers: a microphone gone before our mirror heard of it is
+// refused, and the refusal is told, not taken for done.
+TEST_F(AudioSystemTest, AMicrophoneMuteIsWhatTheServerAnswers) {
+    const QString before = pactl({QStringLiteral("get-default-source")});
+    LoadedModule mic({QStringLiteral("module-null-source"), QStringLiteral("source_name=kuvo_test_mute"),
+                      QStringLiteral("description=Kuvo_Test_Mute")});
+    pactl({QStringLiteral("set-default-source"), QStringLiteral("kuvo_test_mute")});
+    std::optional<std::uint32_t> id;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto device = byName(*audio, QStringLiteral("Kuvo_Test_Mute"));
+        return device && audio->defaultDevice(true) == (id = device->id);
+    }));
+
+    MicrophoneMute microphone(*audio);
+    std::optional<std::pair<bool, bool>> answer; // (muted, accepted)
+    const auto set = [&](bool muted) {
+        answer.reset();
+        microphone.set(muted, [&](bool now, bool accepted) { answer = std::pair{now, accepted}; });
+        return waitUntil([&] { return answer.has_value(); });
+    };
+    ASSERT_TRUE(set(true));
+    EXPECT_EQ(answer, std::pair(true, true));
+    EXPECT_EQ(pactl({QStringLiteral("get-source-mute"), QStringLiteral("kuvo_test_mute")}),
+              QStringLiteral("Mute: yes"));
+    ASSERT_TRUE(waitUntil([&] { return audio->isMuted(*id); }));
+
+    mic.unload(); // no event is handled meanwhile: the mirror still lists it as the default
+    ASSERT_EQ(audio->defaultDevice(true), id);
+    ASSERT_TRUE(set(false));
+    EXPECT_FALSE(answer->second) << "the server refused the change";
+    pactl({QStringLiteral("set-default-source"), before});
 }
 
 // Several views follow one service: each listener is told of a sink that appears, and finds it listed.

@@ -1,11 +1,14 @@
 #include "Integration/DesktopSupport.h"
 #include "Integration/OtherKeyClient.h"
+#include "KuvoKit/SettingRow.h"
+#include "KuvoKit/ShortcutRecorder.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XcbHotKeys.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
 #include "Support/ShortcutStore.h"
 
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -91,8 +94,14 @@ TEST_F(HotKeysDesktop, CombinationHeldByAnotherClientIsUnavailableUntilItLetsGo)
     ASSERT_TRUE(other.grab(0x7a /* XK_z */, superShiftMask));
     const ShortcutBinding slot{QStringLiteral("test.taken"), 9004, {}, {6, superShift}}; // ⇧⌘Z
     int presses = 0;
+    // A settings page's row for it, as the snapping and tools pages build theirs.
+    const std::unique_ptr<SettingRow> row(SettingRow::forShortcut(slot, store));
+    const auto* recorder = row->findChild<ShortcutRecorder*>();
+    ASSERT_TRUE(recorder);
     center->bind(slot, [&] { ++presses; });
     EXPECT_TRUE(store.unavailable().contains(slot.key));
+    EXPECT_TRUE(recorder->isHeld()) << "the row shows the shortcut is held elsewhere";
+    EXPECT_FALSE(recorder->mainButton()->icon().isNull());
     // What was grabbed before the refusal was let go again.
     for (const std::uint16_t locks : lockVariants)
         if (locks != 0) {
@@ -102,6 +111,8 @@ TEST_F(HotKeysDesktop, CombinationHeldByAnotherClientIsUnavailableUntilItLetsGo)
     other.ungrabAll();
     store.reset(slot); // registers again
     EXPECT_FALSE(store.unavailable().contains(slot.key));
+    EXPECT_FALSE(recorder->isHeld());
+    EXPECT_TRUE(recorder->mainButton()->icon().isNull());
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+z")}));
     ASSERT_TRUE(waitUntil([&] { return presses == 1; }));
 }

@@ -10,6 +10,8 @@
 #include "Integration/OtherClientWindow.h"
 #include "Integration/SnappingSupport.h"
 #include "KuvoKit/KuvoPicker.h"
+#include "Support/Localization.h"
+#include "Support/Toast.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -65,6 +67,26 @@ protected:
     void TearDown() override {
         snapping.stop();
         QFile::remove(WindowLayoutFile::path());
+        Localization::setCurrentForTesting(std::nullopt);
+    }
+    // The toasts from here on, as the notch would show them.
+    void takeToasts() {
+        Localization::setCurrentForTesting(AppLanguage::english);
+        snap.defaults.set(QString::fromUtf8(Toast::styleKey), 1);
+        snap.toast->setNotchPresenter([this](const QString& text, const QString&, double, auto) {
+            toasts << text;
+            return true;
+        });
+    }
+    QString lastToast() {
+        QCoreApplication::processEvents(); // toasts are posted to the main thread
+        return toasts.isEmpty() ? QString() : toasts.back();
+    }
+    static bool wmctrl(WindowId id, const QStringList& what) {
+        return desktop::run(QStringLiteral("wmctrl"), QStringList{QStringLiteral("-i"), QStringLiteral("-r"),
+                                                                  QStringLiteral("0x%1").arg(id, 0, 16)} +
+                                                          what)
+            .ok();
     }
 
     QRectF frame(WindowId id) const { return snap.windows().window(id)->frame; }
@@ -101,6 +123,7 @@ protected:
     const QString otherLabel = QStringLiteral("kuvo layouts other");
     WindowId notesId = 0, otherId = 0;
     double height = 0;
+    QStringList toasts;
 };
 
 TEST_F(LayoutsDesktop, SlotKeysSaveApplyUndoAndFree) {
@@ -155,6 +178,62 @@ TEST_F(LayoutsDesktop, SlotKeysSaveApplyUndoAndFree) {
     QFile file(WindowLayoutFile::path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("hotKey"));
+}
+
+// Two windows of one program in two processes (as terminals run): both go back. A window on another
+// desktop is neither saved nor moved.
+TEST_F(LayoutsDesktop, EveryWindowOfAProgramGoesBackWhateverItsProcessAndHiddenOnesStay) {
+    takeToasts();
+    const QString secondLabel = QStringLiteral("kuvo layouts second");
+    desktop::ChildProcess second;
+    second.setProgram(fixtureProgram());
+    second.setArguments({QStringLiteral("--label"), secondLabel});
+    second.start();
+    ASSERT_TRUE(second.waitForStarted());
+    WindowId secondId = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const WindowInfo& info : snap.windows().windows())
+                if (info.title.startsWith(secondLabel)) secondId = info.id;
+            return secondId != 0;
+        },
+        10s));
+    ASSERT_TRUE(placeAt(secondId, {300, 500, 450, 300}));
+    ASSERT_EQ(snap.windows().window(secondId)->applicationId, snap.windows().window(otherId)->applicationId);
+    ASSERT_NE(snap.windows().window(secondId)->pid, snap.windows().window(otherId)->pid);
+
+    const QRectF otherSaved = serverFrame(otherId, height), secondSaved = serverFrame(secondId, height);
+    const auto saved = store.saveCurrent(QStringLiteral("Both"), std::nullopt);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->windows.size(), 3u);
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("Layout “Both” saved · 3 windows")))
+        << lastToast().toStdString();
+    ASSERT_TRUE(wmctrl(otherId, {QStringLiteral("-e"), QStringLiteral("0,50,600,400,250")}));
+    ASSERT_TRUE(wmctrl(secondId, {QStringLiteral("-e"), QStringLiteral("0,900,100,400,250")}));
+    ASSERT_TRUE(
+        waitUntil([&] { return frame(otherId) != otherSaved && frame(secondId) != secondSaved; }, 10s));
+    store.apply(*saved);
+    EXPECT_TRUE(lands(otherId, otherSaved));
+    EXPECT_TRUE(lands(secondId, secondSaved));
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("“Both”: 3 windows placed")))
+        << lastToast().toStdString();
+
+    // The second window on another desktop: not in view, so not saved, and not moved by a restore.
+    ASSERT_TRUE(wmctrl(secondId, {QStringLiteral("-t"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return !snap.windows().window(secondId)->onCurrentDesktop; }, 10s));
+    const auto inView = store.saveCurrent(QStringLiteral("In view"), std::nullopt);
+    ASSERT_TRUE(inView);
+    EXPECT_FALSE(entryTitled(*inView, secondLabel));
+    EXPECT_EQ(inView->windows.size(), 2u);
+    const QRectF hidden = frame(secondId);
+    ASSERT_TRUE(wmctrl(otherId, {QStringLiteral("-e"), QStringLiteral("0,50,600,400,250")}));
+    ASSERT_TRUE(waitUntil([&] { return frame(otherId) != otherSaved; }, 10s));
+    store.apply(*saved);
+    EXPECT_TRUE(lands(otherId, otherSaved));
+    EXPECT_EQ(frame(secondId), hidden);
+    EXPECT_FALSE(snap.windows().window(secondId)->onCurrentDesktop);
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("“Both”: 2 windows placed · 1 window missing")))
+        << lastToast().toStdString();
 }
 
 TEST_F(LayoutsDesktop, ThePageSavesTheRealWindowsAndMovesSlots) {

@@ -1,5 +1,6 @@
 // The real program taking the volume keys on the virtual desktop: the default sink of the desktop's
-// PulseAudio steps, the island becomes the notice, and keys the notch does not take reach the focused window.
+// PulseAudio steps, the island becomes the notice (or, where it cannot show one, the change is made
+// quietly), and keys the program cannot act on reach the focused window.
 
 #include "DBusMock.h"
 #include "DesktopSupport.h"
@@ -172,15 +173,17 @@ TEST_F(NotchKeysDesktop, AltAloneReachesTheFocusedWindowAndChangesNothing) {
     EXPECT_EQ(sinkVolume(), 32768);
 }
 
-TEST_F(NotchKeysDesktop, WithThePanelOpenAKeyReachesTheFocusedWindow) {
-    KeyTester xev;
-    ASSERT_TRUE(xev.start());
+// The open panel cannot show the notice, and no one else on this desktop acts on the key: the program
+// makes the change itself, quietly, and the panel stays open.
+TEST_F(NotchKeysDesktop, WithThePanelOpenAKeyStillStepsTheSinkWithoutTheNotice) {
     desktop::run(QStringLiteral("xdotool"),
                  {QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("10")});
     ASSERT_TRUE(desktop::waitUntil([] { return notchKeysIsland().height == 232; }));
     notchKeysPress(QStringLiteral("XF86AudioLowerVolume"));
-    EXPECT_TRUE(xev.got("XF86AudioLowerVolume")) << xev.seen.toStdString();
-    EXPECT_EQ(sinkVolume(), 32768);
+    EXPECT_TRUE(desktop::waitUntil([] { return sinkVolume() == 28672; })) << sinkVolume();
+    notchKeysPress(QStringLiteral("XF86AudioMute"));
+    EXPECT_TRUE(desktop::waitUntil(sinkMuted));
+    EXPECT_EQ(notchKeysIsland().height, 232) << "the open panel is not replaced by a notice";
 }
 
 // Another application holds the raise key before the program starts: that key stays its own.

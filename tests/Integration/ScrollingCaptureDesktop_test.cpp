@@ -2,7 +2,8 @@
 // textured page (fixed header, side bar, scroll bar) while xdotool scrolls it with the wheel, and the
 // clipboard's PNG equals the fixture's page row for row over the kept columns (side bar and scroll bar
 // left out). Done without scrolling copies the visible part; Escape cancels and leaves the clipboard as it
-// was; the shortcut again finishes; a very tall page ends by itself at 20000 pixels. With
+// was; the shortcut again finishes; a very tall page ends by itself at 20000 pixels; a sparse page of short
+// numbers (a terminal's `seq`) is followed as well as a textured one. With
 // KUVO_SCROLL_SHOTS set to a folder, pictures of the desktop during a session are left there, the status
 // panel normal and lost.
 
@@ -115,14 +116,15 @@ protected:
 
     // The first row that differs from the page scrolled to `firstRow`, as the capture should show it from
     // the side bar's edge on: the header, then the page. -1 when every row matches.
-    static int firstWrongRow(const QImage& picture, int firstRow) {
+    static int firstWrongRow(const QImage& picture, int firstRow,
+                             QRgb (*page)(int, int) = scrollpage::pagePixel) {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < rgb.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             for (int x = 0; x < rgb.width(); ++x) {
                 const QRgb expected = y < scrollpage::headerHeight
                                           ? scrollpage::headerPixel(scrollpage::sideWidth + x, y)
-                                          : scrollpage::pagePixel(x, firstRow + y - scrollpage::headerHeight);
+                                          : page(x, firstRow + y - scrollpage::headerHeight);
                 if ((line[x] & 0xffffff) != (expected & 0xffffff)) return y;
             }
         }
@@ -155,6 +157,25 @@ TEST_F(ScrollingCaptureDesktop, TheScrolledPageGoesToTheClipboardRowForRow) {
     EXPECT_LE(picture.width(), scrollpage::areaRight - scrollpage::sideWidth - 16);
     EXPECT_EQ(firstWrongRow(picture, 0), -1);
     EXPECT_TRUE(waitUntil([&] { return !panel(); })) << "the status panel goes with the session";
+}
+
+// Whole lines of short numbers on white differ between frames in a digit or two a row: the count must still
+// grow, and the picture hold every row.
+TEST_F(ScrollingCaptureDesktop, ASparsePageOfNumbersGoesToTheClipboardRowForRow) {
+    startFixture(
+        {QStringLiteral("--sparse"), QStringLiteral("--step"), QString::number(scrollpage::sparseLine)});
+    ASSERT_NO_FATAL_FAILURE(startRecording());
+    // Ten wheel clicks of three lines each.
+    ASSERT_TRUE(scrollXdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("10"),
+                               QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("5")}));
+    const int scrolled = 10 * 3 * scrollpage::sparseLine;
+    ASSERT_TRUE(scrolledTo(scrolled));
+    ASSERT_TRUE(covered(scrollpage::areaBottom + scrolled)) << app->log().toStdString();
+    ASSERT_TRUE(scrollXdotool({QStringLiteral("key"), QStringLiteral("super+shift+8")}));
+    const QImage picture = clipboardPicture();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.height(), scrollpage::areaBottom + scrolled);
+    EXPECT_EQ(firstWrongRow(picture, 0, scrollpage::sparsePixel), -1);
 }
 
 TEST_F(ScrollingCaptureDesktop, DoneWithoutScrollingCopiesTheVisiblePart) {

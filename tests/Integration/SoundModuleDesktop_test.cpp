@@ -3,6 +3,7 @@
 
 #include "Fakes/TestPlatform.h"
 #include "Features/Sound/SoundFeature.h"
+#include "Features/Sound/SoundPage.h"
 #include "Features/Sound/SoundSettings.h"
 #include "Integration/DesktopSupport.h"
 #include "Integration/SoundSupport.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -126,6 +128,30 @@ TEST_F(SoundModuleDesktopTest, AStoredVolumeAndEqualizerReachTheOutputAndStoppin
 
     module.stop();
     EXPECT_TRUE(onSink(player.pid(), kSinkA)) << "stopping gives the stream back where it played";
+    EXPECT_FALSE(inputOf(::getpid()));
+}
+
+// Switched off on its page, the module stays off: the page letting go of its watch afterwards brought the
+// refresh timer back, and with it the taps, within five seconds.
+TEST_F(SoundModuleDesktopTest, SwitchedOffOnItsPageNoStreamComesBackToOurSink) {
+    const Tone player(tone, kSinkA, {QStringLiteral("application.id=") + kToneId});
+    ASSERT_TRUE(audible(kSinkA));
+    test.defaults.set(QString::fromUtf8(SoundSettings::appVolumes),
+                      Defaults::Json{{kToneId.toStdString(), 0.5}});
+    SoundFeature& module = makeSound();
+    module.start();
+    SoundPage page(module, test.shortcuts);
+    ASSERT_TRUE(onSink(player.pid(), kMixSink));
+
+    module.setEnabled(false);
+    QCoreApplication::processEvents(); // the page rebuilds without its sections
+    EXPECT_TRUE(onSink(player.pid(), kSinkA));
+    test.scheduler->advance(10s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inputOf(player.pid())->sink, kSinkA);
+    EXPECT_FALSE(pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                     .contains(kMixSink))
+        << "our mixing sink is unloaded and stays so";
     EXPECT_FALSE(inputOf(::getpid()));
 }
 

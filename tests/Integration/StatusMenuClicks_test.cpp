@@ -414,7 +414,7 @@ struct StatusMenuClicks : ::testing::Test {
                 ASSERT_TRUE(desktop::waitUntil(
                     [&] { return test.toast.panel() != nullptr && test.toast.panel()->isVisible(); }, 5s));
                 EXPECT_EQ(test.toast.view()->text(),
-                          QStringLiteral("Layout “Menu” saved · 1 windows · Ctrl+Alt+1"));
+                          QStringLiteral("Layout “Menu” saved · 1 window · Ctrl+Alt+1"));
                 test.toast.panel()->hide();
                 test.windows->remove(77);
                 QFile::remove(WindowLayoutFile::path());

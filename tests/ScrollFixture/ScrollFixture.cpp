@@ -2,7 +2,8 @@
 // bar that stay put, and beside them a scroll area over a tall textured page with its scroll bar. Its
 // title is "scroll|" followed by the page's scroll position.
 //
-//   scroll_fixture [--step PIXELS] [--height PIXELS]     the wheel scrolls 3 steps a click
+//   scroll_fixture [--step PIXELS] [--height PIXELS] [--sparse]     the wheel scrolls 3 steps a click;
+//   --sparse shows the sparse page of numbers in place of the textured one
 
 #include "ScrollPage.h"
 
@@ -29,17 +30,20 @@ template <class Pixel> void paintBlocks(QWidget& widget, const QRect& rect, QPoi
 
 class Page : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit Page(bool sparse) : sparse_(sparse) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        paintBlocks(*this, event->rect(), {}, scrollpage::pagePixel);
+        paintBlocks(*this, event->rect(), {}, sparse_ ? scrollpage::sparsePixel : scrollpage::pagePixel);
     }
+
+private:
+    bool sparse_;
 };
 
 class Window : public QWidget {
 public:
-    Window(int step, int height) {
+    Window(int step, int height, bool sparse) {
         area_ = new QScrollArea(this);
         area_->setFrameShape(QFrame::NoFrame);
         area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -47,7 +51,7 @@ public:
         area_->setGeometry(scrollpage::sideWidth, scrollpage::headerHeight,
                            scrollpage::areaRight - scrollpage::sideWidth,
                            scrollpage::areaBottom - scrollpage::headerHeight);
-        auto* page = new Page;
+        auto* page = new Page(sparse);
         page->setFixedSize(area_->viewport()->width(), height);
         area_->setWidget(page);
         area_->verticalScrollBar()->setSingleStep(step);
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     Window window(argumentAfter(arguments, QStringLiteral("--step"), 20),
-                  argumentAfter(arguments, QStringLiteral("--height"), 4000));
+                  argumentAfter(arguments, QStringLiteral("--height"), 4000),
+                  arguments.contains(QStringLiteral("--sparse")));
     window.showFullScreen();
     return app.exec();
 }

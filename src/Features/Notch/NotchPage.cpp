@@ -354,9 +354,10 @@ QWidget* NotchPage::music() {
 
 QWidget* NotchPage::keys() {
     auto* section = new KuvoSection(T("Volume and brightness"),
-                                    T("With the notch open or hidden (full screen), on a screen without a "
-                                      "backlight, or when another program already took the keys, they stay "
-                                      "with the desktop."));
+                                    T("With the notch open or hidden (full screen), the keys still change "
+                                      "the level, without the notice. On a screen without a backlight, or "
+                                      "when another program already took the keys, they stay with the "
+                                      "desktop."));
     NotchSettings& settings = feature_.settings();
     const bool hud = settings.isOn(NotchSwitch::hudEnabled);
     section->addRow(notchPageSwitch(settings, NotchSwitch::hudEnabled,

@@ -57,7 +57,9 @@ bool SystemHUD::handle(const SpecialKeyEvent& event) {
     const bool shift = event.modifiers & kHudShift;
     // Option alone belongs to the desktop; Option with Shift makes a fine step.
     if (option && !shift) return false;
-    if (!canPresent || !canPresent()) return false;
+    // Where the notch cannot show the notice the change is still ours to make: no one else on the
+    // desktop acts on a key we hold (another program holding it first keeps it, and we never see it).
+    noticeShown_ = canPresent && canPresent();
     bool taken = false;
     switch (event.key) {
     case SpecialKey::soundUp:
@@ -72,8 +74,13 @@ bool SystemHUD::handle(const SpecialKeyEvent& event) {
         taken = toggleMute();
         break;
     }
+    noticeShown_ = true;
     if (taken) heldKeys_.insert(event.key);
     return taken;
+}
+
+void SystemHUD::report(HUDKind kind, double level, bool muted) {
+    if (noticeShown_) present(kind, level, muted);
 }
 
 double SystemHUD::stepped(double level, bool up, bool fine) {
@@ -101,14 +108,14 @@ bool SystemHUD::changeVolume(bool up, bool fine) {
     const bool muted = hasMute && audio_->isMuted(*device);
     // Down while muted only shows the muted state.
     if (muted && !up) {
-        present(HUDKind::volume, 0, true);
+        report(HUDKind::volume, 0, true);
         return true;
     }
     const double target = stepped(*volume, up, fine);
     audio_->setVolume(static_cast<float>(target), *device, false);
     if (muted) audio_->setMuted(*device, false);
     // The sound server applies the volume after the call returns: read back now, it is the level before.
-    present(HUDKind::volume, target, false);
+    report(HUDKind::volume, target, false);
     return true;
 }
 
@@ -120,7 +127,7 @@ bool SystemHUD::toggleMute() {
     if (!audio_->hasMuteSwitch(*device)) return false;
     const bool muted = !audio_->isMuted(*device);
     audio_->setMuted(*device, muted);
-    present(HUDKind::volume, audio_->volume(*device, false).value_or(0), muted);
+    report(HUDKind::volume, audio_->volume(*device, false).value_or(0), muted);
     return true;
 }
 
@@ -130,7 +137,7 @@ bool SystemHUD::changeBrightness(bool up, bool fine) {
     if (!reading || reading->maximum <= 0) return false;
     const int next = steppedBacklight(reading->value, reading->maximum, up, fine);
     if (!brightness_->write(next)) return false;
-    present(HUDKind::brightness, static_cast<double>(next) / reading->maximum, false);
+    report(HUDKind::brightness, static_cast<double>(next) / reading->maximum, false);
     return true;
 }
 

@@ -20,8 +20,9 @@ namespace HUDKinds {
 QString symbol(HUDKind kind, double level, bool muted);
 } // namespace HUDKinds
 
-// The volume and brightness keys while the notch shows their notices: a press the notch can show is
-// taken and acted on here, any other passes on to the desktop, which then acts on it itself.
+// The volume and brightness keys while the notch shows their notices: every press whose change can be
+// made here is taken and acted on, with the notice when the notch can show one; a change that cannot be
+// made here (no backlight, an output without a volume) passes on to the focused window.
 class SystemHUD {
 public:
     static constexpr double step = 1.0 / 16;
@@ -32,7 +33,7 @@ public:
     SystemHUD(SpecialKeys* keys, AudioSystem* audio, Brightness* brightness, EventSounds* sounds);
     ~SystemHUD();
 
-    // Asked for every press; the keys pass while it says no.
+    // Asked for every press; while it says no the change is made without a notice.
     std::function<bool()> canPresent = [] { return false; };
     std::function<void(HUDKind, double level, bool muted)> present = [](HUDKind, double, bool) {};
     bool feedbackSound = true;
@@ -55,12 +56,15 @@ public:
 
 private:
     void playFeedback();
+    // `present`, unless the press being handled comes while the notch cannot show it.
+    void report(HUDKind kind, double level, bool muted);
 
     SpecialKeys* keys_;
     AudioSystem* audio_;
     Brightness* brightness_;
     EventSounds* sounds_;
     std::set<SpecialKey> heldKeys_;
+    bool noticeShown_ = true;
 };
 
 } // namespace kuvo

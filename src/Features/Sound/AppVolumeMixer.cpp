@@ -125,6 +125,7 @@ void AppVolumeMixer::saveEQ() {
 }
 
 void AppVolumeMixer::start() {
+    running_ = true;
     if (!listener_)
         listener_ =
             connect(&services_.routing, &AudioRouting::streamsChanged, this, &AppVolumeMixer::refreshApps);
@@ -133,6 +134,7 @@ void AppVolumeMixer::start() {
 }
 
 void AppVolumeMixer::stop() {
+    running_ = false;
     disconnect(listener_);
     listener_ = {};
     timer_.reset();
@@ -144,7 +146,7 @@ void AppVolumeMixer::stop() {
 void AppVolumeMixer::watchersChanged(int count) {
     const bool more = count > watching_;
     watching_ = count;
-    if (sampleMode_) return;
+    if (sampleMode_ || !running_) return;
     if (more) refreshApps();
     rescheduleTimer();
 }
@@ -152,7 +154,10 @@ void AppVolumeMixer::watchersChanged(int count) {
 void AppVolumeMixer::rescheduleTimer() {
     if (sampleMode_) return;
     std::optional<std::chrono::milliseconds> wanted;
-    if (watching_ > 0)
+    // Stopped means off: no timer, whatever views still watch or settings wait to apply.
+    if (!running_)
+        wanted.reset();
+    else if (watching_ > 0)
         wanted = watchedPeriod;
     else if (hasSomethingToApply())
         wanted = applyingPeriod;
@@ -259,6 +264,8 @@ QStringList AppVolumeMixer::signature(const std::vector<AudioApp>& tapped) const
 }
 
 void AppVolumeMixer::syncEngine(bool force) {
+    // A stopped mixer taps nothing: settings changed meanwhile apply at the next start.
+    if (!running_) return;
     const std::uint32_t output = services_.audio.defaultDevice(false).value_or(0);
     const std::vector<AudioApp> tapped = tappedApps();
     const QStringList wanted = signature(tapped);

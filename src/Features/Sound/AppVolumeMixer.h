@@ -130,6 +130,7 @@ private:
     std::uint32_t engineOutput_ = 0;
     QMetaObject::Connection listener_;
     bool sampleMode_ = false;
+    bool running_ = false;
 };
 
 } // namespace kuvo

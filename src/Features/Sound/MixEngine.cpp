@@ -19,7 +19,10 @@ MixEngine::~MixEngine() {
     stop();
 }
 
+// Every failed start ends idle: a tap left behind would keep its application's streams on our sink,
+// silent until the next start.
 std::optional<MixEngine::EngineError> MixEngine::fail(QString message) {
+    stop();
     qCInfo(lcMixEngine) << "el motor no arrancó:" << message;
     return EngineError{std::move(message)};
 }
@@ -46,20 +49,14 @@ MixEngine::start(std::vector<Group> groups,
             isGlobal ? routing_.createGlobalTap(groups[i].streams, QStringLiteral("Kuvo Control ecualizador"))
                      : routing_.createTap(groups[i].streams, QStringLiteral("Kuvo Control volumen por app ") +
                                                                  QString::number(i));
-        if (!tap.ok() || tap.value == 0) {
-            stop();
-            return fail(T("couldn't capture the app's audio (%@)", tap.status));
-        }
+        if (!tap.ok() || tap.value == 0) return fail(T("couldn't capture the app's audio (%@)", tap.status));
         taps_.push_back(tap.value);
         (*gains_)[i].store(groups[i].gain, std::memory_order_relaxed);
     }
 
     const auto format = routing_.tapFormat(taps_.front());
     if (!format.ok()) return fail(T("couldn't read the audio format (%@)", format.status));
-    if (!format.value.isFloat32) {
-        stop();
-        return fail(T("unsupported audio format"));
-    }
+    if (!format.value.isFloat32) return fail(T("unsupported audio format"));
     const double sampleRate = format.value.sampleRate;
     const int channels = std::max(format.value.channels, 1);
     const bool interleaved = format.value.interleaved;
@@ -68,10 +65,7 @@ MixEngine::start(std::vector<Group> groups,
     if (!outputUid) return fail(T("couldn't read the device (%@)", 0));
 
     const auto mixer = routing_.createMixer(*outputUid, taps_);
-    if (!mixer.ok() || mixer.value == 0) {
-        stop();
-        return fail(T("couldn't create the mixer (%@)", mixer.status));
-    }
+    if (!mixer.ok() || mixer.value == 0) return fail(T("couldn't create the mixer (%@)", mixer.status));
     mixer_ = mixer.value;
 
     appEqualizers_.clear();
@@ -99,10 +93,7 @@ MixEngine::start(std::vector<Group> groups,
             block(input, output);
         });
     cycleRegistered_ = true;
-    if (status != 0) {
-        stop();
-        return fail(T("couldn't start the mixer (%@)", status));
-    }
+    if (status != 0) return fail(T("couldn't start the mixer (%@)", status));
     qCDebug(lcMixEngine) << "motor en marcha con" << groups.size() << "grupos a" << sampleRate << "Hz";
     return std::nullopt;
 }

@@ -36,7 +36,7 @@ public:
 
     // Stops, then taps every group (and everything but `globalTapExcluding` as the last group at gain 1,
     // when given) and plays the mix on `outputDevice`. Nothing to tap is not an error; more groups than
-    // the gain table holds is.
+    // the gain table holds is. A failed start ends stopped, every tapped stream back on its device.
     std::optional<EngineError> start(std::vector<Group> groups,
                                      const std::optional<std::vector<std::uint32_t>>& globalTapExcluding,
                                      std::uint32_t outputDevice);

@@ -321,8 +321,9 @@ StatusMenuEntries SoundFeature::ownStatusMenu() {
     return entries;
 }
 
+// Offered whether or not the module is on: a panel gathers its tabs once, and the tab's visibility
+// follows the module.
 std::vector<NotchTabContent> SoundFeature::notchTabs() {
-    if (!isEnabled()) return {};
     return {{QStringLiteral("sound"), [self = QPointer(this)](QWidget* parent) -> QWidget* {
                  return self ? new SoundTab(*self, parent) : nullptr;
              }}};

@@ -21,16 +21,18 @@ bool MicrophoneMute::isMuted() const {
     return volume && *volume <= micSilence;
 }
 
-bool MicrophoneMute::set(bool muted) {
+void MicrophoneMute::set(bool muted, Answer done) {
     const auto device = defaultInput();
-    if (!device) return false;
+    if (!device) return done(false, true);
     if (audio_.hasMuteSwitch(*device)) {
-        audio_.setMuted(*device, muted);
-        // The server takes a mute of a device it lists; its answer reaches the mirror later.
-        return muted;
+        // Only the server's answer tells: a refusal leaves the microphone as the mirror still has it.
+        audio_.setMuted(*device, muted, [&audio = audio_, id = *device, muted, done](bool ok) {
+            done(ok ? muted : audio.isMuted(id), ok);
+        });
+        return;
     }
     const auto volume = audio_.volume(*device, true);
-    if (!volume) return false;
+    if (!volume) return done(false, !muted);
     if (muted) {
         if (*volume > micSilence) levelBeforeMute_ = std::pair{*device, *volume};
         audio_.setVolume(0.0f, *device, true);
@@ -40,7 +42,8 @@ bool MicrophoneMute::set(bool muted) {
         audio_.setVolume(known ? levelBeforeMute_->second : 1.0f, *device, true);
         levelBeforeMute_.reset();
     }
-    return isMuted();
+    const bool now = isMuted();
+    done(now, now == muted);
 }
 
 } // namespace kuvo

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <span>
 
 namespace kuvo {
 namespace {
@@ -103,7 +104,36 @@ void ScrollTracker::ingest(const QImage& frame) {
         return;
     }
 
+    // Down from the last frame, up from it, then the same against the last frame that was placed.
+    struct Attempt {
+        const Placed* base;
+        bool down;
+    };
+    const auto placed = [&](std::span<const Attempt> attempts) {
+        for (const Attempt& attempt : attempts) {
+            const auto found = attempt.down ? step(attempt.base->signature, *signature, edge)
+                                            : step(*signature, attempt.base->signature, edge);
+            if (!found || found->shift < 1) continue;
+            const int offset = attempt.base->offset + (attempt.down ? found->shift : -found->shift);
+            moves_.push_back(*found);
+            failingSince_.reset();
+            previous_ = Placed{std::move(*signature), offset};
+            lastGood_ = previous_;
+            lastMoveAt_ = now;
+            keep(frame, offset, false);
+            report(false);
+            return true;
+        }
+        return false;
+    };
+
+    // Sparse content (short lines on a plain page) scrolled by whole lines differs in a few pixels a row,
+    // as a blinking cursor does: only a step that holds over the whole overlap tells the two apart.
     if (samePlace(previous_->signature, *signature, edge)) {
+        if (previous_->signature.values != signature->values) {
+            const Attempt fromPrevious[] = {{&*previous_, true}, {&*previous_, false}};
+            if (placed(fromPrevious)) return;
+        }
         previous_ = Placed{std::move(*signature), previous_->offset};
         if (!still || cleanFor_ == activity) return;
         cleanFor_ = activity;
@@ -112,27 +142,9 @@ void ScrollTracker::ingest(const QImage& frame) {
         return;
     }
 
-    // Down from the last frame, up from it, then the same against the last frame that was placed.
-    struct Attempt {
-        const Placed* base;
-        bool down;
-    };
     std::vector<Attempt> attempts{{&*previous_, true}, {&*previous_, false}};
     if (lastGood_) attempts.insert(attempts.end(), {{&*lastGood_, true}, {&*lastGood_, false}});
-    for (const Attempt& attempt : attempts) {
-        const auto found = attempt.down ? step(attempt.base->signature, *signature, edge)
-                                        : step(*signature, attempt.base->signature, edge);
-        if (!found || found->shift < 1) continue;
-        const int offset = attempt.base->offset + (attempt.down ? found->shift : -found->shift);
-        moves_.push_back(*found);
-        failingSince_.reset();
-        previous_ = Placed{std::move(*signature), offset};
-        lastGood_ = previous_;
-        lastMoveAt_ = now;
-        keep(frame, offset, false);
-        report(false);
-        return;
-    }
+    if (placed(attempts)) return;
 
     // The next frame is compared with the last one placed, not with this stranger.
     previous_ = lastGood_;

@@ -138,11 +138,21 @@ bool ToolsFeature::desktopIconsAvailable() const {
 }
 
 void ToolsFeature::toggleMicrophone() {
-    microphoneMuted_ = microphone_.set(!microphone_.isMuted());
-    Q_EMIT stateChanged();
-    context_.toast.post(microphoneMuted_ ? T("Microphone muted") : T("Microphone on"),
-                        microphoneMuted_ ? QStringLiteral("mic.slash.fill") : QStringLiteral("mic.fill"),
-                        toolsToastSeconds);
+    const bool wanted = !microphone_.isMuted();
+    microphone_.set(wanted, [self = QPointer(this), wanted](bool muted, bool accepted) {
+        if (!self) return;
+        self->microphoneMuted_ = muted;
+        Q_EMIT self->stateChanged();
+        if (!accepted) {
+            self->context_.toast.post(wanted ? T("Couldn't mute the microphone")
+                                             : T("Couldn't turn the microphone on"),
+                                      QStringLiteral("exclamationmark.triangle.fill"), toolsToastSeconds);
+            return;
+        }
+        self->context_.toast.post(muted ? T("Microphone muted") : T("Microphone on"),
+                                  muted ? QStringLiteral("mic.slash.fill") : QStringLiteral("mic.fill"),
+                                  toolsToastSeconds);
+    });
 }
 
 void ToolsFeature::toggleDesktopIcons() {

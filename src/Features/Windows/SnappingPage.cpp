@@ -24,10 +24,19 @@ namespace {
 
 namespace M = KuvoSettingsMetrics;
 
+// One window always comes from one app; the display count is independent.
 QString snappingLayoutSummary(const WindowLayout& layout) {
     const auto windows = static_cast<qint64>(layout.windows.size());
-    if (layout.screenCount == 1) return T("%@ windows from %@ apps · 1 display", windows, layout.appCount());
-    return T("%@ windows from %@ apps · %@ displays", windows, layout.appCount(), layout.screenCount);
+    const auto apps = layout.appCount();
+    const bool oneDisplay = layout.screenCount == 1;
+    if (windows == 1)
+        return oneDisplay ? T("1 window from 1 app · 1 display")
+                          : T("1 window from 1 app · %@ displays", layout.screenCount);
+    if (apps == 1)
+        return oneDisplay ? T("%@ windows from 1 app · 1 display", windows)
+                          : T("%@ windows from 1 app · %@ displays", windows, layout.screenCount);
+    if (oneDisplay) return T("%@ windows from %@ apps · 1 display", windows, apps);
+    return T("%@ windows from %@ apps · %@ displays", windows, apps, layout.screenCount);
 }
 
 std::vector<KuvoPickerOption> snappingSlotOptions() {

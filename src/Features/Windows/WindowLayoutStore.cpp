@@ -34,9 +34,6 @@ constexpr double smallestSide = 50;
 const QString layoutSymbol = QStringLiteral("square.grid.2x2.fill");
 const QString undoSymbol = QStringLiteral("arrow.uturn.backward");
 
-// The application the apply acts on: the one whose window is frontmost among those of that identity.
-using LayoutAppKey = std::pair<QString, std::int64_t>;
-
 } // namespace
 
 const std::vector<ShortcutBinding>& WindowLayoutStore::shortcuts() {
@@ -220,7 +217,9 @@ std::vector<WindowLayout::Entry> WindowLayoutStore::capture() const {
     std::vector<WindowLayout::Entry> entries;
     for (const SwitcherWindow& record : WindowEnumerator::windows(services_.windows, false, ownPid_)) {
         const auto info = infos.find(record.id);
-        if (info == infos.end() || info->second.applicationId.isEmpty()) continue;
+        // Windows of other desktops are not in view: a layout holds what the user sees.
+        if (info == infos.end() || info->second.applicationId.isEmpty() || !info->second.onCurrentDesktop)
+            continue;
         const QRectF& frame = info->second.frame;
         if (!(frame.width() > smallestSide && frame.height() > smallestSide)) continue;
         entries.push_back({info->second.applicationId, record.appName, info->second.title, frame.x(),
@@ -259,8 +258,10 @@ std::optional<WindowLayout> WindowLayoutStore::saveCurrent(const QString& name, 
         return layout;
     }
     const auto label = shortcutLabel(layout);
-    toast_(T("Layout “%@” saved · %@ windows%@", trimmed, static_cast<int>(layout.windows.size()),
-             label ? QStringLiteral(" · ") + *label : QString()),
+    const QString suffix = label ? QStringLiteral(" · ") + *label : QString();
+    toast_(layout.windows.size() == 1 ? T("Layout “%@” saved · 1 window%@", trimmed, suffix)
+                                      : T("Layout “%@” saved · %@ windows%@", trimmed,
+                                          static_cast<int>(layout.windows.size()), suffix),
            layoutSymbol, 1.6);
     return layout;
 }
@@ -278,7 +279,9 @@ void WindowLayoutStore::refresh(const WindowLayout& layout) {
     const bool written = persist();
     Q_EMIT layoutsChanged();
     if (written)
-        toast_(T("“%@” updated · %@ windows", layout.name, count), layoutSymbol, 1.6);
+        toast_(count == 1 ? T("“%@” updated · 1 window", layout.name)
+                          : T("“%@” updated · %@ windows", layout.name, count),
+               layoutSymbol, 1.6);
     else
         showSaveFailure();
 }
@@ -311,20 +314,21 @@ void WindowLayoutStore::apply(const WindowLayout& layout) {
 
     std::vector<WindowInfo> frontToBack = services_.windows.windows();
     std::reverse(frontToBack.begin(), frontToBack.end());
+    int unplaced = 0;
     for (const auto& [bundleID, entries] : groups) {
         // No application has an empty identity: windows without one are never a file's to place.
-        const auto front = std::find_if(frontToBack.begin(), frontToBack.end(), [&](const WindowInfo& info) {
+        const auto ofApp = [&](const WindowInfo& info) {
             return !bundleID.isEmpty() && info.applicationId == bundleID && info.pid != ownPid_;
-        });
-        if (front == frontToBack.end()) {
+        };
+        if (std::ranges::none_of(frontToBack, ofApp)) {
             missing << entries.front()->appName;
             continue;
         }
-        const LayoutAppKey app{front->applicationId, front->pid};
+        // Every window of the application, whatever process shows it (one terminal process per window is
+        // common), but only those in view: a window on another desktop is not the user's to move now.
         std::vector<const WindowInfo*> candidates;
         for (const WindowInfo& info : frontToBack)
-            if (info.standard && LayoutAppKey{info.applicationId, info.pid} == app)
-                candidates.push_back(&info);
+            if (info.standard && info.onCurrentDesktop && ofApp(info)) candidates.push_back(&info);
 
         // Titles first, exactly; then the rest in order.
         std::vector<const WindowLayout::Entry*> unmatched;
@@ -341,7 +345,10 @@ void WindowLayoutStore::apply(const WindowLayout& layout) {
             ++placed;
         }
         for (const WindowLayout::Entry* entry : unmatched) {
-            if (candidates.empty()) break;
+            if (candidates.empty()) {
+                ++unplaced;
+                continue;
+            }
             place(candidates.front()->id, *entry);
             candidates.erase(candidates.begin());
             ++placed;
@@ -349,7 +356,9 @@ void WindowLayoutStore::apply(const WindowLayout& layout) {
     }
     if (canUndo() != couldUndo) Q_EMIT canUndoChanged(canUndo());
 
-    QString text = T("“%@”: %@ windows placed", layout.name, placed);
+    QString text = placed == 1 ? T("“%@”: 1 window placed", layout.name)
+                               : T("“%@”: %@ windows placed", layout.name, placed);
+    if (unplaced > 0) text += unplaced == 1 ? T(" · 1 window missing") : T(" · %@ windows missing", unplaced);
     if (!missing.isEmpty()) {
         missing.sort();
         text += T(" · not open: %@", missing.join(QStringLiteral(", ")));
@@ -381,7 +390,8 @@ void WindowLayoutStore::undoLast() {
         ++back;
     }
     setPreviousFrames({});
-    toast_(T("Undone · %@ windows back in place", back), undoSymbol, 1.6);
+    toast_(back == 1 ? T("Undone · 1 window back in place") : T("Undone · %@ windows back in place", back),
+           undoSymbol, 1.6);
 }
 
 } // namespace kuvo

@@ -270,21 +270,11 @@ std::optional<std::uint32_t> PulseAudioSystem::defaultDevice(bool input) const {
     return 0u;
 }
 
-void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input, Done done) {
-    // The answer comes on the server thread and is handed back to the main thread; a call that never
-    // reaches the server answers "no" there too.
+void PulseAudioSystem::sendAnswered(const Answered& send, Done done) {
     struct Pending {
         PulseAudioSystem* system;
         Done done;
     };
-    const auto answer = [this](Done done, bool ok) {
-        if (done)
-            QMetaObject::invokeMethod(
-                this, [done = std::move(done), ok] { done(ok); }, Qt::QueuedConnection);
-    };
-    const Node* n = node(device);
-    if (!n || n->output == input) return answer(std::move(done), false);
-    const std::string name = n->name;
     bool sent = false;
     withServer([&](pa_context* context) {
         const auto replied = [](pa_context*, int success, void* data) {
@@ -295,10 +285,7 @@ void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input, Done d
                     Qt::QueuedConnection);
         };
         auto pending = std::make_unique<Pending>(Pending{this, std::move(done)});
-        pa_operation* operation =
-            input ? pa_context_set_default_source(context, name.c_str(), replied, pending.get())
-                  : pa_context_set_default_sink(context, name.c_str(), replied, pending.get());
-        if (operation) {
+        if (pa_operation* operation = send(context, replied, pending.get())) {
             pending.release();
             pa_operation_unref(operation);
             sent = true;
@@ -306,7 +293,21 @@ void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input, Done d
             done = std::move(pending->done);
         }
     });
-    if (!sent) answer(std::move(done), false);
+    if (!sent && done)
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(false); }, Qt::QueuedConnection);
+}
+
+void PulseAudioSystem::setDefaultDevice(std::uint32_t device, bool input, Done done) {
+    const Node* n = node(device);
+    if (!n || n->output == input) return sendAnswered([](auto...) { return nullptr; }, std::move(done));
+    const std::string name = n->name;
+    sendAnswered(
+        [&name, input](pa_context* context, pa_context_success_cb_t replied, void* data) {
+            return input ? pa_context_set_default_source(context, name.c_str(), replied, data)
+                         : pa_context_set_default_sink(context, name.c_str(), replied, data);
+        },
+        std::move(done));
 }
 
 std::optional<float> PulseAudioSystem::volume(std::uint32_t device, bool input) const {
@@ -356,15 +357,18 @@ bool PulseAudioSystem::isMuted(std::uint32_t device) const {
     return n && n->muted;
 }
 
-void PulseAudioSystem::setMuted(std::uint32_t device, bool muted) {
+void PulseAudioSystem::setMuted(std::uint32_t device, bool muted, Done done) {
     const Node* n = node(device);
-    if (!n) return;
+    if (!n) return sendAnswered([](auto...) { return nullptr; }, std::move(done));
     const std::uint32_t index = n->index;
     const bool output = n->output;
-    withServer([&](pa_context* context) {
-        drop(output ? pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, nullptr, nullptr)
-                    : pa_context_set_source_mute_by_index(context, index, muted ? 1 : 0, nullptr, nullptr));
-    });
+    // The server may refuse (the device went away meanwhile): only its answer says the change was made.
+    sendAnswered(
+        [index, output, muted](pa_context* context, pa_context_success_cb_t replied, void* data) {
+            return output ? pa_context_set_sink_mute_by_index(context, index, muted ? 1 : 0, replied, data)
+                          : pa_context_set_source_mute_by_index(context, index, muted ? 1 : 0, replied, data);
+        },
+        std::move(done));
 }
 
 bool PulseAudioSystem::hasMuteSwitch(std::uint32_t device) const {

@@ -42,7 +42,7 @@ public:
     std::optional<float> balance(std::uint32_t device) const override;
     bool setBalance(float value, std::uint32_t device) override;
     bool isMuted(std::uint32_t device) const override;
-    void setMuted(std::uint32_t device, bool muted) override;
+    void setMuted(std::uint32_t device, bool muted, Done done = {}) override;
     bool hasMuteSwitch(std::uint32_t device) const override;
     bool hasSettableVolume(std::uint32_t device) const override;
     std::optional<QString> uid(std::uint32_t device) const override;
@@ -52,6 +52,11 @@ public:
     std::optional<AudioTransport> transport(std::uint32_t device) const override;
 
 private:
+    // Sends what `send` starts (given the server's success callback and its data) and hands the server's
+    // answer to `done` on the main thread; a call that never reaches the server answers "no" there too.
+    using Answered = std::function<pa_operation*(pa_context*, pa_context_success_cb_t, void*)>;
+    void sendAnswered(const Answered& send, Done done);
+
     // A sink or source as the server last described it.
     struct Node {
         std::uint32_t index = PA_INVALID_INDEX;

@@ -5,7 +5,9 @@
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/Notch/NotchFeature.h"
 #include "Features/Notch/NotchModel.h"
+#include "Features/Notch/NotchOpenPanel.h"
 #include "Features/Notch/NotchPanel.h"
+#include "Features/Notch/NotchView.h"
 #include "Features/Notch/NotchWindowController.h"
 #include "Features/Sound/SoundFeature.h"
 
@@ -163,6 +165,24 @@ TEST_F(NotchModule, SourcesRunOnlyWhileTheirSwitchesAndTabsAreOn) {
     EXPECT_FALSE(notch->alerts().isRunning());
     notch->settings().setOn(NotchSwitch::headphonesCard, false);
     EXPECT_FALSE(notch->headphones().isListening());
+}
+
+// The panels exist before the sound module is switched on: its tab still shows its view.
+TEST_F(NotchModule, TheSoundTabShowsWhenSoundIsSwitchedOnAfterThePanelsExist) {
+    t.context.notchTabs = [this] { return sound.notchTabs(); };
+    sound.setEnabled(false);
+    start();
+    NotchWindowController& panel = *notch->controllers()[0];
+    panel.expandNow();
+    panel.model().setTab(NotchTab::sound);
+    NotchOpenPanel* open = panel.panel().view().openPanel();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->showing(), NotchOpenPanel::Showing::emptyState);
+    sound.setEnabled(true);
+    EXPECT_EQ(open->showing(), NotchOpenPanel::Showing::view);
+    EXPECT_TRUE(open->tabView());
+    sound.setEnabled(false);
+    EXPECT_EQ(open->showing(), NotchOpenPanel::Showing::emptyState);
 }
 
 TEST_F(NotchModule, AnotherProgramsFileDragOpensThePanelUnderItOnTheTray) {

@@ -141,12 +141,26 @@ TEST_F(HudFixture, MuteCases) {
     EXPECT_EQ(shown.size(), before);
 }
 
-TEST_F(HudFixture, KeysPassWhenTheNotchOrTheDeviceCannot) {
+// Nobody else on the desktop acts on a key we hold: where the notch cannot show the notice (open panel,
+// full screen, the tray menu open), the key still does its job, quietly.
+TEST_F(HudFixture, WithoutTheNoticeTheKeysStillChangeTheLevel) {
     canPresent = false;
-    EXPECT_FALSE(keys.send(SpecialKey::soundUp, true));
-    canPresent = true; // the release of a passed press passes too
-    EXPECT_FALSE(keys.send(SpecialKey::soundUp, false));
-    EXPECT_FLOAT_EQ(volume(), 0.5f);
+    EXPECT_TRUE(keys.send(SpecialKey::soundUp, true));
+    canPresent = true; // the release of a taken press is taken too
+    EXPECT_TRUE(keys.send(SpecialKey::soundUp, false));
+    EXPECT_FLOAT_EQ(volume(), 0.5625f);
+    canPresent = false;
+    EXPECT_TRUE(keys.tap(SpecialKey::mute));
+    EXPECT_TRUE(speakers().muted);
+    EXPECT_TRUE(keys.tap(SpecialKey::brightnessUp));
+    EXPECT_TRUE(shown.empty()) << "no notice where the notch cannot show it";
+    canPresent = true;
+    EXPECT_TRUE(keys.tap(SpecialKey::soundUp));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(speakers().muted);
+}
+
+TEST_F(HudFixture, KeysPassWhenTheDeviceCannot) {
 
     audio.setDefaults(std::nullopt, std::nullopt);
     EXPECT_FALSE(keys.tap(SpecialKey::soundUp));

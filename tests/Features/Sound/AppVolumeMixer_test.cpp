@@ -158,7 +158,7 @@ TEST_F(AppVolumeMixerTest, StoredSettingsOfAnyShapeLoadClampedAndProcessKeysAreC
 
 TEST_F(AppVolumeMixerTest, AProcessRowsSettingsLiveInMemoryForThatProcessOnly) {
     play(20, 900, true);
-    mixer().refreshApps();
+    mixer().start();
     mixer().setVolume(0.3f, row(QStringLiteral("pid:900")));
     mixer().setEQ(5, 6.0, row(QStringLiteral("pid:900")));
     EXPECT_EQ(row(QStringLiteral("pid:900")).volume, 0.3f);
@@ -244,6 +244,33 @@ TEST_F(AppVolumeMixerTest, TheRefreshPeriodFollowsWatchTokensAndWhatIsApplied) {
     play(42, 420, true, QStringLiteral("org.c"));
     Q_EMIT test.routing->streamsChanged();
     EXPECT_EQ(keys().size(), 2);
+}
+
+// Views let go of their watch after the module stopped (the settings page rebuilds later): that must not
+// bring the timer, nor the taps, back.
+TEST_F(AppVolumeMixerTest, StoppedStaysOffWhateverViewsAndSettersDoAfterwards) {
+    test.defaults.set(QString::fromUtf8(SoundSettings::appVolumes), Json{{"org.a", 0.5}});
+    play(40, 400, true, QStringLiteral("org.a"));
+    mixer().start();
+    auto page = mixer().watchers().take();
+    ASSERT_EQ(engineStarts(), 1u);
+    mixer().stop();
+    EXPECT_TRUE(test.routing->taps.empty());
+
+    page.release();
+    EXPECT_EQ(mixer().timerInterval(), std::nullopt);
+    auto panel = mixer().watchers().take();
+    EXPECT_EQ(mixer().timerInterval(), std::nullopt);
+    test.scheduler->advance(10000ms);
+    mixer().setVolume(0.3f, row(QStringLiteral("org.a")));
+    mixer().setEQ(5, 6.0);
+    mixer().outputChanged();
+    EXPECT_EQ(engineStarts(), 1u);
+    EXPECT_TRUE(test.routing->taps.empty());
+
+    mixer().start();
+    EXPECT_EQ(engineStarts(), 2u) << "what was set meanwhile applies at the next start";
+    EXPECT_EQ(mixer().timerInterval(), 2000ms);
 }
 
 TEST_F(AppVolumeMixerTest, TheEngineRestartsOnlyWhenWhatItTapsOrWhereItPlaysChanges) {

@@ -83,27 +83,26 @@ TEST_F(MixEngineTest, MoreGroupsThanTheLimitIsAnErrorAndCreatesNothing) {
     EXPECT_EQ(engine.taps().size(), 64u);
 }
 
-TEST_F(MixEngineTest, FailuresStopAndReportTheStatus) {
+// Every failure ends idle: a tap left behind would hold its application's streams, silent, on our sink.
+TEST_F(MixEngineTest, EveryFailedStartEndsIdleAndReportsTheStatus) {
     struct Case {
         const char* name;
         std::function<void(FakeAudioRouting&)> arrange;
         std::uint32_t output;
         const char* message;
-        std::size_t tapsLeft; // the format and device reads leave the taps for the next stop
     };
     const Case cases[] = {
         {"tap fails", [](auto& r) { r.failingTap = 1, r.tapStatus = 7; }, 7,
-         "couldn't capture the app's audio (7)", 0},
+         "couldn't capture the app's audio (7)"},
         {"tap id 0", [](auto& r) { r.failingTap = 2, r.tapIdZero = true; }, 7,
-         "couldn't capture the app's audio (0)", 0},
+         "couldn't capture the app's audio (0)"},
         {"global tap fails", [](auto& r) { r.failingTap = 2, r.tapStatus = 3; }, 7,
-         "couldn't capture the app's audio (3)", 0},
-        {"format unreadable", [](auto& r) { r.formatStatus = 12; }, 7, "couldn't read the audio format (12)",
-         3},
-        {"not float", [](auto& r) { r.format.isFloat32 = false; }, 7, "unsupported audio format", 0},
-        {"output unknown", [](auto&) {}, 99, "couldn't read the device (0)", 3},
-        {"mixer fails", [](auto& r) { r.mixerStatus = 5; }, 7, "couldn't create the mixer (5)", 0},
-        {"start fails", [](auto& r) { r.startStatus = 9; }, 7, "couldn't start the mixer (9)", 0},
+         "couldn't capture the app's audio (3)"},
+        {"format unreadable", [](auto& r) { r.formatStatus = 12; }, 7, "couldn't read the audio format (12)"},
+        {"not float", [](auto& r) { r.format.isFloat32 = false; }, 7, "unsupported audio format"},
+        {"output unknown", [](auto&) {}, 99, "couldn't read the device (0)"},
+        {"mixer fails", [](auto& r) { r.mixerStatus = 5; }, 7, "couldn't create the mixer (5)"},
+        {"start fails", [](auto& r) { r.startStatus = 9; }, 7, "couldn't start the mixer (9)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,11 +113,9 @@ TEST_F(MixEngineTest, FailuresStopAndReportTheStatus) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->message, QString::fromUtf8(c.message));
         EXPECT_FALSE(engine.isRunning());
-        EXPECT_EQ(routing.taps.size(), c.tapsLeft);
+        EXPECT_TRUE(routing.taps.empty()) << "every stream goes back to its device";
         EXPECT_TRUE(routing.mixers.empty());
         EXPECT_FALSE(routing.cycle);
-        engine.stop();
-        EXPECT_TRUE(routing.taps.empty());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Fakes/FakeClock.h"
 #include "Features/Tools/ScrollTracker.h"
+#include "ScrollFixture/ScrollPage.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +54,11 @@ struct TrackerTest : ::testing::Test {
         tracker.onProgress = [this](const ScrollTracker::Progress& p) { reports.push_back(p); };
     }
     // The user scrolls on: a wheel event, then the frame a thirtieth of a second later.
-    void scrolled(int offset) {
+    void scrolled(int offset) { scrolledTo(pageFrame(offset)); }
+    void scrolledTo(const QImage& frame) {
         tracker.setLastScrollAt(clock.monotonicNow());
         clock.advance(33ms);
-        tracker.ingest(pageFrame(offset));
+        tracker.ingest(frame);
     }
     std::vector<int> offsets() const {
         std::vector<int> out;
@@ -194,6 +196,37 @@ TEST_F(TrackerTest, ComposeAndDiscard) {
     EXPECT_TRUE(tracker.stored().empty());
     tracker.ingest(pageFrame(10));
     EXPECT_TRUE(tracker.stored().empty()) << "frames after the end are ignored";
+}
+
+// A terminal's `seq 1 3000`: scrolled by whole lines, rows differ in a digit or two, as a blinking cursor
+// makes them differ at rest.
+constexpr int sparseWidth = 300, sparseHeight = 200;
+
+QImage sparseFrame(int offset) {
+    QImage frame(sparseWidth, sparseHeight, QImage::Format_RGB32);
+    for (int y = 0; y < sparseHeight; ++y)
+        for (int x = 0; x < sparseWidth; ++x)
+            frame.setPixel(x, y, scrollpage::sparsePixel(x, offset + y));
+    return frame;
+}
+
+TEST_F(TrackerTest, ASparsePageOfShortNumbersIsFollowedRowForRow) {
+    tracker.ingest(sparseFrame(0));
+    int offset = 0;
+    // A wheel step of a terminal is a few lines; now and then a single line.
+    for (const int lines : {3, 3, 1, 5, 3, 3, 2, 3, 3, 1, 3, 5, 3}) {
+        offset += lines * scrollpage::sparseLine;
+        scrolledTo(sparseFrame(offset));
+        EXPECT_FALSE(reports.back().lost) << offset;
+    }
+    EXPECT_EQ(reports.back().coveredHeight, sparseHeight + offset);
+    const auto image = tracker.compose();
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->height(), sparseHeight + offset);
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(qGray(image->pixel(x, y)) < 128, scrollpage::sparseInk(x, y))
+                << "row " << y << " column " << x;
 }
 
 struct TrackerBoundTest : TrackerTest {

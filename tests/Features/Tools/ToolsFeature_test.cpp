@@ -136,6 +136,25 @@ TEST_F(ToolsTest, MicrophoneMutesByItsSwitchOrByItsVolumeAndGetsItsLevelBack) {
     EXPECT_FLOAT_EQ(test.audio->find(toolsMic)->inputVolume, 1.0f);
 }
 
+// The server's answer decides: a refused change is said, and the page and menu keep the true state.
+TEST_F(ToolsTest, ARefusedMicrophoneMuteIsReportedAndTheStateStaysTrue) {
+    addMicrophone(true);
+    test.audio->refusedMutes = {toolsMic};
+    tools.toggleMicrophone();
+    EXPECT_FALSE(tools.microphoneMuted());
+    EXPECT_FALSE(test.audio->find(toolsMic)->muted);
+    EXPECT_EQ(shown(), QStringList{"Couldn't mute the microphone"});
+
+    test.audio->refusedMutes.clear();
+    tools.toggleMicrophone();
+    ASSERT_TRUE(tools.microphoneMuted());
+    test.audio->refusedMutes = {toolsMic};
+    shown();
+    tools.toggleMicrophone();
+    EXPECT_TRUE(tools.microphoneMuted());
+    EXPECT_EQ(shown(), QStringList{"Couldn't turn the microphone on"});
+}
+
 TEST_F(ToolsTest, DesktopIconsFollowWhatTheDesktopReadsBackOrStayOffWithoutASetting) {
     tools.toggleDesktopIcons();
     EXPECT_TRUE(tools.desktopIconsHidden());

@@ -41,7 +41,7 @@ TEST_F(WindowLayoutKeysTest, ATapOfAFreeSlotSavesIntoItAndATapOfAHeldOneApplies)
     EXPECT_EQ(store().layouts()[0].name, QStringLiteral("Layout 3"));
     EXPECT_EQ(store().layouts()[0].hotKey, 3);
     EXPECT_EQ(toastTexts(),
-              (QStringList{QStringLiteral("Layout “Layout 3” saved · 1 windows · Ctrl+Alt+3"),
+              (QStringList{QStringLiteral("Layout “Layout 3” saved · 1 window · Ctrl+Alt+3"),
                            QStringLiteral("Saved to Ctrl+Alt+3 · tap to apply, hold to free it")}));
     EXPECT_EQ(toasts[1].seconds, 3.0);
 
@@ -92,7 +92,7 @@ TEST_F(WindowLayoutKeysTest, AnotherSlotPressedMeanwhileTakesOverTheHold) {
     release(3); // a tap of 3, and 4 can no longer be held
     test.scheduler->advance(2s);
     EXPECT_EQ(store().layouts().size(), 1u);
-    EXPECT_EQ(toasts.back().text, QStringLiteral("“Work”: 1 windows placed · Ctrl+Alt+0 undoes"));
+    EXPECT_EQ(toasts.back().text, QStringLiteral("“Work”: 1 window placed · Ctrl+Alt+0 undoes"));
 }
 
 TEST_F(WindowLayoutKeysTest, TheNewestLayoutOfTheNewScreenCountIsAppliedOnceTheDisplaysSettle) {

@@ -46,6 +46,9 @@ TEST_F(WindowLayoutStoreTest, CaptureTakesVisibleStandardWindowsOfOtherApplicati
     anonymous.applicationId.clear();
     add(anonymous);
     add(appWindow(7, 20, QStringLiteral("Mail"), QStringLiteral("Inbox"), {300, 200, 800, 600}));
+    WindowInfo elsewhere = appWindow(8, 20, QStringLiteral("Mail"), QStringLiteral("Drafts"));
+    elsewhere.onCurrentDesktop = false;
+    add(elsewhere);
 
     // Front to back: Mail's window is on top.
     EXPECT_EQ(
@@ -129,9 +132,30 @@ TEST_F(WindowLayoutStoreTest, ApplyMatchesTitlesFirstThenOrder) {
     EXPECT_EQ(frameOf(3), m1);
     EXPECT_EQ(frameOf(4), QRectF(100, 100, 400, 300)) << "a panel is never a candidate";
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].text, QStringLiteral("“Work”: 3 windows placed · Ctrl+Alt+0 undoes"));
+    EXPECT_EQ(toasts[0].text,
+              QStringLiteral("“Work”: 3 windows placed · 3 windows missing · Ctrl+Alt+0 undoes"));
     EXPECT_EQ(toasts[0].seconds, 2.2);
     EXPECT_TRUE(store().canUndo());
+}
+
+// One process per window, as terminals run: every window of the application is a candidate. Windows on
+// another desktop are not, so a restore never moves what the user cannot see.
+TEST_F(WindowLayoutStoreTest, ApplyTakesEveryWindowOfTheApplicationInViewWhateverItsProcess) {
+    add(appWindow(1, 10, QStringLiteral("Term"), QStringLiteral("one")));
+    add(appWindow(2, 11, QStringLiteral("Term"), QStringLiteral("two")));
+    WindowInfo away = appWindow(3, 12, QStringLiteral("Term"), QStringLiteral("three"));
+    away.onCurrentDesktop = false;
+    add(away);
+    const QRectF a(0, 0, 600, 400), b(600, 0, 600, 400), c(0, 400, 600, 400);
+    store().apply(
+        layoutOf(QStringLiteral("Terms"), {entry(QStringLiteral("Term"), QStringLiteral("one"), a),
+                                           entry(QStringLiteral("Term"), QStringLiteral("two"), b),
+                                           entry(QStringLiteral("Term"), QStringLiteral("three"), c)}));
+    EXPECT_EQ(frameOf(1), a);
+    EXPECT_EQ(frameOf(2), b);
+    EXPECT_EQ(frameOf(3), QRectF(100, 100, 400, 300)) << "not in view, not moved";
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral(
+                                "“Terms”: 2 windows placed · 1 window missing · Ctrl+Alt+0 undoes")});
 }
 
 TEST_F(WindowLayoutStoreTest, ApplyNamesClosedApplicationsAndUnminimisesMatches) {
@@ -147,7 +171,7 @@ TEST_F(WindowLayoutStoreTest, ApplyNamesClosedApplicationsAndUnminimisesMatches)
     EXPECT_EQ(frameOf(1), target);
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].text,
-              QStringLiteral("“Work”: 1 windows placed · not open: Calc, Zed · Ctrl+Alt+0 undoes"));
+              QStringLiteral("“Work”: 1 window placed · not open: Calc, Zed · Ctrl+Alt+0 undoes"));
     EXPECT_EQ(toasts[0].seconds, 3.5);
 
     toasts.clear();
@@ -179,7 +203,7 @@ TEST_F(WindowLayoutStoreTest, UndoReturnsToBeforeTheLastApplyAndCountsWhatItPutB
     test.windows->remove(2); // closed since
     store().undoLast();
     EXPECT_EQ(frameOf(1), QRectF(10, 10, 900, 800)) << "where it was before the second apply";
-    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Undone · 1 windows back in place")});
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("Undone · 1 window back in place")});
     EXPECT_FALSE(store().canUndo());
     store().undoLast();
     EXPECT_EQ(toasts.back().text, QStringLiteral("No layout to undo"));
@@ -192,10 +216,10 @@ TEST_F(WindowLayoutStoreTest, TheUndoSuffixNamesTheUndoShortcutInForce) {
         layoutOf(QStringLiteral("W"), {entry(QStringLiteral("Mail"), QString(), {0, 0, 300, 300})});
     test.shortcuts.set(Shortcut{32, Shortcut::control | Shortcut::shift}, WindowLayoutStore::undoShortcut());
     store().apply(layout);
-    EXPECT_EQ(toasts.back().text, QStringLiteral("“W”: 1 windows placed · Ctrl+Shift+U undoes"));
+    EXPECT_EQ(toasts.back().text, QStringLiteral("“W”: 1 window placed · Ctrl+Shift+U undoes"));
     test.shortcuts.set(std::nullopt, WindowLayoutStore::undoShortcut());
     store().apply(layout);
-    EXPECT_EQ(toasts.back().text, QStringLiteral("“W”: 1 windows placed"));
+    EXPECT_EQ(toasts.back().text, QStringLiteral("“W”: 1 window placed"));
 }
 
 TEST_F(WindowLayoutStoreTest, ApplyWithoutPermissionAsksAndKeepsTheUndoRecord) {
