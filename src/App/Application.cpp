@@ -3,10 +3,12 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/ApplicationLaunchSteps.h"
+#include "KuvoKit/KuvoMenuStyle.h"
 #include "Support/Defaults.h"
 #include "Support/Paths.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTimer>
 
 namespace kuvo {
@@ -16,6 +18,8 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     QApplication::setApplicationName(QStringLiteral("Kuvo Control"));
     QApplication::setApplicationVersion(QStringLiteral(KUVO_VERSION));
     QApplication::setDesktopFileName(QString::fromUtf8(Paths::bundleIdentifier));
+    // Owned by the application from here on.
+    QApplication::setStyle(new KuvoMenuStyle(QApplication::style()->name()));
     // A tray utility: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -37,7 +37,8 @@ ShortcutRecorder::ShortcutRecorder(ShortcutBinding binding, ShortcutStore& store
     button_ = new QPushButton(this);
     button_->setFont(kuvoFont(11.5, QFont::DemiBold, true));
     button_->setMinimumWidth(92);
-    button_->setToolTip(T("Click it and type the shortcut you want. ⎋ cancels, ⌫ leaves it with none."));
+    button_->setToolTip(
+        T("Click it and type the shortcut you want. Esc cancels, Backspace leaves it with none."));
     button_->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button_);
     reset_ = new QToolButton(this);
