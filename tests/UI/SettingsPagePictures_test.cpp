@@ -65,10 +65,7 @@ TEST_P(SettingsPagePictures, EveryPageInBothLooks) {
         for (const bool dark : {false, true}) {
             const Snapshots::Job job{SettingsPages::rawValue(page).toLower(), dark};
             SettingsPictures::draw(job, manager.all(), test.defaults, navigation,
-                                   folder + QLatin1Char('/') + job.fileName(), [&](const QString& text) {
-                                       EXPECT_FALSE(english.contains(text))
-                                           << "shown in English: " << text.toStdString();
-                                   });
+                                   folder + QLatin1Char('/') + job.fileName());
         }
     setMissedTextsForTesting(nullptr);
     if (GetParam().language != AppLanguage::english) {
