@@ -140,7 +140,7 @@ struct OpenNotch {
     CalendarBridge calendar;
     Defaults shelfDefaults;
     ShelfStore shelf{shelfDefaults, [](const QString&) { return true; }, shelfDefaults, clock.now()};
-    AirDropPresenter airDrop;
+    AirDropPresenter airDrop{false};
     TrayContext tray{shelf, airDrop, *test.platform.workspace, clock, {}, {}};
     SoundFeature sound{test.context};
     SystemFiles system;

@@ -182,6 +182,7 @@ FeatureManager& AppServices::buildFeatures() {
     pages.moduleIcons = moduleIcons_.get();
     pages.ownPage = [this](SettingsPage page) { return ownPage(page); };
     settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(pages), permissions_.get());
+    settingsWindow_->setTranslucent(platform_->displays->compositing());
     welcome_ = std::make_unique<WelcomeWindowController>(
         *platform_->displays, permissions_.get(), Localization::current(), platform_->floatingPanels.get());
     whatsNew_ = std::make_unique<WhatsNewWindowController>(

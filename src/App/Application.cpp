@@ -4,10 +4,12 @@
 #include "App/AppServices.h"
 #include "App/ApplicationLaunchSteps.h"
 #include "KuvoKit/BrandIcon.h"
+#include "KuvoKit/KuvoMenuStyle.h"
 #include "Support/Defaults.h"
 #include "Support/Paths.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QTimer>
 
 namespace kuvo {
@@ -19,6 +21,8 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     QApplication::setDesktopFileName(QString::fromUtf8(Paths::bundleIdentifier));
     // The installed theme icon is drawn from the same painting; drawing it here serves a build folder too.
     QApplication::setWindowIcon(Brand::appIconSet());
+    // Owned by the application from here on.
+    QApplication::setStyle(new KuvoMenuStyle(QApplication::style()->name()));
     // A tray utility: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

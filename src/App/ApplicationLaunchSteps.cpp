@@ -55,6 +55,7 @@ bool ApplicationLaunchSteps::runSnapshotsIfRequested() {
         notch.keepAwake = &features->keepAwake();
         notch.sound = &features->sound();
         notch.workspace = platform.workspace.get();
+        notch.sharing = platform.sharing->isAvailable();
         notch.performance = &services_.performance();
         notch.features = features->all();
         if (StatusItemController* status = services_.statusItem())

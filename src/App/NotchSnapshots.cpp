@@ -230,7 +230,8 @@ void snapshotSampleTabs(SnapshotRun* run, NotchViewSources& sources) {
         run->shelf->add(Snapshots::sampleFiles(QDir::tempPath(), &run->sampleFolder), now);
         run->userShelf = ShelfStore::shared();
         ShelfStore::setShared(run->shelf.get());
-        run->airDrop = std::make_unique<AirDropPresenter>([](const QString&, const QString&, double) {});
+        run->airDrop = std::make_unique<AirDropPresenter>(run->services.sharing,
+                                                          [](const QString&, const QString&, double) {});
         run->tray.reset(new TrayContext{*run->shelf, *run->airDrop, *workspace, clock, {}, {}});
         sources.tabs.push_back(TrayRouting::tab(*run->model, *run->tray));
     }

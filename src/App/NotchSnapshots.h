@@ -55,6 +55,8 @@ public:
         SoundFeature* sound = nullptr;
         // The tray tab's; none, no tray tab.
         Workspace* workspace = nullptr;
+        // Whether the tray tab shows its zone for sending to nearby devices.
+        bool sharing = false;
         // Makes the performance tab's sampler; none, no performance tab.
         const PerformanceServices* performance = nullptr;
         // The modules whose tabs the pictures show.

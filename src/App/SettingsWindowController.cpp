@@ -72,11 +72,18 @@ void SettingsWindowController::show(std::optional<SettingsPage> page) {
     window_->activateWindow();
 }
 
+void SettingsWindowController::setTranslucent(bool translucent) {
+    translucent_ = translucent;
+    window_->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    if (content_) content_->setTranslucent(translucent);
+}
+
 void SettingsWindowController::installContent() {
     delete content_;
     content_ = new SettingsView(
         pages_.navigation, [this] { return makeContext(); }, window_.get());
     window_->layout()->addWidget(content_);
+    content_->setTranslucent(translucent_);
     connect(content_, &SettingsView::titleChanged, window_.get(), [this](const QString& title) {
         window_->setWindowTitle(QStringLiteral("Kuvo Control — ") + title);
     });

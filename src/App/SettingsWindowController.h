@@ -32,6 +32,9 @@ public:
 
     // Opens on `page`, or on the page already selected. An open window keeps its content and position.
     void show(std::optional<SettingsPage> page = std::nullopt);
+    // Where a compositing manager runs: a window with an alpha channel under a translucent tint. Set
+    // before the window is first shown; the flat fill otherwise.
+    void setTranslucent(bool translucent);
     void setReviewIntroduction(std::function<void()> action) { reviewIntroduction_ = std::move(action); }
 
     ClosableWindow& window() const { return *window_; }
@@ -49,6 +52,7 @@ private:
     QPointer<PermissionsMonitor> permissions_;
     PermissionsMonitor::Watch permissionsWatch_;
     std::function<void()> reviewIntroduction_;
+    bool translucent_ = false;
     std::unique_ptr<ClosableWindow> window_;
     SettingsView* content_ = nullptr;
 };

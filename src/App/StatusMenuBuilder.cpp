@@ -7,6 +7,7 @@
 #include "Support/Text.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
@@ -65,7 +66,10 @@ QAction* StatusMenuBuilder::add(QMenu& menu, const QString& title, StatusMenuCom
 
 void StatusMenuBuilder::append(QMenu& menu, const StatusMenuEntries& entries) {
     using Kind = StatusMenuEntry::Kind;
+    // Neighbouring exclusive choices share one group, which draws their radio marks.
+    QActionGroup* choices = nullptr;
     for (const StatusMenuEntry& entry : entries) {
+        if (!entry.exclusive) choices = nullptr;
         switch (entry.kind) {
         case Kind::separator:
             menu.addSeparator();
@@ -90,6 +94,10 @@ void StatusMenuBuilder::append(QMenu& menu, const StatusMenuEntries& entries) {
             if (entry.checked) {
                 action->setCheckable(true);
                 action->setChecked(*entry.checked);
+            }
+            if (entry.exclusive) {
+                if (!choices) choices = new QActionGroup(&menu);
+                choices->addAction(action);
             }
             if (entry.kind == Kind::command && entry.action)
                 QObject::connect(action, &QAction::triggered, &menu, [run = entry.action] { run(); });

@@ -15,6 +15,12 @@ StatusMenuEntry StatusMenuEntry::toggle(QString title, bool checked, std::functi
     return entry;
 }
 
+StatusMenuEntry StatusMenuEntry::choice(QString title, bool checked, std::function<void()> action) {
+    StatusMenuEntry entry = toggle(std::move(title), checked, std::move(action));
+    entry.exclusive = true;
+    return entry;
+}
+
 StatusMenuEntry StatusMenuEntry::unavailable(QString title, std::optional<bool> checked) {
     StatusMenuEntry entry;
     entry.title = std::move(title);

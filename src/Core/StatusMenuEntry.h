@@ -24,11 +24,14 @@ struct StatusMenuEntry {
     QString icon; // theme icon name
     bool enabled = true;
     std::optional<bool> checked; // set: the entry carries a check mark in this state
+    bool exclusive = false;      // one of neighbouring choices of which exactly one holds: a radio mark
     std::function<void()> action;
     std::vector<StatusMenuEntry> entries;
 
     static StatusMenuEntry command(QString title, std::function<void()> action);
     static StatusMenuEntry toggle(QString title, bool checked, std::function<void()> action);
+    // One of a run of exclusive choices, shown with a radio mark.
+    static StatusMenuEntry choice(QString title, bool checked, std::function<void()> action);
     // A command whose work this build does not have yet: shown disabled, never offered as if it acted.
     static StatusMenuEntry unavailable(QString title, std::optional<bool> checked = std::nullopt);
     static StatusMenuEntry header(QString title);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace kuvo {
 
@@ -74,14 +75,14 @@ public:
     QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text_), height()}; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        setProperty(KuvoPermissionRow::fitsProperty, fitting().has_value());
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QFont line = font();
-        const int full = line.pixelSize();
-        for (int size = full; size >= static_cast<int>(full * 0.85) && size > 0; --size) {
-            line.setPixelSize(size);
-            if (QFontMetrics(line).horizontalAdvance(text_) <= width()) break;
-        }
+        line.setPixelSize(fitting().value_or(static_cast<int>(font().pixelSize() * 0.85)));
         painter.setFont(line);
         painter.setPen(color_);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
@@ -89,6 +90,17 @@ protected:
     }
 
 private:
+    // The largest pixel size down to 85 % at which the text fits; none when even that cuts it.
+    std::optional<int> fitting() const {
+        QFont line = font();
+        const int full = line.pixelSize();
+        for (int size = full; size >= static_cast<int>(full * 0.85) && size > 0; --size) {
+            line.setPixelSize(size);
+            if (QFontMetrics(line).horizontalAdvance(text_) <= width()) return size;
+        }
+        return std::nullopt;
+    }
+
     QString text_;
     QColor color_;
 };

@@ -15,6 +15,8 @@ class KuvoPermissionRow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 44;
+    // On each line that shrinks its text to fit: false while even the smallest size cuts it short.
+    static constexpr const char* fitsProperty = "kuvoFits";
 
     KuvoPermissionRow(const QString& title, const QString& detail, bool granted, KuvoLanguage language,
                       std::function<void()> grant, QWidget* parent = nullptr);

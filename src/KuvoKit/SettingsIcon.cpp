@@ -30,6 +30,12 @@ void SettingsIcon::paint(QPainter& painter, const QRectF& rect, const QString& s
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
     painter.fillPath(shape, fill);
+    // A tile nearly as dark as a dark sidebar keeps a faint rim, so it does not sink into it.
+    if (color.lightness() < 90) {
+        painter.setPen(QPen(QColor(255, 255, 255, 70), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
     // The symbol takes about the height a 0.52 × s font gives its glyphs.
     const double side = 0.64 * s;
     Symbols::paint(painter, QRectF(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), symbol,

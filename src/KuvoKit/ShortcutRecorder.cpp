@@ -27,7 +27,7 @@ KuvoAdaptiveColor shortcutHeldColor() {
 }
 
 QString recorderHint() {
-    return T("Click it and type the shortcut you want. ⎋ cancels, ⌫ leaves it with none.");
+    return T("Click it and type the shortcut you want. Esc cancels, Backspace leaves it with none.");
 }
 
 QString shortcutHeldText() {

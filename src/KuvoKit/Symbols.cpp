@@ -5,6 +5,7 @@
 #include "KuvoKit/NotchSymbolShapes.h"
 #include "KuvoKit/SymbolShapes.h"
 #include "KuvoKit/TimerSymbolShapes.h"
+#include "KuvoKit/ToastSymbolShapes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -590,6 +591,7 @@ const std::map<QString, Shape>& drawings() {
         SymbolShapes::addNotchSymbols(all);
         SymbolShapes::addDeviceSymbols(all);
         SymbolShapes::addTimerSymbols(all);
+        SymbolShapes::addToastSymbols(all);
         return all;
     }();
     return table;

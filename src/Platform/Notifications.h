@@ -23,6 +23,9 @@ public:
     virtual bool isKnown() const { return true; }
     // Fire and forget: returns at once; a service that is missing drops it.
     virtual void post(const NotificationRequest& request) = 0;
+    // Whether another program's banner on screen (the desktop's own "connected" notice) can be closed by
+    // us: a switch for that is offered only then.
+    virtual bool canCloseOthersBanners() const = 0;
     // Opens the desktop's notification settings; false when there is nothing to open.
     virtual bool openSettings() = 0;
 };

@@ -6,6 +6,9 @@ namespace kuvo {
 class Permissions {
 public:
     virtual ~Permissions() = default;
+    // Whether the system holds both grants for every program, so no prompt ever comes and no text needs
+    // to say a feature depends on them.
+    virtual bool alwaysGranted() const = 0;
     virtual bool accessibilityGranted() const = 0;
     // Shows the system's prompt where there is one; returns at once.
     virtual void requestAccessibility() = 0;

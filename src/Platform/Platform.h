@@ -29,6 +29,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/ScreenCapture.h"
 #include "Platform/SecretStore.h"
+#include "Platform/Sharing.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/SpecialKeys.h"
 #include "Platform/SystemSleep.h"
@@ -73,6 +74,7 @@ struct Platform {
     std::unique_ptr<SpecialKeys> specialKeys;
     std::unique_ptr<Brightness> brightness;
     std::unique_ptr<Haptics> haptics;
+    std::unique_ptr<Sharing> sharing;
     std::unique_ptr<EventSounds> eventSounds;
     std::unique_ptr<TextRecognizer> textRecognizer;
     std::unique_ptr<NetworkStatus> network;

@@ -13,6 +13,10 @@ namespace kuvo {
 // Callable from any thread.
 QString T(const LocalizedText& text, const std::optional<QString>& key = std::nullopt);
 
+// While set, every key that a translated interface looks up and its catalogue lacks is added to `missed`
+// (none: no longer). For the tests that check every shown text has its three languages.
+void setMissedTextsForTesting(QStringList* missed);
+
 // A plain English text (no inserted values): T("Boost above 100%").
 inline QString T(const char* literal) {
     return T(LocalizedText::literal(QString::fromUtf8(literal)));

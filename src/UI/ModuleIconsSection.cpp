@@ -24,10 +24,10 @@ bool ModuleIconsSection::isIconOn(const Defaults& defaults, const QString& featu
 
 ModuleIconsSection::ModuleIconsSection(const std::vector<BaseFeature*>& features, Defaults& defaults,
                                        ModuleIcons* icons, bool drawEnabled, QWidget* parent)
-    : KuvoSection(T("Menu bar icons"),
-                  T("Each module can have its own icon, with its actions one click away. Careful not to fill "
-                    "the bar: on a panel along the top of the screen, icons that reach the middle end up "
-                    "underneath the notch's drawn island."),
+    : KuvoSection(T("Tray icons"),
+                  T("Each module can have its own icon in the system tray, with its actions one click away. "
+                    "Careful not to crowd the panel: where it runs along the top of the screen, icons that "
+                    "reach the middle end up underneath the notch's drawn island."),
                   parent) {
     for (const QString& id : available()) {
         BaseFeature* feature = nullptr;

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kuvo {
@@ -59,6 +60,19 @@ SettingsView::SettingsView(SettingsNavigation& navigation, std::function<Setting
     });
     connect(&navigation_, &SettingsNavigation::pageChanged, this, [this] { rebuildDetail(); });
     rebuildDetail();
+}
+
+void SettingsView::setTranslucent(bool translucent) {
+    translucent_ = translucent;
+    detailArea_->setTranslucent(translucent);
+    update();
+}
+
+void SettingsView::paintEvent(QPaintEvent*) {
+    if (!translucent_) return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), VisualEffectView::tint(this));
 }
 
 void SettingsView::changeEvent(QEvent* event) {

@@ -12,6 +12,7 @@ class QStackedLayout;
 namespace kuvo {
 
 class SettingsNavigation;
+class VisualEffectView;
 
 // The settings window's content: the sidebar of the eleven pages and the selected page beside it.
 // The page view is built afresh whenever the selection or a grant changes.
@@ -27,12 +28,15 @@ public:
     QListWidget* sidebar() const { return sidebar_; }
     QWidget* detail() const { return detail_; }
     void rebuildDetail();
+    // In a window with an alpha channel: the sidebar and the page lie on the look's translucent tint.
+    void setTranslucent(bool translucent);
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void restyle();
@@ -40,8 +44,9 @@ private:
     SettingsNavigation& navigation_;
     std::function<SettingsPageContext()> makeContext_;
     QListWidget* sidebar_;
-    QWidget* detailArea_;
+    VisualEffectView* detailArea_;
     QWidget* detail_ = nullptr;
+    bool translucent_ = false;
 };
 
 } // namespace kuvo

@@ -211,7 +211,7 @@ QWidget* WelcomeView::buildPermissions() {
         },
         page);
     screenRecordingRow_ = new KuvoPermissionRow(
-        T("Screen Recording"), T("Thumbnails, OCR and colour picker"),
+        T("Screen Recording"), T("Previews, OCR, colour picker"),
         monitor ? monitor->screenRecordingGranted() : true, kitLanguage,
         [monitor] {
             if (!monitor) return;

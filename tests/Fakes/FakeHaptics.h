@@ -7,6 +7,7 @@ namespace kuvo {
 // Counts what was asked of the actuator and the system feedback.
 class FakeHaptics : public Haptics {
 public:
+    bool isAvailable() const override { return available; }
     bool openActuator() override {
         ++opens;
         return hasActuator;
@@ -17,6 +18,7 @@ public:
     }
     void performFeedback() override { ++feedbacks; }
 
+    bool available = true;
     bool hasActuator = true;
     bool actuationSucceeds = true;
     int opens = 0;

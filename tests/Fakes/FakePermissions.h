@@ -13,6 +13,8 @@ public:
     int screenRecordingRequests = 0;
     int settingsOpened = 0;
 
+    bool grantsAll = false;
+    bool alwaysGranted() const override { return grantsAll; }
     bool accessibilityGranted() const override { return accessibility; }
     void requestAccessibility() override { ++accessibilityRequests; }
     bool screenRecordingGranted() const override { return screenRecording; }

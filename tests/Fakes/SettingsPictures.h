@@ -5,6 +5,8 @@
 // other platform's keys or machine.
 
 #include "App/Snapshots.h"
+#include "KuvoKit/KuvoLabel.h"
+#include "KuvoKit/KuvoPermissionRow.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,7 +38,10 @@ inline int lightnessOn(const QColor& ink, const QColor& background) {
     return static_cast<int>(alpha * ink.lightness() + (1 - alpha) * background.lightness());
 }
 
-inline void check(const QWidget& canvas, bool dark) {
+inline constexpr const char* fitsProperty = KuvoPermissionRow::fitsProperty;
+
+// `seen`, when given, is shown every text placed on the page.
+inline void check(const QWidget& canvas, bool dark, const std::function<void(const QString&)>& seen = {}) {
     const char* look = dark ? "dark" : "light";
     // Against the look the text sits in: a card of its own look (the dark onboarding card) may lie on
     // the canvas.
@@ -51,11 +57,16 @@ inline void check(const QWidget& canvas, bool dark) {
     std::vector<Placed> placed;
     const auto place = [&](const QWidget* widget, const QString& text) {
         placed.push_back({widget, QRect(widget->mapTo(&canvas, QPoint(0, 0)), widget->size()), text});
+        if (seen) seen(text);
         EXPECT_FALSE(speaksOfTheOtherPlatform(text)) << "other platform: " << text.toStdString();
     };
     for (const QLabel* label : canvas.findChildren<QLabel*>()) {
         if (!label->isVisibleTo(&canvas) || label->text().isEmpty()) continue;
         const std::string text = label->text().toStdString();
+        // A label held to a few lines ends its text with an ellipsis where it does not fit.
+        if (const auto* kit = qobject_cast<const KuvoLabel*>(label)) {
+            EXPECT_EQ(kit->text(), kit->fullText()) << look << " cut with an ellipsis: " << text;
+        }
         if (label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width()))
                 << look << " cut at the foot: " << text;
@@ -73,6 +84,13 @@ inline void check(const QWidget& canvas, bool dark) {
         EXPECT_GE(button->width(), button->sizeHint().width())
             << look << " button cut short: " << button->text().toStdString();
         place(button, button->text());
+    }
+    // Lines that shrink their font before they cut their text say whether it fits.
+    for (const QWidget* line : canvas.findChildren<QWidget*>()) {
+        if (line->isVisibleTo(&canvas) && line->property(fitsProperty).isValid()) {
+            EXPECT_TRUE(line->property(fitsProperty).toBool())
+                << look << " cut with an ellipsis: " << line->toolTip().toStdString();
+        }
     }
     for (const QLineEdit* field : canvas.findChildren<QLineEdit*>()) {
         if (!field->isVisibleTo(&canvas)) continue;
@@ -95,7 +113,8 @@ inline void check(const QWidget& canvas, bool dark) {
 
 // Draws the page of `job` to `path` and checks its texts.
 inline void draw(const Snapshots::Job& job, const std::vector<BaseFeature*>& features, Defaults& defaults,
-                 SettingsNavigation& navigation, const QString& path) {
+                 SettingsNavigation& navigation, const QString& path,
+                 const std::function<void(const QString&)>& seen = {}) {
     SCOPED_TRACE(path.toStdString());
     const std::unique_ptr<QWidget> canvas(
         Snapshots::buildCanvas(job, features, defaults, nullptr, navigation));
@@ -107,7 +126,7 @@ inline void draw(const Snapshots::Job& job, const std::vector<BaseFeature*>& fea
     const auto close = [](std::FILE* file) { std::fclose(file); };
     const std::unique_ptr<std::FILE, decltype(close)> quiet(std::fopen("/dev/null", "w"), close);
     EXPECT_TRUE(Snapshots::save(*canvas, path, quiet.get()));
-    check(*canvas, job.dark);
+    check(*canvas, job.dark, seen);
 }
 
 } // namespace kuvo::SettingsPictures

@@ -28,6 +28,7 @@
 #include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeScreenCapture.h"
 #include "Fakes/FakeSecretStore.h"
+#include "Fakes/FakeSharing.h"
 #include "Fakes/FakeSingleInstance.h"
 #include "Fakes/FakeSpecialKeys.h"
 #include "Fakes/FakeSystemSleep.h"
@@ -83,6 +84,7 @@ struct TestPlatform {
         result->specialKeys = std::make_unique<FakeSpecialKeys>();
         result->brightness = std::make_unique<FakeBrightness>();
         result->haptics = std::make_unique<FakeHaptics>();
+        result->sharing = std::make_unique<FakeSharing>();
         result->eventSounds = std::make_unique<FakeEventSounds>();
         result->textRecognizer = std::make_unique<FakeTextRecognizer>();
         result->network = std::make_unique<FakeNetworkStatus>();
@@ -124,6 +126,7 @@ struct TestPlatform {
     FakeSpecialKeys* specialKeys = fake<FakeSpecialKeys>(platform.specialKeys);
     FakeBrightness* brightness = fake<FakeBrightness>(platform.brightness);
     FakeHaptics* haptics = fake<FakeHaptics>(platform.haptics);
+    FakeSharing* sharing = fake<FakeSharing>(platform.sharing);
     FakeEventSounds* eventSounds = fake<FakeEventSounds>(platform.eventSounds);
     FakeTextRecognizer* textRecognizer = fake<FakeTextRecognizer>(platform.textRecognizer);
     FakeNetworkStatus* network = fake<FakeNetworkStatus>(platform.network);

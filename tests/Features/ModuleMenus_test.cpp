@@ -124,8 +124,8 @@ TEST_F(ModuleMenusTest, TheCountdownShowsItsTimeAndPhase) {
     test.scheduler->advance(std::chrono::seconds(50));
     timer.pause();
     EXPECT_EQ(lines(notch.timerEntries()),
-              (QStringList{"# Timer", "⏱ 03:10 · Timer (off)", "Resume", "Stop the timer"}));
-    EXPECT_EQ(notch.statusItemBadge().title, QStringLiteral("03:10 ⏸"));
+              (QStringList{"# Timer", "03:10 · Timer (off)", "Resume", "Stop the timer"}));
+    EXPECT_EQ(notch.statusItemBadge().title, QStringLiteral("03:10 · paused"));
     EXPECT_GT(notch.statusItemBadge().priority, 0) << "before the keep-awake time";
     EXPECT_EQ(sessions().front(), QStringLiteral("session"));
     findAction(menu, QStringLiteral("Resume"))->trigger();

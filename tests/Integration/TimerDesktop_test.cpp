@@ -25,6 +25,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -95,10 +96,10 @@ TEST_F(TimerDesktopTest, TheStatusMenuDrivesTheCountdownAndTheMascotsChoices) {
     test.scheduler->advance(55s);
     ASSERT_TRUE(choose(QStringLiteral("Pause")));
     EXPECT_FALSE(timer.running());
-    EXPECT_TRUE(controller.mainItem()->toolTip().endsWith(QStringLiteral(" 04:05 ⏸")))
+    EXPECT_TRUE(controller.mainItem()->toolTip().endsWith(QStringLiteral(" 04:05 · paused")))
         << controller.mainItem()->toolTip().toStdString();
     controller.fillMenu(menu);
-    EXPECT_NE(desktop::menuAction(menu, QStringLiteral("⏱ 04:05 · Timer")), nullptr);
+    EXPECT_NE(desktop::menuAction(menu, QStringLiteral("04:05 · Timer")), nullptr);
     ASSERT_TRUE(choose(QStringLiteral("Resume")));
     EXPECT_TRUE(timer.running());
     EXPECT_TRUE(controller.mainItem()->toolTip().endsWith(QStringLiteral(" 04:05")));
@@ -116,6 +117,45 @@ TEST_F(TimerDesktopTest, TheStatusMenuDrivesTheCountdownAndTheMascotsChoices) {
     EXPECT_TRUE(enabled(QStringLiteral("Every new session")));
     ASSERT_TRUE(choose(QStringLiteral("Every new session")));
     EXPECT_EQ(test.defaults.string(QStringLiteral("pilwick.arrival")), QStringLiteral("everySession"));
+    PilwickSettings::setShared(nullptr);
+}
+
+// The menu as the tray opens it with the countdown running: every character of every line has a glyph in
+// the menu's own font, so nothing shows as an empty box, and the stopwatch is the line's drawn icon.
+TEST_F(TimerDesktopTest, TheMenuWithARunningTimerDrawsEveryCharacter) {
+    KUVO_REQUIRE_DESKTOP();
+    NotchTimer timer(test.defaults, *test.clock, *test.scheduler, nullptr, nullptr, nullptr);
+    PilwickSettings pilwick(test.defaults);
+    PilwickSettings::setShared(&pilwick);
+    FeatureManager features(test.context);
+    features.notch().setTimer(&timer);
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
+    timer.start(5, NotchTimer::Mode::simple);
+    test.scheduler->advance(16s);
+    QMenu menu;
+    controller.fillMenu(menu);
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(desktop::waitUntil([&] { return menu.isVisible() && !menu.grab().isNull(); }));
+    QAction* line = desktop::menuAction(menu, QStringLiteral("04:44 · Timer"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->icon().isNull());
+
+    const std::function<void(const QMenu&)> check = [&](const QMenu& shown) {
+        const QFontMetrics metrics(shown.font());
+        for (const QAction* action : shown.actions()) {
+            const QFontMetrics own(action->font());
+            for (const char32_t character : action->text().toUcs4())
+                EXPECT_TRUE(own.inFontUcs4(character) && metrics.inFontUcs4(character))
+                    << "no glyph for U+" << std::hex << static_cast<unsigned>(character) << " in \""
+                    << action->text().toStdString() << "\"";
+            if (action->menu()) check(*action->menu());
+        }
+    };
+    check(menu);
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/tray");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(menu.grab().save(folder + QStringLiteral("/menu-timer.png")));
+    menu.hide();
     PilwickSettings::setShared(nullptr);
 }
 

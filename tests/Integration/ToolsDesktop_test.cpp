@@ -199,7 +199,10 @@ TEST_F(ToolsDesktop, DesktopIconsFollowTheDesktopsGSettingsKey) {
                              QStringLiteral("show-desktop-icons")})
             .out.trimmed();
     };
-    GSettingsDesktopIcons icons;
+    // The schema alone does not make the setting the running desktop's.
+    EXPECT_FALSE(GSettingsDesktopIcons("openbox").isAvailable());
+    EXPECT_FALSE(GSettingsDesktopIcons("").isAvailable());
+    GSettingsDesktopIcons icons("ubuntu:MATE");
     ASSERT_TRUE(icons.isAvailable());
     EXPECT_FALSE(icons.hidden());
     icons.setHidden(true);
@@ -214,7 +217,7 @@ TEST_F(ToolsDesktop, WithoutADesktopSettingTheIconsAreUnavailable) {
     QDir().mkpath(empty);
     qputenv("GSETTINGS_SCHEMA_DIR", empty.toUtf8());
     qputenv("XDG_DATA_DIRS", empty.toUtf8());
-    GSettingsDesktopIcons icons;
+    GSettingsDesktopIcons icons("MATE");
     EXPECT_FALSE(icons.isAvailable());
     EXPECT_FALSE(icons.hidden());
     icons.setHidden(true); // nothing, and no abort

@@ -1,6 +1,6 @@
 // Files dragged by another program onto the real program's notch (an XDND drag moved by XTest): on the
-// open tray they are kept in the tray, on the AirDrop zone they end in its "not available" notice, and a
-// dragged link is no file and is not kept.
+// open tray they are kept in the tray, also at its right end, where a platform with a sharing service has
+// its AirDrop zone and Linux has none; and a dragged link is no file and is not kept.
 
 #include "DesktopSupport.h"
 #include "FixtureDrag.h"
@@ -22,9 +22,9 @@ using namespace std::chrono_literals;
 
 using TrayDragPointer = desktop::XTestPointer;
 
-// Where the open panel shows its tray zone and its AirDrop zone on the 1920×1080 screen.
+// Where the open panel shows its tray zone, and its right end, on the 1920×1080 screen.
 constexpr QPoint kTrayZone(800, 150);
-constexpr QPoint kAirDropZone(1215, 150);
+constexpr QPoint kRightEnd(1215, 150);
 
 struct TrayDropDesktop : ::testing::Test {
     QTemporaryDir root;
@@ -97,13 +97,13 @@ TEST_F(TrayDropDesktop, FilesDroppedOnTheOpenTrayAreKept) {
         << storedTray().join(u' ').toStdString() << app->log().toStdString();
 }
 
-TEST_F(TrayDropDesktop, FilesDroppedOnTheAirDropZoneAreNotKept) {
-    QTemporaryFile file(root.path() + QStringLiteral("/sent-XXXXXX.txt"));
+TEST_F(TrayDropDesktop, WithoutASharingServiceTheRightEndKeepsFilesToo) {
+    QTemporaryFile file(root.path() + QStringLiteral("/kept-XXXXXX.txt"));
     ASSERT_TRUE(file.open());
-    dragTo(file.fileName(), kAirDropZone);
-    EXPECT_TRUE(app->waitForLog(QRegularExpression(QStringLiteral("no sharing service")), 5s))
-        << app->log().toStdString();
-    EXPECT_FALSE(storedTray().contains(file.fileName()));
+    dragTo(file.fileName(), kRightEnd);
+    EXPECT_TRUE(desktop::waitUntil([&] { return storedTray().contains(file.fileName()); }))
+        << storedTray().join(u' ').toStdString() << app->log().toStdString();
+    EXPECT_FALSE(app->log().contains(QStringLiteral("no sharing service")));
 }
 
 TEST_F(TrayDropDesktop, ADraggedLinkIsNoFile) {

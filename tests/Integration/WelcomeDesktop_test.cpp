@@ -147,7 +147,8 @@ TEST(WelcomeDesktop, AfterAnUpdateTheWhatsNewWindowOpensAboutASecondLater) {
         20s))
         << "no what's-new window";
     EXPECT_GE(clock.elapsed(), 1200);
-    EXPECT_EQ(home.read().value(QStringLiteral("app.lastVersionSeen")).toString(), QStringLiteral("0.6"));
+    EXPECT_EQ(home.read().value(QStringLiteral("app.lastVersionSeen")).toString(),
+              QStringLiteral(KUVO_VERSION));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_NEAR(window->frame.center().x(), screen.center().x(), 40) << "centred, give or take the frame";
     EXPECT_EQ(program.terminate(), 0);

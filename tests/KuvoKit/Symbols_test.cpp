@@ -30,17 +30,20 @@ int inkedPixels(const QImage& image) {
 
 TEST(Symbols, EveryNameTheProgramShowsHasADrawingOfItsOwn) {
     // Toasts, tray icons, menu lines, settings pages and rows.
-    QStringList names{"trash", "exclamationmark.triangle.fill", "exclamationmark.shield.fill", "sparkles",
-                      "bolt.fill", "mic.fill", "mic.slash.fill", "checkmark.circle.fill", "battery.25",
-                      "doc.on.doc", "doc.text", "hand.raised", "hand.raised.fill", "questionmark.circle",
-                      "cup.and.saucer", "cup.and.saucer.fill", "circle.fill", "info.circle", "chevron.right",
-                      "arrow.uturn.backward", "rectangle.dashed.badge.record",
-                      // The release notes' highlights.
-                      "sparkles.rectangle.stack", "slider.vertical.3", "speaker.wave.2.fill",
-                      "menubar.rectangle", "camera.viewfinder", "timer", "internaldrive", "bell.badge",
-                      "battery.75percent", "globe", "gearshape.fill", "airpods.gen3", "calendar",
-                      "thermometer.medium", "sun.min.fill", "link", "arrow.down.circle",
-                      "slider.horizontal.3"};
+    QStringList names{
+        "trash", "exclamationmark.triangle.fill", "exclamationmark.shield.fill", "sparkles", "bolt.fill",
+        "mic.fill", "mic.slash.fill", "checkmark.circle.fill", "battery.25", "doc.on.doc", "doc.text",
+        "hand.raised", "hand.raised.fill", "questionmark.circle", "cup.and.saucer", "cup.and.saucer.fill",
+        "circle.fill", "info.circle", "chevron.right", "arrow.uturn.backward",
+        "rectangle.dashed.badge.record", "eye", "eye.slash", "eyedropper.halffull", "doc.on.clipboard.fill",
+        "text.viewfinder", "square.grid.2x2.fill", "xmark.circle", "hand.wave.fill", "airplane.slash",
+        "sun.min.fill", "sun.max.fill", "doc.on.clipboard", "link", "camera.viewfinder", "macwindow",
+        "cup.and.saucer.fill", "timer", "arrow.uturn.backward",
+        // The release notes' highlights.
+        "sparkles.rectangle.stack", "slider.vertical.3", "speaker.wave.2.fill", "menubar.rectangle",
+        "camera.viewfinder", "timer", "internaldrive", "bell.badge", "battery.75percent", "globe",
+        "gearshape.fill", "airpods.gen3", "calendar", "thermometer.medium", "sun.min.fill", "link",
+        "arrow.down.circle", "slider.horizontal.3"};
     for (const SettingsPage page : SettingsPages::allCases)
         names << SettingsPages::symbol(page);
     for (const QString& name : names) {

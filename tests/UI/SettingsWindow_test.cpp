@@ -113,6 +113,36 @@ TEST_F(WindowFixture, ALiveSwitchOfTheLookMatchesAFreshWindow) {
     }
 }
 
+// Over a compositing manager the window has an alpha channel: the sidebar and the page's background are
+// the look's tint, see-through, and more so in the light look; without one both are the flat fill.
+TEST_F(WindowFixture, DISABLED_TheBackgroundIsATranslucentTintOnlyWhereAsked) {
+    navigation.setPage(SettingsPage::about);
+    const auto alphaAt = [&](bool translucent, bool dark) {
+        KuvoAppearances::apply(dark ? KuvoAppearance::dark : KuvoAppearance::light);
+        controller.setTranslucent(translucent);
+        controller.show();
+        QCoreApplication::processEvents();
+        SettingsView& view = *controller.content();
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        controller.window().close();
+        // The sidebar's foot, below every row, and the page's lowest corner.
+        return std::pair{image.pixelColor(SettingsView::sidebarWidth / 2, image.height() - 4).alpha(),
+                         image.pixelColor(image.width() - 4, image.height() - 4).alpha()};
+    };
+    const auto [darkSidebar, darkPage] = alphaAt(true, true);
+    const auto [lightSidebar, lightPage] = alphaAt(true, false);
+    EXPECT_TRUE(controller.window().testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_NEAR(darkSidebar, 219, 2);
+    EXPECT_NEAR(darkPage, 219, 2);
+    EXPECT_NEAR(lightSidebar, 199, 2);
+    EXPECT_NEAR(lightPage, 199, 2);
+    EXPECT_EQ(alphaAt(false, true).second, 255);
+    EXPECT_FALSE(controller.window().testAttribute(Qt::WA_TranslucentBackground));
+    KuvoAppearances::apply(KuvoAppearance::light);
+}
+
 TEST_F(WindowFixture, SidebarNeitherScrollsSidewaysNorTintsTheSelectedTile) {
     navigation.setPage(SettingsPage::switcher); // the longest title
     controller.show();

@@ -202,7 +202,7 @@ QWidget* KeepAwakePage::options() {
                           T("If you turn this off, the display may sleep but the computer stays awake."),
                           feature_.keepDisplayOn(), [this](bool on) { feature_.setKeepDisplayOn(on); }));
     section->addRow(new SettingToggle(
-        T("Time left in the menu bar"), T("Next to the icon, when the session has a timer."),
+        T("Time left on the tray icon"), T("In the tray icon's tooltip, when the session has a timer."),
         feature_.showRemainingInMenuBar(), [this](bool on) { feature_.setShowRemainingInMenuBar(on); }));
     section->addRow(new SettingToggle(
         T("Notify when the session ends"),
@@ -230,7 +230,7 @@ QWidget* KeepAwakePage::options() {
 
 QWidget* KeepAwakePage::automatic() {
     auto* section = new KuvoSection(T("Turn on automatically"),
-                                    T("You can also turn it on from the menu-bar icon or from the notch."));
+                                    T("You can also turn it on from the tray icon or from the notch."));
     section->addRow(new SettingToggle(
         T("While the charger is connected"), T("Turns on when you plug it in and off when you unplug it."),
         feature_.awakeWhilePluggedIn(), [this](bool on) { feature_.setAwakeWhilePluggedIn(on); }));

@@ -59,7 +59,7 @@ NotchFeature::NotchFeature(FeatureContext& context, KeepAwakeFeature& keepAwake,
         context.defaults, [](const QString& path) { return QFileInfo::exists(path); }, context.defaults,
         platform.clock->now());
     if (!ShelfStore::shared()) ShelfStore::setShared(shelf_.get());
-    airDrop_ = std::make_unique<AirDropPresenter>();
+    airDrop_ = std::make_unique<AirDropPresenter>(platform.sharing->isAvailable());
     tray_.reset(new TrayContext{
         *shelf_, *airDrop_, *platform.workspace, *platform.clock,
         [this](const QList<QUrl>& urls, const QUrl& selected) {
@@ -470,6 +470,14 @@ void NotchFeature::previewArrival() {
         controller->playPilwickArrival(QStringLiteral("Kuvo Control"));
 }
 
+bool NotchFeature::canTick() const {
+    return context_.platform.haptics->isAvailable();
+}
+
+bool NotchFeature::canCloseSystemBanner() const {
+    return context_.platform.notifications->canCloseOthersBanners();
+}
+
 void NotchFeature::previewHeadphones() {
     const HeadphonesInfo sample{QStringLiteral("AirPods Pro"),
                                 QStringLiteral("airpodspro"),
@@ -505,8 +513,9 @@ StatusMenuEntries NotchFeature::timerEntries() {
     if (!timer_ || timer_->total() <= 0) return {};
     NotchTimer& timer = *timer_;
     return {StatusMenuEntry::header(T("Timer")),
-            StatusMenuEntry::note(QStringLiteral("⏱ ") + timer.remainingText() + QStringLiteral(" · ") +
-                                  timer.phaseText()),
+            // The stopwatch is drawn as the line's icon: a font need not have the sign.
+            StatusMenuEntry::note(timer.remainingText() + QStringLiteral(" · ") + timer.phaseText(),
+                                  QStringLiteral("timer")),
             StatusMenuEntry::command(timer.running() ? T("Pause") : T("Resume"),
                                      [&timer] { timer.running() ? timer.pause() : timer.resume(); }),
             StatusMenuEntry::command(T("Stop the timer"), [&timer] { timer.stop(); })};
@@ -518,7 +527,7 @@ StatusMenuEntries NotchFeature::pilwickEntries() {
     StatusMenuEntries entries{StatusMenuEntry::header(T("Where he lives"))};
     for (const PilwickPresence presence : {PilwickPresence::always, PilwickPresence::withSessions,
                                            PilwickPresence::notices, PilwickPresence::off})
-        entries.push_back(StatusMenuEntry::toggle(T(PilwickSettings::title(presence)),
+        entries.push_back(StatusMenuEntry::choice(T(PilwickSettings::title(presence)),
                                                   settings->presence() == presence,
                                                   [settings, presence] { settings->setPresence(presence); }));
     entries.push_back(StatusMenuEntry::separator());
@@ -528,7 +537,7 @@ StatusMenuEntries NotchFeature::pilwickEntries() {
     for (const PilwickArrival arrival :
          {PilwickArrival::everySession, PilwickArrival::firstOfDay, PilwickArrival::never}) {
         StatusMenuEntry entry =
-            StatusMenuEntry::toggle(T(PilwickSettings::title(arrival)), settings->arrival() == arrival,
+            StatusMenuEntry::choice(T(PilwickSettings::title(arrival)), settings->arrival() == arrival,
                                     [settings, arrival] { settings->setArrival(arrival); });
         entry.enabled = arrives;
         entries.push_back(std::move(entry));
@@ -548,7 +557,8 @@ std::vector<StatusMenuSection> NotchFeature::statusMenuSections() {
 StatusItemBadge NotchFeature::statusItemBadge() const {
     StatusItemBadge badge;
     if (!timer_ || timer_->total() <= 0) return badge;
-    badge.title = timer_->remainingText() + (timer_->running() ? QString() : QStringLiteral(" ⏸"));
+    // In words: the tooltip's font need not have a pause sign.
+    badge.title = timer_->running() ? timer_->remainingText() : T("%@ · paused", timer_->remainingText());
     // The countdown comes before the keep-awake time.
     badge.priority = 1;
     return badge;

@@ -63,6 +63,10 @@ public:
 
     // Shows the sample headphones card on the active panel, with its battery levels 1.3 s later.
     void previewHeadphones();
+    // What the platform can do for the page's controls: a tick on opening, closing the desktop's own
+    // banner for headphones.
+    bool canTick() const;
+    bool canCloseSystemBanner() const;
     static constexpr std::chrono::milliseconds previewUpdateDelay{1300};
     // The agent monitor whose notices show under the notch; none, no agent notices.
     void setAgentMonitor(AgentMonitor* monitor);

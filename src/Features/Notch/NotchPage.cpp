@@ -210,6 +210,17 @@ QWidget* NotchPage::opening() {
                                    T("How long the mouse must hover (the animation adds ~0.1 s)."),
                                    notchPageRow({slider, label}, 10)));
 
+    // Where nothing can be felt the controls are not offered, and the stored level stays as it is.
+    if (feature_.canTick()) addHaptics(*section);
+    section->addRow(
+        notchPageSwitch(feature_.settings(), NotchSwitch::elastic, T("Elastic animation"),
+                        T("The notch stretches for an instant and settles when it opens and when a "
+                          "notice arrives. Turns itself off with “Reduce motion”.")));
+    return section;
+}
+
+void NotchPage::addHaptics(KuvoSection& section) {
+    Defaults& defaults = sources_.defaults;
     const qint64 haptic = NotchSettings::haptic(defaults);
     auto* tick = new SettingToggle(T("Haptic on open"), T("A tap on the trackpad when it expands."),
                                    haptic != 0, [this, &defaults](bool on) {
@@ -218,7 +229,7 @@ QWidget* NotchPage::opening() {
                                        scheduleRebuild();
                                    });
     tick->toggle()->setObjectName(QStringLiteral("kuvo.notch.haptic"));
-    section->addRow(tick);
+    section.addRow(tick);
     if (haptic != 0) {
         auto* intensity =
             new KuvoPicker({{1, T("Minimal")}, {2, T("Soft")}}, static_cast<int>(haptic == 2 ? 2 : 1));
@@ -227,13 +238,8 @@ QWidget* NotchPage::opening() {
         connect(intensity, &KuvoPicker::chosen, this, [&defaults](const QVariant& value) {
             defaults.setValue(NotchSettings::hapticSetting, qint64{value.toInt()});
         });
-        section->addRow(new SettingRow(T("Intensity"), std::nullopt, intensity));
+        section.addRow(new SettingRow(T("Intensity"), std::nullopt, intensity));
     }
-    section->addRow(
-        notchPageSwitch(feature_.settings(), NotchSwitch::elastic, T("Elastic animation"),
-                        T("The notch stretches for an instant and settles when it opens and when a "
-                          "notice arrives. Turns itself off with “Reduce motion”.")));
-    return section;
 }
 
 QWidget* NotchPage::tabs() {
@@ -247,8 +253,7 @@ QWidget* NotchPage::tabs() {
     auto* status = new NotchPageStatus(settings.enabledTabs().contains(NotchTab::performance));
     status->setObjectName(QStringLiteral("kuvo.notch.performanceStatus"));
     section->addRow(new SettingRow(
-        T("Performance"), T("Set in Settings › Performance: in the notch, in the menu bar or nowhere."),
-        status));
+        T("Performance"), T("Set in Settings › Performance: in the notch, in the tray or nowhere."), status));
     return section;
 }
 
@@ -552,10 +557,12 @@ QWidget* NotchPage::headphones() {
         notchPageSwitch(settings, NotchSwitch::headphonesCard, T("Animation when headphones connect"),
                         T("The notch expands for a moment with the model and each piece's battery, "
                           "and folds away by itself.")));
-    section->addRow(notchPageSwitch(settings, NotchSwitch::hideSystemBanner, T("Hide the desktop's notice"),
-                                    T("Closes the desktop's own “connected” notice as soon as it appears. "
-                                      "Experimental."),
-                                    settings.isOn(NotchSwitch::headphonesCard)));
+    if (feature_.canCloseSystemBanner())
+        section->addRow(
+            notchPageSwitch(settings, NotchSwitch::hideSystemBanner, T("Hide the desktop's notice"),
+                            T("Closes the desktop's own “connected” notice as soon as it appears. "
+                              "Experimental."),
+                            settings.isOn(NotchSwitch::headphonesCard)));
     auto* tryIt = notchPageButton(T("Try it"), "kuvo.notch.previewHeadphones", true);
     connect(tryIt, &QAbstractButton::clicked, this, [this] { feature_.previewHeadphones(); });
     section->addRow(new SettingRow(T("Preview"), T("Shows the card with sample headphones."), tryIt));

@@ -17,6 +17,7 @@ class AgentMonitor;
 class Defaults;
 class NotchFeature;
 class PilwickSettings;
+class KuvoSection;
 class PlayerDirectory;
 class Toast;
 
@@ -58,6 +59,7 @@ public:
 private:
     void rebuild() override;
     QWidget* opening();
+    void addHaptics(KuvoSection& section);
     QWidget* tabs();
     QWidget* headerButtons();
     QWidget* mascot();

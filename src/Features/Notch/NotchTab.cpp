@@ -17,11 +17,11 @@ struct TabText {
 // Indexed by the enumeration.
 constexpr std::array<TabText, 7> texts{{
     {"media", "Music", "Artwork, progress and controls for Spotify or Music.", "music.note"},
-    {"tray", "Tray and AirDrop", "Files at hand and an AirDrop zone.", "tray.full.fill"},
+    {"tray", "Tray", "Files at hand, ready to drag into any app.", "tray.full.fill"},
     {"calendar", "Calendar", "Today's events from Kuvo Agenda, with a Join button for meetings.", "calendar"},
     {"sound", "Sound and per-app volume", "Audio output and a different volume for every app.",
      "speaker.wave.2.fill"},
-    {"timer", "Timer", "Countdown and Pomodoro; the time left shows next to the menu-bar icon.", "timer"},
+    {"timer", "Timer", "Countdown and Pomodoro; the time left shows in the tray icon's tooltip.", "timer"},
     {"performance", "Performance", "CPU, memory and network for the last minute.",
      "gauge.with.dots.needle.33percent"},
     {"agents", "AI agents",

@@ -36,8 +36,13 @@ double fraction(double value) {
     return std::min(value / 100.0, 1.0);
 }
 
+QRectF figureRect(const QRectF& box) {
+    return {box.left(), box.top(), box.width(), box.height() * 0.74};
+}
+
 QRectF graphRect(const QRectF& box) {
-    return {box.left(), box.top(), box.width(), box.height() * 2.0 / 3.0};
+    const double height = box.height() / 5.0;
+    return {box.left(), box.bottom() - height, box.width(), height};
 }
 
 QPolygonF area(const std::vector<double>& cpu, const QRectF& graph) {
@@ -55,7 +60,7 @@ QPolygonF area(const std::vector<double>& cpu, const QRectF& graph) {
 
 std::vector<int> drawnState(const std::vector<double>& cpu, int side) {
     // The graph's height in pixels is as fine as a change can show.
-    const double levels = (side > 0 ? side : cpuItemLargest) * 2.0 / 3.0;
+    const double levels = (side > 0 ? side : cpuItemLargest) / 5.0;
     std::vector<int> state{side, percent(cpu)};
     const std::vector<double> shown = cpuItemShown(cpu);
     if (shown.size() < 2) return state;
@@ -84,12 +89,14 @@ void fillArea(QPainter& painter, const QPolygonF& area, const QColor& color) {
 }
 
 QFont font(const QRectF& box) {
-    QFont result = kuvoFont(9, QFont::Medium);
-    result.setStyleHint(QFont::Monospace);
-    result.setPixelSize(std::max(5, int(std::floor(box.height() / 3.0 * 1.05))));
-    // The widest figure, "100%", still fits the width.
-    const double wide = QFontMetricsF(result).horizontalAdvance(QStringLiteral("100%"));
-    if (wide > box.width()) result.setPixelSize(std::max(4, int(result.pixelSize() * box.width() / wide)));
+    QFont result = kuvoFont(9, QFont::Bold);
+    const QRectF figure = figureRect(box);
+    // Digits stand about seven tenths of the pixel size: start there and shrink to the height and width.
+    result.setPixelSize(std::max(5, int(std::floor(figure.height() / 0.7))));
+    const QRectF ink = QFontMetricsF(result).tightBoundingRect(QStringLiteral("100"));
+    const double shrink = std::min(
+        {1.0, figure.height() / std::max(1.0, ink.height()), box.width() / std::max(1.0, ink.width() + 1)});
+    if (shrink < 1.0) result.setPixelSize(std::max(4, int(std::floor(result.pixelSize() * shrink))));
     return result;
 }
 
@@ -97,22 +104,26 @@ void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::ve
           const QFont& figureFont) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // A little room between the graph and the figure, and the baseline inside the graph's box.
-    const QRectF graph = graphRect(box).adjusted(0, 0, 0, -box.height() / 16);
+    const QRectF graph = graphRect(box);
     QColor line = ink;
     line.setAlphaF(baselineAlpha);
-    painter.setPen(QPen(line, std::max(1.0, box.height() / 16), Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(graph.bottomLeft(), graph.bottomRight());
+    const double baseline = std::max(1.0, box.height() / 16);
+    painter.setPen(QPen(line, baseline, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(graph.bottomLeft() - QPointF(0, baseline / 2),
+                     graph.bottomRight() - QPointF(0, baseline / 2));
     if (const QPolygonF polygon = area(cpu, graph); !polygon.isEmpty()) {
         QColor fill = ink;
         fill.setAlphaF(areaAlpha);
         fillArea(painter, polygon, fill);
     }
-    const QRectF textBox(box.left(), graphRect(box).bottom(), box.width(), box.height() / 3.0);
-    const QString text = QString::number(percent(cpu)) + QLatin1Char('%');
+    // Placed by its ink, not its line box: the digits fill the figure's part from top to bottom.
+    const QRectF figure = figureRect(box);
+    const QString text = QString::number(std::clamp(percent(cpu), 0, 999));
+    const QRectF shape = QFontMetricsF(figureFont).tightBoundingRect(text);
     painter.setFont(figureFont);
     painter.setPen(ink);
-    painter.drawText(textBox, Qt::AlignHCenter | Qt::AlignBottom, text);
+    painter.drawText(
+        QPointF(figure.center().x() - shape.center().x(), figure.center().y() - shape.center().y()), text);
     painter.restore();
 }
 

@@ -11,9 +11,9 @@ class QPainter;
 
 namespace kuvo {
 
-// The tray item's picture of the recent CPU load. Tray icons are square here, so the graph of the last
-// 20 values runs across the top two thirds over a faint baseline and the rounded percentage sits below,
-// all in the panel's ink. Pure functions of the history.
+// The tray item's picture of the recent CPU load. A tray icon is a small square, so the rounded percentage
+// takes most of its height (the tooltip says it is the processor's, in percent) and the last 20 values run
+// as a thin band along the foot, all in the panel's ink. Pure functions of the history.
 namespace CPUItemImage {
 
 inline constexpr std::size_t shownValues = 20;
@@ -27,7 +27,9 @@ double fraction(double value);
 // The area under the last 20 values inside `graph` (y grows downwards): from the bottom-left corner
 // through every value to the bottom-right corner. Empty with fewer than two values.
 QPolygonF area(const std::vector<double>& cpu, const QRectF& graph);
-// The graph's part of a square `box`: its top two thirds.
+// The figure's part of a square `box`: its top three quarters.
+QRectF figureRect(const QRectF& box);
+// The band's part: the foot below the figure, a fifth of the height.
 QRectF graphRect(const QRectF& box);
 // What the picture of `side` pixels shows (0: every tray size): equal states draw the same picture.
 std::vector<int> drawnState(const std::vector<double>& cpu, int side = 0);
@@ -36,7 +38,7 @@ std::vector<int> drawnState(const std::vector<double>& cpu, int side = 0);
 // hands a fill of more than a few rows to its thread pool and waits for it, which for a picture this small
 // costs several times the fill itself. The painter may scale and move, not rotate.
 void fillArea(QPainter& painter, const QPolygonF& area, const QColor& color);
-// The figure's font in `box`: a third of its height, narrowed until "100%" fits its width.
+// The figure's font in `box`: its digits as tall as the figure's part, narrowed until "100" fits the width.
 QFont font(const QRectF& box);
 
 void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu,

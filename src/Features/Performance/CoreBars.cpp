@@ -55,7 +55,7 @@ QColor CoreBars::color(std::size_t index, SystemProbes::CoreLayout layout) {
 }
 
 QString CoreBars::figure(double value) {
-    return QString::number(AlertSettings::wholeNumber(value));
+    return QString::number(AlertSettings::wholeNumber(value)) + QLatin1Char('%');
 }
 
 QSize CoreBars::sizeHint() const {
@@ -91,9 +91,12 @@ void CoreBars::paintEvent(QPaintEvent*) {
                                std::min(3.0, bar / 2));
         painter.fillPath(barPath, color(i, layout_));
         painter.setPen(KuvoSettingsMetrics::textTertiary().resolve(dark));
+        // With many cores the columns grow narrow: there the sign goes before the figures touch.
+        QString text = figure(values_[i]);
+        if (metrics.horizontalAdvance(text) > column + spacing) text.chop(1);
         painter.drawText(QRectF(left - spacing / 2.0, trackRect.bottom() + coreBarsGap, column + spacing,
                                 metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, figure(values_[i]));
+                         Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
 

@@ -28,7 +28,7 @@ public:
     // below 2 pt; a value that is not finite counts as 0.
     static double height(double value, double available);
     static QColor color(std::size_t index, SystemProbes::CoreLayout layout);
-    // The figure under a bar: the whole number with the fraction dropped.
+    // The figure under a bar: the whole percentage with the fraction dropped ("37%").
     static QString figure(double value);
 
     QSize sizeHint() const override;

@@ -151,7 +151,7 @@ PerformancePage::PerformancePage(Services services, QWidget* parent)
     auto* blurb =
         new KuvoLabel(T("Per-core CPU, GPU, memory, disk and network for the last two minutes, plus "
                         "which apps are eating them. Sampled only while this page, the notch tab "
-                        "or the menu bar graph is on screen; closed, it costs nothing."),
+                        "or the tray icon's figure is on screen; closed, it costs nothing."),
                       M::textSecondary(), kuvoFont(12));
     blurb->setWrapping(true);
     titles->addWidget(blurb);

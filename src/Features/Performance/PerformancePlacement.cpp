@@ -36,7 +36,7 @@ QString title(PerformancePlacement placement) {
     case PerformancePlacement::notch:
         return T("In the notch");
     case PerformancePlacement::menuBar:
-        return T("In the menu bar");
+        return T("In the tray");
     case PerformancePlacement::hidden:
         return T("Nowhere");
     }

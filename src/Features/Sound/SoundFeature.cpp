@@ -292,7 +292,7 @@ StatusMenuEntries SoundFeature::menuEntries() {
                                 std::optional<std::uint32_t> current, bool input) {
         StatusMenuEntries entries;
         for (const AudioDevice& device : list)
-            entries.push_back(StatusMenuEntry::toggle(device.name, current && *current == device.id,
+            entries.push_back(StatusMenuEntry::choice(device.name, current && *current == device.id,
                                                       [self = QPointer(this), id = device.id, input] {
                                                           if (self) self->selectDevice(id, input);
                                                       }));

@@ -133,6 +133,10 @@ void ToolsFeature::stop() {
     quitGuard_.stop();
 }
 
+bool ToolsFeature::permissionsAlwaysGranted() const {
+    return context_.platform.permissions->alwaysGranted();
+}
+
 bool ToolsFeature::desktopIconsAvailable() const {
     return context_.platform.desktopIcons->isAvailable();
 }

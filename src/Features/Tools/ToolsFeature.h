@@ -42,6 +42,8 @@ public:
     bool microphoneMuted() const { return microphoneMuted_; }
     bool desktopIconsHidden() const { return desktopIconsHidden_; }
     bool desktopIconsAvailable() const;
+    // Whether the platform grants every program what the tools need, so no text says they depend on it.
+    bool permissionsAlwaysGranted() const;
     bool keyboardLocked() const { return keyboardLocked_; }
     double dimLevel() const { return dimLevel_; }
     // Applies the level to the dimmer, with no toast, even when it is the current one.

@@ -79,6 +79,11 @@ void ToolsPage::rebuild() {
 
 QWidget* ToolsPage::included() {
     auto* section = new KuvoSection(T("What's included"));
+    // Said only where the platform can withhold the grant.
+    const bool always = feature_.permissionsAlwaysGranted();
+    const auto needsAccessibility = [always](const QString& text) {
+        return always ? text : text + QLatin1Char(' ') + T("Needs Accessibility.");
+    };
     ToolsFeature& tools = feature_;
     const auto tryIt = [&](const char* name, void (ToolsFeature::*action)()) {
         return toolsButton(
@@ -89,14 +94,14 @@ QWidget* ToolsPage::included() {
                        T("%@: select an area and the image goes to the clipboard, ready to paste.",
                          toolsKeys("tools.capture")),
                        tryIt("kuvo.tools.tryCapture", &ToolsFeature::captureArea)));
-    section->addRow(new SettingRow(T("Scrolling capture"),
-                                   T("%@: select the area that scrolls (a web page, a long chat) and scroll "
-                                     "through it yourself, down or "
-                                     "up, at your own pace: Kuvo Control stitches it into one image. “Done” "
-                                     "(or %@ again) to finish; Esc "
-                                     "cancels. Needs Accessibility.",
-                                     toolsKeys("tools.scrollCapture"), toolsKeys("tools.scrollCapture")),
-                                   tryIt("kuvo.tools.tryScroll", &ToolsFeature::captureScrolling)));
+    section->addRow(new SettingRow(
+        T("Scrolling capture"),
+        needsAccessibility(T("%@: select the area that scrolls (a web page, a long "
+                             "chat) and scroll through it yourself, down or up, at "
+                             "your own pace: Kuvo Control stitches it into one "
+                             "image. “Done” (or %@ again) to finish; Esc cancels.",
+                             toolsKeys("tools.scrollCapture"), toolsKeys("tools.scrollCapture"))),
+        tryIt("kuvo.tools.tryScroll", &ToolsFeature::captureScrolling)));
     section->addRow(new SettingRow(
         T("Copy text from the screen"),
         T("%@: select any area (an image, a video, an app that won't let you copy) and the text goes to the "
@@ -116,30 +121,29 @@ QWidget* ToolsPage::included() {
             [&tools] { tools.toggleMicrophone(); }, this)));
     section->addRow(new SettingRow(
         T("Lock the keyboard to clean it"),
-        T("%@: 30 seconds during which no key does anything; a click unlocks it. Needs Accessibility.",
-          toolsKeys("tools.lock")),
+        needsAccessibility(T("%@: 30 seconds during which no key does anything; a click unlocks it.",
+                             toolsKeys("tools.lock"))),
         toolsButton(
             T("Lock for 30 s"), "kuvo.tools.lock", axGranted_, [&tools] { tools.lockKeyboard(); }, this)));
 
     auto* guard =
         new SettingToggle(T("Prevent quitting apps by accident"),
-                          T("Ctrl+Q only quits the app if you hold it for half a second; a quick "
-                            "tap does nothing. Needs Accessibility."),
+                          needsAccessibility(T("Ctrl+Q only quits the app if you hold it for half a "
+                                               "second; a quick tap does nothing.")),
                           feature_.quitGuardEnabled(), [&tools](bool on) { tools.setQuitGuardEnabled(on); });
     guard->toggle()->setObjectName(QStringLiteral("kuvo.tools.quitGuard"));
     guard->toggle()->setEnabled(axGranted_);
     section->addRow(guard);
 
-    const bool iconsAvailable = feature_.desktopIconsAvailable();
+    // Not offered on a desktop without a setting for its icons.
+    if (!feature_.desktopIconsAvailable()) return section;
     // The switch only asks for a change; it then shows what the desktop reads back.
-    auto* icons = new SettingToggle(
-        T("Hide desktop icons"),
-        iconsAvailable ? T("For presentations and clean screenshots. The file manager that draws the desktop "
-                           "follows it at once.")
-                       : T("Not available: this desktop has no setting for its icons."),
-        feature_.desktopIconsHidden(), [&tools](bool) { tools.toggleDesktopIcons(); });
+    auto* icons =
+        new SettingToggle(T("Hide desktop icons"),
+                          T("For presentations and clean screenshots. The file manager that draws the "
+                            "desktop follows it at once."),
+                          feature_.desktopIconsHidden(), [&tools](bool) { tools.toggleDesktopIcons(); });
     icons->toggle()->setObjectName(QStringLiteral("kuvo.tools.desktopIcons"));
-    icons->toggle()->setEnabled(iconsAvailable);
     section->addRow(icons);
     return section;
 }

@@ -32,9 +32,12 @@ void SwitcherPage::rebuild() {
 
 QWidget* SwitcherPage::options() {
     auto* section = new KuvoSection(T("Options"));
-    auto* thumbnails =
-        new SettingToggle(T("Live thumbnails"), T("A real preview of every window. Needs Screen Recording."),
-                          feature_.showThumbnails(), [this](bool on) { feature_.setShowThumbnails(on); });
+    auto* thumbnails = new SettingToggle(
+        T("Live thumbnails"),
+        feature_.permissionsAlwaysGranted()
+            ? T("A real preview of every window.")
+            : T("A real preview of every window.") + QLatin1Char(' ') + T("Needs Screen Recording."),
+        feature_.showThumbnails(), [this](bool on) { feature_.setShowThumbnails(on); });
     thumbnails->setObjectName(QStringLiteral("kuvo.switcher.thumbnails"));
     section->addRow(thumbnails);
     if (feature_.showThumbnails() && !screenGranted_)

@@ -264,6 +264,10 @@ std::optional<QString> WindowSwitcherFeature::typedCharacters(const KeyPress& ke
     return text;
 }
 
+bool WindowSwitcherFeature::permissionsAlwaysGranted() const {
+    return permissions_.alwaysGranted();
+}
+
 QWidget* WindowSwitcherFeature::makeSettingsPage(const SettingsPageContext& context) {
     return new SwitcherPage(*this, context.accessibilityGranted, context.screenRecordingGranted,
                             context.grantAccessibility, context.grantScreenRecording, context.drawEnabled);

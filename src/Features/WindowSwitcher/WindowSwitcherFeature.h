@@ -32,6 +32,9 @@ public:
     static constexpr std::chrono::milliseconds retryInterval{2500};
 
     explicit WindowSwitcherFeature(FeatureContext& context, QObject* parent = nullptr);
+
+    // Whether the platform grants every program the screen, so no text says thumbnails depend on it.
+    bool permissionsAlwaysGranted() const;
     ~WindowSwitcherFeature() override;
     bool needsAccessibility() const override { return true; }
     void start() override;

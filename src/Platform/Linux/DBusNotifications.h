@@ -22,6 +22,8 @@ public:
     bool isKnown() const override { return unanswered_ == 0; }
     void post(const NotificationRequest& request) override;
     bool openSettings() override { return false; }
+    // The banners belong to the notification daemon, which other clients cannot close.
+    bool canCloseOthersBanners() const override { return false; }
 
 Q_SIGNALS:
     // The service took the notification posted under `identifier` and calls it `serviceId`.

@@ -2,17 +2,33 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace kuvo {
 
 void GSettingsDesktopIcons::Unref::operator()(void* object) const {
     g_object_unref(object);
 }
 
-GSettingsDesktopIcons::GSettingsDesktopIcons() {
+std::string GSettingsDesktopIcons::runningDesktop() {
+    const char* names = std::getenv("XDG_CURRENT_DESKTOP");
+    return names ? names : "";
+}
+
+GSettingsDesktopIcons::GSettingsDesktopIcons(const std::string& currentDesktop) {
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (!source) return;
-    for (const char* id : schemas) {
-        GSettingsSchema* schema = g_settings_schema_source_lookup(source, id, TRUE);
+    std::vector<std::string> running;
+    for (std::size_t from = 0; from <= currentDesktop.size();) {
+        const std::size_t colon = std::min(currentDesktop.find(':', from), currentDesktop.size());
+        running.push_back(currentDesktop.substr(from, colon - from));
+        from = colon + 1;
+    }
+    for (const DesktopSchema& known : schemas) {
+        if (std::find(running.begin(), running.end(), known.desktop) == running.end()) continue;
+        GSettingsSchema* schema = g_settings_schema_source_lookup(source, known.schema, TRUE);
         if (!schema) continue;
         bool usable = false;
         if (g_settings_schema_has_key(schema, key)) {

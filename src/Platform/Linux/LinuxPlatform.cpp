@@ -15,6 +15,7 @@
 #include "Platform/Linux/MprisMediaPlayers.h"
 #include "Platform/Linux/NetworkManagerStatus.h"
 #include "Platform/Linux/NoHaptics.h"
+#include "Platform/Linux/NoSharing.h"
 #include "Platform/Linux/PortalDesktopLook.h"
 #include "Platform/Linux/PulseAudioRouting.h"
 #include "Platform/Linux/PulseAudioSystem.h"
@@ -82,6 +83,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->specialKeys = std::make_unique<XcbSpecialKeys>(x);
     platform->brightness = std::make_unique<SysfsBrightness>(SysfsBrightness::defaultRoot());
     platform->haptics = std::make_unique<NoHaptics>();
+    platform->sharing = std::make_unique<NoSharing>();
     platform->eventSounds = std::make_unique<CanberraEventSounds>(x);
     platform->textRecognizer = std::make_unique<TesseractTextRecognizer>();
     platform->network = std::make_unique<NetworkManagerStatus>();

@@ -8,6 +8,7 @@ namespace kuvo {
 // settings pane to open.
 class X11Permissions : public Permissions {
 public:
+    bool alwaysGranted() const override { return true; }
     bool accessibilityGranted() const override { return true; }
     void requestAccessibility() override {}
     bool screenRecordingGranted() const override { return true; }

@@ -62,8 +62,8 @@ TEST_F(KeepAwakePageTest, DisabledModuleShowsTheHeaderAloneUntilSwitchedOn) {
     EXPECT_TRUE(visible.contains(QStringLiteral("Session")));
     EXPECT_TRUE(visible.contains(QStringLiteral("Options")));
     EXPECT_TRUE(visible.contains(QStringLiteral("Turn on automatically")));
-    EXPECT_TRUE(visible.contains(
-        QStringLiteral("You can also turn it on from the menu-bar icon or from the notch.")));
+    EXPECT_TRUE(
+        visible.contains(QStringLiteral("You can also turn it on from the tray icon or from the notch.")));
     EXPECT_FALSE(feature.isActive());
 }
 

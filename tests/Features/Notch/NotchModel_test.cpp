@@ -19,7 +19,7 @@ TEST(NotchTabTest, RawValuesAreExact) {
     EXPECT_EQ(NotchTabs::defaultOrder(), (NotchTabOrder{media, tray, calendar, sound, timer}));
     EXPECT_FALSE(NotchTabs::isLeftTab(performance));
     // No translation yet: the English text.
-    EXPECT_EQ(NotchTabs::title(tray), QStringLiteral("Tray and AirDrop"));
+    EXPECT_EQ(NotchTabs::title(tray), QStringLiteral("Tray"));
 }
 
 TEST(NotchModelTest, StartsClosedWithEveryTabOnAndTheStandardOrder) {

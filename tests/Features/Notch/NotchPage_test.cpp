@@ -127,6 +127,24 @@ TEST_F(NotchPageTest, HapticSwitchStoresOneOrZeroAndIntensityShowsOnlyWhileOn) {
     EXPECT_NE(find<KuvoPicker>("kuvo.notch.intensity"), nullptr);
 }
 
+// What the platform cannot do is not offered, and what the user stored stays as it was.
+TEST_F(NotchPageTest, ControlsThePlatformCannotActOnAreNotOffered) {
+    t.defaults.setValue(NotchSettings::hapticSetting, qint64{2});
+    t.haptics->available = false;
+    t.notifications->closesBanners = false;
+    notch.setEnabled(true);
+    make();
+    EXPECT_EQ(find<KuvoToggle>("kuvo.notch.haptic"), nullptr);
+    EXPECT_EQ(find<KuvoPicker>("kuvo.notch.intensity"), nullptr);
+    EXPECT_EQ(find<KuvoToggle>("kuvo.notch.hideSystemBanner"), nullptr);
+    for (const QLabel* label : page->body()->findChildren<QLabel*>()) {
+        EXPECT_NE(label->text(), QStringLiteral("Haptic on open"));
+        EXPECT_NE(label->text(), QStringLiteral("Hide the desktop's notice"));
+    }
+    EXPECT_EQ(t.defaults.integer(QStringLiteral("notch.haptic")), 2);
+    EXPECT_TRUE(notch.settings().isOn(NotchSwitch::hideSystemBanner));
+}
+
 TEST_F(NotchPageTest, DelayMovesInTenthsFromATenthToASecond) {
     notch.setEnabled(true);
     make();

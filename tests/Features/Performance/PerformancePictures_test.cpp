@@ -156,6 +156,27 @@ TEST_F(PerformancePicturesTest, TrayItemAtTheTraySizes) {
         }
     painter.end();
     EXPECT_TRUE(sheet.save(performancePicture(QStringLiteral("tray-item.png"))));
+
+    // At the usual panel sizes the figure stands at least half the icon's height on either panel.
+    for (const bool darkPanel : {false, true})
+        for (const int side : {22, 24}) {
+            QImage figure(side, side, QImage::Format_ARGB32_Premultiplied);
+            figure.fill(Qt::transparent);
+            {
+                QPainter ink(&figure);
+                const QRectF box(0, 0, side, side);
+                CPUItemImage::draw(ink, box, Symbols::panelInk(darkPanel), {47.5}, CPUItemImage::font(box));
+            }
+            int top = side, bottom = -1;
+            for (int y = 0; y < int(CPUItemImage::figureRect(QRectF(0, 0, side, side)).bottom()); ++y)
+                for (int x = 0; x < side; ++x)
+                    if (figure.pixelColor(x, y).alpha() > 128) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            RecordProperty("figureHeight" + std::to_string(side) + (darkPanel ? "dark" : "light"),
+                           bottom - top + 1);
+        }
 }
 
 TEST_F(PerformancePicturesTest, PermissionRowsAndPercentRows) {

@@ -101,8 +101,8 @@ TEST(CoreBarsRules, HeightsAndColours) {
     for (std::size_t i = 0; i < 10; ++i)
         EXPECT_EQ(CoreBars::color(i, hybrid), i < 4 ? PerformanceColors::green() : Brand::accent()) << i;
     EXPECT_EQ(CoreBars::color(0, {0, 8}), Brand::accent());
-    EXPECT_EQ(CoreBars::figure(37.9), "37"_q);
-    EXPECT_EQ(CoreBars::figure(kNaN), "0"_q);
+    EXPECT_EQ(CoreBars::figure(37.9), "37%"_q);
+    EXPECT_EQ(CoreBars::figure(kNaN), "0%"_q);
 }
 
 TEST(PerformanceTexts, RatesAndSizesChangeUnitAtTheBoundary) {

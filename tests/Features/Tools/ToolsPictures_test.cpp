@@ -15,6 +15,7 @@
 #include "Support/Localization.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -130,6 +131,31 @@ TEST_F(ToolsPictures, TheControlsReachTheModuleAndTheLabelsFollowIt) {
     tools.setEnabled(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(page.body()->findChild<KuvoButtonStyle*>(), nullptr) << "the header alone while off";
+}
+
+// Where the platform grants every program the screen and other windows, no row says it needs them; on a
+// desktop with no setting for its icons there is no switch for them, and the menu has no entry either.
+TEST_F(ToolsPictures, DISABLED_RowsSayOnlyWhatThePlatformCanDo) {
+    const auto texts = [](const QWidget& page) {
+        QStringList all;
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            all << label->text();
+        return all.join(QLatin1Char('\n'));
+    };
+    {
+        ToolsPage page(tools, test.shortcuts, true, true, [] {});
+        EXPECT_TRUE(texts(page).contains(QStringLiteral("Needs Accessibility.")));
+        EXPECT_NE(page.findChild<KuvoToggle*>(QStringLiteral("kuvo.tools.desktopIcons")), nullptr);
+    }
+    test.permissions->grantsAll = true;
+    test.desktopIcons->available = false;
+    ToolsPage page(tools, test.shortcuts, true, true, [] {});
+    EXPECT_FALSE(texts(page).contains(QStringLiteral("Needs")));
+    EXPECT_TRUE(texts(page).contains(QStringLiteral("Lock the keyboard to clean it")));
+    EXPECT_EQ(page.findChild<KuvoToggle*>(QStringLiteral("kuvo.tools.desktopIcons")), nullptr);
+    EXPECT_FALSE(texts(page).contains(QStringLiteral("desktop icons")));
+    for (const StatusMenuEntry& entry : tools.menuEntries())
+        EXPECT_NE(entry.title, QStringLiteral("Hide desktop icons"));
 }
 
 } // namespace

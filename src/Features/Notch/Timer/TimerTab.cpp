@@ -132,12 +132,12 @@ void TimerTab::buildChooser() {
     auto* pomodoro = new QHBoxLayout;
     pomodoro->addStretch();
     pomodoro->addWidget(new TimerPillButton(
-        T("Pomodoro · %@ min work, %@ break", timer_.workMinutes(), timer_.restMinutes()), true,
+        T("Pomodoro · %@ min work, %@ min break", timer_.workMinutes(), timer_.restMinutes()), true,
         [&timer] { timer.start(timer.workMinutes(), NotchTimer::Mode::pomodoro); }, content_));
     pomodoro->addStretch();
     column->addLayout(pomodoro);
-    column->addWidget(
-        timerLabel(T("Times are set in Settings › Notch › Timer"), kuvoFont(9.5), 0.35, content_));
+    column->addWidget(timerLabel(T("Times are set in Settings › Dynamic notch › Timer and Pomodoro"),
+                                 kuvoFont(9.5), 0.35, content_));
     column->addStretch();
 }
 

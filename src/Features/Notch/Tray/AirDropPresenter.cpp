@@ -11,7 +11,8 @@ namespace kuvo {
 
 Q_LOGGING_CATEGORY(lcAirDrop, "com.kelvorand.kuvo.control.airdrop")
 
-AirDropPresenter::AirDropPresenter(Notice notice) : notice_(std::move(notice)) {
+AirDropPresenter::AirDropPresenter(bool available, Notice notice)
+    : available_(available), notice_(std::move(notice)) {
     if (!notice_)
         notice_ = [](const QString& text, const QString& symbol, double seconds) {
             Toast::show(text, symbol, seconds);

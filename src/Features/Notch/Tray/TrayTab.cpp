@@ -70,10 +70,13 @@ void TrayTab::showEvent(QShowEvent* event) {
 }
 
 QRectF TrayTab::trayZone() const {
+    if (!services_.airDrop.isAvailable()) return QRectF(0, 0, width(), height());
     return QRectF(0, 0, std::max(0.0, width() - airDropWidth - spacing), height());
 }
 
 QRectF TrayTab::airDropZone() const {
+    // Empty without a sharing service: nothing is drawn there and every drop stays in the tray.
+    if (!services_.airDrop.isAvailable()) return {};
     return QRectF(width() - airDropWidth, 0, airDropWidth, height());
 }
 
@@ -110,7 +113,7 @@ void TrayTab::paintEvent(QPaintEvent*) {
         paintEmptyTray(painter, zone == NotchDropZone::shelf);
     else
         paintItems(painter, zone == NotchDropZone::shelf);
-    paintAirDrop(painter, zone == NotchDropZone::airdrop);
+    if (services_.airDrop.isAvailable()) paintAirDrop(painter, zone == NotchDropZone::airdrop);
 }
 
 void TrayTab::paintEmptyTray(QPainter& painter, bool lit) {
@@ -222,7 +225,8 @@ QMenu* TrayTab::menuFor(const QUrl& url, QWidget* parent) {
     menu->addAction(T("Preview"), this, [this, url] { previewItem(url); });
     menu->addAction(T("Show in Files"), this,
                     [this, url] { services_.workspace.revealFile(url.toLocalFile()); });
-    menu->addAction(T("Send by AirDrop"), this, [this, url] { services_.airDrop.send({url}); });
+    if (services_.airDrop.isAvailable())
+        menu->addAction(T("Send by AirDrop"), this, [this, url] { services_.airDrop.send({url}); });
     menu->addSeparator();
     menu->addAction(T("Remove from tray"), this, [this, url] { services_.store.remove(url); });
     menu->addAction(T("Empty tray"), this, [this] { services_.store.set({}); });

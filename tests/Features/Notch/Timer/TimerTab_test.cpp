@@ -74,8 +74,9 @@ struct TimerTabFixture : ::testing::Test {
 TEST_F(TimerTabFixture, TheChooserOffersThePresetsAndAPomodoro) {
     EXPECT_FALSE(tab().showsCountdown());
     EXPECT_EQ(pills(), (QStringList{"5 min", "10 min", "25 min", "45 min", "60 min",
-                                    "Pomodoro · 25 min work, 5 break"}));
-    EXPECT_EQ(labels(), (QStringList{"Pick a time", "Times are set in Settings › Notch › Timer"}));
+                                    "Pomodoro · 25 min work, 5 min break"}));
+    EXPECT_EQ(labels(),
+              (QStringList{"Pick a time", "Times are set in Settings › Dynamic notch › Timer and Pomodoro"}));
     picture(QStringLiteral("chooser"));
 
     // A list written from outside can be empty: the Pomodoro start and the texts remain.
@@ -86,7 +87,7 @@ TEST_F(TimerTabFixture, TheChooserOffersThePresetsAndAPomodoro) {
     QStringList shown;
     for (const TimerPillButton* pill : emptyTab.findChildren<TimerPillButton*>())
         shown << pill->text();
-    EXPECT_EQ(shown, QStringList{"Pomodoro · 25 min work, 5 break"});
+    EXPECT_EQ(shown, QStringList{"Pomodoro · 25 min work, 5 min break"});
     view.reset();
     QImage image(QSize(560, 150) * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);

@@ -119,7 +119,7 @@ TEST_F(DropRouting, ADropOnTheAirDropZoneGoesThereEvenWithNoFileLeft) {
 TEST(AirDropPresenter, SaysWhyNothingIsSent) {
     Localization::setCurrentForTesting(AppLanguage::english);
     QStringList notices;
-    AirDropPresenter presenter([&](const QString& text, const QString& symbol, double seconds) {
+    AirDropPresenter presenter(true, [&](const QString& text, const QString& symbol, double seconds) {
         notices << text + u'|' + symbol;
         EXPECT_EQ(seconds, 1.6);
     });
@@ -165,7 +165,7 @@ protected:
     ShelfStore store{defaults, [](const QString&) { return true; }, standard,
                      std::chrono::system_clock::time_point(1'800'000'000s)};
     QStringList sent;
-    AirDropPresenter airDrop{[this](const QString& text, const QString&, double) { sent << text; }};
+    AirDropPresenter airDrop{true, [this](const QString& text, const QString&, double) { sent << text; }};
     FakeWorkspace workspace;
     NotchModel model{true, QSizeF(185, 32), QSizeF(609, 196)};
     std::vector<std::pair<QList<QUrl>, QUrl>> previews;
@@ -187,6 +187,29 @@ TEST_F(TrayTabTest, TheEmptyTrayAndThePlusButtonAddThroughThePicker) {
     picked.clear();
     QTest::mouseClick(&tab, Qt::LeftButton, {}, tab.airDropZone().center().toPoint());
     EXPECT_EQ(asked.last(), "Choose the files you want to send by AirDrop|Send by AirDrop");
+    Localization::setCurrentForTesting(std::nullopt);
+}
+
+// Without a sharing service the tray takes the whole tab: no zone to send to, no entry to send, and a
+// file dropped at the right edge stays in the tray.
+TEST_F(TrayTabTest, WithoutSharingNothingOffersToSend) {
+    Localization::setCurrentForTesting(AppLanguage::english);
+    AirDropPresenter none(false, [this](const QString& text, const QString&, double) { sent << text; });
+    TrayTabServices withoutSharing = services();
+    TrayTab plain(model, TrayTabServices{store, none, workspace, withoutSharing.now, withoutSharing.preview,
+                                         withoutSharing.choose});
+    plain.resize(tab.size());
+    EXPECT_TRUE(plain.airDropZone().isEmpty());
+    EXPECT_EQ(plain.trayZone().width(), plain.width());
+    QTest::mouseClick(&plain, Qt::LeftButton, {}, QPoint(plain.width() - 10, plain.height() / 2));
+    EXPECT_EQ(asked, QStringList{"Choose the files you want to keep at hand in the notch|Add"});
+
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/f1"));
+    store.add({url}, std::chrono::system_clock::time_point(1'800'000'000s));
+    std::unique_ptr<QMenu> menu(plain.menuFor(url, nullptr));
+    for (QAction* action : menu->actions())
+        EXPECT_NE(action->text(), QStringLiteral("Send by AirDrop"));
+    EXPECT_TRUE(sent.isEmpty());
     Localization::setCurrentForTesting(std::nullopt);
 }
 

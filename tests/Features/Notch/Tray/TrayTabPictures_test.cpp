@@ -62,7 +62,7 @@ TEST(TrayTabPictures, EveryState) {
     Defaults defaults, standard;
     ShelfStore store(
         defaults, [](const QString&) { return true; }, standard, now);
-    AirDropPresenter airDrop([](const QString&, const QString&, double) {});
+    AirDropPresenter airDrop(true, [](const QString&, const QString&, double) {});
     FakeWorkspace workspace;
     NotchModel model(true, QSizeF(185, 32), QSizeF(609, 196));
     model.setExpanded(true);
