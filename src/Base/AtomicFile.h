@@ -10,7 +10,8 @@ namespace kuvo {
 // Replaces a file's content in one step: readers see the old bytes or all of the new ones, never a part,
 // and a crash leaves one of the two on disk. The bytes go to a temporary file beside the target (hidden,
 // named after it, random ending), are flushed to disk, then renamed over the target, and the folder is
-// flushed too. On any failure the temporary file is removed and the target is untouched.
+// flushed too (unless the caller asks for no flush). On any failure the temporary file is removed and the
+// target is untouched.
 namespace AtomicFile {
 
 struct Options {
@@ -18,6 +19,9 @@ struct Options {
     mode_t mode = 0600;
     // An existing regular file at the path keeps its own permissions instead.
     bool keepMode = false;
+    // Flushes the file and its folder so a crash of the machine keeps the new content. Off for files that
+    // only matter while it runs (events read at once, liveness marks): readers still never see a part.
+    bool durable = true;
 };
 
 struct Result {
