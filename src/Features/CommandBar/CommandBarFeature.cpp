@@ -26,8 +26,8 @@ CommandBarFeature::CommandBarFeature(FeatureContext& context, KeepAwakeFeature& 
                   "Alt+Space and type: any Kuvo Control feature and any app, without remembering shortcuts.",
                   false, parent),
       context_(context), keepAwake_(keepAwake), tools_(tools), clipboard_(clipboard), sound_(sound),
-      panel_(std::make_unique<CommandBarPanelController>(*context.platform.windows,
-                                                         QCoreApplication::applicationPid())) {
+      panel_(std::make_unique<CommandBarPanelController>(
+          *context.platform.windows, *context.platform.pasteboard, QCoreApplication::applicationPid())) {
     scans_.setMaxThreadCount(1);
     background_ = [this](Scan scan, ScanDone done) {
         scans_.start([scan = std::move(scan), done = std::move(done)]() mutable {

@@ -17,6 +17,7 @@ class QKeyEvent;
 namespace kuvo {
 
 class CommandBarView;
+class Pasteboard;
 class KeyablePanel;
 class QueryInputView;
 
@@ -30,7 +31,8 @@ public:
     static constexpr int queryLimit = 256; // characters; a paste of megabytes still matches in bounded time
     static constexpr int topAboveMiddle = 329;
 
-    CommandBarPanelController(Windows& windows, std::int64_t ownPid, QObject* parent = nullptr);
+    CommandBarPanelController(Windows& windows, Pasteboard& pasteboard, std::int64_t ownPid,
+                              QObject* parent = nullptr);
     ~CommandBarPanelController() override;
 
     // Called with the chosen command; the panel stays open, closing is the caller's first step.
@@ -62,11 +64,14 @@ private:
     void resize();
     void placeOnScreenUnderTheMouse();
     void appendToQuery(const QString& text);
+    void paste();
     void removeLastCharacter();
     QRect screenArea(QPoint point) const;
 
     Windows& windows_;
+    Pasteboard& pasteboard_;
     std::int64_t ownPid_;
+    quint64 opening_ = 0;
     QString query_;
     std::vector<Command> results_;
     int selection_ = 0;
