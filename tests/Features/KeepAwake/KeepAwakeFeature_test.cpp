@@ -158,8 +158,10 @@ TEST_F(KeepAwakeFeatureTest, StartWaitsForTheSystemsAnswerWithoutHoldingTheCalle
     f.deactivate(Reason::manual);
     assertions.failSystem = true;
     f.activate();
+    h.settle();
     EXPECT_TRUE(h.toasts.isEmpty());
     assertions.answer();
+    h.settle();
     EXPECT_EQ(h.toasts, QStringList{QStringLiteral("Keep awake couldn't start")});
 }
 
