@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/ApplicationLaunchSteps.h"
+#include "App/LoopProbe.h"
 #include "KuvoKit/BrandIcon.h"
 #include "KuvoKit/KuvoMenuStyle.h"
 #include "Support/Defaults.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QTimer>
+#include <memory>
 
 namespace kuvo {
 
@@ -35,6 +37,9 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     AppDelegate delegate(services.context(), steps, std::move(options), [] { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    std::unique_ptr<LoopProbe> probe;
+    if (const QByteArray path = qgetenv("KUVO_LOOP_PROBE"); !path.isEmpty())
+        probe = std::make_unique<LoopProbe>(path.toStdString());
     return QApplication::exec();
 }
 

@@ -145,10 +145,11 @@ Result write(const std::string& requested, std::string_view bytes, Options optio
 
     if (::fchmod(file.get(), mode) != 0) return {errno};
     if (const int error = writeAll(file.get(), bytes)) return {error};
-    if (::fsync(file.get()) != 0) return {errno};
+    if (options.durable && ::fsync(file.get()) != 0) return {errno};
     if (const int error = file.close()) return {error};
     if (::rename(temporary.path.c_str(), path.c_str()) != 0) return {errno};
     temporary.placed = true;
+    if (!options.durable) return {};
 
     // Makes the rename itself durable; some file systems cannot flush a folder, which changes nothing here.
     if (OwnedFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); directory)

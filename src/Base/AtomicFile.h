@@ -11,7 +11,8 @@ namespace kuvo {
 // Replaces a file's content in one step: readers see the old bytes or all of the new ones, never a part,
 // and a crash leaves one of the two on disk. The bytes go to a temporary file beside the target (hidden,
 // named after it, random ending), are flushed to disk, then renamed over the target, and the folder is
-// flushed too. On any failure the temporary file is removed and the target is untouched.
+// flushed too (unless the caller asks for no flush). On any failure the temporary file is removed and the
+// target is untouched.
 namespace AtomicFile {
 
 struct Options {
@@ -22,6 +23,9 @@ struct Options {
     // A symbolic link at the path stays: the file it leads to is replaced, in that file's own folder. A link
     // to something other than a regular file (a device, a FIFO, a folder) fails with EINVAL.
     bool throughLinks = false;
+    // Flushes the file and its folder so a crash of the machine keeps the new content. Off for files that
+    // only matter while it runs (events read at once, liveness marks): readers still never see a part.
+    bool durable = true;
 };
 
 struct Result {

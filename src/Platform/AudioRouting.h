@@ -56,6 +56,11 @@ public:
     virtual bool isAvailable() const = 0;
     // The applications' streams that can be tapped, in the server's order.
     virtual std::vector<Stream> streams() = 0;
+    // The same list, handed to `done` on the main thread while `receiver` lives; a backend whose server
+    // may be slow reads it elsewhere, so the caller never waits. Here: at once.
+    virtual void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
+        if (receiver) done(streams());
+    }
 
     // A tap of `streams` (any of ours are left alone). `name` is a developer label.
     virtual Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams,

@@ -15,7 +15,8 @@ public:
     virtual ~Brightness() = default;
     // None without a built-in backlight or when it cannot be read.
     virtual std::optional<Reading> read() const = 0;
-    // False when the level could not be set.
+    // Asks for the level and returns at once (a key may be waiting on the answer); false when there is no
+    // backlight to set. A refusal that comes later is only logged.
     virtual bool write(int value) = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kuvo {
@@ -21,9 +23,13 @@ using PowerAssertionHandle = std::unique_ptr<PowerAssertion>;
 // Keeps the machine or its display from sleeping while an assertion is held.
 class PowerAssertions {
 public:
+    using Granted = std::function<void(PowerAssertionHandle)>;
+
     virtual ~PowerAssertions() = default;
-    // Takes an assertion named `name` (shown by the system's tools); none when it cannot be taken.
-    virtual PowerAssertionHandle create(PowerAssertionKind kind, const QString& name) = 0;
+    // Asks for an assertion named `name` (shown by the system's tools). `granted` runs on the main thread
+    // once the system has answered, with none when it cannot be taken; never when `receiver` is gone by
+    // then, and the assertion is released instead.
+    virtual void create(PowerAssertionKind kind, const QString& name, QObject* receiver, Granted granted) = 0;
 };
 
 } // namespace kuvo

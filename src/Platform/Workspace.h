@@ -19,8 +19,11 @@ public:
     virtual void openUrl(const QUrl& url) = 0;
     // Shows the file selected in the file manager, else opens its folder.
     virtual void revealFile(const QString& path) = 0;
+    // As last known, without asking anyone: false until the answer to `watchApplication` has come, and
+    // for an id not watched.
     virtual bool isRunning(const QString& applicationId) const = 0;
-    // Reports `applicationLaunched` and `applicationTerminated` for this id from now on.
+    // Reports `applicationLaunched` and `applicationTerminated` for this id from now on; an application
+    // found running when the watch begins is reported launched.
     virtual void watchApplication(const QString& applicationId) = 0;
 
 Q_SIGNALS:

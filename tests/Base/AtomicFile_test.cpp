@@ -61,9 +61,14 @@ TEST_F(AtomicFileTest, WritesAndReplacesWithTheModeAskedOrTheOneAlreadyThere) {
 
     EXPECT_TRUE(AtomicFile::write(path("empty"), ""));
     EXPECT_EQ(contents(path("empty")), "");
+    // Without the flush to disk (an event read at once) it is still one rename, mode and all.
+    EXPECT_TRUE(AtomicFile::write(path("event"), "fresh", {.durable = false}));
+    EXPECT_TRUE(AtomicFile::write(path("event"), "fresher", {.durable = false}));
+    EXPECT_EQ(contents(path("event")), "fresher");
+    EXPECT_EQ(modeOf(path("event")), 0600u);
     ::umask(mask);
-    EXPECT_EQ(entries(folder), (QStringList{QStringLiteral("empty"), QStringLiteral("settings.json"),
-                                            QStringLiteral("shared.json")}));
+    EXPECT_EQ(entries(folder), (QStringList{QStringLiteral("empty"), QStringLiteral("event"),
+                                            QStringLiteral("settings.json"), QStringLiteral("shared.json")}));
 }
 
 TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind) {

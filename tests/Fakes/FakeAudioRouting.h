@@ -2,9 +2,11 @@
 
 #include "Platform/AudioRouting.h"
 
+#include <QPointer>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace kuvo {
 
@@ -39,6 +41,19 @@ public:
 
     bool isAvailable() const override { return true; }
     std::vector<Stream> streams() override { return available; }
+    // A slow server: with `holdReads`, lists asked for wait for `answerReads`, which hands each the list
+    // as it is then.
+    bool holdReads = false;
+    std::size_t heldReads() const { return heldReads_.size(); }
+    void answerReads() {
+        auto held = std::exchange(heldReads_, {});
+        for (auto& read : held)
+            if (read.first) read.second(available);
+    }
+    void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) override {
+        if (!holdReads) return AudioRouting::readStreams(receiver, std::move(done));
+        heldReads_.emplace_back(receiver, std::move(done));
+    }
     Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
     Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
                                           const QString& name) override;
@@ -52,6 +67,7 @@ public:
 
 private:
     Result<std::uint32_t> add(TapRecord record);
+    std::vector<std::pair<QPointer<QObject>, std::function<void(std::vector<Stream>)>>> heldReads_;
     std::size_t created_ = 0;
     std::uint32_t nextId_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "Fakes/FakePowerAssertions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kuvo {
 
@@ -26,12 +27,31 @@ private:
 FakePowerAssertions::FakePowerAssertions() : held_(std::make_shared<HeldList>()) {}
 FakePowerAssertions::~FakePowerAssertions() = default;
 
-PowerAssertionHandle FakePowerAssertions::create(PowerAssertionKind kind, const QString& name) {
-    if (kind == PowerAssertionKind::preventIdleSystemSleep ? failSystem : failDisplay) return nullptr;
+void FakePowerAssertions::create(PowerAssertionKind kind, const QString& name, QObject* receiver,
+                                 Granted granted) {
+    Request request{kind, name, receiver, std::move(granted)};
+    if (holdAnswers)
+        unanswered_.push_back(std::move(request));
+    else
+        grant(std::move(request));
+}
+
+void FakePowerAssertions::answer() {
+    auto requests = std::exchange(unanswered_, {});
+    for (auto& request : requests)
+        grant(std::move(request));
+}
+
+void FakePowerAssertions::grant(Request request) {
+    if (request.kind == PowerAssertionKind::preventIdleSystemSleep ? failSystem : failDisplay) {
+        if (request.receiver) request.granted(nullptr);
+        return;
+    }
     ++created;
     const int id = nextId_++;
-    held_->emplace_back(id, Held{kind, name});
-    return std::make_unique<FakeAssertion>(held_, id);
+    held_->emplace_back(id, Held{request.kind, request.name});
+    auto handle = std::make_unique<FakeAssertion>(held_, id);
+    if (request.receiver) request.granted(std::move(handle));
 }
 
 std::vector<FakePowerAssertions::Held> FakePowerAssertions::held() const {

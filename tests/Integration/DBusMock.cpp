@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace kuvo::desktop {
 
 namespace {
@@ -24,6 +26,7 @@ DBusMock::DBusMock(const QString& templateName, const QString& busName, bool sys
 }
 
 DBusMock::~DBusMock() {
+    resume();
     process_.stop();
     // The name leaves the bus with the process; the next test must not see it.
     EXPECT_TRUE(waitUntil([this] { return !onBus(); }, 10s))
@@ -36,6 +39,14 @@ DBusMock DBusMock::logind() {
 
 DBusMock DBusMock::upower() {
     return DBusMock(QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"), true);
+}
+
+void DBusMock::pause() {
+    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+}
+
+void DBusMock::resume() {
+    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
 }
 
 bool DBusMock::onBus() const {

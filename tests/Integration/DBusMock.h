@@ -22,6 +22,9 @@ public:
 
     bool onBus() const;
     bool waitUntilOnBus() const;
+    // Stops the service (SIGSTOP) so calls to it go unanswered until it goes on (SIGCONT): a hung service.
+    void pause();
+    void resume();
 
     static DBusMock logind();
     static DBusMock upower();

@@ -108,6 +108,38 @@ TEST_F(KeepAwakeDesktopTest, EverySessionHoldsLogindInhibitorsUntilItEnds) {
     EXPECT_EQ(KeepAwakeEnding::decoded(stored->toUtf8()), keepAwake.lastEnding());
 }
 
+// logind hangs: starting from the menu returns at once, the menu still fills and opens, and the session
+// begins when logind answers.
+TEST_F(KeepAwakeDesktopTest, AHungLogindHoldsNothingAndTheSessionBeginsWhenItAnswers) {
+    KUVO_REQUIRE_DESKTOP();
+    DBusMock logind = DBusMock::logind();
+    ASSERT_TRUE(logind.waitUntilOnBus());
+    test.platform.powerAssertions = std::make_unique<LogindPowerAssertions>();
+    FeatureManager features(test.context);
+    KeepAwakeFeature& keepAwake = features.keepAwake();
+    StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
+    QMenu menu;
+    controller.fillMenu(menu);
+    QAction* start = desktop::menuAction(menu, QStringLiteral("Keep awake indefinitely"));
+    ASSERT_NE(start, nullptr);
+
+    logind.pause();
+    start->trigger();
+    EXPECT_FALSE(keepAwake.isActive());
+    controller.fillMenu(menu);
+    menu.popup(QPoint(200, 200));
+    EXPECT_TRUE(desktop::waitUntil([&] { return menu.isVisible(); }, 1s));
+    menu.hide();
+    EXPECT_TRUE(toasts.isEmpty());
+
+    logind.resume();
+    ASSERT_TRUE(desktop::waitUntil([&] { return keepAwake.isActive(); }));
+    EXPECT_TRUE(desktop::waitUntil([] { return inhibitors().size() == 2; }));
+    EXPECT_TRUE(toasts.isEmpty());
+    keepAwake.deactivate(Reason::manual);
+    EXPECT_TRUE(desktop::waitUntil([] { return inhibitors().isEmpty(); }));
+}
+
 using desktop::setCharger;
 using desktop::setPercentage;
 using desktop::setUpPower;
@@ -133,7 +165,7 @@ TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChar
     EXPECT_EQ(feature.battery().state(), (BatteryState{true, 50, false, false}));
 
     feature.activate();
-    ASSERT_TRUE(feature.isActive());
+    ASSERT_TRUE(desktop::waitUntil([&] { return feature.isActive(); }));
     setPercentage(31.0);
     ASSERT_TRUE(desktop::waitUntil([&] { return feature.battery().state().level == 31; }));
     setPercentage(30.0);

@@ -403,6 +403,22 @@ TEST_F(NotchBrightnessDesktop, BrightnessUpWritesThroughLogindAndShowsTheNotice)
     EXPECT_TRUE(desktop::waitUntil([] { return notchKeysIsland().height == 60; }));
 }
 
+// The key is answered before logind is: the keyboard goes on while logind hangs, and the level is
+// written once it answers.
+TEST_F(NotchBrightnessDesktop, AHungLogindHoldsNeitherTheKeyboardNorTheNewLevel) {
+    KeyTester xev;
+    ASSERT_TRUE(xev.start());
+    logind->pause();
+    notchKeysPress(QStringLiteral("XF86MonBrightnessUp"));
+    notchKeysPress(QStringLiteral("a"));
+    EXPECT_TRUE(xev.got("(keysym 0x61, a)")) << xev.seen.toStdString();
+    EXPECT_TRUE(desktop::waitUntil([] { return notchKeysIsland().height == 60; }));
+    EXPECT_EQ(brightness(), "500");
+    logind->resume();
+    EXPECT_TRUE(desktop::waitUntil([&] { return brightness() == "563"; })) << brightness().toStdString();
+    EXPECT_FALSE(xev.seen.contains("XF86MonBrightnessUp")); // the program took the key
+}
+
 TEST_F(NotchKeysDesktop, WithoutABacklightBrightnessKeysReachTheFocusedWindow) {
     KeyTester xev;
     ASSERT_TRUE(xev.start());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 namespace kuvo::desktop {
@@ -147,7 +148,16 @@ void PrivateSoundServer::kill() {
     process_.waitForFinished(5000);
 }
 
+void PrivateSoundServer::pause() {
+    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+}
+
+void PrivateSoundServer::resume() {
+    if (process_.processId() > 0) ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
+}
+
 void PrivateSoundServer::stop() {
+    resume();
     if (process_.state() == QProcess::NotRunning) return;
     process_.terminate();
     if (!process_.waitForFinished(5000)) kill();

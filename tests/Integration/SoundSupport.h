@@ -75,6 +75,9 @@ public:
     bool start();
     // As a crash would: no goodbye to its clients.
     void kill();
+    // Stops it (SIGSTOP), so it answers nothing until it goes on (SIGCONT): a hung server.
+    void pause();
+    void resume();
     void stop();
 
 private:

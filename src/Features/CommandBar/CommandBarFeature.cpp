@@ -28,7 +28,7 @@ CommandBarFeature::CommandBarFeature(FeatureContext& context, KeepAwakeFeature& 
       context_(context), keepAwake_(keepAwake), tools_(tools), clipboard_(clipboard), sound_(sound),
       panel_(std::make_unique<CommandBarPanelController>(
           *context.platform.windows, *context.platform.floatingPanels, *context.platform.displays,
-          QCoreApplication::applicationPid())) {
+          *context.platform.pasteboard, QCoreApplication::applicationPid())) {
     scans_.setMaxThreadCount(1);
     background_ = [this](Scan scan, ScanDone done) {
         scans_.start([scan = std::move(scan), done = std::move(done)]() mutable {

@@ -3,9 +3,9 @@
 #include "Features/CommandBar/CommandBarView.h"
 #include "Features/CommandBar/QueryInputView.h"
 #include "KuvoKit/KeyablePanel.h"
+#include "Platform/Pasteboard.h"
 #include "Support/Text.h"
 
-#include <QClipboard>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -36,13 +36,15 @@ QString commandPanelTrimmed(const QString& text) {
 } // namespace
 
 CommandBarPanelController::CommandBarPanelController(Windows& windows, FloatingPanels& floating,
-                                                     const Displays& displays, std::int64_t ownPid,
-                                                     QObject* parent)
-    : QObject(parent), windows_(windows), floating_(floating), displays_(displays), ownPid_(ownPid) {}
+                                                     const Displays& displays, Pasteboard& pasteboard,
+                                                     std::int64_t ownPid, QObject* parent)
+    : QObject(parent), windows_(windows), floating_(floating), displays_(displays), pasteboard_(pasteboard),
+      ownPid_(ownPid) {}
 
 CommandBarPanelController::~CommandBarPanelController() = default;
 
 void CommandBarPanelController::show(std::vector<Command> commands) {
+    ++opening_;
     previousWindow_ = windows_.activeWindow();
     all_ = std::move(commands);
     allTexts_.clear();
@@ -199,13 +201,19 @@ bool CommandBarPanelController::handleKey(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     // Ctrl plays the part of the other platform's Command key here; Super combinations are the desktop's.
     if (modifiers & Qt::ControlModifier) {
-        if (event->key() == Qt::Key_V) {
-            const QString text = QGuiApplication::clipboard()->text().trimmed();
-            if (!text.isEmpty()) appendToQuery(text);
-        }
+        if (event->key() == Qt::Key_V) paste();
         return true;
     }
     return (modifiers & Qt::MetaModifier) != 0;
+}
+
+void CommandBarPanelController::paste() {
+    // The owner answers when it will; by then this opening may be over.
+    pasteboard_.readText([self = QPointer(this), opening = opening_](const std::optional<QString>& text) {
+        if (!self || !self->shown_ || self->opening_ != opening || !text) return;
+        const QString trimmed = text->trimmed();
+        if (!trimmed.isEmpty()) self->appendToQuery(trimmed);
+    });
 }
 
 void CommandBarPanelController::commit(int index) {

@@ -19,6 +19,7 @@ namespace kuvo {
 class CommandBarView;
 class Displays;
 class FloatingPanels;
+class Pasteboard;
 class KeyablePanel;
 class QueryInputView;
 
@@ -34,7 +35,7 @@ public:
 
     // `floating` and `displays` make its panel as the other pop-ups' (level, rounded cut).
     CommandBarPanelController(Windows& windows, FloatingPanels& floating, const Displays& displays,
-                              std::int64_t ownPid, QObject* parent = nullptr);
+                              Pasteboard& pasteboard, std::int64_t ownPid, QObject* parent = nullptr);
     ~CommandBarPanelController() override;
 
     // Called with the chosen command; the panel stays open, closing is the caller's first step.
@@ -66,13 +67,16 @@ private:
     void resize();
     void placeOnScreenUnderTheMouse();
     void appendToQuery(const QString& text);
+    void paste();
     void removeLastCharacter();
     QRect screenArea(QPoint point) const;
 
     Windows& windows_;
     FloatingPanels& floating_;
     const Displays& displays_;
+    Pasteboard& pasteboard_;
     std::int64_t ownPid_;
+    quint64 opening_ = 0;
     QString query_;
     std::vector<Command> results_;
     int selection_ = 0;

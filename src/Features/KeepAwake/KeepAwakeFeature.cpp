@@ -117,9 +117,25 @@ ModuleItemLook KeepAwakeFeature::ownItemLook() const {
 }
 
 void KeepAwakeFeature::activate(std::optional<double> seconds) {
+    requestSession(seconds, false);
+}
+
+void KeepAwakeFeature::requestSession(std::optional<double> seconds, bool byTrigger) {
+    // The system answers when it will; a later start or a stop before then makes this one moot.
+    const quint64 request = ++startRequest_;
+    starting_ = true;
+    startingByTrigger_ = byTrigger;
+    assertions_.create(PowerAssertionKind::preventIdleSystemSleep, QString::fromUtf8(systemAssertionName),
+                       this, [this, request, seconds, byTrigger](PowerAssertionHandle assertion) {
+                           if (request != startRequest_) return;
+                           starting_ = false;
+                           beginSession(std::move(assertion), seconds, byTrigger);
+                       });
+}
+
+void KeepAwakeFeature::beginSession(PowerAssertionHandle assertion, std::optional<double> seconds,
+                                    bool byTrigger) {
     // The new assertion comes first: when it cannot be made, the running session is left as it was.
-    PowerAssertionHandle assertion = assertions_.create(PowerAssertionKind::preventIdleSystemSleep,
-                                                        QString::fromUtf8(systemAssertionName));
     if (!assertion) {
         qCWarning(lcKeepAwake) << "no se pudo crear la aserción de energía; la sesión no empieza";
         toast_.post(T("Keep awake couldn't start"), QStringLiteral("exclamationmark.triangle.fill"),
@@ -144,9 +160,13 @@ void KeepAwakeFeature::activate(std::optional<double> seconds) {
         // Notifications on this desktop need no permission beyond the service being there.
     }
     checkBattery(battery_->state());
+    // The battery check may already have ended it.
+    triggerSession_ = byTrigger && isActive();
 }
 
 void KeepAwakeFeature::deactivate(KeepAwakeEndReason reason) {
+    ++startRequest_; // a start still waiting on the system is called off
+    starting_ = false;
     timer_.reset();
     if (reason == KeepAwakeEndReason::manual && triggerSession_ && isActive() && triggerConditionHolds())
         triggerArmed_ = false; // the user's stop of an automatic session sticks while its cause lasts
@@ -166,6 +186,8 @@ void KeepAwakeFeature::deactivate(KeepAwakeEndReason reason) {
 }
 
 void KeepAwakeFeature::releaseSession() {
+    ++session_;
+    displayPending_ = false;
     systemAssertion_.reset();
     displayAssertion_.reset();
 }
@@ -203,10 +225,18 @@ void KeepAwakeFeature::setDeadline(std::optional<Time> deadline) {
 }
 
 void KeepAwakeFeature::applyDisplayAssertion() {
-    if (keepDisplayOn_ && !displayAssertion_) {
+    if (keepDisplayOn_ && isActive() && !displayAssertion_ && !displayPending_) {
         // Without it the session still keeps the machine awake.
-        displayAssertion_ = assertions_.create(PowerAssertionKind::preventIdleDisplaySleep,
-                                               QString::fromUtf8(displayAssertionName));
+        displayPending_ = true;
+        const quint64 session = session_;
+        assertions_.create(PowerAssertionKind::preventIdleDisplaySleep,
+                           QString::fromUtf8(displayAssertionName), this,
+                           [this, session](PowerAssertionHandle assertion) {
+                               if (session != session_) return;
+                               displayPending_ = false;
+                               if (keepDisplayOn_ && !displayAssertion_)
+                                   displayAssertion_ = std::move(assertion);
+                           });
     } else if (!keepDisplayOn_) {
         displayAssertion_.reset();
     }
@@ -246,13 +276,15 @@ bool KeepAwakeFeature::triggerConditionHolds() const {
 void KeepAwakeFeature::evaluateTriggers() {
     if (!isEnabled()) return;
     if (triggerConditionHolds()) {
-        if (isActive() || !triggerArmed_) return;
-        activate();
-        // The battery check inside activate may already have ended it.
-        triggerSession_ = isActive();
+        if (isActive() || starting_ || !triggerArmed_) return;
+        requestSession(std::nullopt, true);
         return;
     }
     triggerArmed_ = true;
+    if (starting_ && startingByTrigger_) {
+        ++startRequest_; // its cause went before the system answered
+        starting_ = false;
+    }
     if (isActive() && triggerSession_) deactivate(KeepAwakeEndReason::trigger);
 }
 

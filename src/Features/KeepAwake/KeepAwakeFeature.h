@@ -46,8 +46,9 @@ public:
     explicit KeepAwakeFeature(FeatureContext& context, QObject* parent = nullptr);
     ~KeepAwakeFeature() override;
 
-    // Starts a session, timed when `seconds` is given. The running session, if any, ends silently, but
-    // only once the new one holds its assertion; when it cannot, the running one goes on.
+    // Starts a session, timed when `seconds` is given, once the system grants its assertion; returns at
+    // once. The running session, if any, ends silently, but only once the new one holds its assertion;
+    // when it cannot, the running one goes on and the user is told. A stop before the answer calls it off.
     void activate(std::optional<double> seconds = std::nullopt);
     // Ends the running session, if any, recording and announcing it as the reason calls for.
     void deactivate(KeepAwakeEndReason reason);
@@ -100,6 +101,8 @@ Q_SIGNALS:
     void settingsChanged();
 
 private:
+    void requestSession(std::optional<double> seconds, bool byTrigger);
+    void beginSession(PowerAssertionHandle assertion, std::optional<double> seconds, bool byTrigger);
     void loadEnding();
     void record(const KeepAwakeEnding& ending);
     void setLastEnding(std::optional<KeepAwakeEnding> ending);
@@ -132,6 +135,11 @@ private:
     bool triggerSession_ = false;
     bool triggerArmed_ = true;
     bool keepDisplayOn_;
+    bool starting_ = false;
+    bool startingByTrigger_ = false;
+    bool displayPending_ = false;
+    quint64 startRequest_ = 0;
+    quint64 session_ = 0;
     PowerAssertionHandle systemAssertion_;
     PowerAssertionHandle displayAssertion_;
     ScheduledHandle timer_;

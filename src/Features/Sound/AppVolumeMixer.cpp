@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kuvo {
 
@@ -141,6 +142,8 @@ void AppVolumeMixer::stop() {
     timerInterval_.reset();
     engine_.stop();
     engineSignature_.clear();
+    ++reads_;
+    reading_ = readAgain_ = forceEngine_ = false;
 }
 
 void AppVolumeMixer::watchersChanged(int count) {
@@ -174,23 +177,41 @@ bool AppVolumeMixer::hasSomethingToApply() const {
 
 void AppVolumeMixer::refreshApps() {
     if (sampleMode_) return;
-    readRows();
-    syncEngine(false);
+    readRows(false);
 }
 
 void AppVolumeMixer::outputChanged() {
     if (sampleMode_) return;
-    readRows();
-    syncEngine(true);
+    readRows(true);
 }
 
-void AppVolumeMixer::readRows() {
+void AppVolumeMixer::readRows(bool forceEngine) {
+    // The server answers when it will: one read at a time, and what asked meanwhile runs once after it.
+    forceEngine_ = forceEngine_ || forceEngine;
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    const bool force = std::exchange(forceEngine_, false);
+    services_.routing.readStreams(this,
+                                  [this, force, ask = reads_](std::vector<AudioRouting::Stream> streams) {
+                                      if (ask != reads_ || sampleMode_)
+                                          return; // stopped since it was asked for
+                                      reading_ = false;
+                                      showRows(streams);
+                                      syncEngine(force);
+                                      if (std::exchange(readAgain_, false)) readRows(false);
+                                  });
+}
+
+void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) {
     struct Group {
         AudioApp row;
         std::size_t order;
     };
     std::map<QString, Group> groups;
-    for (const AudioRouting::Stream& stream : services_.routing.streams()) {
+    for (const AudioRouting::Stream& stream : streams) {
         if (stream.pid <= 0 || stream.pid == services_.ownPid) continue;
         const std::int32_t owner = stream.ownerPid > 0 ? stream.ownerPid : stream.pid;
         if (owner == services_.ownPid) continue;

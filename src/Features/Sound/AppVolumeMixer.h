@@ -3,6 +3,7 @@
 #include "Features/Sound/AudioApp.h"
 #include "Features/Sound/MixEngine.h"
 #include "KuvoKit/WatchCount.h"
+#include "Platform/AudioRouting.h"
 #include "Platform/Scheduler.h"
 
 #include <QObject>
@@ -105,7 +106,8 @@ private:
     void saveEQ();
     void rescheduleTimer();
     void watchersChanged(int count);
-    void readRows();
+    void readRows(bool forceEngine);
+    void showRows(const std::vector<AudioRouting::Stream>& streams);
     bool publishRows(std::vector<AudioApp> rows);
     void forgetEndedProcesses();
     std::vector<AudioApp> tappedApps() const;
@@ -127,6 +129,10 @@ private:
     ScheduledHandle timer_;
     std::optional<std::chrono::milliseconds> timerInterval_;
     QStringList engineSignature_;
+    quint64 reads_ = 0;
+    bool reading_ = false;
+    bool readAgain_ = false;
+    bool forceEngine_ = false;
     std::uint32_t engineOutput_ = 0;
     QMetaObject::Connection listener_;
     bool sampleMode_ = false;

@@ -83,7 +83,16 @@ std::optional<QByteArray> ScreenshotCapture::pngData(const QImage& image) {
 }
 
 void ScreenshotCapture::copy(const QImage& image, const QString& symbol, const std::optional<QString>& note) {
-    const auto png = encoder_ ? encoder_(image) : std::nullopt;
+    // A scrolling picture may be tens of thousands of rows: encoded off the main thread, then placed.
+    if (!encoding_) encoding_ = std::make_unique<SerialWorkQueue>(*this, encodingRunner_);
+    encoding_->run([image, encoder = encoder_] { return encoder ? encoder(image) : std::nullopt; },
+                   [this, size = image.size(), symbol, note](const std::optional<QByteArray>& png) {
+                       place(png, size, symbol, note);
+                   });
+}
+
+void ScreenshotCapture::place(const std::optional<QByteArray>& png, QSize size, const QString& symbol,
+                              const std::optional<QString>& note) {
     if (!png) {
         services_.toast.post(T("Couldn't copy the screenshot"),
                              QStringLiteral("exclamationmark.triangle.fill"), 1.6);
@@ -93,7 +102,7 @@ void ScreenshotCapture::copy(const QImage& image, const QString& symbol, const s
     if (note)
         services_.toast.post(T("Screenshot copied, %@", *note), symbol, 4.0);
     else
-        services_.toast.post(T("Screenshot copied · %@×%@ px", qint64(image.width()), qint64(image.height())),
+        services_.toast.post(T("Screenshot copied · %@×%@ px", qint64(size.width()), qint64(size.height())),
                              symbol, 1.6);
 }
 

@@ -33,8 +33,8 @@ public:
     void begin(Mode mode = Mode::area);
     // A finished selection, in global bottom-left points.
     void selected(const QRectF& rect, Mode mode = Mode::area);
-    // Puts `image` on the clipboard and confirms. Encoded first: when that fails the clipboard keeps what it
-    // had and a toast says so.
+    // Puts `image` on the clipboard and confirms. Encoded first, off the main thread: when that fails the
+    // clipboard keeps what it had and a toast says so.
     void copy(const QImage& image, const QString& symbol, const std::optional<QString>& note = std::nullopt);
     static std::optional<QByteArray> pngData(const QImage& image);
     void setEncoder(Encoder encoder) { encoder_ = std::move(encoder); }
@@ -43,14 +43,21 @@ public:
     ScrollingSession* scrolling() const { return scrolling_.get(); }
     // Runs the scrolling captures' tracker jobs; tests run them at once.
     void setScrollingRunner(SerialWorkQueue::Runner runner) { scrollingRunner_ = std::move(runner); }
+    // Runs the encodings; tests run them at once. Set before the first copy.
+    void setEncodingRunner(SerialWorkQueue::Runner runner) { encodingRunner_ = std::move(runner); }
 
 private:
+    void place(const std::optional<QByteArray>& png, QSize size, const QString& symbol,
+               const std::optional<QString>& note);
+
     ScreenToolServices services_;
     OverlaySession session_;
     std::unique_ptr<ScrollingSession> scrolling_;
     SerialWorkQueue::Runner scrollingRunner_;
     Encoder encoder_ = &ScreenshotCapture::pngData;
     ScheduledHandle pending_;
+    SerialWorkQueue::Runner encodingRunner_;
+    std::unique_ptr<SerialWorkQueue> encoding_; // last: gone first, so no encoding comes back to the rest
 };
 
 } // namespace kuvo

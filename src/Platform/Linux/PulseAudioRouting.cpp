@@ -1,8 +1,10 @@
 #include "Platform/Linux/PulseAudioRouting.h"
 
 #include "Platform/Linux/ProcessOwner.h"
+#include "Support/SerialWorkQueue.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,11 +65,17 @@ std::string inputProperty(const pa_proplist* list, const char* key) {
 
 } // namespace
 
-PulseAudioRouting::PulseAudioRouting(std::string server) : pulse_("Kuvo Control Mixer", std::move(server)) {
+PulseAudioRouting::PulseAudioRouting(std::string server)
+    : pulse_("Kuvo Control Mixer", std::move(server)),
+      reader_(std::make_unique<SerialWorkQueue>(readerOwner_)) {
     pulse_.open(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
+    // A listing still running uses this object: it ends within the server's answer bound.
+    closing_ = true;
+    reader_->finish(PulseConnection::answerBound + std::chrono::seconds(1));
+    reader_.reset();
     while (!mixers_.empty()) {
         const auto id = mixers_.begin()->first;
         stopMixer(id);
@@ -242,7 +250,7 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
         if (input.name.empty()) input.name = info->name ? info->name : "";
         l->inputs.push_back(std::move(input));
     };
-    pulse_.await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
+    listed_ = pulse_.await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
     for (auto& input : listing.inputs)
         input.own = isOurs(input);
     return listing.inputs;
@@ -379,10 +387,15 @@ bool PulseAudioRouting::isAvailable() const {
 }
 
 std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
+    return listStreams().value_or(std::vector<Stream>());
+}
+
+std::optional<std::vector<AudioRouting::Stream>> PulseAudioRouting::listStreams() {
     std::vector<Stream> result;
     if (!pulse_.loop()) return result;
     pa_threaded_mainloop_lock(pulse_.loop());
-    if (ready())
+    bool answered = true;
+    if (ready()) {
         for (const auto& input : inputs())
             if (!input.own)
                 result.push_back({.id = input.index,
@@ -390,7 +403,11 @@ std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
                                   .applicationId = QString::fromStdString(input.applicationId),
                                   .name = QString::fromStdString(input.name),
                                   .running = !input.corked});
+        // A server that is there but said nothing in time is hung, not empty.
+        answered = listed_ || !pulse_.isReady();
+    }
     pa_threaded_mainloop_unlock(pulse_.loop());
+    if (!answered) return std::nullopt;
     for (Stream& stream : result) {
         const ProcessOwner owner = processOwner(stream.pid);
         stream.ownerPid = owner.pid;
@@ -398,6 +415,19 @@ std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
         stream.processName = owner.name;
     }
     return result;
+}
+
+void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
+    // A hung server is asked again until it answers or goes; the caller keeps what it had meanwhile.
+    reader_->run(
+        [this] {
+            while (!closing_)
+                if (auto list = listStreams()) return std::move(*list);
+            return std::vector<Stream>();
+        },
+        [receiver = QPointer(receiver), done = std::move(done)](std::vector<Stream> list) {
+            if (receiver) done(std::move(list));
+        });
 }
 
 AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vector<std::uint32_t>& streams,

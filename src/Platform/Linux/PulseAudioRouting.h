@@ -8,11 +8,14 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pulse/pulseaudio.h>
 
 namespace kuvo {
+
+class SerialWorkQueue;
 
 // Taps and the mixer on libpulse. Tapped applications' streams are moved to a null sink of ours (so the
 // real output no longer hears them) and each is recorded on that sink's monitor; the global tap moves
@@ -40,6 +43,8 @@ public:
 
     bool isAvailable() const override;
     std::vector<Stream> streams() override;
+    // On a worker of its own: the listing waits on the server and the owners are read under /proc.
+    void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) override;
     Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
     Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
                                           const QString& name) override;
@@ -103,10 +108,14 @@ private:
     static void onRead(pa_stream* stream, std::size_t bytes, void* capture);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* mixer);
 
+    // Takes the server lock. None when the server is there but did not answer in time.
+    std::optional<std::vector<Stream>> listStreams();
+
     // All below with the server lock held.
     bool ready();
     void forgetConnection();
     int error() const;
+    // Sets `listed_`: whether the server answered the listing in time.
     std::vector<InputInfo> inputs();
     std::optional<std::uint32_t> sinkIndex(const std::string& name);
     int ensureSink(OwnSink& sink);
@@ -119,6 +128,10 @@ private:
     Tap* globalTap();
 
     PulseConnection pulse_;
+    bool listed_ = false;
+    std::atomic<bool> closing_ = false;
+    QObject readerOwner_;
+    std::unique_ptr<SerialWorkQueue> reader_;
     PulseLeftovers leftovers_; // loop thread
     bool settled_ = false;     // leftovers cleared on this connection
     OwnSink mixerSink_{mixerSinkName, "Kuvo Control Mixer"};

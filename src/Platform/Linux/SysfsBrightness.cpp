@@ -1,7 +1,9 @@
 #include "Platform/Linux/SysfsBrightness.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -68,12 +70,12 @@ bool SysfsBrightness::write(int value) {
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1/session/auto"),
         QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetBrightness"));
     call << QStringLiteral("backlight") << name << static_cast<quint32>(std::max(0, value));
-    // A key waits on this answer, so it may not wait long.
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 500);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        qCInfo(lcSysfsBrightness) << "SetBrightness rechazado:" << reply.errorName();
-        return false;
-    }
+    // The key that asked has already been answered; a slow logind only delays the new level.
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), &calls_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        if (done->isError()) qCInfo(lcSysfsBrightness) << "SetBrightness rechazado:" << done->error().name();
+    });
     return true;
 }
 

@@ -2,13 +2,14 @@
 
 #include "Platform/Brightness.h"
 
+#include <QObject>
 #include <QString>
 
 namespace kuvo {
 
 // The built-in display's backlight under <sysfs root>/class/backlight: the first device of type firmware,
 // then platform, then raw. Levels are written through logind's SetBrightness on the caller's session,
-// which needs no privileges for the active session.
+// which needs no privileges for the active session; the call is sent without waiting for its answer.
 class SysfsBrightness : public Brightness {
 public:
     // `sysfsRoot` is $KUVO_SYSFS_ROOT when set, else /sys.
@@ -23,6 +24,7 @@ public:
 
 private:
     QString root_;
+    QObject calls_; // owns the calls still waiting for their answer
 };
 
 } // namespace kuvo

@@ -3,7 +3,6 @@
 #include "Platform/SystemSleep.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
@@ -56,10 +55,18 @@ void XdgWorkspace::revealFile(const QString& path) {
 }
 
 bool XdgWorkspace::isRunning(const QString& applicationId) const {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()) return false;
-    const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(applicationId);
-    return reply.isValid() && reply.value();
+    return running_.contains(applicationId);
+}
+
+void XdgWorkspace::setRunning(const QString& applicationId, bool running) {
+    if (running == running_.contains(applicationId)) return;
+    if (running) {
+        running_.insert(applicationId);
+        Q_EMIT applicationLaunched(applicationId);
+    } else {
+        running_.remove(applicationId);
+        Q_EMIT applicationTerminated(applicationId);
+    }
 }
 
 void XdgWorkspace::watchApplication(const QString& applicationId) {
@@ -69,10 +76,23 @@ void XdgWorkspace::watchApplication(const QString& applicationId) {
     auto* watcher =
         new QDBusServiceWatcher(applicationId, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
-            [this](const QString& name) { Q_EMIT applicationLaunched(name); });
+            [this](const QString& name) { setRunning(name, true); });
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this](const QString& name) { Q_EMIT applicationTerminated(name); });
+            [this](const QString& name) { setRunning(name, false); });
     watchers_.insert(applicationId, watcher);
+    // Whether it already runs; an owner change that comes first has the last word.
+    auto call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    call << applicationId;
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, pending, &QObject::deleteLater);
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, applicationId](QDBusPendingCallWatcher* answer) {
+                answer->deleteLater();
+                const QDBusReply<bool> owned = *answer;
+                if (owned.isValid()) setRunning(applicationId, owned.value());
+            });
 }
 
 } // namespace kuvo

@@ -3,6 +3,7 @@
 #include "Platform/Workspace.h"
 
 #include <QHash>
+#include <QSet>
 
 class QDBusServiceWatcher;
 
@@ -13,7 +14,8 @@ class SystemSleep;
 namespace kuvo {
 
 // Links and files go to xdg-open (one argument, no shell); "show in the file manager" is
-// org.freedesktop.FileManager1.ShowItems. An application runs while its id owns its session-bus name;
+// org.freedesktop.FileManager1.ShowItems. An application runs while its id owns its session-bus name,
+// followed by its owner changes and never asked for synchronously;
 // wake is the platform's one sleep watcher's, time-zone changes come from timedated.
 class XdgWorkspace : public Workspace {
     Q_OBJECT
@@ -30,7 +32,10 @@ private Q_SLOTS:
                                    const QStringList& invalidated);
 
 private:
+    void setRunning(const QString& applicationId, bool running);
+
     QHash<QString, QDBusServiceWatcher*> watchers_;
+    QSet<QString> running_;
 };
 
 } // namespace kuvo

@@ -292,14 +292,36 @@ TEST_F(CommandBarTest, KeysEditTheQueryAtItsEndOnly) {
     EXPECT_EQ(panel().query(), "");
     EXPECT_TRUE(panel().shown());
 
-    QGuiApplication::clipboard()->setText("   word\n");
+    test.pasteboard->copyText(QStringLiteral("   word\n"));
     key(Qt::Key_V, Qt::ControlModifier);
     key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(panel().query(), "wordword");
     // A paste of megabytes is capped.
-    QGuiApplication::clipboard()->setText(QString(4 << 20, QLatin1Char('x')) + QChar(0x7));
+    test.pasteboard->copyText(QString(4 << 20, QLatin1Char('x')) + QChar(0x7));
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(panel().query().size(), CommandBarPanelController::queryLimit);
+}
+
+// The clipboard's owner answers when it will: the panel goes on meanwhile, and a late answer lands only
+// in the opening that asked for it.
+TEST_F(CommandBarTest, PasteWaitsOnNoOwnerAndALateAnswerReachesOnlyItsOwnOpening) {
+    bar().toggle();
+    ASSERT_TRUE(panel().shown());
+    test.pasteboard->holdReads = true;
+    test.pasteboard->copyText(QStringLiteral("word"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "");
+    type("a");
+    EXPECT_EQ(panel().query(), "a");
+    test.pasteboard->answerReads();
+    EXPECT_EQ(panel().query(), "aword");
+
+    key(Qt::Key_V, Qt::ControlModifier);
+    bar().toggle();
+    bar().toggle();
+    ASSERT_TRUE(panel().shown());
+    test.pasteboard->answerReads();
+    EXPECT_EQ(panel().query(), "");
 }
 
 TEST_F(CommandBarTest, HoldingReturnRunsOnceAndAnEmptyListCloses) {

@@ -123,6 +123,77 @@ TEST_F(KeepAwakeFeatureTest, FailedStartKeepsTheRunningSessionAndSaysSo) {
     EXPECT_EQ(h.test.scheduler->pendingCount(), 0u);
 }
 
+// A slow system: starting returns at once, the session begins (or fails) when the answer comes, and a
+// stop or a later start before then calls the waiting one off.
+TEST_F(KeepAwakeFeatureTest, StartWaitsForTheSystemsAnswerWithoutHoldingTheCaller) {
+    KeepAwakeFeature& f = h.make();
+    auto& assertions = *h.test.powerAssertions;
+    assertions.holdAnswers = true;
+
+    f.activate(600);
+    EXPECT_FALSE(f.isActive());
+    EXPECT_FALSE(f.deadline());
+    assertions.answer(); // the system assertion; the display one is asked for now
+    EXPECT_TRUE(f.isActive());
+    EXPECT_TRUE(f.deadline());
+    EXPECT_FALSE(f.holdsDisplayAssertion());
+    assertions.answer();
+    EXPECT_TRUE(f.holdsDisplayAssertion());
+
+    f.activate();
+    f.deactivate(Reason::manual); // stopped before the answer
+    assertions.answer();
+    EXPECT_FALSE(f.isActive());
+    EXPECT_TRUE(assertions.held().empty());
+
+    f.activate(60);
+    f.activate(); // the later start wins
+    assertions.answer();
+    assertions.answer();
+    EXPECT_TRUE(f.isActive());
+    EXPECT_FALSE(f.deadline());
+    EXPECT_EQ(h.systemAssertions(), 1);
+    EXPECT_EQ(h.displayAssertions(), 1);
+
+    f.deactivate(Reason::manual);
+    assertions.failSystem = true;
+    f.activate();
+    h.settle();
+    EXPECT_TRUE(h.toasts.isEmpty());
+    assertions.answer();
+    h.settle();
+    EXPECT_EQ(h.toasts, QStringList{QStringLiteral("Keep awake couldn't start")});
+}
+
+TEST_F(KeepAwakeFeatureTest, SessionEndingBeforeItsDisplayAssertionArrivesReleasesIt) {
+    KeepAwakeFeature& f = h.make();
+    auto& assertions = *h.test.powerAssertions;
+    f.activate();
+    f.deactivate(Reason::manual);
+    assertions.holdAnswers = true;
+    f.activate();
+    assertions.answer();
+    ASSERT_TRUE(f.isActive());
+    f.deactivate(Reason::manual); // the display request is still out
+    assertions.answer();
+    EXPECT_TRUE(assertions.held().empty());
+    EXPECT_EQ(assertions.unanswered(), 0u);
+}
+
+TEST_F(KeepAwakeFeatureTest, TriggerGoneBeforeTheAnswerStartsNothing) {
+    KeepAwakeFeature& f = h.make();
+    h.test.powerAssertions->holdAnswers = true;
+    f.setAwakeWhilePluggedIn(true);
+    h.battery(80, true);
+    EXPECT_EQ(h.test.powerAssertions->unanswered(), 1u);
+    h.battery(80, true); // still plugged in: no second request
+    EXPECT_EQ(h.test.powerAssertions->unanswered(), 1u);
+    h.battery(80, false);
+    h.test.powerAssertions->answer();
+    EXPECT_FALSE(f.isActive());
+    EXPECT_TRUE(h.test.powerAssertions->held().empty());
+}
+
 TEST_F(KeepAwakeFeatureTest, MissingDisplayAssertionLeavesTheSessionRunning) {
     KeepAwakeFeature& f = h.make();
     h.test.powerAssertions->failDisplay = true;

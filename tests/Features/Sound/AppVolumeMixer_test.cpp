@@ -315,6 +315,32 @@ TEST_F(AppVolumeMixerTest, TheEngineRestartsOnlyWhenWhatItTapsOrWhereItPlaysChan
     EXPECT_EQ(*test.defaults.object(QString::fromUtf8(SoundSettings::appEQ)), Json::object());
 }
 
+// The stream list comes when the server answers: nothing waits for it, reads asked for meanwhile run once
+// after it, and an answer that finds the mixer stopped changes nothing.
+TEST_F(AppVolumeMixerTest, StreamListsArriveWhenTheServerAnswersAndNeverAfterAStop) {
+    test.defaults.set(QString::fromUtf8(SoundSettings::appVolumes), Json{{"org.a", 0.5}});
+    play(50, 500, true, QStringLiteral("org.a"));
+    test.routing->holdReads = true;
+    mixer().start();
+    EXPECT_TRUE(mixer().apps().empty());
+    EXPECT_EQ(engineStarts(), 0u);
+    mixer().refreshApps();
+    mixer().outputChanged();
+    EXPECT_EQ(test.routing->heldReads(), 1u) << "one read at a time";
+    test.routing->answerReads();
+    EXPECT_EQ(keys(), QStringList{"org.a"});
+    EXPECT_EQ(engineStarts(), 1u);
+    ASSERT_EQ(test.routing->heldReads(), 1u) << "the reads asked for meanwhile, as one";
+    test.routing->answerReads();
+    EXPECT_EQ(engineStarts(), 2u) << "the output change asked for a rebuilt engine";
+
+    mixer().refreshApps();
+    mixer().stop();
+    test.routing->answerReads();
+    EXPECT_EQ(engineStarts(), 2u);
+    EXPECT_TRUE(test.routing->mixers.empty());
+}
+
 TEST_F(AppVolumeMixerTest, EngineErrorsAreShownAndKeptUntilAStartSucceeds) {
     test.routing->mixerStatus = 3;
     play(60, 600, true, QStringLiteral("org.a"));

@@ -49,6 +49,7 @@ struct CaptureTest : ::testing::Test {
         window.pid = 55;
         test.windows->add(window);
         test.windows->setActive(front);
+        tools.screenshots().setEncodingRunner([](std::function<void()> job) { job(); });
     }
     ~CaptureTest() override { Localization::setCurrentForTesting(std::nullopt); }
 

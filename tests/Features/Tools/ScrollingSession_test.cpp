@@ -78,9 +78,11 @@ struct SessionTest : ::testing::Test {
             return std::make_unique<SessionReader>(screen);
         };
         // The tracker's jobs run in order on this thread, between the test's looks.
-        tools.screenshots().setScrollingRunner([](std::function<void()> job) {
+        const auto onThisThread = [](std::function<void()> job) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(job), Qt::QueuedConnection);
-        });
+        };
+        tools.screenshots().setScrollingRunner(onThisThread);
+        tools.screenshots().setEncodingRunner(onThisThread);
     }
     ~SessionTest() override { Localization::setCurrentForTesting(std::nullopt); }
 

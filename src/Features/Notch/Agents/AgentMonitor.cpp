@@ -291,7 +291,8 @@ void AgentMonitor::stopWatching() {
 }
 
 void AgentMonitor::writeHeartbeat() const {
-    AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()));
+    // A liveness mark on the main thread: it must not wait on the disk, and a crash makes it moot anyway.
+    AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()), {.durable = false});
 }
 
 void AgentMonitor::drainInbox() {

@@ -12,7 +12,8 @@
 
 namespace kuvo {
 
-ShelfPreview::ShelfPreview(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+ShelfPreview::ShelfPreview(QWidget* parent, SerialWorkQueue::Runner runner)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), reader_(*this, std::move(runner)) {
     setWindowTitle(QStringLiteral("Kuvo Control"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(520, 420);
@@ -33,33 +34,58 @@ void ShelfPreview::step(int by) {
     load();
 }
 
-void ShelfPreview::load() {
-    kind_ = Kind::other;
-    image_ = QImage();
-    text_.clear();
-    if (items_.isEmpty()) return update();
-    const QString path = items_[index_].toLocalFile();
-    setWindowTitle(QFileInfo(path).fileName());
+namespace {
+
+struct ShelfContent {
+    ShelfPreview::Kind kind = ShelfPreview::Kind::other;
+    QImage image;
+    QString text;
+};
+
+// Off the main thread: a large picture takes a while to decode.
+ShelfContent shelfContent(const QString& path) {
+    ShelfContent content;
     const QFileInfo info(path);
     // Regular files only: a FIFO or a device in the tray must not hang the preview.
-    if (!info.isFile()) return update();
+    if (!info.isFile()) return content;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.name().startsWith(u"image/") && info.size() <= imageLimit) {
+    if (type.name().startsWith(u"image/") && info.size() <= ShelfPreview::imageLimit) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() <= 64LL * 1024 * 1024) {
-            image_ = reader.read();
-            if (!image_.isNull()) kind_ = Kind::image;
+            content.image = reader.read();
+            if (!content.image.isNull()) content.kind = ShelfPreview::Kind::image;
         }
     } else if (type.inherits(QStringLiteral("text/plain"))) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            text_ = QString::fromUtf8(file.read(textLimit));
-            kind_ = Kind::text;
+            content.text = QString::fromUtf8(file.read(ShelfPreview::textLimit));
+            content.kind = ShelfPreview::Kind::text;
         }
     }
+    return content;
+}
+
+} // namespace
+
+void ShelfPreview::load() {
+    kind_ = Kind::other;
+    image_ = QImage();
+    text_.clear();
+    const quint64 ticket = ++loads_;
+    if (items_.isEmpty()) return update();
+    const QString path = items_[index_].toLocalFile();
+    setWindowTitle(QFileInfo(path).fileName());
     update();
+    reader_.run([path] { return shelfContent(path); },
+                [this, ticket](ShelfContent content) {
+                    if (ticket != loads_) return; // the user paged on meanwhile
+                    kind_ = content.kind;
+                    image_ = std::move(content.image);
+                    text_ = std::move(content.text);
+                    update();
+                });
 }
 
 void ShelfPreview::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/SerialWorkQueue.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -9,7 +11,8 @@
 namespace kuvo {
 
 // A small preview of the tray's files: an image drawn to fit, the start of a text file, or the file's
-// icon and name for anything else. Left and right page through the files, Escape closes.
+// icon and name for anything else, read off the main thread. Left and right page through the files,
+// Escape closes.
 class ShelfPreview : public QWidget {
     Q_OBJECT
 public:
@@ -18,7 +21,8 @@ public:
     static constexpr qint64 textLimit = 64 * 1024;
     static constexpr qint64 imageLimit = 64 * 1024 * 1024;
 
-    explicit ShelfPreview(QWidget* parent = nullptr);
+    // Files are read by `runner` (a worker of its own when empty); tests read them at once.
+    explicit ShelfPreview(QWidget* parent = nullptr, SerialWorkQueue::Runner runner = {});
 
     // Starts on `selected`, the first file when it is not among `urls`.
     void show(const QList<QUrl>& urls, const QUrl& selected);
@@ -39,6 +43,8 @@ private:
     Kind kind_ = Kind::other;
     QImage image_;
     QString text_;
+    quint64 loads_ = 0;
+    SerialWorkQueue reader_; // last: gone first, so no reading comes back to the rest
 };
 
 } // namespace kuvo

@@ -257,7 +257,23 @@ TEST(ShelfPreview, PagesThroughTheTrayFromTheChosenFile) {
         urls << QUrl::fromLocalFile(path);
     }
     QImage(8, 8, QImage::Format_RGB32).save(urls[0].toLocalFile());
-    ShelfPreview preview;
+    // Reads held until the test lets them run: a read the user paged past never lands.
+    std::vector<std::function<void()>> reads;
+    ShelfPreview held(nullptr, [&reads](std::function<void()> read) { reads.push_back(std::move(read)); });
+    held.show(urls, urls[1]);
+    EXPECT_EQ(held.kind(), ShelfPreview::Kind::other);
+    QTest::keyClick(&held, Qt::Key_Right);
+    ASSERT_EQ(reads.size(), 2u);
+    reads[0]();
+    EXPECT_EQ(held.kind(), ShelfPreview::Kind::other);
+    reads[1]();
+    EXPECT_EQ(held.kind(), ShelfPreview::Kind::other); // c.bin
+    QTest::keyClick(&held, Qt::Key_Left);
+    reads[2]();
+    EXPECT_EQ(held.kind(), ShelfPreview::Kind::text);
+    held.close();
+
+    ShelfPreview preview(nullptr, [](std::function<void()> read) { read(); });
     preview.show(urls, urls[2]);
     EXPECT_EQ(preview.index(), 2);
     EXPECT_EQ(preview.kind(), ShelfPreview::Kind::other);

@@ -140,7 +140,10 @@ void run() {
         if (!listener) finish();
     }
     const auto bytes = event->encoded();
-    if (!bytes || !AtomicFile::write(AgentPaths::inbox() + '/' + event->fileName(), *bytes)) {
+    // The monitor reads the event while it is fresh: a rename keeps it from reading a part, and nothing
+    // needs it to outlive a crash, so the agent waits on no flush to disk.
+    if (!bytes ||
+        !AtomicFile::write(AgentPaths::inbox() + '/' + event->fileName(), *bytes, {.durable = false})) {
         if (listener) listener->close();
         finish();
     }
