@@ -3,8 +3,8 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/ApplicationLaunchSteps.h"
+#include "Platform/Paths.h"
 #include "Support/Defaults.h"
-#include "Support/Paths.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "Support/Defaults.h"
 
 #include "Base/AtomicFile.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "Features/Sound/SoundPage.h"
 #include "Features/Sound/SoundTab.h"
 #include "Platform/Platform.h"
+#include "Platform/Shortcut.h"
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
-#include "Support/Shortcut.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
 

@@ -1,7 +1,7 @@
 #include "Features/Windows/WindowLayoutFile.h"
 
 #include "Base/AtomicFile.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
