@@ -7,7 +7,6 @@
 #include "KuvoKit/BrandIcon.h"
 #include "KuvoKit/KuvoMenuStyle.h"
 #include "Support/Defaults.h"
-#include "Support/Paths.h"
 
 #include <QApplication>
 #include <QStyle>

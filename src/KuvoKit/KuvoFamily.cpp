@@ -1,6 +1,6 @@
 #include "KuvoKit/KuvoFamily.h"
 
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "KuvoKit/KuvoMotion.h"
 
 #include "KuvoKit/KuvoFamily.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "KuvoKit/KuvoOnboardingState.h"
 
+#include "Platform/Paths.h"
 #include "Support/Defaults.h"
-#include "Support/Paths.h"
 
 #include <QDir>
 

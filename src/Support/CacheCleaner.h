@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Platform/Scheduler.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 namespace kuvo {
 

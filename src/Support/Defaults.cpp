@@ -3,9 +3,9 @@
 #include "Base/AtomicFile.h"
 #include "Base/BoundedFile.h"
 #include "Base/PrivateFolder.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
+#include "Platform/SerialWorkQueue.h"
 #include "Support/QueuedOnce.h"
-#include "Support/SerialWorkQueue.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Support/FilePicker.h"
 
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 #include "Support/ShortcutBinding.h"
 
 #include <QObject>

@@ -84,9 +84,9 @@ TEST_F(AgentsNotchDesktop, AWaitingHookIsAnsweredFromTheCard) {
     std::optional<QRect> allow;
     ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 10s))
         << "no Allow offered";
-    // At once: the card has not been there 0.6 s.
-    click(allow->center());
-    EXPECT_TRUE(stillWaiting(first));
+    // The buttons' first 0.6 s are the card's unit test's, on a fake clock: a click here "at once" may
+    // reach a busy program after them.
+    EXPECT_TRUE(stillWaiting(first)) << "let the card arm";
     click(allow->center());
     ASSERT_TRUE(desktop::waitUntil([&] { return finished(first); }, 10s));
     EXPECT_EQ(read(first.status).trimmed(), "0");

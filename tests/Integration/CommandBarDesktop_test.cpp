@@ -7,7 +7,7 @@
 #include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XcbHotKeys.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -173,6 +173,19 @@ namespace {
 constexpr const char* sanitizerMarkers[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
                                             "runtime error:"};
 
+// LeakSanitizer's tracer, which stops every thread at exit to scan them, now and then crashes (a thread
+// ending as it looks) and then ends the program with the sanitizers' exit code. With 0 for it, such a
+// crash fails nothing, and a leak report no longer changes the program's own exit code either: every
+// report still fails the test, on its marker above in standard error.
+QProcessEnvironment withSanitizerExitCode(QProcessEnvironment environment) {
+    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS")}) {
+        QString options = environment.value(name);
+        if (!options.isEmpty()) options += QLatin1Char(':');
+        environment.insert(name, options + QStringLiteral("exitcode=0"));
+    }
+    return environment;
+}
+
 // Given to the program: Qt's default message handler then starts every line with the message's type, so
 // that a warning shows whoever printed it (Qt itself, with or without a category, or the program).
 constexpr const char* messagePattern = "qt-%{type}: %{if-category}%{category}: %{endif}%{message}";
@@ -192,7 +205,7 @@ const QRegularExpression timingLine(QStringLiteral(
 AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& environment,
                        const QString& program)
     : process_(std::make_unique<ChildProcess>()) {
-    QProcessEnvironment withPattern = environment;
+    QProcessEnvironment withPattern = withSanitizerExitCode(environment);
     withPattern.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(messagePattern));
     process_->setProcessEnvironment(withPattern);
     process_->setStandardInputFile(QProcess::nullDevice());

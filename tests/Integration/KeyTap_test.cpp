@@ -5,7 +5,7 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XTestKeyEvents.h"
 #include "Platform/Linux/XcbHotKeys.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

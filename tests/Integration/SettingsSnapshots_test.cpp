@@ -1,6 +1,6 @@
 #include "DesktopSupport.h"
 #include "Platform/Linux/AutostartLoginItems.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/XRootGrab.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QDir>
 #include <QFile>

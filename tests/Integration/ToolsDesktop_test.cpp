@@ -11,7 +11,7 @@
 #include "Platform/Linux/XReply.h"
 #include "Platform/Linux/XTestKeyEvents.h"
 #include "Platform/Linux/XcbHotKeys.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
 #include "Platform/Linux/XcbHotKeys.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QImage>
 #include <QRegularExpression>

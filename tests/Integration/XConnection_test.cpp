@@ -4,7 +4,7 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
 #include "Platform/Linux/XcbHotKeys.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

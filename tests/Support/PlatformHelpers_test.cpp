@@ -1,11 +1,11 @@
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeWindows.h"
+#include "Platform/SystemText.h"
 #include "Support/AX.h"
 #include "Support/ClosableWindow.h"
 #include "Support/ErrorCode.h"
 #include "Support/FilePicker.h"
 #include "Support/ScriptThread.h"
-#include "Support/SystemText.h"
 #include "Support/WindowKeyEquivalent.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "Features/Clipboard/ClipboardSeal.h"
 #include "Features/Clipboard/StoredItem.h"
 #include "Platform/Clock.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

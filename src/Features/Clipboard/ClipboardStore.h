@@ -2,7 +2,7 @@
 
 #include "Features/Clipboard/ClipItem.h"
 #include "Platform/SecretStore.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QObject>
 #include <QStringList>

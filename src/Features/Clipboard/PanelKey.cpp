@@ -1,7 +1,7 @@
 #include "Features/Clipboard/PanelKey.h"
 
 #include "Platform/KeyCodes.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QKeyEvent>
 

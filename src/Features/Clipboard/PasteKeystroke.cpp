@@ -1,7 +1,7 @@
 #include "Features/Clipboard/PasteKeystroke.h"
 
 #include "Platform/KeyEvents.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QSet>
 

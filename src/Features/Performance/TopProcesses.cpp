@@ -2,7 +2,7 @@
 
 #include "Platform/Windows.h"
 
-#include "Support/SystemText.h"
+#include "Platform/SystemText.h"
 
 #include <QCollator>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Features/Tools/QuitGuard.h"
 
 #include "Platform/Permissions.h"
-#include "Support/Shortcut.h"
-#include "Support/SystemText.h"
+#include "Platform/Shortcut.h"
+#include "Platform/SystemText.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
 

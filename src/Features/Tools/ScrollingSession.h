@@ -4,7 +4,7 @@
 #include "Platform/Displays.h"
 #include "Platform/KeyEvents.h"
 #include "Platform/PointerEvents.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Features/Tools/ZoneStream.h"
 
 #include "Platform/ScreenCapture.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "Features/WindowSwitcher/WindowEnumerator.h"
 
 #include "Platform/Applications.h"
+#include "Platform/SystemText.h"
 #include "Platform/Windows.h"
-#include "Support/SystemText.h"
 
 #include <QCollator>
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 #include "Features/WindowSwitcher/WindowEnumerator.h"
 #include "Platform/Permissions.h"
 #include "Platform/Platform.h"
+#include "Platform/Shortcut.h"
 #include "Support/Defaults.h"
 #include "Support/PermissionsMonitor.h"
-#include "Support/Shortcut.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Base/AtomicFile.h"
 #include "Base/BoundedFile.h"
 #include "Base/PrivateFolder.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

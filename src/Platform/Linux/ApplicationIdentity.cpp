@@ -1,6 +1,6 @@
 #include "Platform/Linux/ApplicationIdentity.h"
 
-#include "Support/SystemText.h"
+#include "Platform/SystemText.h"
 
 #include <algorithm>
 

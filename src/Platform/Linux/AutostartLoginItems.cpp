@@ -1,7 +1,7 @@
 #include "Platform/Linux/AutostartLoginItems.h"
 
 #include "Platform/Linux/DesktopEntry.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Platform/Linux/PulseAudioRouting.h"
 
 #include "Platform/Linux/ProcessOwner.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

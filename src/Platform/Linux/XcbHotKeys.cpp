@@ -4,7 +4,7 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XModifiers.h"
 #include "Platform/Linux/XReply.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QLoggingCategory>
 #include <array>

@@ -1,8 +1,8 @@
 #include "Platform/Linux/XdgApplications.h"
 
 #include "Platform/Linux/DesktopEntry.h"
-#include "Support/Paths.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/Paths.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QDir>
 #include <QDirIterator>

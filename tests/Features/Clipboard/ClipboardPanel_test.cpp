@@ -10,7 +10,7 @@
 
 #include "Fakes/FakeDisplays.h"
 #include "Fakes/FakeFloatingPanels.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "Fakes/FakeKeyEvents.h"
 #include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeWindows.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "Fakes/FakeScreenCapture.h"
 #include "Features/Tools/ZoneStream.h"
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

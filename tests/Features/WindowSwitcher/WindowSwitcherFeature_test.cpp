@@ -4,7 +4,7 @@
 #include "Fakes/TestPlatform.h"
 #include "Features/WindowSwitcher/SwitcherPanelController.h"
 #include "Features/WindowSwitcher/WindowSwitcherFeature.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

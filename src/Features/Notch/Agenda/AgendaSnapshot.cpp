@@ -1,7 +1,7 @@
 #include "Features/Notch/Agenda/AgendaSnapshot.h"
 
 #include "Features/Notch/Agenda/Rfc3339.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>

@@ -304,7 +304,8 @@ std::optional<QString> locationProblem(const std::string& executable) {
 
 std::string backupPath(const std::string& next, std::optional<int> generation) {
     std::string path = folderOf(next) + "/settings.json.kuvo-control.bak";
-    if (generation) path += "." + std::to_string(*generation);
+    // Appended piece by piece: GCC 12 misreads a prepend onto a temporary ("." + …) as an overflow.
+    if (generation) path.append(".").append(std::to_string(*generation));
     return path;
 }
 

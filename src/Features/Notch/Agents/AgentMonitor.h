@@ -5,8 +5,8 @@
 #include "Features/Notch/Agents/Core/AgentAnswerChannel.h"
 #include "Features/Notch/Agents/Core/AgentEvent.h"
 #include "Platform/Scheduler.h"
+#include "Platform/SerialWorkQueue.h"
 #include "Support/Defaults.h"
-#include "Support/SerialWorkQueue.h"
 
 #include <QObject>
 #include <QPointer>

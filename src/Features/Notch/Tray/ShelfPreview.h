@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QImage>
 #include <QList>

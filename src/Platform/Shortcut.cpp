@@ -1,4 +1,4 @@
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Support/SystemText.h"
+#include "Platform/SystemText.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

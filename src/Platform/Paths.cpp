@@ -1,4 +1,4 @@
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include "Base/ProgramLayout.h"
 

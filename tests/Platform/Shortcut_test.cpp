@@ -1,5 +1,5 @@
 #include "Platform/KeyCodes.h"
-#include "Support/Shortcut.h"
+#include "Platform/Shortcut.h"
 
 #include <gtest/gtest.h>
 #include <set>

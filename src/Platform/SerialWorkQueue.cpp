@@ -1,4 +1,4 @@
-#include "Support/SerialWorkQueue.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QLoggingCategory>
 #include <QThread>
