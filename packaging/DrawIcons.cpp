@@ -6,7 +6,7 @@
 
 #include "KuvoKit/Brand.h"
 #include "KuvoKit/BrandIcon.h"
-#include "Support/Paths.h"
+#include "Platform/Paths.h"
 
 #include <QDir>
 #include <QGuiApplication>
