@@ -9,7 +9,7 @@
 namespace kuvo {
 namespace {
 
-mode_t modeOf(const std::string& path) {
+mode_t folderModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
@@ -22,15 +22,15 @@ TEST(PrivateFolder, WhatItMakesIsOwnerOnlyAndWhatWasThereAboveStaysAsItWas) {
     const mode_t mask = ::umask(022);
     EXPECT_FALSE(PrivateFolder::make(root + "/Kuvo Control/Clipboard/images"));
     ::umask(mask);
-    EXPECT_EQ(modeOf(root), 0755u) << "not ours";
-    EXPECT_EQ(modeOf(root + "/Kuvo Control"), 0700u);
-    EXPECT_EQ(modeOf(root + "/Kuvo Control/Clipboard"), 0700u);
-    EXPECT_EQ(modeOf(root + "/Kuvo Control/Clipboard/images"), 0700u);
+    EXPECT_EQ(folderModeOf(root), 0755u) << "not ours";
+    EXPECT_EQ(folderModeOf(root + "/Kuvo Control"), 0700u);
+    EXPECT_EQ(folderModeOf(root + "/Kuvo Control/Clipboard"), 0700u);
+    EXPECT_EQ(folderModeOf(root + "/Kuvo Control/Clipboard/images"), 0700u);
 
     // Made wider by an earlier version: tightened.
     ::chmod((root + "/Kuvo Control").c_str(), 0755);
     EXPECT_FALSE(PrivateFolder::make(root + "/Kuvo Control"));
-    EXPECT_EQ(modeOf(root + "/Kuvo Control"), 0700u);
+    EXPECT_EQ(folderModeOf(root + "/Kuvo Control"), 0700u);
 
     ASSERT_EQ(::close(::creat((root + "/file").c_str(), 0600)), 0);
     EXPECT_EQ(PrivateFolder::make(root + "/file"), std::make_error_code(std::errc::not_a_directory));
