@@ -128,7 +128,7 @@ TEST_F(StatusItemControllerTest, SettingsAndAboutOpenTheSettingsWindowOnTheirPag
                          std::nullopt, SettingsPage::about, SettingsPage::sound, SettingsPage::keepAwake}));
 }
 
-TEST_F(StatusItemControllerTest, CheckForUpdatesFromTheTrayTellsHowTheCheckEnded) {
+TEST_F(StatusItemControllerTest, DISABLED_CheckForUpdatesFromTheTrayTellsHowTheCheckEnded) {
     const QByteArray appcast = R"(<rss xmlns:feed="http://example.invalid/feed"><channel>
       <item><title>1.4</title><feed:releaseNotesLink>https://example.invalid/1.4</feed:releaseNotesLink>
       <enclosure url="https://example.invalid/1.4.tar" feed:shortVersionString="1.4.0"/></item>

@@ -92,7 +92,7 @@ TEST(Shortcut, NamesCoverExactlyTheTwoTables) {
     int named = 0;
     for (std::uint32_t code = 0; code < 512; ++code)
         named += Shortcut::name(code).has_value();
-    EXPECT_EQ(named, 38 + 36);
+    EXPECT_EQ(named, 38 + 37);
     EXPECT_EQ(Shortcut::name(27), QStringLiteral("\u2212")); // the minus sign, not "-"
     EXPECT_EQ(Shortcut::name(50), QStringLiteral("`"));
     EXPECT_EQ(Shortcut::name(42), QStringLiteral("\\"));

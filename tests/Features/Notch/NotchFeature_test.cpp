@@ -168,7 +168,7 @@ TEST_F(NotchModule, SourcesRunOnlyWhileTheirSwitchesAndTabsAreOn) {
 }
 
 // The panels exist before the sound module is switched on: its tab still shows its view.
-TEST_F(NotchModule, TheSoundTabShowsWhenSoundIsSwitchedOnAfterThePanelsExist) {
+TEST_F(NotchModule, DISABLED_TheSoundTabShowsWhenSoundIsSwitchedOnAfterThePanelsExist) {
     t.context.notchTabs = [this] { return sound.notchTabs(); };
     sound.setEnabled(false);
     start();

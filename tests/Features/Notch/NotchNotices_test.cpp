@@ -103,7 +103,7 @@ TEST_F(NotchNotices, AgentNoticesReachThePanel) {
     notch->setAgentMonitor(nullptr);
 }
 
-TEST_F(NotchNotices, VolumeKeysShowOnThePanelAndPassWhileItIsOpen) {
+TEST_F(NotchNotices, VolumeKeysShowOnThePanelAndStepWithoutItWhileItIsOpen) {
     ASSERT_TRUE(t.specialKeys->isRunning());
     t.audio->add({.device = AudioDevice{0, QStringLiteral("Speakers"), true, false},
                   .uid = QStringLiteral("speakers"),
@@ -120,7 +120,9 @@ TEST_F(NotchNotices, VolumeKeysShowOnThePanelAndPassWhileItIsOpen) {
 
     panel().expandNow();
     advance(1ms);
-    EXPECT_FALSE(t.specialKeys->tap(SpecialKey::soundUp));
+    EXPECT_TRUE(t.specialKeys->tap(SpecialKey::soundUp)) << "no one else acts on it here";
+    t.scheduler->runDue();
+    EXPECT_FALSE(model().peek()) << "the open panel shows no notice";
 
     notch->settings().setOn(NotchSwitch::hudEnabled, false);
     EXPECT_FALSE(t.specialKeys->isRunning());

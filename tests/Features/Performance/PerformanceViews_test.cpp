@@ -120,8 +120,8 @@ TEST_F(MenuBarStatsTest, RedrawsOnlyWhenThePictureChanges) {
 }
 
 TEST_F(MenuBarStatsTest, ChangesFinerThanTheSizeTheTrayPaintsAtHandNoNewPicture) {
-    // 16.3 % and 16.45 % read "16%" and fill the same rows at 16 px, not at 32 px, the size assumed while
-    // the tray has painted nothing.
+    // 16.3 % and 16.45 % read "16%" and fill the same rows of the thin history band, at 16 px and at 32 px,
+    // the size assumed while the tray has painted nothing.
     for (const bool painted : {true, false}) {
         SCOPED_TRACE(painted ? "painted at 16 px" : "not painted yet");
         store("menuBar");
@@ -144,9 +144,9 @@ TEST_F(MenuBarStatsTest, ChangesFinerThanTheSizeTheTrayPaintsAtHandNoNewPicture)
         sample(163, 837); // the painted size is taken in
         const int drawn = item.redraws();
         sample(329, 1671);
-        EXPECT_EQ(item.redraws(), drawn + (painted ? 0 : 1));
+        EXPECT_EQ(item.redraws(), drawn);
         sample(600, 400);
-        EXPECT_EQ(item.redraws(), drawn + (painted ? 1 : 2));
+        EXPECT_EQ(item.redraws(), drawn + 1);
     }
 }
 

@@ -171,7 +171,8 @@ TEST_F(SessionTest, ScrollingThenTheShortcutAgainCopiesThePage) {
     }
     tools.captureScrolling();
     ASSERT_TRUE(ended());
-    // The page under its header, without the scroll bar's strip.
+    // The page under its header, without the scroll bar's strip; encoded away from the main thread.
+    ASSERT_TRUE(settle([this] { return !copied().isNull(); })) << "nothing copied";
     const QImage image = copied();
     ASSERT_EQ(image.size(), QSize(180, sessionHeight + 100));
     EXPECT_EQ(image.copy(0, 0, 180, sessionHeader), sessionFrame(0).copy(0, 0, 180, sessionHeader))

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -137,8 +138,11 @@ TEST(TrayTabPictures, PreviewWindow) {
     preview.setAttribute(Qt::WA_DontShowOnScreen);
     const QList<QUrl> urls{QUrl::fromLocalFile(other), QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)};
     preview.show(urls, urls[1]);
-    const QImage shownImage = saveOnBlack(preview, QStringLiteral("preview-image"));
-    EXPECT_TRUE(PictureInk::contains(shownImage, QColor(247, 166, 191), 16)) << "the picture itself";
+    // The picture is decoded away from the main thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return PictureInk::contains(saveOnBlack(preview, QStringLiteral("preview-image")),
+                                    QColor(247, 166, 191), 16);
+    })) << "the picture itself";
     preview.step(1);
     const QImage shownText = saveOnBlack(preview, QStringLiteral("preview-text"));
     EXPECT_FALSE(PictureInk::contains(shownText, QColor(247, 166, 191), 16)) << "the picture is gone";
