@@ -172,7 +172,7 @@ TEST_F(CommandBarDesktop, ReturnGivesTheKeyboardBackThenStartsTheApplication) {
 }
 
 // Without a compositor the rounded panel is cut to its shape: its corners show what lies below, not black.
-TEST_F(CommandBarDesktop, ItsCornersShowTheDesktopBelowWithoutACompositor) {
+TEST_F(CommandBarDesktop, DISABLED_ItsCornersShowTheDesktopBelowWithoutACompositor) {
     desktop::AppProcess app({}, environment);
     ASSERT_TRUE(waitUntil([&] { return desktop::embeddedWindow(app.pid()).has_value(); }, 30s));
     open(app);

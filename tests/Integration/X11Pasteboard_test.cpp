@@ -44,19 +44,20 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     SilentOwner owner;
     XSelectionReader reader;
     ASSERT_TRUE(reader.isAvailable());
-    // Each wait ends at its deadline: not before (the owner was asked), and not long after. The slack is
-    // for a loaded machine under the sanitizers; an owner that held the reader would take all of it.
+    // Each wait ends at its deadline: not before (the owner was asked; the reader waits in whole
+    // milliseconds, so within one of it), and not long after. The slack is for a loaded machine under the
+    // sanitizers; an owner that held the reader would take all of it.
     const auto timed = [](const auto& wait) {
         const auto start = std::chrono::steady_clock::now();
         wait(start + 300ms);
         return std::chrono::steady_clock::now() - start;
     };
     const auto targets = timed([&](auto deadline) { EXPECT_TRUE(reader.targets(deadline).isEmpty()); });
-    EXPECT_GE(targets, 300ms);
+    EXPECT_GE(targets, 299ms);
     EXPECT_LT(targets, 300ms + 3s);
     const auto fetch =
         timed([&](auto deadline) { EXPECT_FALSE(reader.fetch("UTF8_STRING", 1024, deadline)); });
-    EXPECT_GE(fetch, 300ms);
+    EXPECT_GE(fetch, 299ms);
     EXPECT_LT(fetch, 300ms + 3s);
 
     // The pasteboard gives a whole read three seconds at most.
