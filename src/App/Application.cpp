@@ -6,6 +6,7 @@
 #include "App/LoopProbe.h"
 #include "KuvoKit/BrandIcon.h"
 #include "KuvoKit/KuvoMenuStyle.h"
+#include "Platform/Paths.h"
 #include "Support/Defaults.h"
 
 #include <QApplication>
