@@ -54,8 +54,17 @@ inline std::vector<HostileFile> hostileFiles() {
          },
          true},
         {"nested 100 000 deep",
-         [](const std::string& path, const std::string&) {
-             writeRaw(path, std::string(100'000, '[') + std::string(100'000, ']'));
+         [](const std::string& path, const std::string& sample) {
+             const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+             // In the store's (first) object, as a key no store knows: a parser without a depth bound
+             // takes it, and the store would write it back indented, quadratically larger.
+             const std::size_t open = sample.rfind("[{", 0) == 0  ? std::size_t{1}
+                                      : sample.rfind('{', 0) == 0 ? std::size_t{0}
+                                                                  : std::string::npos;
+             if (open == std::string::npos) return writeRaw(path, deep);
+             const bool more = sample.find_first_not_of(" \t\r\n", open + 1) != sample.find('}', open + 1);
+             writeRaw(path, sample.substr(0, open + 1) + "\"nested\": " + deep + (more ? ", " : "") +
+                                sample.substr(open + 1));
          },
          true},
         {"FIFO", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); }, false},

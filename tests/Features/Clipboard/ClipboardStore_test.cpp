@@ -467,6 +467,15 @@ TEST_F(ClipboardStoreTest, TamperedFilesAreRefusedAndSetAside) {
              writeBytes(t.file("history.enc"), *ClipboardSeal::seal(R"([{"id":1}])", "history.enc", t.key()));
          },
          {"history.enc"}},
+        {"records nested 100 000 deep",
+         [](ClipboardStoreTest& t) {
+             const QByteArray records = t.openFile("history.enc").value_or(QByteArray());
+             const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+             writeBytes(
+                 t.file("history.enc"),
+                 *ClipboardSeal::seal("[{\"nested\":" + deep + "," + records.mid(2), "history.enc", t.key()));
+         },
+         {"history.enc"}},
         {"wrong key",
          [](ClipboardStoreTest& t) {
              t.secrets.erase(ClipboardStore::keyItem());
@@ -569,15 +578,18 @@ TEST_F(ClipboardStoreTest, HostileFilesInTheStoreAreSetAsideAndSavingGoesOn) {
     for (const HostileFile& hostile : hostileFiles()) {
         // The store reads on its own thread, where a test run as root reads a mode-000 file all the same.
         if (hostile.denied && ::geteuid() == 0) continue;
-        for (const bool atImage : {false, true}) {
-            SCOPED_TRACE(std::string(hostile.name) + (atImage ? " at an image" : " at the history"));
+        // Where it is found, and how many of the three entries (a pin, a picture, a text) still read.
+        const std::pair<const char*, std::size_t> places[] = {{"history", 1}, {"pins", 2}, {"image", 2}};
+        for (const auto& [place, readable] : places) {
+            const bool atImage = std::string_view(place) == "image";
+            SCOPED_TRACE(std::string(hostile.name) + " at the " + place);
             QDir(dir).removeRecursively();
             secrets.erase(ClipboardStore::keyItem());
             restart();
             const ClipItem picture = image(2, 1);
             save({{text("pin", true)}, std::vector<ClipItem>{picture, text("history")}});
             const QString name =
-                atImage ? "images/" + picture.idText() + ".enc" : QStringLiteral("history.enc");
+                atImage ? "images/" + picture.idText() + ".enc" : QString::fromLatin1(place) + ".enc";
             const std::string target = file(name).toStdString();
             const QByteArray good = fileBytes(file(name));
             ::unlink(target.c_str());
@@ -586,10 +598,10 @@ TEST_F(ClipboardStoreTest, HostileFilesInTheStoreAreSetAsideAndSavingGoesOn) {
             clock.advance(std::chrono::seconds(1));
             restart();
 
-            EXPECT_EQ(load(true).size(), atImage ? 2u : 1u) << "the entries that still read";
+            EXPECT_EQ(load(true).size(), readable) << "the entries that still read";
             save({{text("pin", true)}, std::vector<ClipItem>{text("later")}});
             const QString aside =
-                atImage ? "images" + suffix() + "/" + picture.idText() + ".enc" : "history.enc" + suffix();
+                atImage ? "images" + suffix() + "/" + picture.idText() + ".enc" : name + suffix();
             EXPECT_EQ(stateOf(file(aside).toStdString()), before) << "set aside as it was, never removed";
             restart();
             EXPECT_EQ(load(true).size(), 2u) << "saving went on";

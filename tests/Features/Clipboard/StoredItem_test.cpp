@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace kuvo;
 
 namespace {
@@ -39,6 +41,12 @@ TEST(StoredItem, OneMalformedRecordRefusesTheWholeList) {
         {good + "," + record(",\"kind\":\"text\",\"pinned\":\"yes\""), false},
         {good + "," + record(",\"kind\":\"files\",\"files\":[1]"), false},
         {good + "," + record(",\"kind\":\"text\",\"text\":null"), true},
+        // Refused before it is parsed, however well formed: written back it would not stay small.
+        {good + "," +
+             record((",\"kind\":\"text\",\"text\":\"a\",\"x\":" + std::string(100'000, '[') +
+                     std::string(100'000, ']'))
+                        .c_str()),
+         false},
         {QStringLiteral("{}"), false},
         // A date too large for a double would come back as null once written again.
         {QStringLiteral(

@@ -6,6 +6,7 @@
 #include "Fakes/FakeFolderWatches.h"
 #include "Fakes/FakeScheduler.h"
 #include "Fakes/FakeWorkspace.h"
+#include "Fakes/HostileFiles.h"
 #include "Features/Notch/Agenda/CalendarBridge.h"
 #include "Features/Notch/Agenda/Rfc3339.h"
 
@@ -172,6 +173,38 @@ TEST_F(CalendarBridgeTest, UnreadableSnapshotsEmptyEventsAndLinkKinds) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
     bridge.refresh();
     EXPECT_EQ(bridge.link(), AgendaLink::noAccess);
+}
+
+// The snapshot is the calendar application's file: whatever is found there is refused without a wait,
+// shows no events and is left exactly as it was.
+TEST_F(CalendarBridgeTest, AHostileSnapshotShowsNoEventsAndIsLeftAlone) {
+    installAndRun();
+    writeSnapshot({{QStringLiteral("a"), now().addSecs(3600)}});
+    QFile good(file());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const std::string sample = good.readAll().toStdString();
+    good.close();
+    bridge.start();
+    for (const HostileFile& hostile : hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        const std::string path = QFile::encodeName(file()).toStdString();
+        writeSnapshot({{QStringLiteral("a"), now().addSecs(3600)}});
+        bridge.refresh();
+        ASSERT_EQ(bridge.events().size(), 1u);
+        QFile::remove(file());
+        hostile.make(path, sample);
+        const PathState before = stateOf(path);
+        {
+            const Unprivileged reader(hostile.denied);
+            bridge.refresh();
+        }
+        EXPECT_EQ(bridge.link(), AgendaLink::noAccess);
+        EXPECT_TRUE(bridge.events().empty());
+        EXPECT_EQ(stateOf(path), before);
+        // Removed, never opened or changed through: one of them is a link to a device.
+        ::rmdir(path.c_str());
+        ::unlink(path.c_str());
+    }
 }
 
 TEST_F(CalendarBridgeTest, AnOldSnapshotKeepsItsLinkKindsButShowsNoEvents) {

@@ -1,14 +1,17 @@
 // The tray store: adding, the cap of 20, retention and pruning, the stored form and what it does with a
 // stored value it cannot use.
 
+#include "Fakes/HostileFiles.h"
 #include "Features/Notch/Tray/DroppedFiles.h"
 #include "Features/Notch/Tray/ShelfStore.h"
 #include "Support/Defaults.h"
 #include "Support/ReferenceDate.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -139,13 +142,19 @@ TEST_F(ShelfStoreTest, StoredForm) {
 }
 
 TEST_F(ShelfStoreTest, UnusableStoredValuesLeaveTheTrayEmptyAndTheValueAlone) {
+    const std::string good = ShelfStore::encode({ShelfEntry{QStringLiteral("/fine"), kNow}});
     const std::pair<const char*, std::string> cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"garbage", "\u00ff\u00fe garbage {[\""},
+        {"empty", ""},
         {"not JSON", "[{"},
         {"an object", R"({"path":"/a","added":1})"},
         {"missing date", R"([{"path":"/a"}])"},
         {"date as text", R"([{"path":"/a","added":"1"}])"},
         {"path as number", R"([{"path":1,"added":1}])"},
         {"nested 100 000 deep", std::string(100'000, '[') + std::string(100'000, ']')},
+        {"nested 100 000 deep in an entry",
+         R"([{"path":"/a","added":1,"x":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}]"},
     };
     for (const auto& [name, text] : cases) {
         defaults.set(QString::fromUtf8(ShelfStore::entriesKey), text);
@@ -161,6 +170,51 @@ TEST_F(ShelfStoreTest, UnusableStoredValuesLeaveTheTrayEmptyAndTheValueAlone) {
     standard.set(QString::fromUtf8(ShelfStore::retentionKey), 0);
     EXPECT_EQ(pathsOf(*makeStore()), QStringList{"/fine"});
     EXPECT_EQ(storedText(defaults), partly);
+}
+
+// The entries live in the settings file: whatever is found there instead, the tray starts empty, takes
+// new files, and the file is kept as the settings store keeps it (aside as it was, or left in place).
+TEST_F(ShelfStoreTest, AHostileSettingsFileLeavesTheTrayEmptyAndTheFileKept) {
+    const nlohmann::json settings{
+        {ShelfStore::entriesKey, ShelfStore::encode({ShelfEntry{QStringLiteral("/fine"), kNow}})},
+        {ShelfStore::retentionKey, 0}};
+    for (const HostileFile& hostile : hostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        hostile.make(path.toStdString(), settings.dump());
+        const PathState before = stateOf(path.toStdString());
+        std::unique_ptr<Defaults> stored;
+        {
+            const Unprivileged reader(hostile.denied);
+            stored = std::make_unique<Defaults>(path);
+        }
+        ShelfStore store(
+            *stored, [](const QString&) { return true; }, *stored, kNow);
+        EXPECT_TRUE(store.entries().empty());
+        store.add({fileAt(QStringLiteral("/dropped"))}, kNow);
+        EXPECT_EQ(pathsOf(store), QStringList{"/dropped"});
+        EXPECT_TRUE(stored->synchronize());
+        stored.reset();
+
+        const QStringList aside =
+            QDir(dir.path())
+                .entryList({QStringLiteral("defaults.json.corrupt-*")}, QDir::AllEntries | QDir::System);
+        if (hostile.regular) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(stateOf(dir.filePath(aside[0]).toStdString()), before);
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(stateOf(path.toStdString()), before);
+        }
+    }
+    // The same settings read as a file of their own: the sample is a good one.
+    QTemporaryDir dir;
+    writeRaw(dir.filePath(QStringLiteral("defaults.json")).toStdString(), settings.dump());
+    Defaults stored(dir.filePath(QStringLiteral("defaults.json")));
+    EXPECT_EQ(pathsOf(ShelfStore(
+                  stored, [](const QString&) { return true; }, stored, kNow)),
+              QStringList{"/fine"});
 }
 
 TEST(DroppedFiles, OnlyLocalAbsoluteFilesCount) {
