@@ -128,7 +128,7 @@ TEST_F(StatusItemControllerTest, SettingsAndAboutOpenTheSettingsWindowOnTheirPag
                          std::nullopt, SettingsPage::about, SettingsPage::sound, SettingsPage::keepAwake}));
 }
 
-TEST_F(StatusItemControllerTest, DISABLED_CheckForUpdatesFromTheTrayTellsHowTheCheckEnded) {
+TEST_F(StatusItemControllerTest, CheckForUpdatesFromTheTrayTellsHowTheCheckEnded) {
     const QByteArray appcast = R"(<rss xmlns:feed="http://example.invalid/feed"><channel>
       <item><title>1.4</title><feed:releaseNotesLink>https://example.invalid/1.4</feed:releaseNotesLink>
       <enclosure url="https://example.invalid/1.4.tar" feed:shortVersionString="1.4.0"/></item>
@@ -147,6 +147,9 @@ TEST_F(StatusItemControllerTest, DISABLED_CheckForUpdatesFromTheTrayTellsHowTheC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toast.toStdString());
         TestPlatform local;
+        // The toast sits on the main screen: without one it shows nowhere.
+        local.displays->setScreens(
+            {{QStringLiteral("main"), QRectF(0, 0, 1600, 1000), QRectF(0, 30, 1600, 970), 1.0, true}});
         UpdaterController updater{*local.platform.updates,
                                   *local.platform.clock,
                                   *local.platform.scheduler,

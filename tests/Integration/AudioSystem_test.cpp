@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -164,7 +165,7 @@ TEST_F(AudioSystemTest, DefaultVolumeBalanceAndMuteRoundTrip) {
 
 // The microphone's mute is what the server answers: a microphone gone before our mirror heard of it is
 // refused, and the refusal is told, not taken for done.
-TEST_F(AudioSystemTest, DISABLED_AMicrophoneMuteIsWhatTheServerAnswers) {
+TEST_F(AudioSystemTest, AMicrophoneMuteIsWhatTheServerAnswers) {
     const QString before = pactl({QStringLiteral("get-default-source")});
     LoadedModule mic({QStringLiteral("module-null-source"), QStringLiteral("source_name=kuvo_test_mute"),
                       QStringLiteral("description=Kuvo_Test_Mute")});
@@ -188,7 +189,10 @@ TEST_F(AudioSystemTest, DISABLED_AMicrophoneMuteIsWhatTheServerAnswers) {
               QStringLiteral("Mute: yes"));
     ASSERT_TRUE(waitUntil([&] { return audio->isMuted(*id); }));
 
-    mic.unload(); // no event is handled meanwhile: the mirror still lists it as the default
+    // Unloaded without running the event loop (pactl through `run` would): the mirror has not heard of it
+    // and still lists it as the default.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), mic.id}), 0);
+    mic.id.clear();
     ASSERT_EQ(audio->defaultDevice(true), id);
     ASSERT_TRUE(set(false));
     EXPECT_FALSE(answer->second) << "the server refused the change";

@@ -172,9 +172,10 @@ TEST_F(CommandBarDesktop, ReturnGivesTheKeyboardBackThenStartsTheApplication) {
 }
 
 // Without a compositor the rounded panel is cut to its shape: its corners show what lies below, not black.
-TEST_F(CommandBarDesktop, DISABLED_ItsCornersShowTheDesktopBelowWithoutACompositor) {
+TEST_F(CommandBarDesktop, ItsCornersShowTheDesktopBelowWithoutACompositor) {
     desktop::AppProcess app({}, environment);
     ASSERT_TRUE(waitUntil([&] { return desktop::embeddedWindow(app.pid()).has_value(); }, 30s));
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     open(app);
     QRect frame;
     ASSERT_TRUE(waitUntil([&] { return (frame = panelGeometry(app)).height() > 100; }, 5s));
@@ -183,22 +184,25 @@ TEST_F(CommandBarDesktop, DISABLED_ItsCornersShowTheDesktopBelowWithoutAComposit
             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
             .toImage();
     };
+    const QImage below = before.copy(frame);
+    const QPoint middle(frame.width() / 2, 30);
+    // Mapped is not yet drawn: the panel's own body shows in its middle once it has painted.
+    QImage shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = grab();
+        return shown.pixel(middle) != below.pixel(middle);
+    })) << "the panel never drew its body";
     const int right = frame.width() - 1;
     const int bottom = frame.height() - 1;
-    const std::vector<QPoint> corners{{0, 0},     {1, 0},      {0, 1},      {1, 1},         {right, 0},
-                                      {right, 1}, {0, bottom}, {1, bottom}, {right, bottom}};
-    const QImage shown = grab();
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1), QPoint(right, 0), QPoint(right, 1),
+          QPoint(0, bottom), QPoint(1, bottom), QPoint(right, bottom)})
+        EXPECT_EQ(shown.pixel(corner), below.pixel(corner))
+            << "corner (" << corner.x() << ", " << corner.y() << ") "
+            << qPrintable(shown.pixelColor(corner).name()) << " over "
+            << qPrintable(below.pixelColor(corner).name());
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
-    QImage below;
-    // What the panel covered is drawn again once it is gone.
-    EXPECT_TRUE(waitUntil([&] {
-        below = grab();
-        return std::ranges::all_of(corners, [&](QPoint p) { return shown.pixel(p) == below.pixel(p); });
-    })) << "corner "
-        << qPrintable(shown.pixelColor(0, 0).name()) << " over " << qPrintable(below.pixelColor(0, 0).name());
-    // The middle was the panel's own body.
-    EXPECT_NE(shown.pixel(frame.width() / 2, 30), below.pixel(frame.width() / 2, 30));
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(app); }, 5s));
 }
 
 TEST_F(CommandBarDesktop, AClickElsewhereClosesWithoutGivingTheKeyboardBack) {

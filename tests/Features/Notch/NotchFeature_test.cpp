@@ -168,12 +168,17 @@ TEST_F(NotchModule, SourcesRunOnlyWhileTheirSwitchesAndTabsAreOn) {
 }
 
 // The panels exist before the sound module is switched on: its tab still shows its view.
-TEST_F(NotchModule, DISABLED_TheSoundTabShowsWhenSoundIsSwitchedOnAfterThePanelsExist) {
+TEST_F(NotchModule, TheSoundTabShowsWhenSoundIsSwitchedOnAfterThePanelsExist) {
     t.context.notchTabs = [this] { return sound.notchTabs(); };
     sound.setEnabled(false);
     start();
     NotchWindowController& panel = *notch->controllers()[0];
     panel.expandNow();
+    // The panel opens on the next turn and shows its content once the shape has grown.
+    t.scheduler->advance(1ms);
+    ASSERT_TRUE(panel.model().expanded());
+    t.scheduler->advance(NotchWindowController::contentDelay);
+    ASSERT_TRUE(panel.model().showContent());
     panel.model().setTab(NotchTab::sound);
     NotchOpenPanel* open = panel.panel().view().openPanel();
     ASSERT_TRUE(open);

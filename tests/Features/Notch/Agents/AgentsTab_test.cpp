@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -116,13 +117,16 @@ TEST_F(AgentsTabFixture, ComposesTheCardTheRowsAndTheEmptyState) {
     EXPECT_EQ(tab->rows().size(), 1u);
 }
 
-TEST_F(AgentsTabFixture, DISABLED_ARefusedRequestOfAnotherCopySaysWhyAboveTheRows) {
+TEST_F(AgentsTabFixture, ARefusedRequestOfAnotherCopySaysWhyAboveTheRows) {
     sessions(1);
     monitor.verify = [](const AgentPermission&, std::function<void(AgentAnswerChannel::ProbeResult)> done) {
         done({AgentAnswerChannel::Probe::untrusted, "/opt/kuvo-old/bin/VezaZezudod"});
     };
     request("s0");
-    EXPECT_FALSE(tab->card()->isVisible());
+    // The card that came in with the request goes again once the check refuses it.
+    EXPECT_TRUE(tab->card()->isHidden() || tab->card()->isLeaving());
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->card()->isHidden(); }, 5000));
     ASSERT_TRUE(tab->showsBanner());
     EXPECT_EQ(tab->bannerText(), QStringLiteral("A request came from another copy of Kuvo Control "
                                                 "(/opt/kuvo-old/bin/VezaZezudod); connect from this copy to "

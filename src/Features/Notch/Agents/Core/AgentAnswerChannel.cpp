@@ -118,7 +118,10 @@ ConnectResult connectToHook(std::string_view requestId) {
     setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
     const sockaddr_un addr = address(*path);
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return {};
-    if (!peerTrusted(fd.get())) return {std::nullopt, ConnectFailure::untrusted, otherCopyOf(fd.get())};
+    // Named before it is judged: a hook of another copy refuses us too and ends at once, and the name of a
+    // process that has ended can no longer be read.
+    std::string copy = otherCopyOf(fd.get());
+    if (!peerTrusted(fd.get())) return {std::nullopt, ConnectFailure::untrusted, std::move(copy)};
     const auto greeting = readLine(fd.get());
     if (!greeting || !greeting->digest) return {};
     return {Connection{std::move(fd), *greeting->digest}, ConnectFailure::unreachable, {}};

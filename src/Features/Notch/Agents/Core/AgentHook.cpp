@@ -63,7 +63,15 @@ void printDecision(AgentDecision decision) {
 enum class Exchange { keepWaiting, decided, giveUp };
 
 Exchange serve(int connection, const std::string& digest, AgentDecision& decision) {
-    if (!AgentAnswerChannel::peerTrusted(connection)) return Exchange::giveUp;
+    if (!AgentAnswerChannel::peerTrusted(connection)) {
+        // The refused side names us from our process entry, which goes when we end: wait (a second at most)
+        // for it to let go first, so it can tell the user which copy asked.
+        const timeval second{1, 0};
+        setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
+        char byte = 0;
+        ::recv(connection, &byte, 1, 0);
+        return Exchange::giveUp;
+    }
     AgentAnswerChannel::Message greeting;
     greeting.digest = digest;
     if (!AgentAnswerChannel::writeLine(greeting, connection)) return Exchange::giveUp;
