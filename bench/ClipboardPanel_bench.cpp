@@ -4,19 +4,28 @@
 //   BM_PanelOpenToFirstFrame       show to the first frame painted and on the server, panel reused
 //   BM_PanelFirstOpenAfterLoad     the same with a new panel each time, prepared as the module's start
 //                                  prepares it
-//   BM_CopyQShowToWindowMapped     `copyq show` to its window mapped, with the same texts, for scale
+//   BM_PanelKeyToFirstFrame        an XTest press of Super+Shift+V, grabbed as the program grabs its
+//                                  shortcut, to the first frame painted and on the server
+//   BM_CopyQKeyToWindowMapped      the same key, bound in CopyQ's own settings file to show its window,
+//                                  to that window mapped, with the same 500 entries: the like-for-like
+//                                  figure (mapped comes before drawn, so it leans CopyQ's way)
+//   BM_CopyQShowToWindowMapped     `copyq show` to its window mapped: a client process's start included,
+//                                  for context
 //   BM_SearchPerKeystroke          one typed character: filter and list update
 //   BM_FilterVersusPlainScan       the filter against a plain substring scan of the same lower-cased
 //                                  bytes, in the same run; "ratio" is filter / scan
-// Goals: a frame (16.7 ms) to open, 1 ms per keystroke, ratio at most 2.
+// Goals: a frame (16.7 ms) to open, 1 ms per keystroke, ratio at most 2. The summary after the run prints
+// the key-to-window ratio against CopyQ first.
 
 #include "DesktopDisplay.h"
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/Clipboard/ClipboardSearch.h"
 #include "KuvoKit/KeyablePanel.h"
+#include "Platform/KeyCodes.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XFloatingPanels.h"
+#include "Platform/Linux/XcbHotKeys.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -34,6 +43,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -50,6 +60,16 @@ namespace {
 using desktopbench::Clock;
 using desktopbench::median;
 using desktopbench::msSince;
+
+// Medians for the summary, 0 when a benchmark did not run.
+double oursKeyMs = 0;
+double copyqKeyMs = 0;
+double copyqShowMs = 0;
+double oursShowMs = 0;
+
+// The key both sides are given: Super+Shift+V, in the stored form of shortcuts and as X keysyms.
+constexpr std::uint32_t commandShift = 0x100 | 0x200;
+constexpr xcb_keysym_t superL = 0xffeb, shiftL = 0xffe1, letterV = 0x76;
 
 double threadCpuMillis() {
     timespec now{};
@@ -238,6 +258,43 @@ void BM_PanelOpenToFirstFrame(benchmark::State& state) {
     Desktop desktop;
     ClipboardPanelController panel(desktop.displays, desktop.floating);
     timeOpenings(state, [&]() -> ClipboardPanelController& { return panel; });
+    oursShowMs = state.counters["median_ms"];
+}
+
+// From the key to the first frame, as a user has it: the key grabbed on the root as the program grabs its
+// shortcut, pressed through XTest on another connection, the panel shown by the grab's press.
+void BM_PanelKeyToFirstFrame(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    Desktop desktop;
+    ClipboardPanelController panel(desktop.displays, desktop.floating);
+    XcbHotKeys keys(desktop.x);
+    const auto code = KeyCodes::codeOfKeysym(letterV);
+    if (!code || !keys.registerHotKey(1, *code, commandShift)) {
+        state.SkipWithError("Super+Shift+V could not be grabbed");
+        return;
+    }
+    std::vector<ClipItem> pending;
+    QObject::connect(&keys, &HotKeys::pressed, [&](std::uint32_t) { panel.show(std::move(pending)); });
+    desktopbench::DesktopDisplay display;
+    std::vector<double> times;
+    for (auto _ : state) {
+        pending = history().entries();
+        panel.prepareSearch(pending);
+        const auto start = Clock::now();
+        display.keys({superL, shiftL}, letterV);
+        if (!runUntil([&] { return exposed(panel); })) {
+            state.SkipWithError("the panel was never exposed");
+            return;
+        }
+        syncWithServer();
+        const double time = msSince(start);
+        times.push_back(time);
+        state.SetIterationTime(time / 1000);
+        closeOnce(panel);
+        display.drain();
+    }
+    state.counters["median_ms"] = oursKeyMs = median(times);
+    state.counters["max_ms"] = largest(times);
 }
 
 // The first opening of a run: a new panel each time, made ready as the module's start does.
@@ -258,8 +315,15 @@ struct CopyQ {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
     CopyQ() {
+        environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        // Its own global shortcut, as its settings keep one: Super+Shift+V shows its window.
+        QDir(home.path()).mkpath(QStringLiteral("config/copyq-kuvobench"));
+        QFile commands(home.filePath(QStringLiteral("config/copyq-kuvobench/copyq-kuvobench-commands.ini")));
+        if (commands.open(QIODevice::WriteOnly))
+            commands.write("[Commands]\n1\\Command=copyq: show()\n1\\GlobalShortcut=meta+shift+v\n"
+                           "1\\IsGlobalShortcut=true\n1\\Name=Show the window\nsize=1\n");
     }
     ~CopyQ() { run({QStringLiteral("exit")}); }
 
@@ -276,25 +340,82 @@ struct CopyQ {
         copyq.start(QStringLiteral("copyq"),
                     QStringList{QStringLiteral("-s"), QStringLiteral("kuvobench")} + arguments);
     }
+    // One new item of one format, its bytes on the standard input.
+    bool write(const QString& format, const QByteArray& bytes) const {
+        QProcess copyq;
+        start({QStringLiteral("write"), format, QStringLiteral("-")}, copyq);
+        copyq.write(bytes);
+        copyq.closeWriteChannel();
+        return copyq.waitForFinished(60000) && copyq.exitStatus() == QProcess::NormalExit &&
+               copyq.exitCode() == 0;
+    }
+    // Its server started, hidden, holding the 500 entries oldest first, so the newest ends on top: texts
+    // 25 to a call, pictures as PNG, file lists as URI lists.
+    bool startWithHistory() const {
+        if (!run({QStringLiteral("--start-server"), QStringLiteral("hide")})) return false;
+        const std::vector<ClipItem> items = history().entries();
+        QStringList texts;
+        const auto addTexts = [&] {
+            const bool added =
+                texts.isEmpty() || run(QStringList{QStringLiteral("add"), QStringLiteral("--")} + texts);
+            texts.clear();
+            return added;
+        };
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (const auto text = item->textContent()) {
+                texts << *text;
+                if (texts.size() == 25 && !addTexts()) return false;
+                continue;
+            }
+            if (!addTexts()) return false;
+            if (const ClipImage* picture = item->imageContent()) {
+                const auto png = picture->png();
+                if (!png || !write(QStringLiteral("image/png"), *png)) return false;
+            } else if (const QList<QUrl>* files = item->filesContent()) {
+                QByteArray list;
+                for (const QUrl& file : *files)
+                    list += file.toEncoded() + "\r\n";
+                if (!write(QStringLiteral("text/uri-list"), list)) return false;
+            }
+        }
+        return addTexts();
+    }
 };
+
+// CopyQ shown by its own global shortcut, the same key ours is given, to its window mapped.
+void BM_CopyQKeyToWindowMapped(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    CopyQ copyq;
+    if (!copyq.startWithHistory()) {
+        state.SkipWithError("copyq did not start or take the entries (is it installed?)");
+        return;
+    }
+    desktopbench::DesktopDisplay display;
+    display.drain();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        display.keys({superL, shiftL}, letterV);
+        if (!display.waitForMap(10s, false)) {
+            state.SkipWithError("copyq's window never mapped on its shortcut");
+            break;
+        }
+        const double time = msSince(start);
+        times.push_back(time);
+        state.SetIterationTime(time / 1000);
+        copyq.run({QStringLiteral("hide")});
+        display.drain();
+    }
+    state.counters["median_ms"] = copyqKeyMs = median(times);
+}
 
 void BM_CopyQShowToWindowMapped(benchmark::State& state) {
     if (!haveDisplay(state)) return;
     CopyQ copyq;
-    if (!copyq.run({QStringLiteral("--start-server"), QStringLiteral("hide")})) {
-        state.SkipWithError("copyq did not start (is it installed?)");
+    if (!copyq.startWithHistory()) {
+        state.SkipWithError("copyq did not start or take the entries (is it installed?)");
         return;
     }
-    // The same texts, oldest first so the newest ends on top; 25 to a call.
-    const std::vector<ClipItem> items = history().entries();
-    QStringList texts;
-    for (auto item = items.rbegin(); item != items.rend(); ++item)
-        if (item->textContent()) texts << *item->textContent();
-    for (qsizetype first = 0; first < texts.size(); first += 25)
-        if (!copyq.run(QStringList{QStringLiteral("add"), QStringLiteral("--")} + texts.mid(first, 25))) {
-            state.SkipWithError("copyq add failed");
-            return;
-        }
     desktopbench::DesktopDisplay display;
     display.drain();
     std::vector<double> times;
@@ -313,7 +434,7 @@ void BM_CopyQShowToWindowMapped(benchmark::State& state) {
         copyq.run({QStringLiteral("hide")});
         display.drain();
     }
-    state.counters["median_ms"] = median(times);
+    state.counters["median_ms"] = copyqShowMs = median(times);
 }
 
 // Each query typed one character at a time, the search cleared between queries (not timed).
@@ -402,6 +523,8 @@ void BM_FilterVersusPlainScan(benchmark::State& state) {
 
 BENCHMARK(BM_PanelOpenToFirstFrame)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelFirstOpenAfterLoad)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelKeyToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyQKeyToWindowMapped)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyQShowToWindowMapped)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPerKeystroke)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilterVersusPlainScan)->Iterations(600)->Unit(benchmark::kMicrosecond);
@@ -413,5 +536,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (oursKeyMs > 0 && copyqKeyMs > 0)
+        std::printf("clipboard panel, Super+Shift+V to the window with 500 entries: ours to its first frame "
+                    "%.1f ms / CopyQ by its own shortcut to its window mapped %.1f ms: %.2f\n",
+                    oursKeyMs, copyqKeyMs, oursKeyMs / copyqKeyMs);
+    if (oursShowMs > 0 && copyqShowMs > 0)
+        std::printf("  context: show to first frame in process %.1f ms; `copyq show` (a client's start "
+                    "included) to mapped %.1f ms: %.2f\n",
+                    oursShowMs, copyqShowMs, oursShowMs / copyqShowMs);
     return 0;
 }

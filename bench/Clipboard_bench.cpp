@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -192,7 +193,15 @@ double opensslRate(int bytes) {
 // and key size and the same buffer length, so this is the like-for-like figure.
 std::map<std::string, double> versusOpenssl;
 
-void report(benchmark::State& state, int bytes, const char* what, std::chrono::steady_clock::duration spent) {
+// This thread's CPU time: `openssl speed` times its rounds in user CPU time too, so a busy machine's waits
+// count on neither side.
+std::chrono::nanoseconds threadCpu() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+void report(benchmark::State& state, int bytes, const char* what, std::chrono::nanoseconds spent) {
     const auto total = double(state.iterations()) * bytes;
     state.SetBytesProcessed(int64_t(total));
     if (const double rate = opensslRate(bytes); rate > 0) {
@@ -207,10 +216,10 @@ const QByteArray key(32, '\x5a');
 void BM_Seal(benchmark::State& state) {
     const int bytes = int(state.range(0));
     const QByteArray data(bytes, 'x');
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = threadCpu();
     for (auto _ : state)
         benchmark::DoNotOptimize(ClipboardSeal::seal(data, QStringLiteral("history.enc"), key));
-    report(state, bytes, "seal", std::chrono::steady_clock::now() - start);
+    report(state, bytes, "seal", threadCpu() - start);
 }
 BENCHMARK(BM_Seal)->Arg(16384)->Arg(1 << 20);
 
@@ -218,10 +227,10 @@ void BM_Open(benchmark::State& state) {
     const int bytes = int(state.range(0));
     const QByteArray sealed =
         *ClipboardSeal::seal(QByteArray(bytes, 'x'), QStringLiteral("history.enc"), key);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = threadCpu();
     for (auto _ : state)
         benchmark::DoNotOptimize(ClipboardSeal::open(sealed, QStringLiteral("history.enc"), key));
-    report(state, bytes, "open", std::chrono::steady_clock::now() - start);
+    report(state, bytes, "open", threadCpu() - start);
 }
 BENCHMARK(BM_Open)->Arg(16384)->Arg(1 << 20);
 

@@ -6,9 +6,9 @@
 //     until its window is mapped, median of 10; warm: the later openings against a running pavucontrol,
 //     minimised, raised as a task bar raises it, median of 10; with the same programs playing. Goal: all
 //     openings (the first included) under 50 ms and at least 10 times faster than pavucontrol started;
-//   - one refresh of the mixer's rows over 50 playing programs (the server's stream list, each owner named,
-//     rows grouped and sorted), median of 50, against `pactl list sink-inputs` less its start (`pactl info`),
-//     medians of 20. Goal: faster.
+//   - one refresh's read of the streams over 50 playing programs (the server's stream list asked, answered
+//     and parsed, each owner named; the mixer's grouping after it is not in the figure), median of 50,
+//     against `pactl list sink-inputs` less its start (`pactl info`), medians of 20. Goal: faster.
 // Beside the wall times, CPU times: the program's and pavucontrol's per opening, the X server's per opening,
 // our process's and pactl's per refresh. On a loaded machine they are the steadier figures.
 // Without a display it runs itself again under scripts/with-desktop.
@@ -201,8 +201,11 @@ ReferenceFigures raisePavucontrol(DesktopDisplay& observer, int rounds) {
     process.start(QStringLiteral("pavucontrol"), {});
     if (!observer.waitForMap(std::chrono::seconds(10), false)) return {};
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--pid"), QString::number(process.processId())});
+    // Its shown window: the first of its windows is an unmapped group leader, which the window manager
+    // neither minimises nor raises.
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(process.processId())});
     search.waitForFinished(10000);
     const xcb_window_t window = search.readAllStandardOutput().trimmed().split('\n').value(0).toUInt();
     std::vector<double> times;
@@ -286,15 +289,23 @@ int main(int argc, char** argv) {
     AppVolumeMixer mixer({defaults, audio, routing, applications, scheduler, std::int32_t(::getpid())});
     QElapsedTimer waited;
     waited.start();
+    // The server's answers come through the event loop.
     while (mixer.apps().size() < std::size_t(streams) && waited.elapsed() < 30000) {
-        QThread::msleep(100);
         mixer.refreshApps();
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
     }
+    // A refresh is the mixer's read of the streams: asked of the server, answered and parsed, timed to its
+    // answer (the mixer's grouping of the rows after it is not in the figure).
     std::vector<double> refresh, refreshCpu;
     for (int i = 0; i < 50; ++i) {
+        QObject receiver;
+        bool answered = false;
         const auto start = Clock::now();
         const double cpuStart = ownCpuMillis();
-        mixer.refreshApps();
+        routing.readStreams(&receiver, [&](std::vector<AudioRouting::Stream>) { answered = true; });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         refresh.push_back(msSince(start));
         refreshCpu.push_back(ownCpuMillis() - cpuStart);
     }
