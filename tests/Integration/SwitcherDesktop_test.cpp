@@ -182,6 +182,8 @@ TEST_F(SwitcherDesktop, NoOtherProgramSeesTheKeysOfASessionNorAfterACrash) {
     ASSERT_TRUE(
         keys({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("BackSpace"), QStringLiteral("z")}));
     ASSERT_TRUE(keys({QStringLiteral("Escape")}));
+    // The keyboard is let go before the panel hides: a key typed before that is the session's.
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(app); }));
     ASSERT_TRUE(releaseSuper());
     ASSERT_TRUE(keys({QStringLiteral("k")}));
     EXPECT_TRUE(waitUntil([&] { return typed() == QLatin1String("k"); })) << typed().toStdString();
