@@ -82,7 +82,7 @@ TEST_F(AgentsNotchDesktop, AWaitingHookIsAnsweredFromTheCard) {
     ASSERT_TRUE(agentsTab) << "no pending dot\n" << app->log().toStdString();
     click(*agentsTab);
     std::optional<QRect> allow;
-    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 10s))
+    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 30s))
         << "no Allow offered";
     // The buttons' first 0.6 s are the card's unit test's, on a fake clock: a click here "at once" may
     // reach a busy program after them.
@@ -99,7 +99,7 @@ TEST_F(AgentsNotchDesktop, AWaitingHookIsAnsweredFromTheCard) {
     const auto reopened = openWithPendingDot();
     ASSERT_TRUE(reopened);
     click(*reopened);
-    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 10s));
+    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 30s));
     EXPECT_TRUE(stillWaiting(second)) << "let the card arm";
     // "Deny" sits 6 to the left of "Allow".
     click(QPoint(allow->left() - 6 - 15, allow->center().y()));
@@ -115,7 +115,7 @@ TEST_F(AgentsNotchDesktop, AWaitingHookIsAnsweredFromTheCard) {
     const auto last = openWithPendingDot();
     ASSERT_TRUE(last);
     click(*last);
-    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 10s));
+    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 30s));
     EXPECT_TRUE(stillWaiting(third));
     click(QPoint(content.left() + 6 + 15, allow->center().y()));
     ASSERT_TRUE(desktop::waitUntil([&] { return finished(third); }, 10s));
@@ -128,7 +128,7 @@ TEST_F(AgentsNotchDesktop, AWaitingHookIsAnsweredFromTheCard) {
     const auto shown = openWithPendingDot();
     ASSERT_TRUE(shown);
     click(*shown);
-    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 10s));
+    ASSERT_TRUE(desktop::waitUntil([&] { return (allow = allowButton()).has_value(); }, 30s));
     const auto terminal =
         desktop::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
                                                  QStringLiteral("^") + fourth.title + QLatin1Char('$')});

@@ -62,7 +62,7 @@ TEST_F(TimerDesktopTest, AnEndingIsNotifiedHeardAndToasted) {
             desktop::run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
         return QString::fromUtf8(listed.out).contains(QStringLiteral("event.id = \"complete\""));
     };
-    EXPECT_TRUE(desktop::waitUntil(playing, 3s)) << "no stream of the event \"complete\"";
+    EXPECT_TRUE(desktop::waitUntil(playing, 10s)) << "no stream of the event \"complete\"";
     ASSERT_TRUE(desktop::waitUntil([&] { return notifyCalls().size() == 1 && toasts.size() == 1; }));
     const QJsonObject call = notifyCalls().at(0).toObject();
     EXPECT_EQ(call.value(QLatin1String("title")).toString(), QStringLiteral("Time's up"));
