@@ -16,7 +16,6 @@ KuvoSettingsPage::KuvoSettingsPage(QWidget* parent) : QScrollArea(parent) {
     // The page shows the background behind it.
     viewport()->setAutoFillBackground(false);
     auto* canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
     centring_ = new QHBoxLayout(canvas);
     centring_->setContentsMargins(M::contentHorizontalPadding, M::contentHorizontalPadding,
                                   M::contentHorizontalPadding, M::contentHorizontalPadding);
@@ -30,6 +29,8 @@ KuvoSettingsPage::KuvoSettingsPage(QWidget* parent) : QScrollArea(parent) {
     sections_->addStretch(1);
     centring_->addWidget(column_, 1, Qt::AlignTop);
     setWidget(canvas);
+    // Set after setWidget, which turns the fill on: the page lies on the window's (translucent) background.
+    canvas->setAutoFillBackground(false);
 }
 
 void KuvoSettingsPage::resizeEvent(QResizeEvent* event) {

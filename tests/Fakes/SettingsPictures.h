@@ -7,6 +7,7 @@
 #include "App/Snapshots.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPermissionRow.h"
+#include "KuvoKit/KuvoPicker.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -18,6 +19,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -91,6 +93,21 @@ inline void check(const QWidget& canvas, bool dark, const std::function<void(con
             EXPECT_TRUE(line->property(fitsProperty).toBool())
                 << look << " cut with an ellipsis: " << line->toolTip().toStdString();
         }
+    }
+    // A picker elides its choice in the middle where the pill leaves it too little room: its width less
+    // the padding and chevron, which are what a picker of a one-letter choice asks beyond that letter (and
+    // the two pixels it keeps spare).
+    for (const KuvoPicker* picker : canvas.findChildren<KuvoPicker*>()) {
+        if (!picker->isVisibleTo(&canvas)) continue;
+        const QString choice = KuvoPicker::label(picker->selection(), picker->options());
+        KuvoPicker probe({{0, QStringLiteral("x")}}, 0);
+        probe.setFont(picker->font());
+        const int letter =
+            static_cast<int>(std::ceil(QFontMetricsF(picker->font()).horizontalAdvance(QLatin1Char('x'))));
+        const int room = picker->width() - (probe.sizeHint().width() - letter - 2);
+        EXPECT_LE(QFontMetrics(picker->font()).horizontalAdvance(choice), room)
+            << look << " choice cut short: " << choice.toStdString();
+        place(picker, choice);
     }
     for (const QLineEdit* field : canvas.findChildren<QLineEdit*>()) {
         if (!field->isVisibleTo(&canvas)) continue;

@@ -43,9 +43,9 @@ TEST_F(ModuleMenusTest, ToolsShowTheMicrophoneAndDesktopIconStates) {
               (QStringList{"# Tools", "Capture an area…", "Scrolling capture…", "Copy text from the screen…",
                            "[x] Mute the microphone", "Lock the keyboard for 30 s (to clean it)",
                            "[ ] Hide desktop icons"}));
-    // A desktop without a setting for its icons: the entry is there but cannot be chosen.
+    // A desktop without a setting for its icons: no entry for them.
     test.desktopIcons->available = false;
-    EXPECT_EQ(lines(tools.menuEntries()).back(), QStringLiteral("[ ] Hide desktop icons (off)"));
+    EXPECT_EQ(lines(tools.menuEntries()).back(), QStringLiteral("Lock the keyboard for 30 s (to clean it)"));
     EXPECT_EQ(lines(tools.ownStatusMenu()).front(), QStringLiteral("---"));
     tools.setEnabled(false);
     EXPECT_TRUE(tools.statusMenuSections().empty());

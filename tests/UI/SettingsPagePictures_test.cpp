@@ -12,6 +12,7 @@
 #include "Support/Text.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -48,8 +49,19 @@ protected:
     SettingsNavigation navigation{&scratch};
 };
 
+// Texts that read the same in every language: the mascot's name, durations in units every language writes
+// alike, and a word the three share. Any other text of the catalogue that a translated page shows in
+// English is untranslated, or was looked up in another form than it is stored.
+const QStringList sameInEveryLanguage{"Pilwick", "15 min", "30 min", "1 h", "2 h", "4 h", "8 h", "Normal"};
+
+// Words one language writes as English does.
+bool sameInThatLanguage(AppLanguage language, const QString& text) {
+    return (language == AppLanguage::portuguese && text == QLatin1String("Volume")) ||
+           (language == AppLanguage::spanish && text == QLatin1String("General"));
+}
+
 // Every text a page shows comes in the page's language: none is missing from the catalogue, and none shows
-// in English where the catalogue has it translated (a key looked up in another form than it is stored).
+// in English unless it reads the same in every language.
 TEST_P(SettingsPagePictures, EveryPageInBothLooks) {
     const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/settings/") + GetParam().folder;
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -57,15 +69,21 @@ TEST_P(SettingsPagePictures, EveryPageInBothLooks) {
     setMissedTextsForTesting(&missed);
     QStringList english;
     const StringCatalog::Table& table = language.catalog.table();
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry) {
         const QString shown = LocalizedText::format(entry.key(), {});
-        if (entry.value() != entry.key() && shown.size() > 6) english << shown;
+        if (!sameInEveryLanguage.contains(entry.key()) &&
+            !sameInThatLanguage(GetParam().language, entry.key()) && shown.contains(letter))
+            english << shown;
     }
     for (const SettingsPage page : SettingsPages::allCases)
         for (const bool dark : {false, true}) {
             const Snapshots::Job job{SettingsPages::rawValue(page).toLower(), dark};
             SettingsPictures::draw(job, manager.all(), test.defaults, navigation,
-                                   folder + QLatin1Char('/') + job.fileName());
+                                   folder + QLatin1Char('/') + job.fileName(), [&](const QString& text) {
+                                       EXPECT_FALSE(english.contains(text))
+                                           << "shown in English: " << text.toStdString();
+                                   });
         }
     setMissedTextsForTesting(nullptr);
     if (GetParam().language != AppLanguage::english) {

@@ -115,7 +115,7 @@ TEST_F(WindowFixture, ALiveSwitchOfTheLookMatchesAFreshWindow) {
 
 // Over a compositing manager the window has an alpha channel: the sidebar and the page's background are
 // the look's tint, see-through, and more so in the light look; without one both are the flat fill.
-TEST_F(WindowFixture, DISABLED_TheBackgroundIsATranslucentTintOnlyWhereAsked) {
+TEST_F(WindowFixture, TheBackgroundIsATranslucentTintOnlyWhereAsked) {
     navigation.setPage(SettingsPage::about);
     const auto alphaAt = [&](bool translucent, bool dark) {
         KuvoAppearances::apply(dark ? KuvoAppearance::dark : KuvoAppearance::light);

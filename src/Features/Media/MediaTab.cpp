@@ -300,8 +300,8 @@ void MediaTab::paintPicker(QPainter& painter) {
         mediaTabLine(painter, QRectF(0, bounds.center().y() - 22, width(), 18), question,
                      mediaTabFont(13, QFont::DemiBold), Qt::white, Qt::AlignCenter);
         mediaTabLine(painter, QRectF(0, bounds.center().y() + 4, width(), 16),
-                     T("I can't find Spotify or your music player on this computer."), mediaTabFont(11),
-                     mediaTabWhite(0.5), Qt::AlignCenter);
+                     T("I can't find a music player on this computer."), mediaTabFont(11), mediaTabWhite(0.5),
+                     Qt::AlignCenter);
         return;
     }
     const double buttonsTop = targets_.empty() ? bounds.center().y() : targets_.front().rect.top();
@@ -382,7 +382,7 @@ void MediaTab::paintNothing(QPainter& painter) {
     painter.setFont(mediaTabFont(11.5));
     painter.setPen(mediaTabWhite(0.5));
     painter.drawText(QRectF(x, middle - 4, width() - x, 34), Qt::AlignLeft | Qt::AlignTop,
-                     T("Play something in your music player or Spotify\nand control it from here."));
+                     T("Play something in any player that supports MPRIS\nand control it from here."));
 }
 
 void MediaTab::paintPlayer(QPainter& painter, const NowPlayingInfo& info) {

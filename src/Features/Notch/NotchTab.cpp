@@ -16,7 +16,7 @@ struct TabText {
 
 // Indexed by the enumeration.
 constexpr std::array<TabText, 7> texts{{
-    {"media", "Music", "Artwork, progress and controls for Spotify or Music.", "music.note"},
+    {"media", "Music", "Artwork, progress and controls for any player that supports MPRIS.", "music.note"},
     {"tray", "Tray", "Files at hand, ready to drag into any app.", "tray.full.fill"},
     {"calendar", "Calendar", "Today's events from Kuvo Agenda, with a Join button for meetings.", "calendar"},
     {"sound", "Sound and per-app volume", "Audio output and a different volume for every app.",

@@ -91,12 +91,11 @@ void fillArea(QPainter& painter, const QPolygonF& area, const QColor& color) {
 QFont font(const QRectF& box) {
     QFont result = kuvoFont(9, QFont::Bold);
     const QRectF figure = figureRect(box);
-    // Digits stand about seven tenths of the pixel size: start there and shrink to the height and width.
+    // Digits stand about seven tenths of the pixel size: start there, then size them to the height.
     result.setPixelSize(std::max(5, int(std::floor(figure.height() / 0.7))));
-    const QRectF ink = QFontMetricsF(result).tightBoundingRect(QStringLiteral("100"));
-    const double shrink = std::min(
-        {1.0, figure.height() / std::max(1.0, ink.height()), box.width() / std::max(1.0, ink.width() + 1)});
-    if (shrink < 1.0) result.setPixelSize(std::max(4, int(std::floor(result.pixelSize() * shrink))));
+    const double ink = QFontMetricsF(result).tightBoundingRect(QStringLiteral("0")).height();
+    if (ink > 0)
+        result.setPixelSize(std::max(5, int(std::floor(result.pixelSize() * figure.height() / ink))));
     return result;
 }
 
@@ -116,14 +115,20 @@ void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::ve
         fill.setAlphaF(areaAlpha);
         fillArea(painter, polygon, fill);
     }
-    // Placed by its ink, not its line box: the digits fill the figure's part from top to bottom.
+    // Placed by its ink, not its line box: the digits fill the figure's part from top to bottom. Too wide
+    // for the square, they are narrowed first, as a condensed face would be, and only past that made smaller:
+    // shrinking the font to fit "100" would leave every figure a third of the icon's height.
     const QRectF figure = figureRect(box);
     const QString text = QString::number(std::clamp(percent(cpu), 0, 999));
     const QRectF shape = QFontMetricsF(figureFont).tightBoundingRect(text);
+    const double fit = shape.width() > 0 ? (box.width() - 1) / shape.width() : 1.0;
+    const double narrowed = std::clamp(fit, narrowestFigure, 1.0);
+    const double smaller = std::min(1.0, fit / narrowed);
+    painter.translate(figure.center());
+    painter.scale(narrowed * smaller, smaller);
     painter.setFont(figureFont);
     painter.setPen(ink);
-    painter.drawText(
-        QPointF(figure.center().x() - shape.center().x(), figure.center().y() - shape.center().y()), text);
+    painter.drawText(-shape.center(), text);
     painter.restore();
 }
 

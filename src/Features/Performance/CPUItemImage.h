@@ -38,8 +38,10 @@ std::vector<int> drawnState(const std::vector<double>& cpu, int side = 0);
 // hands a fill of more than a few rows to its thread pool and waits for it, which for a picture this small
 // costs several times the fill itself. The painter may scale and move, not rotate.
 void fillArea(QPainter& painter, const QPolygonF& area, const QColor& color);
-// The figure's font in `box`: its digits as tall as the figure's part, narrowed until "100" fits the width.
+// The figure's font in `box`: its digits as tall as the figure's part. Drawn, a figure wider than the box
+// is narrowed to fit, down to `narrowestFigure` of its width, and made smaller only beyond that.
 QFont font(const QRectF& box);
+inline constexpr double narrowestFigure = 0.6;
 
 void draw(QPainter& painter, const QRectF& box, const QColor& ink, const std::vector<double>& cpu,
           const QFont& figureFont);

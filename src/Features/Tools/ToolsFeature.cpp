@@ -31,11 +31,15 @@ constexpr double toolsToastSeconds = 1.6;
 
 ToolsFeature::ToolsFeature(FeatureContext& context, std::function<bool()> switcherSessionActive,
                            QObject* parent)
-    : BaseFeature(context.defaults, QStringLiteral("tools"), "Tools",
-                  QStringLiteral("wrench.and.screwdriver.fill"),
-                  "Screenshots (scrolling ones too), copy text from the screen, mute the microphone, lock "
-                  "the keyboard to clean it and hide desktop icons.",
-                  true, parent),
+    : BaseFeature(
+          context.defaults, QStringLiteral("tools"), "Tools", QStringLiteral("wrench.and.screwdriver.fill"),
+          // Desktop icons are named only where the desktop has a setting for them.
+          context.platform.desktopIcons->isAvailable()
+              ? "Screenshots (scrolling ones too), copy text from the screen, mute the microphone, lock "
+                "the keyboard to clean it and hide desktop icons."
+              : "Screenshots (scrolling ones too), copy text from the screen, mute the microphone and "
+                "lock the keyboard to clean it.",
+          true, parent),
       context_(context), ocr_(toolsServices(context), *context.platform.textRecognizer),
       screenshots_(toolsServices(context)),
       keyboardLock_(*context.platform.keyEvents, *context.platform.permissions, *context.platform.scheduler,
@@ -241,12 +245,11 @@ StatusMenuEntries ToolsFeature::menuEntries() {
                               StatusMenuEntry::command(T("Lock the keyboard for 30 s (to clean it)"), [self] {
                                   if (self) self->lockKeyboard();
                               })};
+    // Not offered on a desktop without a setting for its icons.
     if (desktopIconsAvailable())
         entries.push_back(StatusMenuEntry::toggle(T("Hide desktop icons"), desktopIconsHidden_, [self] {
             if (self) self->toggleDesktopIcons();
         }));
-    else
-        entries.push_back(StatusMenuEntry::unavailable(T("Hide desktop icons"), false));
     return entries;
 }
 
@@ -286,7 +289,7 @@ std::vector<Command> ToolsFeature::commands() {
             if (self) action(*self);
         };
     };
-    return {
+    std::vector<Command> offered{
         tool("tools.capture", T("Capture an area"), subtitle("tools.capture"), "camera.viewfinder",
              "captura pantallazo screenshot zona area recorte", actionFor(QStringLiteral("tools.capture"))),
         tool("tools.scrollCapture", T("Scrolling capture"), subtitle("tools.scrollCapture"), "scroll",
@@ -310,6 +313,10 @@ std::vector<Command> ToolsFeature::commands() {
         tool("tools.undim", T("Back to normal brightness"), group, "sun.max.fill", "brillo brightness claro",
              call([](ToolsFeature& tools) { tools.setDimLevel(0); })),
     };
+    if (!desktopIconsAvailable())
+        std::erase_if(offered,
+                      [](const Command& command) { return command.id == QLatin1String("tools.desktop"); });
+    return offered;
 }
 
 } // namespace kuvo

@@ -157,25 +157,32 @@ TEST_F(PerformancePicturesTest, TrayItemAtTheTraySizes) {
     painter.end();
     EXPECT_TRUE(sheet.save(performancePicture(QStringLiteral("tray-item.png"))));
 
-    // At the usual panel sizes the figure stands at least half the icon's height on either panel.
+    // At the usual panel sizes the figure reads as the panel shows it: its digits, in pixels that stand
+    // well out from the panel, take most of the icon's height and half its width.
+    const auto luma = [](QRgb pixel) {
+        return (0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel)) / 255.0;
+    };
     for (const bool darkPanel : {false, true})
         for (const int side : {22, 24}) {
-            QImage figure(side, side, QImage::Format_ARGB32_Premultiplied);
-            figure.fill(Qt::transparent);
-            {
-                QPainter ink(&figure);
-                const QRectF box(0, 0, side, side);
-                CPUItemImage::draw(ink, box, Symbols::panelInk(darkPanel), {47.5}, CPUItemImage::font(box));
-            }
-            int top = side, bottom = -1;
-            for (int y = 0; y < int(CPUItemImage::figureRect(QRectF(0, 0, side, side)).bottom()); ++y)
+            const QColor panelColour = darkPanel ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xe8, 0xe8, 0xe8);
+            QImage shown(side, side, QImage::Format_RGB32);
+            shown.fill(panelColour);
+            QPainter(&shown).drawImage(0, 0, CPUItemImage::image({47.5}, Symbols::panelInk(darkPanel), side));
+            QRect inked;
+            int strong = 0;
+            // Above the band at the foot, which holds a single value here.
+            const int figureFoot = int(CPUItemImage::figureRect(QRectF(0, 0, side, side)).bottom()) + 2;
+            for (int y = 0; y < figureFoot; ++y)
                 for (int x = 0; x < side; ++x)
-                    if (figure.pixelColor(x, y).alpha() > 128) {
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
+                    if (std::abs(luma(shown.pixel(x, y)) - luma(panelColour.rgb())) >= 0.45) {
+                        inked |= QRect(x, y, 1, 1);
+                        ++strong;
                     }
-            RecordProperty("figureHeight" + std::to_string(side) + (darkPanel ? "dark" : "light"),
-                           bottom - top + 1);
+            const std::string where = std::to_string(side) + (darkPanel ? " dark" : " light");
+            EXPECT_GE(inked.height(), side * 55 / 100) << where;
+            EXPECT_GE(inked.width(), side / 2) << where;
+            // Strokes, not a faint outline: two digits of this height ink a fair share of their box.
+            EXPECT_GE(strong, inked.width() * inked.height() / 4) << where;
         }
 }
 

@@ -3,6 +3,7 @@
 // <build>/pictures/tools/ for review; and the page's controls reaching the module.
 
 #include "App/FeatureManager.h"
+#include "Core/Command.h"
 #include "Core/SettingsNavigation.h"
 #include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
@@ -135,7 +136,7 @@ TEST_F(ToolsPictures, TheControlsReachTheModuleAndTheLabelsFollowIt) {
 
 // Where the platform grants every program the screen and other windows, no row says it needs them; on a
 // desktop with no setting for its icons there is no switch for them, and the menu has no entry either.
-TEST_F(ToolsPictures, DISABLED_RowsSayOnlyWhatThePlatformCanDo) {
+TEST_F(ToolsPictures, RowsSayOnlyWhatThePlatformCanDo) {
     const auto texts = [](const QWidget& page) {
         QStringList all;
         for (const QLabel* label : page.findChildren<QLabel*>())
@@ -147,15 +148,21 @@ TEST_F(ToolsPictures, DISABLED_RowsSayOnlyWhatThePlatformCanDo) {
         EXPECT_TRUE(texts(page).contains(QStringLiteral("Needs Accessibility.")));
         EXPECT_NE(page.findChild<KuvoToggle*>(QStringLiteral("kuvo.tools.desktopIcons")), nullptr);
     }
-    test.permissions->grantsAll = true;
-    test.desktopIcons->available = false;
-    ToolsPage page(tools, test.shortcuts, true, true, [] {});
+    // The desktop's abilities are known when the module is made, as the program's platform reports them.
+    TestPlatform plain;
+    plain.permissions->grantsAll = true;
+    plain.desktopIcons->available = false;
+    FeatureManager features{plain.context};
+    ToolsFeature& bare = features.tools();
+    ToolsPage page(bare, plain.shortcuts, true, true, [] {});
     EXPECT_FALSE(texts(page).contains(QStringLiteral("Needs")));
     EXPECT_TRUE(texts(page).contains(QStringLiteral("Lock the keyboard to clean it")));
     EXPECT_EQ(page.findChild<KuvoToggle*>(QStringLiteral("kuvo.tools.desktopIcons")), nullptr);
     EXPECT_FALSE(texts(page).contains(QStringLiteral("desktop icons")));
-    for (const StatusMenuEntry& entry : tools.menuEntries())
+    for (const StatusMenuEntry& entry : bare.menuEntries())
         EXPECT_NE(entry.title, QStringLiteral("Hide desktop icons"));
+    for (const Command& command : bare.commands())
+        EXPECT_NE(command.id, QStringLiteral("tools.desktop"));
 }
 
 } // namespace
