@@ -12,7 +12,7 @@ PerformanceServices::PerformanceServices(Dependencies dependencies)
       processes_(files_, std::move(dependencies.applicationNames)),
       batteryHistory_(dependencies.defaults, clock_, [this] { return batteryReport(); }),
       alerts_({dependencies.defaults, scheduler_, probes_, temperatures_, dependencies.notifier,
-               batteryHistory_}) {}
+               batteryHistory_, samplingRunner_}) {}
 
 std::optional<BatteryReport> PerformanceServices::batteryReport() const {
     return BatteryReport::read(powerSources_, files_);
