@@ -10,6 +10,8 @@
 //               the command bar (the same call as the status menu's)
 //   Brightness  logind's mock is stopped for 2 s and the brightness key is pressed
 //   Paste       a clipboard owner that never answers, pasted into the command bar, 6 s
+//   Sensor      the settings window on the performance page, whose sampler reads every temperature
+//               sensor; one sensor's file (under KUVO_SYSTEM_ROOT) stops answering for 6 s
 // Goal for each: at most 50 ms (16.7 ms where the work is ours alone).
 #include "DesktopDisplay.h"
 #include "DesktopProgram.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -111,6 +114,53 @@ std::string makeBacklight() {
     return folder;
 }
 
+// A system tree whose /proc and /sys are the machine's, but for one temperature sensor of its own; the
+// sensor's input file.
+std::string makeSystemRoot(std::string& sensor) {
+    char folder[] = "/tmp/kuvo-stall-root-XXXXXX";
+    if (!::mkdtemp(folder)) fail("no system root");
+    const std::string root = folder;
+    const auto linkAllBut = [](const std::string& from, const std::string& to, const std::string& except) {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(from.c_str()), ::closedir);
+        if (!dir) fail("no " + from);
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == ".." || name == except) continue;
+            if (::symlink((from + "/" + name).c_str(), (to + "/" + name).c_str()) != 0) fail("no link");
+        }
+    };
+    const std::string chip = root + "/sys/class/hwmon/hwmon0";
+    if (::symlink("/proc", (root + "/proc").c_str()) != 0 || run({"mkdir", "-p", chip}) != 0)
+        fail("no system tree");
+    linkAllBut("/sys", root + "/sys", "class");
+    linkAllBut("/sys/class", root + "/sys/class", "hwmon");
+    std::ofstream(chip + "/name") << "k10temp\n";
+    sensor = chip + "/temp1_input";
+    std::ofstream(sensor) << "45000\n";
+    return root;
+}
+
+// The sensor's file becomes a pipe nobody writes: a driver that does not answer.
+void stopSensor(const std::string& sensor) {
+    const std::string pipe = sensor + ".pipe";
+    if (::mkfifo(pipe.c_str(), 0600) != 0 || ::rename(pipe.c_str(), sensor.c_str()) != 0) fail("no pipe");
+}
+
+// The driver answers the reading that waits (if one does) and is a plain file again.
+void answerSensor(const std::string& sensor) {
+    int writer = -1;
+    for (int i = 0; i < 20 && writer < 0; ++i)
+        if ((writer = ::open(sensor.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+            std::this_thread::sleep_for(100ms);
+    const std::string file = sensor + ".file";
+    std::ofstream(file) << "45000\n";
+    if (::rename(file.c_str(), sensor.c_str()) != 0) fail("no sensor file");
+    if (writer >= 0) {
+        if (::write(writer, "45000\n", 6) != 6) fail("the waiting reading got nothing");
+        ::close(writer);
+    }
+}
+
 // The probe's lines: steady-clock ns and lateness µs.
 class Probe {
 public:
@@ -174,15 +224,21 @@ void BM_MainStall(benchmark::State& state) {
     const pid_t pulse = pulsePid();
     if (pulse == 0) fail("no PulseAudio of this desktop");
 
+    std::string sensor;
+    const std::string systemRoot = makeSystemRoot(sensor);
+
     Probe probe;
     ::setenv("KUVO_LOOP_PROBE", probe.path().c_str(), 1);
     ::setenv("KUVO_SYSFS_ROOT", sys.c_str(), 1);
+    ::setenv("KUVO_SYSTEM_ROOT", systemRoot.c_str(), 1);
     std::string settings;
     for (const char* id :
          {"keepawake", "switcher", "notch", "snapping", "clipboard", "tools", "sound", "commandbar"})
         settings += std::string(settings.empty() ? "" : ", ") + "\"feature." + id + ".enabled\": true";
     // An applied volume keeps the mixer refreshing its streams.
     settings += ", \"sound.appVolumes\": {\"org.kuvo.stall\": 0.5}";
+    // The settings window opens on the performance page, which samples at full detail.
+    settings += ", \"kuvo.settings.lastPane\": \"performance\"";
     DesktopDisplay display;
     display.moveTo(960, 700);
     const DesktopProgram program(settings);
@@ -248,12 +304,25 @@ void BM_MainStall(benchmark::State& state) {
         report("Paste", probe.worst(from, Clock::now()), goalMs);
         xcb_destroy_window(c, owner);
         display.flush();
+
+        display.keys({}, escape);
+        if (python("o = session.get_object('com.kelvorand.kuvo.control', '/com/kelvorand/kuvo/control')\n"
+                   "o.Reopen(dbus_interface='com.kelvorand.kuvo.control')\n") != 0)
+            fail("the settings window could not be opened");
+        std::this_thread::sleep_for(4s); // built, and its page sampling
+        from = Clock::now();
+        stopSensor(sensor);
+        std::this_thread::sleep_for(6s);
+        answerSensor(sensor);
+        std::this_thread::sleep_for(1s);
+        report("Sensor", probe.worst(from, Clock::now()), goalMs);
     }
     ::kill(tone, SIGTERM);
     wait(tone);
     for (const auto& [name, worst] : figures)
         state.counters[name + "_worst_ms"] = worst;
     run({"rm", "-rf", sys});
+    run({"rm", "-rf", systemRoot});
 }
 
 } // namespace

@@ -85,8 +85,9 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     urlCache_ = std::make_unique<UrlCache>(cacheCleaner_->folder());
     UrlCache::setShared(urlCache_.get());
     performance_ = std::make_unique<PerformanceServices>(PerformanceServices::Dependencies{
-        *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_, "/",
-        Paths::home().toStdString(), TopProcesses::windowApplicationNames(*platform.windows)});
+        *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_,
+        Paths::systemRoot().toStdString(), Paths::home().toStdString(),
+        TopProcesses::windowApplicationNames(*platform.windows)});
     BatteryHistoryRecorder::setShared(&performance_->batteryHistory());
     AlertsMonitor::setShared(&performance_->alerts());
     agents_ =

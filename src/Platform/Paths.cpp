@@ -30,6 +30,10 @@ QString dataHome() {
 QString cacheHome() {
     return xdg("XDG_CACHE_HOME", ".cache");
 }
+QString systemRoot() {
+    const QString value = qEnvironmentVariable("KUVO_SYSTEM_ROOT");
+    return !value.isEmpty() && QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QStringLiteral("/");
+}
 QStringList dataDirs() {
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");

@@ -18,6 +18,7 @@ QStringList dataDirs();     // $XDG_DATA_DIRS (absolute entries), else /usr/loca
 QString defaultsFolder();   // configHome()/com.kelvorand.kuvo.control
 QString cacheFolder();      // cacheHome()/com.kelvorand.kuvo.control
 QStringList programFiles(); // the executable and the application library (the "bundle")
+QString systemRoot(); // where /proc and /sys are: $KUVO_SYSTEM_ROOT when absolute (a test tree), else "/"
 } // namespace Paths
 
 } // namespace kuvo

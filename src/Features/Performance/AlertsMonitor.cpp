@@ -13,7 +13,10 @@ AlertsMonitor* sharedMonitor = nullptr;
 } // namespace
 
 AlertsMonitor::AlertsMonitor(Services services, QObject* parent)
-    : QObject(parent), services_(services), engine_(AlertSettings::load(services.defaults)) {}
+    : QObject(parent), services_(services), engine_(AlertSettings::load(services.defaults)),
+      reader_(std::make_shared<const SystemProbes>(services.probes.files(), nullptr, services.probes.home())),
+      sensors_(std::make_shared<const TemperatureSensors>(services.temperatures)),
+      queue_(*this, services.runner) {}
 
 AlertsMonitor* AlertsMonitor::shared() {
     return sharedMonitor;
@@ -58,8 +61,7 @@ void AlertsMonitor::refreshPermission() {
     publish(services_.notifier.permission());
 }
 
-std::optional<double> AlertsMonitor::cpuPercent() {
-    std::vector<CPUTicks> now = services_.probes.coreTicks();
+std::optional<double> AlertsMonitor::cpuPercent(std::vector<CPUTicks> now) {
     std::optional<double> mean;
     if (!now.empty() && now.size() == lastTicks_.size()) {
         double sum = 0;
@@ -74,25 +76,51 @@ std::optional<double> AlertsMonitor::cpuPercent() {
 
 void AlertsMonitor::check() {
     ++ticks_;
+    // A reading still under way (a sensor whose driver does not answer) is left to finish; this check is
+    // skipped rather than queued behind it.
+    if (reading_) return;
     const AlertSettings settings = this->settings();
-    AlertEngine::Sample sample;
-    if (settings.cpuEnabled) sample.cpuPercent = cpuPercent();
-    if (settings.memoryEnabled)
-        if (const auto memory = services_.probes.memory()) sample.memoryPressure = memory->pressure();
-    if (settings.diskEnabled && ticks_ % diskEvery == 1)
-        if (const auto space = services_.probes.diskSpace(true))
-            sample.freeDiskGB = space->free / SystemProbes::bytesPerGB;
-    if (settings.thermalEnabled)
-        sample.thermalLevel =
-            int(thermal_.next(services_.temperatures.scan(), services_.temperatures.throttleEvents()));
+    Wanted wanted{settings.cpuEnabled, settings.memoryEnabled,
+                  settings.diskEnabled && ticks_ % diskEvery == 1, settings.thermalEnabled, false};
+    std::optional<SystemProbes::Battery> battery;
     if (settings.anyBatteryRule()) {
-        if (const auto battery = services_.probes.battery()) {
+        battery = services_.probes.battery();
+        // The sensors cost more than the rest: every second check, and only while it can matter.
+        wanted.batteryHeat = battery && battery->charging && settings.batteryHeatEnabled && ticks_ % 2 == 0;
+    }
+    reading_ = true;
+    queue_.run(
+        [reader = reader_, sensors = sensors_, wanted] {
+            Reading reading;
+            if (wanted.cpu) reading.ticks = reader->coreTicks();
+            if (wanted.memory) reading.memory = reader->memory();
+            if (wanted.disk) reading.space = reader->diskSpace(true);
+            if (wanted.thermal) {
+                reading.sensors = sensors->scan();
+                reading.throttleEvents = sensors->throttleEvents();
+            }
+            if (wanted.batteryHeat) reading.batteryReadings = sensors->readAll();
+            return reading;
+        },
+        [this, settings, wanted, battery](Reading reading) {
+            reading_ = false;
+            evaluate(settings, wanted, battery, std::move(reading));
+        });
+}
+
+void AlertsMonitor::evaluate(const AlertSettings& settings, const Wanted& wanted,
+                             const std::optional<SystemProbes::Battery>& battery, Reading reading) {
+    AlertEngine::Sample sample;
+    if (wanted.cpu) sample.cpuPercent = cpuPercent(std::move(reading.ticks));
+    if (reading.memory) sample.memoryPressure = reading.memory->pressure();
+    if (reading.space) sample.freeDiskGB = reading.space->free / SystemProbes::bytesPerGB;
+    if (wanted.thermal) sample.thermalLevel = int(thermal_.next(reading.sensors, reading.throttleEvents));
+    if (settings.anyBatteryRule()) {
+        if (battery) {
             sample.batteryLevel = battery->percent;
             sample.pluggedIn = battery->charging;
-            // The sensors cost more than the rest: every second check, and only while it can matter.
-            if (sample.pluggedIn && settings.batteryHeatEnabled && ticks_ % 2 == 0)
-                if (const auto readings = services_.temperatures.readAll(); !readings.empty())
-                    sample.batteryCelsius = Temperature::reading(readings).battery;
+            if (!reading.batteryReadings.empty())
+                sample.batteryCelsius = Temperature::reading(reading.batteryReadings).battery;
         }
         services_.batteryHistory.recordToday();
     }

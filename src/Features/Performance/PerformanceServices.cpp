@@ -7,12 +7,12 @@ namespace kuvo {
 
 PerformanceServices::PerformanceServices(Dependencies dependencies)
     : clock_(dependencies.clock), scheduler_(dependencies.scheduler), defaults_(dependencies.defaults),
-      powerSources_(dependencies.powerSources), files_(dependencies.root),
-      probes_(files_, &powerSources_, dependencies.home), temperatures_(files_),
+      powerSources_(dependencies.powerSources), samplingRunner_(std::move(dependencies.samplingRunner)),
+      files_(dependencies.root), probes_(files_, &powerSources_, dependencies.home), temperatures_(files_),
       processes_(files_, std::move(dependencies.applicationNames)),
       batteryHistory_(dependencies.defaults, clock_, [this] { return batteryReport(); }),
       alerts_({dependencies.defaults, scheduler_, probes_, temperatures_, dependencies.notifier,
-               batteryHistory_}) {}
+               batteryHistory_, samplingRunner_}) {}
 
 std::optional<BatteryReport> PerformanceServices::batteryReport() const {
     return BatteryReport::read(powerSources_, files_);
@@ -31,7 +31,7 @@ std::function<std::optional<MacHealth::Info>()> PerformanceServices::healthReade
 
 std::unique_ptr<SystemStats> PerformanceServices::makeStats() const {
     return std::make_unique<SystemStats>(
-        SystemStats::Services{probes_, temperatures_, processes_, clock_, scheduler_});
+        SystemStats::Services{probes_, temperatures_, processes_, clock_, scheduler_, samplingRunner_});
 }
 
 std::unique_ptr<BatteryPanel> PerformanceServices::makeBatteryPanel() {

@@ -36,6 +36,8 @@ public:
         std::string root = "/"; // where /proc and /sys are
         std::string home;       // the folder whose volume is the disk
         TopProcesses::ApplicationNames applicationNames = {};
+        // Where the samplers read: their own workers unless a test runs the readings at once.
+        SerialWorkQueue::Runner samplingRunner = {};
     };
 
     explicit PerformanceServices(Dependencies dependencies);
@@ -62,6 +64,7 @@ private:
     Scheduler& scheduler_;
     Defaults& defaults_;
     const PowerSources& powerSources_;
+    SerialWorkQueue::Runner samplingRunner_;
     SystemFiles files_;
     SystemProbes probes_;
     TemperatureSensors temperatures_;

@@ -52,6 +52,7 @@ public:
     SystemProbes(SystemFiles files, const PowerSources* power, std::string home);
 
     const SystemFiles& files() const { return files_; }
+    const std::string& home() const { return home_; }
 
     // One entry per online logical processor, efficiency processors first on a hybrid processor, else in
     // the kernel's order; empty when /proc/stat cannot be read.

@@ -11,7 +11,14 @@ constexpr std::size_t topCount = 5;
 constexpr double cpuListThreshold = 0.5;
 } // namespace
 
-SystemStats::SystemStats(Services services, QObject* parent) : QObject(parent), services_(services) {
+SystemStats::SystemStats(Services services, QObject* parent)
+    : QObject(parent), services_(services), counterReader_(std::make_shared<const SystemProbes>(
+                                                services.probes.files(), nullptr, services.probes.home())),
+      deviceReader_(
+          std::make_shared<const SystemProbes>(services.probes.files(), nullptr, services.probes.home())),
+      sensorReader_(std::make_shared<const TemperatureSensors>(services.temperatures)),
+      counters_(*this, services.runner), devices_(*this, services.runner),
+      processes_(*this, services.runner) {
     if (const auto memory = services_.probes.memory())
         memoryTotal_ = memory->physical / SystemProbes::bytesPerGB;
     if (const auto disk = services_.probes.diskSpace(false))
@@ -63,23 +70,74 @@ void SystemStats::push(History& history, double value) {
         history.erase(history.begin(), history.begin() + std::ptrdiff_t(history.size() - historyLength));
 }
 
+template <class Read, class Apply> void SystemStats::launch(Lane& lane, Read read, Apply apply) {
+    // A reading still under way (a driver that does not answer) is left to finish; this one is skipped.
+    if (lane.busy) return;
+    lane.busy = true;
+    lane.queue.run(std::move(read), [this, &lane, apply = std::move(apply)](auto result) mutable {
+        lane.busy = false;
+        if (!sampling_) Q_EMIT changed();
+        apply(std::move(result));
+    });
+}
+
 void SystemStats::sample() {
     ++ticks_;
     Q_EMIT changed();
-    sampleCPU();
-    sampleMemory();
-    if (detail_ == Detail::full) {
-        sampleGPU();
-        sampleNetwork();
-        sampleDisk();
-        sampleTemperature();
-        if (ticks_ % 2 == 0) sampleProcesses();
+    sampling_ = true;
+    const bool full = detail_ == Detail::full;
+    const auto at = services_.clock.monotonicNow();
+    launch(
+        counters_,
+        [reader = counterReader_, full] {
+            Counters counters{reader->coreTicks(), reader->memory(), {}, {}, {}};
+            if (full) {
+                counters.network = reader->networkTotals();
+                counters.disk = reader->diskTotals();
+                if (counters.disk) counters.space = reader->diskSpace(false);
+            }
+            return counters;
+        },
+        [this, at](Counters counters) { takeCounters(std::move(counters), at); });
+    if (full) {
+        launch(
+            devices_,
+            [probes = deviceReader_, sensors = sensorReader_] {
+                return Devices{probes->gpuUsage(), sensors->scan(), sensors->throttleEvents()};
+            },
+            [this](Devices devices) { takeDevices(std::move(devices)); });
+        if (ticks_ % 2 == 0)
+            launch(
+                processes_,
+                [files = services_.processes.files(), names = services_.processes.applicationNames()] {
+                    return TopProcesses::sample(files, names);
+                },
+                [this, at](std::vector<TopProcesses::Sample> samples) {
+                    takeProcesses(std::move(samples), at);
+                });
+    }
+    sampling_ = false;
+}
+
+void SystemStats::takeCounters(Counters counters, std::chrono::steady_clock::time_point at) {
+    sampleCPU(std::move(counters.cores));
+    sampleMemory(counters.memory);
+    if (counters.network)
+        addRates(lastNetwork_, counters.network->received, counters.network->sent, at, networkIn_,
+                 networkOut_);
+    if (counters.disk) {
+        if (counters.space) diskFree_ = counters.space->free / SystemProbes::bytesPerGB;
+        addRates(lastDisk_, counters.disk->read, counters.disk->written, at, diskRead_, diskWrite_);
     }
     if (!cpu_.empty()) Q_EMIT sampled(cpu_.back());
 }
 
-void SystemStats::sampleCPU() {
-    std::vector<CPUTicks> now = services_.probes.coreTicks();
+void SystemStats::takeDevices(Devices devices) {
+    sampleGPU(devices.gpu);
+    sampleTemperature(std::move(devices.temperatures), devices.throttleEvents);
+}
+
+void SystemStats::sampleCPU(std::vector<CPUTicks> now) {
     if (now.empty() || now.size() != lastCores_.size()) {
         // No earlier reading, or processors came or went: this reading is the new baseline.
         lastCores_ = std::move(now);
@@ -98,24 +156,23 @@ void SystemStats::sampleCPU() {
     lastCores_ = std::move(now);
 }
 
-void SystemStats::sampleMemory() {
-    const auto memory = services_.probes.memory();
+void SystemStats::sampleMemory(const std::optional<MemorySample>& memory) {
     if (!memory) return;
     push(memory_, memory->used() / SystemProbes::bytesPerGB);
     pressure_ = memory->pressure();
     swap_ = memory->swapUsed / SystemProbes::bytesPerGB;
 }
 
-void SystemStats::sampleGPU() {
-    if (const auto usage = services_.probes.gpuUsage()) {
+void SystemStats::sampleGPU(std::optional<double> usage) {
+    if (usage) {
         gpuAvailable_ = true;
         push(gpu_, *usage);
     }
 }
 
 void SystemStats::addRates(std::optional<Totals>& last, std::uint64_t first, std::uint64_t second,
-                           History& firstRates, History& secondRates) {
-    const auto now = services_.clock.monotonicNow();
+                           std::chrono::steady_clock::time_point now, History& firstRates,
+                           History& secondRates) {
     if (last) {
         const double elapsed = std::chrono::duration<double>(now - last->at).count();
         const auto rate = [elapsed](std::uint64_t value, std::uint64_t previous) {
@@ -128,22 +185,9 @@ void SystemStats::addRates(std::optional<Totals>& last, std::uint64_t first, std
     last = Totals{first, second, now};
 }
 
-void SystemStats::sampleNetwork() {
-    const auto totals = services_.probes.networkTotals();
-    addRates(lastNetwork_, totals.received, totals.sent, networkIn_, networkOut_);
-}
-
-void SystemStats::sampleDisk() {
-    const auto totals = services_.probes.diskTotals();
-    if (!totals) return;
-    if (const auto space = services_.probes.diskSpace(false))
-        diskFree_ = space->free / SystemProbes::bytesPerGB;
-    addRates(lastDisk_, totals->read, totals->written, diskRead_, diskWrite_);
-}
-
-void SystemStats::sampleTemperature() {
-    std::vector<TemperatureSensors::Input> inputs = services_.temperatures.scan();
-    thermalState_ = thermalTracker_.next(inputs, services_.temperatures.throttleEvents());
+void SystemStats::sampleTemperature(std::vector<TemperatureSensors::Input> inputs,
+                                    std::optional<std::uint64_t> throttleEvents) {
+    thermalState_ = thermalTracker_.next(inputs, throttleEvents);
     if (inputs.empty()) return;
     std::vector<Temperature::RawReading> readings;
     readings.reserve(inputs.size());
@@ -153,16 +197,15 @@ void SystemStats::sampleTemperature() {
     if (reading_.soc) push(temperature_, *reading_.soc);
 }
 
-void SystemStats::sampleProcesses() {
-    std::vector<TopProcesses::Sample> samples = services_.processes.sample();
-    const auto now = services_.clock.monotonicNow();
+void SystemStats::takeProcesses(std::vector<TopProcesses::Sample> samples,
+                                std::chrono::steady_clock::time_point at) {
     if (lastProcesses_) {
-        const double seconds = std::chrono::duration<double>(now - lastProcesses_->at).count();
+        const double seconds = std::chrono::duration<double>(at - lastProcesses_->at).count();
         const auto usages = TopProcesses::cpuUsage(lastProcesses_->samples, samples, seconds);
         topCPU_ = TopProcesses::topByCPU(usages, topCount, cpuListThreshold);
         topMemory_ = TopProcesses::topByMemory(usages, topCount);
     }
-    lastProcesses_ = Processes{std::move(samples), now};
+    lastProcesses_ = Processes{std::move(samples), at};
 }
 
 } // namespace kuvo

@@ -4,23 +4,27 @@
 #include "Features/Performance/MemorySample.h"
 #include "Features/Performance/SystemProbes.h"
 #include "Features/Performance/Temperature.h"
+#include "Features/Performance/TemperatureSensors.h"
 #include "Features/Performance/ThermalStateTracker.h"
 #include "Features/Performance/TopProcesses.h"
 #include "Platform/Scheduler.h"
+#include "Platform/SerialWorkQueue.h"
 
 #include <QObject>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace kuvo {
 
 class Clock;
-class TemperatureSensors;
 
 // The sampler behind every view of the performance figures. Not shared: each view owns one and runs it
 // only while its figures are visible. A running sampler takes one sample at once and one every 2 s, and
-// keeps the last 60 values of each history, oldest first. Main thread.
+// keeps the last 60 values of each history, oldest first. Main thread; the files are read on workers of
+// its own (the kernel's counters, the device drivers' files, the process table), so a driver that is slow
+// to answer holds up only its own figures. A tick that finds its reading still under way skips it.
 class SystemStats : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +40,9 @@ public:
         const TopProcesses& processes;
         const Clock& clock;
         Scheduler& scheduler;
+        // Where the readings run: by default on the sampler's own workers. Tests pass one that runs them
+        // at once.
+        SerialWorkQueue::Runner runner = {};
     };
 
     // Reads the fixed figures (memory and disk size, processor layout); starts nothing.
@@ -96,7 +103,8 @@ public:
     static void push(History& history, double value);
 
 Q_SIGNALS:
-    // Once at the start of each sample, not per figure.
+    // Once at the start of each sample, not per figure, and again as each reading that finishes later is
+    // taken in.
     void changed();
     // The newest CPU value, after each sample that has one.
     void sampled(double cpu);
@@ -108,17 +116,43 @@ private:
         std::chrono::steady_clock::time_point at;
     };
 
+    // What one reading of the kernel's counters gave; the totals only with full detail.
+    struct Counters {
+        std::vector<CPUTicks> cores;
+        std::optional<MemorySample> memory;
+        std::optional<SystemProbes::NetworkTotals> network;
+        std::optional<SystemProbes::DiskTotals> disk;
+        std::optional<SystemProbes::DiskSpace> space;
+    };
+    // What one reading of the drivers' files gave.
+    struct Devices {
+        std::optional<double> gpu;
+        std::vector<TemperatureSensors::Input> temperatures;
+        std::optional<std::uint64_t> throttleEvents;
+    };
+    // One kind of reading: at most one under way, never one queued behind it.
+    struct Lane {
+        Lane(QObject& owner, const SerialWorkQueue::Runner& runner) : queue(owner, runner) {}
+        SerialWorkQueue queue;
+        bool busy = false;
+    };
+
     void sample();
-    void sampleCPU();
-    void sampleMemory();
-    void sampleGPU();
-    void sampleNetwork();
-    void sampleDisk();
-    void sampleTemperature();
-    void sampleProcesses();
+    // Runs `read` on the lane's worker unless a reading is still under way there, then `apply` with its
+    // result here.
+    template <class Read, class Apply> void launch(Lane& lane, Read read, Apply apply);
+    void takeCounters(Counters counters, std::chrono::steady_clock::time_point at);
+    void takeDevices(Devices devices);
+    void takeProcesses(std::vector<TopProcesses::Sample> samples, std::chrono::steady_clock::time_point at);
+    void sampleCPU(std::vector<CPUTicks> now);
+    void sampleMemory(const std::optional<MemorySample>& memory);
+    void sampleGPU(std::optional<double> usage);
+    void sampleTemperature(std::vector<TemperatureSensors::Input> inputs,
+                           std::optional<std::uint64_t> throttleEvents);
     // Adds the per-second rates since `last` (0 for a counter that went back) and stores the new totals.
-    void addRates(std::optional<Totals>& last, std::uint64_t first, std::uint64_t second, History& firstRates,
-                  History& secondRates);
+    static void addRates(std::optional<Totals>& last, std::uint64_t first, std::uint64_t second,
+                         std::chrono::steady_clock::time_point now, History& firstRates,
+                         History& secondRates);
 
     Services services_;
     History cpu_, gpu_, memory_, networkIn_, networkOut_, diskRead_, diskWrite_, temperature_;
@@ -146,6 +180,12 @@ private:
     };
     std::optional<Processes> lastProcesses_;
     bool sampleMode_ = false;
+    bool sampling_ = false; // inside `sample`, which has announced the change itself
+    // The workers' own readers: a reader keeps files open and is not shared between threads.
+    std::shared_ptr<const SystemProbes> counterReader_;
+    std::shared_ptr<const SystemProbes> deviceReader_;
+    std::shared_ptr<const TemperatureSensors> sensorReader_;
+    Lane counters_, devices_, processes_; // last: gone first, so no reading comes back to the rest
 };
 
 } // namespace kuvo

@@ -135,12 +135,21 @@ std::optional<TopProcesses::Sample> TopProcesses::parseStat(std::int32_t pid, st
     return sample;
 }
 
+std::unordered_map<std::int32_t, QString> TopProcesses::applicationNames() const {
+    return applications_ ? applications_() : std::unordered_map<std::int32_t, QString>();
+}
+
 std::vector<TopProcesses::Sample> TopProcesses::sample() const {
+    return sample(files_, applicationNames());
+}
+
+std::vector<TopProcesses::Sample>
+TopProcesses::sample(const SystemFiles& files,
+                     const std::unordered_map<std::int32_t, QString>& applications) {
     std::vector<Sample> samples;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(files_.path("proc").c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(files.path("proc").c_str()), ::closedir);
     if (!dir) return samples;
     const int folder = ::dirfd(dir.get());
-    const auto applications = applications_ ? applications_() : std::unordered_map<std::int32_t, QString>();
     std::string buffer;
     std::string relative;
     while (const dirent* entry = ::readdir(dir.get())) {

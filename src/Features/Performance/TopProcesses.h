@@ -42,8 +42,14 @@ public:
     // whose application an installed desktop entry names. `windows` must outlive the answer.
     static ApplicationNames windowApplicationNames(const Windows& windows);
 
+    const SystemFiles& files() const { return files_; }
+    // The running applications' names now; the thread that owns the windows asks.
+    std::unordered_map<std::int32_t, QString> applicationNames() const;
     // Every process once; a process that ends while it is read is left out.
     std::vector<Sample> sample() const;
+    // The same from any thread, with names asked for beforehand.
+    static std::vector<Sample> sample(const SystemFiles& files,
+                                      const std::unordered_map<std::int32_t, QString>& applications);
 
     // One process's /proc/<pid>/stat; nothing when it does not parse. The name runs to the last ")".
     static std::optional<Sample> parseStat(std::int32_t pid, std::string_view text);

@@ -47,6 +47,12 @@ void SwitcherItem::setState(const QImage& thumbnail, bool showThumbnails, bool i
     update();
 }
 
+void SwitcherItem::setIcon(const QImage& icon) {
+    if (icon.cacheKey() == window_.icon.cacheKey()) return;
+    window_.icon = icon;
+    update();
+}
+
 void SwitcherItem::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     if (itemRounded(QRectF(rect()), radius).contains(event->position()) && onClick_) onClick_();

@@ -18,6 +18,8 @@ public:
     SwitcherItem(SwitcherWindow window, QSize size, std::function<void()> onClick, QWidget* parent = nullptr);
 
     void setState(const QImage& thumbnail, bool showThumbnails, bool isSelected);
+    // The application's icon, when it comes after the cell was made.
+    void setIcon(const QImage& icon);
     const SwitcherWindow& window() const { return window_; }
     bool isSelected() const { return isSelected_; }
     bool hasThumbnail() const { return !thumbnail_.isNull(); }

@@ -1,6 +1,7 @@
 #include "Features/WindowSwitcher/SwitcherPanelController.h"
 
 #include "Features/WindowSwitcher/SwitcherView.h"
+#include "Features/WindowSwitcher/WindowEnumerator.h"
 #include "Platform/Displays.h"
 #include "Platform/FloatingPanels.h"
 #include "Platform/Geometry.h"
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -64,6 +66,10 @@ void SwitcherPanelController::show(std::vector<SwitcherWindow> windows, int init
         if (self) self->click(index);
     });
     view_->setTranslucent(services_.displays.compositing());
+    // The grid goes on screen with placeholders; the icon theme is read once it has been drawn.
+    connect(
+        view_, &SwitcherView::painted, this, [this, session = capture_] { loadNextIcon(session); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     panel_->layout()->addWidget(view_);
     view_->show();
     shown_ = true;
@@ -263,6 +269,30 @@ void SwitcherPanelController::captureThumbnails(const std::vector<SwitcherWindow
             if (!self || number != self->capture_) return;
             self->model_.setThumbnails(std::move(images));
         });
+}
+
+void SwitcherPanelController::loadNextIcon(std::uint64_t session) {
+    if (session != capture_) return;
+    const auto missing = [](const SwitcherWindow& window) {
+        return window.icon.isNull() && !window.iconName.isEmpty();
+    };
+    const auto waiting = std::find_if(model_.allWindows.begin(), model_.allWindows.end(), missing);
+    if (waiting == model_.allWindows.end()) return;
+    const QString name = waiting->iconName;
+    const QImage icon = WindowEnumerator::themeIcon(name);
+    const auto fill = [&](std::vector<SwitcherWindow>& windows) {
+        for (SwitcherWindow& window : windows)
+            if (window.iconName == name) {
+                window.icon = icon;
+                window.iconName.clear();
+            }
+    };
+    fill(model_.allWindows);
+    std::vector<SwitcherWindow> shown = model_.windows();
+    fill(shown);
+    model_.setWindows(std::move(shown));
+    // One icon a turn: a key pressed meanwhile waits for one at most.
+    QTimer::singleShot(0, this, [this, session] { loadNextIcon(session); });
 }
 
 void SwitcherPanelController::startFollowingMouse() {

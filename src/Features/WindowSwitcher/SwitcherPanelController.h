@@ -82,6 +82,9 @@ private:
     void applyFilter(bool keepSelection);
     void remove(const std::vector<WindowId>& ids);
     void captureThumbnails(const std::vector<SwitcherWindow>& windows);
+    // Loads the first application icon still missing from the session numbered `session`, then the next
+    // in a later turn of the event loop.
+    void loadNextIcon(std::uint64_t session);
     void startFollowingMouse();
     void stopFollowingMouse();
     std::vector<WindowId> windowsOfSelectedApp() const;
@@ -93,7 +96,7 @@ private:
     QRectF frame_;
     bool shown_ = false;
     std::optional<PointerEvents::MonitorId> mouseMonitor_;
-    // Numbers the preview captures: only the current one's images reach the model, so a capture that
+    // Numbers the sessions: only the current one's previews and icons reach the model, so a capture that
     // ends after its session did never shows its pictures in the next.
     std::uint64_t capture_ = 0;
     int layouts_ = 0;

@@ -57,6 +57,7 @@ void SwitcherView::modelChanged() {
         const auto found = model_.showThumbnails ? thumbnails.find(windows[i].id) : thumbnails.end();
         items_[i]->setState(found != thumbnails.end() ? found->second : QImage(), model_.showThumbnails,
                             static_cast<int>(i) == model_.selection());
+        items_[i]->setIcon(windows[i].icon);
     }
     clip_->setVisible(!items_.empty());
     layoutItems();
@@ -195,6 +196,7 @@ void SwitcherView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(viewWithAlpha(Qt::white, 0.12), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
+    Q_EMIT painted();
 }
 
 } // namespace kuvo

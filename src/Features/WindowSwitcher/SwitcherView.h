@@ -25,6 +25,10 @@ public:
     // Translucent over a compositing manager, opaque without one (what is clear would show black).
     void setTranslucent(bool translucent);
 
+Q_SIGNALS:
+    // After each time the panel was drawn.
+    void painted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -23,19 +24,17 @@ EnumeratorAppKey enumeratorAppOf(const WindowInfo& info) {
     return {info.applicationId, info.pid};
 }
 
-// The entry's Icon=: a file path or a name in the icon theme; null when neither gives a picture.
-QImage enumeratorThemeIcon(const Applications& applications, const QString& applicationId) {
-    const auto entry = applications.entry(applicationId);
-    if (!entry || entry->iconName.isEmpty()) return {};
+} // namespace
+
+QImage themeIcon(const QString& iconName) {
+    if (iconName.isEmpty()) return {};
     constexpr int side = 64;
-    if (QFileInfo(entry->iconName).isAbsolute()) {
-        const QImage file(entry->iconName);
+    if (QFileInfo(iconName).isAbsolute()) {
+        const QImage file(iconName);
         return file.isNull() ? file : file.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    return QIcon::fromTheme(entry->iconName).pixmap(side, side).toImage();
+    return QIcon::fromTheme(iconName).pixmap(side, side).toImage();
 }
-
-} // namespace
 
 std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized, std::int64_t ownPid,
                                     const Applications* applications) {
@@ -78,13 +77,18 @@ std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized
     for (std::size_t i = 0; i < result.size(); ++i)
         if (firstOf.emplace(owners[i], asked.size()).second) asked.push_back(result[i].id);
     const std::vector<QImage> icons = source.icons(asked);
-    std::map<EnumeratorAppKey, QImage> themed;
+    // The entries as already read, never the folders themselves: this runs while a key waits.
+    std::optional<std::map<QString, QString>> iconNames;
     for (std::size_t i = 0; i < result.size(); ++i) {
         result[i].icon = icons[firstOf[owners[i]]];
         if (!result[i].icon.isNull() || !applications || !known[i]) continue;
-        auto [icon, added] = themed.try_emplace(owners[i]);
-        if (added) icon->second = enumeratorThemeIcon(*applications, owners[i].first);
-        result[i].icon = icon->second;
+        if (!iconNames) {
+            iconNames.emplace();
+            for (const ApplicationEntry& entry : applications->windowEntries())
+                iconNames->try_emplace(entry.id, entry.iconName);
+        }
+        if (const auto found = iconNames->find(owners[i].first); found != iconNames->end())
+            result[i].iconName = found->second;
     }
 
     QCollator collator;

@@ -2,6 +2,8 @@
 
 #include "Features/WindowSwitcher/SwitcherWindow.h"
 
+#include <QImage>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +17,15 @@ class Windows;
 // the first by application name. Holds no state; each call reads a fresh list.
 namespace WindowEnumerator {
 
-// A window that offers no icon of its own takes its application's icon from the icon theme when
-// `applications` knows its desktop entry.
+// A window that offers no icon of its own names its application's icon in `iconName` when
+// `applications` knows its desktop entry; the picture itself is `themeIcon`'s work, done once the list is
+// on screen, since the icon theme reads the disk.
 std::vector<SwitcherWindow> windows(const Windows& source, bool includeMinimized, std::int64_t ownPid,
                                     const Applications* applications = nullptr);
+
+// A desktop entry's Icon=: a file path or a name in the icon theme, at most 64 points a side; null when
+// neither gives a picture.
+QImage themeIcon(const QString& iconName);
 
 } // namespace WindowEnumerator
 

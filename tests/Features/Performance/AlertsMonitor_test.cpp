@@ -14,7 +14,11 @@
 #include "Support/Defaults.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kuvo {
 namespace {
@@ -40,8 +44,8 @@ struct AlertsMonitorTest : ::testing::Test {
 
     AlertsMonitor& monitor(std::optional<AlertSettings> stored = std::nullopt) {
         if (stored) stored->save(defaults);
-        monitor_ = std::make_unique<AlertsMonitor>(
-            AlertsMonitor::Services{defaults, scheduler, probes, temperatures, notifier, recorder});
+        monitor_ = std::make_unique<AlertsMonitor>(AlertsMonitor::Services{
+            defaults, scheduler, probes, temperatures, notifier, recorder, performance::atOnce});
         return *monitor_;
     }
     QStringList posted() const {
@@ -226,6 +230,36 @@ TEST_F(AlertsMonitorTest, ReleasedMonitorLeavesNoTimer) {
     EXPECT_EQ(scheduler.pendingCount(), 1u);
     monitor_.reset();
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+// On the monitor's own worker, a sensor whose driver never answers (a pipe no one writes) holds up no
+// check: the timer goes on, the checks meanwhile are skipped, and the one after the answer reads anew.
+TEST_F(AlertsMonitorTest, ASensorThatNeverAnswersHoldsUpNoCheck) {
+    const QString sensor = QStringLiteral("sys/class/hwmon/hwmon1/temp1_input");
+    tree.remove(sensor);
+    const std::string pipe = tree.path(sensor).toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    AlertSettings thermalOnly = allOff();
+    thermalOnly.thermalEnabled = true;
+    thermalOnly.save(defaults);
+    AlertsMonitor alerts({defaults, scheduler, probes, temperatures, notifier, recorder});
+    alerts.start();
+    scheduler.advance(2min);
+    EXPECT_EQ(alerts.checks(), 2);
+    const auto streak = [&] { return alerts.engine().state(AlertEngine::thermal).streak; };
+    EXPECT_EQ(streak(), 0);
+
+    int writer = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 10000));
+    EXPECT_EQ(::write(writer, "100000\n", 7), 7);
+    ::close(writer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streak() == 1; }, 10000));
+
+    ::unlink(pipe.c_str());
+    tree.write(sensor, "100000\n");
+    scheduler.advance(1min);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streak() == 2; }, 10000));
 }
 
 } // namespace

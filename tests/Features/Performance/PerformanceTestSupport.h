@@ -10,12 +10,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
 namespace kuvo::performance {
 
 inline QString operator""_q(const char* text, std::size_t size) {
     return QString::fromUtf8(text, qsizetype(size));
+}
+
+// Runs a sampler's readings at once, on the test's thread.
+inline void atOnce(std::function<void()> job) {
+    job();
 }
 
 // A checked-in tree under tests/fixtures/performance.

@@ -49,8 +49,15 @@ struct ViewServices {
     FakePowerSources power;
     FakeNotifications notifications;
     Notifier notifier{notifications};
-    PerformanceServices services{
-        {clock, scheduler, defaults, power, notifier, tree.root(), QDir::tempPath().toStdString()}};
+    PerformanceServices services{{clock,
+                                  scheduler,
+                                  defaults,
+                                  power,
+                                  notifier,
+                                  tree.root(),
+                                  QDir::tempPath().toStdString(),
+                                  {},
+                                  atOnce}};
 };
 
 } // namespace kuvo::performance

@@ -7,7 +7,11 @@
 #include "Features/Performance/TemperatureSensors.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kuvo {
 namespace {
@@ -69,7 +73,7 @@ struct SystemStatsTest : ::testing::Test {
     TopProcesses processes{files};
     FakeClock clock;
     FakeScheduler scheduler{&clock};
-    SystemStats stats{{probes, temperatures, processes, clock, scheduler}};
+    SystemStats stats{{probes, temperatures, processes, clock, scheduler, performance::atOnce}};
 };
 
 TEST_F(SystemStatsTest, FixedFiguresAtCreation) {
@@ -163,7 +167,7 @@ TEST_F(SystemStatsTest, MinimalDetailReadsOnlyCpuAndMemoryAndASecondStartKeepsTh
     EXPECT_TRUE(stats.temperature().empty());
     EXPECT_TRUE(stats.topMemory().empty());
 
-    SystemStats full({probes, temperatures, processes, clock, scheduler});
+    SystemStats full({probes, temperatures, processes, clock, scheduler, performance::atOnce});
     full.start(Detail::full);
     full.start(Detail::minimal);
     EXPECT_EQ(full.detail(), Detail::full);
@@ -228,7 +232,7 @@ TEST_F(SystemStatsTest, SampleModeNeverSamplesAndAReleasedSamplerLeavesNoTimer) 
     EXPECT_TRUE(stats.gpuAvailable());
 
     {
-        SystemStats released({probes, temperatures, processes, clock, scheduler});
+        SystemStats released({probes, temperatures, processes, clock, scheduler, performance::atOnce});
         released.start(Detail::full);
         EXPECT_EQ(scheduler.pendingCount(), 1u);
     }
@@ -249,6 +253,42 @@ TEST_F(DesktopStatsTest, NoGpuAndNoBatteryTemperature) {
     EXPECT_FALSE(stats.ssdTemperature());
     EXPECT_EQ(stats.temperature().size(), 3u);
     EXPECT_EQ(stats.thermalState(), ThermalState::nominal);
+}
+
+// On the sampler's own workers, a sensor whose driver never answers (a pipe no one writes) holds up only
+// the sensors' figures: the rest go on at each tick, and ticks during the wait are skipped, not queued
+// behind it.
+TEST_F(DesktopStatsTest, ASensorThatNeverAnswersHoldsUpOnlyItsOwnFigures) {
+    const QString sensor = QStringLiteral("sys/class/hwmon/hwmon0/temp3_input");
+    tree.remove(sensor);
+    const std::string pipe = tree.path(sensor).toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SystemStats onWorkers({probes, temperatures, processes, clock, scheduler});
+    onWorkers.start(Detail::full);
+    EXPECT_EQ(onWorkers.ticks(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onWorkers.memory().size() == 1; }, 10000));
+
+    tree.write("proc/stat", cores({{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}}));
+    scheduler.advance(2s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onWorkers.memory().size() == 2; }, 10000));
+    EXPECT_EQ(onWorkers.cpu(), (SystemStats::History{50}));
+    EXPECT_TRUE(onWorkers.temperature().empty());
+
+    // The driver answers at last: the reading that waited comes in.
+    int writer = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, 10000));
+    EXPECT_EQ(::write(writer, "47000\n", 6), 6);
+    ::close(writer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onWorkers.temperature().size() == 1; }, 10000));
+    EXPECT_DOUBLE_EQ(onWorkers.temperature()[0], (45.25 + 47) / 2);
+
+    // No reading of the skipped tick was left waiting on the pipe: the next tick reads the sensor anew.
+    ::unlink(pipe.c_str());
+    tree.write(sensor, "49000\n");
+    scheduler.advance(2s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onWorkers.temperature().size() == 2; }, 10000));
+    EXPECT_DOUBLE_EQ(onWorkers.temperature()[1], (45.25 + 49) / 2);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // at the top of the CPU list with the share the kernel's own CPU clock gives it.
 
 #include "Fakes/FakeScheduler.h"
+#include "Features/Performance/PerformanceTestSupport.h"
 #include "Features/Performance/SystemStats.h"
 #include "Features/Performance/TemperatureSensors.h"
 #include "Platform/Linux/SystemClock.h"
@@ -48,7 +49,7 @@ TEST(ThisMachineTest, MemoryInUseIsWhatFreeCallsUsed) {
     const TopProcesses processes(files);
     SystemClock clock;
     FakeScheduler scheduler;
-    SystemStats stats({probes, temperatures, processes, clock, scheduler});
+    SystemStats stats({probes, temperatures, processes, clock, scheduler, performance::atOnce});
     const auto before = freeUsed();
     stats.start(SystemStats::Detail::minimal);
     const auto after = freeUsed();
@@ -76,7 +77,7 @@ TEST(ThisMachineTest, ASpinningChildTopsTheCpuList) {
     const TopProcesses processes(files);
     SystemClock clock;
     FakeScheduler scheduler; // the ticks come when the test says; the clock is the real one
-    SystemStats stats({probes, temperatures, processes, clock, scheduler});
+    SystemStats stats({probes, temperatures, processes, clock, scheduler, performance::atOnce});
     stats.start(SystemStats::Detail::full);
     // Each snapshot is bracketed by readings of the child's CPU clock, so the share the stats give lies
     // between the least CPU over the widest window and the most over the narrowest, however the machine's

@@ -6,6 +6,10 @@
 #include "Features/WindowSwitcher/SwitcherPanelController.h"
 #include "Features/WindowSwitcher/SwitcherView.h"
 
+#include "Features/WindowSwitcher/SwitcherItem.h"
+
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -299,6 +303,31 @@ TEST_F(SwitcherPanelTest, OnlyTheCurrentSessionsPreviewsReachTheGrid) {
 
     panel.show(numbered(2), 0, false);
     EXPECT_EQ(test.screenCapture->requests.size(), 3u) << "no previews asked for without them";
+}
+
+TEST_F(SwitcherPanelTest, EntryIconsArriveAfterTheGridIsDrawnAndStayThroughTheQuery) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("viewer.png"));
+    QImage picture(128, 128, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    std::vector<SwitcherWindow> windows = numbered(3);
+    windows[0].iconName = path;
+    windows[2].iconName = path;
+    QImage own(16, 16, QImage::Format_ARGB32);
+    own.fill(Qt::red);
+    windows[1].icon = own;
+
+    panel.show(windows, 0, false);
+    EXPECT_TRUE(panel.model().windows()[0].icon.isNull()) << "the first frame has the placeholder";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.model().windows()[2].icon.isNull(); }, 10000));
+    EXPECT_EQ(panel.model().windows()[0].icon.size(), QSize(64, 64));
+    EXPECT_EQ(panel.model().windows()[2].icon.size(), QSize(64, 64));
+    EXPECT_EQ(panel.model().windows()[1].icon, own);
+    EXPECT_EQ(panel.view()->items()[0]->window().icon.size(), QSize(64, 64)) << "the cell draws it";
+    panel.filterAppend(QStringLiteral("Window 3"));
+    ASSERT_EQ(panel.model().windows().size(), 1u);
+    EXPECT_EQ(panel.model().windows()[0].icon.size(), QSize(64, 64));
 }
 
 } // namespace

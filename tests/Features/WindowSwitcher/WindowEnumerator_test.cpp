@@ -111,9 +111,15 @@ TEST(WindowEnumeratorTest, AWindowWithoutAnIconTakesItsInstalledApplicationsIcon
 
     const auto all = WindowEnumerator::windows(windows, true, ownPid, &applications);
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[2].icon.size(), QSize(64, 64)) << "the entry's icon file, made small";
+    EXPECT_TRUE(all[2].icon.isNull()) << "the entry's icon is loaded once the list is on screen";
+    EXPECT_EQ(all[2].iconName, path);
+    EXPECT_EQ(WindowEnumerator::themeIcon(all[2].iconName).size(), QSize(64, 64))
+        << "the entry's icon file, made small";
     EXPECT_TRUE(all[1].icon.isNull()) << "no entry, no icon: the cell draws the window symbol";
+    EXPECT_TRUE(all[1].iconName.isEmpty());
     EXPECT_EQ(all[0].icon, icon) << "the window's own icon comes first";
+    EXPECT_TRUE(all[0].iconName.isEmpty());
+    EXPECT_TRUE(WindowEnumerator::themeIcon(QStringLiteral("/no/such/icon.png")).isNull());
 }
 
 } // namespace
