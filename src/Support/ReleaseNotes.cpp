@@ -149,16 +149,12 @@ constexpr const char16_t* releaseGlitter = u"sparkles";
 } // namespace
 
 std::vector<ReleaseNotes> ReleaseNotes::all(const QString& changeLog) {
+    // The section being read is the last one; those that end without items are dropped at the end.
     std::vector<ReleaseNotes> sections;
-    std::optional<ReleaseNotes> open;
-    const auto closeOpen = [&] {
-        if (open && !open->items.isEmpty()) sections.push_back(std::move(*open));
-        open.reset();
-    };
+    const auto open = [&]() -> ReleaseNotes* { return sections.empty() ? nullptr : &sections.back(); };
     for (const QStringView raw : releaseLines(changeLog)) {
         const QString line = releaseTrimmed(raw);
         if (line.startsWith(u"## ")) {
-            closeOpen();
             ReleaseNotes section;
             QStringList pieces;
             QString piece;
@@ -176,16 +172,16 @@ std::vector<ReleaseNotes> ReleaseNotes::all(const QString& changeLog) {
                 const QString date = releaseTrimmed(pieces.mid(1).join(u'-'));
                 if (!date.isEmpty()) section.date = date;
             }
-            open = std::move(section);
-        } else if (open && line.startsWith(u"**")) {
+            sections.push_back(std::move(section));
+        } else if (ReleaseNotes* section = open(); section && line.startsWith(u"**")) {
             const QString lowered = line.toLower();
             if (releaseContainsAny(lowered, {u"arreglado", u"fixed", u"corregido"}))
-                open->fixedFrom = static_cast<int>(open->items.size());
-        } else if (open && line.startsWith(u"- ")) {
-            open->items << clean(line.mid(2));
+                section->fixedFrom = static_cast<int>(section->items.size());
+        } else if (section && line.startsWith(u"- ")) {
+            section->items << clean(line.mid(2));
         }
     }
-    closeOpen();
+    std::erase_if(sections, [](const ReleaseNotes& section) { return section.items.isEmpty(); });
     return sections;
 }
 

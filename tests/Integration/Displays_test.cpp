@@ -43,7 +43,9 @@ public:
         if (added_ != XCB_NONE) {
             set(original_);
             xcb_randr_delete_output_mode(c_, output_, added_);
-            xcb_randr_destroy_mode(c_, added_);
+            // Waited for: disconnecting drops requests still in the buffer, and a mode left behind makes
+            // the next run's creation fail.
+            const XError destroyed(xcb_request_check(c_, xcb_randr_destroy_mode_checked(c_, added_)));
         }
         xcb_disconnect(c_);
     }
