@@ -3,6 +3,7 @@
 #include "Core/SettingsNavigation.h"
 #include "Core/SettingsPage.h"
 #include "Features/Notch/Tray/TraySamples.h"
+#include "Features/WindowSwitcher/WindowSwitcherFeature.h"
 #include "KuvoKit/KuvoAppearance.h"
 #include "KuvoKit/KuvoLanguage.h"
 #include "KuvoKit/KuvoOnboardingPanelChrome.h"
@@ -43,6 +44,14 @@ QString pictureName(SettingsPage page) {
 
 const QString welcomeIntro = QStringLiteral("welcome-intro");
 const QString welcomePermissions = QStringLiteral("welcome-permissoes");
+
+// Whether the platform grants every permission, as the switcher's module was told when it was made.
+bool permissionsAlwaysGranted(const std::vector<BaseFeature*>& features) {
+    for (BaseFeature* feature : features)
+        if (const auto* switcher = dynamic_cast<const WindowSwitcherFeature*>(feature))
+            return switcher->permissionsAlwaysGranted();
+    return false;
+}
 
 // The welcome steps first, then the settings pages in the sidebar's order.
 QStringList pictureNames() {
@@ -143,9 +152,10 @@ QWidget* Snapshots::buildCanvas(const Job& job, const std::vector<BaseFeature*>&
     context.drawEnabled = true;
     context.cache = cache;
     context.ownPage = ownPage;
-    context.accessibilityGranted = true;
-    context.screenRecordingGranted = *page != SettingsPage::switcher;
-    if (*page == SettingsPage::switcher) context.accessibilityGranted = false;
+    // The switcher's page shows its missing permissions, where the platform can withhold them at all.
+    const bool withheld = *page == SettingsPage::switcher && !permissionsAlwaysGranted(features);
+    context.accessibilityGranted = !withheld;
+    context.screenRecordingGranted = !withheld;
     layout->addWidget(SettingsPageFactory::build(*page, context));
     return canvas;
 }

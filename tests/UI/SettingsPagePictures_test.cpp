@@ -12,8 +12,11 @@
 #include "Support/Text.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kuvo {
 namespace {
@@ -89,6 +92,25 @@ TEST_P(SettingsPagePictures, EveryPageInBothLooks) {
     if (GetParam().language != AppLanguage::english) {
         EXPECT_TRUE(missed.isEmpty())
             << "not in the catalogue: " << missed.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// The switcher's picture shows its permissions missing only where the platform can withhold them.
+TEST(SettingsPagePermissions, TheSwitcherIsDrawnMissingPermissionsOnlyWhereTheyCanBeWithheld) {
+    const InterfaceLanguage english(AppLanguage::english);
+    for (const bool grantsAll : {false, true}) {
+        TestPlatform platform;
+        platform.permissions->grantsAll = grantsAll;
+        FeatureManager features{platform.context};
+        SettingsNavigation pages{&platform.defaults};
+        const std::unique_ptr<QWidget> canvas(Snapshots::buildCanvas(
+            {QStringLiteral("switcher"), false}, features.all(), platform.defaults, nullptr, pages));
+        ASSERT_TRUE(canvas);
+        QStringList texts;
+        for (const QLabel* label : canvas->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_EQ(texts.join(QLatin1Char('\n')).contains(QStringLiteral("permission missing")), !grantsAll)
+            << (grantsAll ? "granted by the platform" : "withheld");
     }
 }
 
