@@ -148,7 +148,8 @@ struct XDragPasteboardDesktop : ::testing::Test {
         const XSubscription watch = x->subscribe(
             XEventFilter::ofType(XCB_PROPERTY_NOTIFY, x->root()),
             [&](const xcb_generic_event_t&) { marked = true; }, XCB_EVENT_MASK_PROPERTY_CHANGE);
-        x->flush();
+        // A round trip, not a flush: the server must have taken our mask before the source writes its mark.
+        std::free(xcb_get_input_focus_reply(x->get(), xcb_get_input_focus(x->get()), nullptr));
         source->mark();
         return desktop::waitUntil([&] { return marked; });
     }
