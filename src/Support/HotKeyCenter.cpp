@@ -55,6 +55,7 @@ void HotKeyCenter::bind(const ShortcutBinding& binding, Action handler, Action o
     if (hotKeys_ && hotKeys_->registerHotKey(id, shortcut->keyCode, shortcut->modifiers)) {
         registered_.insert(id);
         store_.markUnavailable(binding, false);
+        qCDebug(lcHotKeys) << "atajo tomado:" << binding.key << shortcut->display();
     } else {
         // The actions stay: a later registration of the slot may succeed.
         qCInfo(lcHotKeys) << "atajo rechazado por el sistema:" << binding.key << shortcut->display();

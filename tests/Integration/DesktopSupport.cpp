@@ -1,5 +1,7 @@
 #include "Integration/DesktopSupport.h"
 
+#include "Platform/Shortcut.h"
+
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -287,6 +289,20 @@ bool AppProcess::waitForLog(const QRegularExpression& pattern, std::chrono::mill
             collect();
             return pattern.match(QString::fromUtf8(err_)).hasMatch();
         },
+        timeout);
+}
+
+void logHotKeys(QProcessEnvironment& environment) {
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("com.kelvorand.kuvo.control.hotkeys.debug=true;"
+                                      "com.kelvorand.kuvo.control.tools.quitguard.debug=true"));
+}
+
+bool waitForHotKey(AppProcess& app, std::uint32_t keyCode, std::uint32_t modifiers,
+                   std::chrono::milliseconds timeout) {
+    const QString display = Shortcut{keyCode, modifiers}.display();
+    return app.waitForLog(
+        QRegularExpression(QStringLiteral("atajo tomado:.*\"%1\"").arg(QRegularExpression::escape(display))),
         timeout);
 }
 

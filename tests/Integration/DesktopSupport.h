@@ -157,6 +157,13 @@ private:
     QList<QRegularExpression> allowed_;
 };
 
+// Turns on the program's line for each shortcut it takes, for `waitForHotKey`.
+void logHotKeys(QProcessEnvironment& environment);
+// Waits until the program (started with `logHotKeys`) holds `keyCode` with `modifiers`. It never grabs the
+// combination itself: a probe's grab could meet the program's and make the program's fail.
+bool waitForHotKey(AppProcess& app, std::uint32_t keyCode, std::uint32_t modifiers,
+                   std::chrono::milliseconds timeout);
+
 // The first window, breadth first from the root, whose WM_CLASS instance or class name is `wmClass`.
 std::optional<std::uint32_t> findWindowByClass(const QString& wmClass);
 

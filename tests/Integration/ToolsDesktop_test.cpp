@@ -10,7 +10,6 @@
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
 #include "Platform/Linux/XTestKeyEvents.h"
-#include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Shortcut.h"
 
 #include <QDir>
@@ -68,19 +67,12 @@ private:
     desktop::ChildProcess process_;
 };
 
-// Whether the running program holds a combination: another client cannot have it then.
-bool toolsHeldByProgram(std::uint32_t keyCode, std::uint32_t modifiers) {
-    XcbHotKeys probe(std::make_shared<XConnection>());
-    if (!probe.registerHotKey(1, keyCode, modifiers)) return true;
-    probe.unregisterHotKey(1);
-    return false;
-}
-
 class ToolsDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
         KUVO_REQUIRE_DESKTOP();
         environment = desktop::isolatedEnvironment(root.path());
+        desktop::logHotKeys(environment);
         ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
     }
 
@@ -88,7 +80,7 @@ protected:
     std::unique_ptr<desktop::AppProcess> startProgram(std::uint32_t keyCode, std::uint32_t modifiers) {
         auto app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         // Under the sanitizers on a loaded machine the start alone can take half a minute.
-        EXPECT_TRUE(waitUntil([&] { return toolsHeldByProgram(keyCode, modifiers); }, 60s))
+        EXPECT_TRUE(desktop::waitForHotKey(*app, keyCode, modifiers, 60s))
             << "the program never took its shortcut";
         return app;
     }

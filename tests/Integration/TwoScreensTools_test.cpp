@@ -5,7 +5,6 @@
 #include "Integration/TwoScreens.h"
 #include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XReply.h"
-#include "Platform/Linux/XcbHotKeys.h"
 #include "Platform/Shortcut.h"
 
 #include <QImage>
@@ -50,13 +49,6 @@ std::vector<QRect> shownTitled(qint64 pid, const QString& title) {
     return result;
 }
 
-bool heldByProgram(std::uint32_t keyCode, std::uint32_t modifiers) {
-    XcbHotKeys probe(std::make_shared<XConnection>());
-    if (!probe.registerHotKey(1, keyCode, modifiers)) return true;
-    probe.unregisterHotKey(1);
-    return false;
-}
-
 bool compositorRuns() {
     XConnection x;
     xcb_connection_t* c = x.get();
@@ -78,12 +70,13 @@ protected:
     void SetUp() override {
         KUVO_REQUIRE_TWO_SCREENS();
         environment = desktop::isolatedEnvironment(root.path());
+        desktop::logHotKeys(environment);
         ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
     }
     void startProgram() {
         app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         // Under the sanitizers on a loaded machine the start alone can take half a minute.
-        ASSERT_TRUE(waitUntil([] { return heldByProgram(27, controlOptionCommand); }, 60s))
+        ASSERT_TRUE(desktop::waitForHotKey(*app, 27, controlOptionCommand, 60s))
             << "the program never took its shortcuts";
     }
     // A plain window of one colour, placed by the window manager at `geometry` (X's form).

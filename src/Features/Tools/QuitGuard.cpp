@@ -7,9 +7,12 @@
 #include "Support/Toast.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcQuitGuard, "com.kelvorand.kuvo.control.tools.quitguard")
 
 namespace {
 constexpr std::uint32_t guardModifierMask =
@@ -29,6 +32,8 @@ void QuitGuard::start() {
     if (running_ || !permissions_.accessibilityGranted()) return;
     if (!keys_.takeCombination(quitKey, quitModifiers)) return;
     running_ = true;
+    qCDebug(lcQuitGuard) << "atajo tomado:"
+                         << "quitGuard" << Shortcut{quitKey, quitModifiers}.display();
     pressConnection_ = connect(&keys_, &KeyEvents::keyPressed, this, &QuitGuard::pressed);
     releaseConnection_ = connect(&keys_, &KeyEvents::takenKeyReleased, this, &QuitGuard::released);
 }
