@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <utility>
 
 namespace kuvo::agentsdesktop {
 
@@ -90,16 +91,18 @@ bool finished(const Hook& hook) {
 }
 
 std::optional<QPoint> openWithPendingDot(XConnection& x) {
-    std::optional<QRect> dot;
+    std::optional<QRect> dot, before;
     int step = 0;
-    desktop::waitUntil(
+    // The same place twice running: a dot seen while the panel still opens may not be where it comes to rest,
+    // and a click there would miss the button on a slow machine.
+    const bool found = desktop::waitUntil(
         [&] {
             xdo({QStringLiteral("mousemove"), QString::number(958 + 2 * (++step % 2)), QStringLiteral("10")});
-            dot = Screen::grab(x, QRect(1050, 4, 250, 20)).find(orange, 30);
-            return dot.has_value();
+            before = std::exchange(dot, Screen::grab(x, QRect(1050, 4, 250, 20)).find(orange, 30));
+            return dot.has_value() && dot == before;
         },
         15s);
-    if (!dot) return std::nullopt;
+    if (!found) return std::nullopt;
     // The dot sits 3 in from the button's top right corner; the button is 32 wide.
     return QPoint(dot->right() + 3 - 16, 19);
 }

@@ -310,6 +310,7 @@ void NotchWindowController::expandNow() {
     expandWork_.reset();
     if (model_->expanded() || hiddenForFullscreen_) return;
     restWork_.reset();
+    peekRestWork_.reset();
     panel_->setAcceptsKey(true);
     panel_->setLevel(FloatingPanels::raisedLevel);
     orderFront();
@@ -380,7 +381,7 @@ bool NotchWindowController::isIdle() const {
 }
 
 void NotchWindowController::applyRestingState() {
-    if (model_->expanded() || model_->peek()) return;
+    if (openOrOpening() || model_->peek()) return;
     panel_->setFrame(geometry_.collapsedFrame);
     if (model_->blackVisible()) panel_->view().animate(std::nullopt, [&] { model_->setBlackVisible(false); });
     panel_->setAcceptsKey(false);
@@ -411,8 +412,12 @@ void NotchWindowController::orderFront() {
     panel_->orderFront();
 }
 
+bool NotchWindowController::openOrOpening() const {
+    return model_->expanded() || (openWork_ && openWork_->isPending());
+}
+
 bool NotchWindowController::canPresentPeek() const {
-    return !hiddenForFullscreen_ && !hiddenForMenu_ && !model_->expanded() && !model_->deviceCard();
+    return !hiddenForFullscreen_ && !hiddenForMenu_ && !openOrOpening() && !model_->deviceCard();
 }
 
 double NotchWindowController::peekWidth(const PeekInfo& info) const {
@@ -425,7 +430,7 @@ QRectF NotchWindowController::peekFrame() const {
 }
 
 void NotchWindowController::presentPeek(const PeekInfo& info, double duration) {
-    if (closed_ || model_->expanded() || hiddenForFullscreen_) return;
+    if (closed_ || openOrOpening() || hiddenForFullscreen_) return;
     peekWork_.reset();
     const bool replacing = model_->peek().has_value();
     const double width = peekWidth(info);

@@ -109,6 +109,9 @@ public:
     bool hiddenForMenu() const { return hiddenForMenu_; }
     bool expandPending() const { return expandWork_ && expandWork_->isPending(); }
     bool collapsePending() const { return collapseWork_ && collapseWork_->isPending(); }
+    // Open, or opening on the next turn with the open frame already set: a notice's or a rest's frame
+    // would then be left under the open shape.
+    bool openOrOpening() const;
     bool hasClickMonitor() const { return clickMonitor_.has_value(); }
     bool forwardsClicks() const { return forwarding_; }
     bool hasWatchdog() const { return watchdog_ != nullptr; }

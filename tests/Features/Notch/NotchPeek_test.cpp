@@ -190,6 +190,21 @@ TEST_F(PeekFixture, RefusalsDropTheNoticeForGood) {
     EXPECT_TRUE(model().peek());
 }
 
+// The open frame is set a turn before the panel opens; a notice arriving in between must not take it.
+TEST_F(PeekFixture, ANoticeOnTheOpeningTurnLeavesTheOpenFrame) {
+    const SystemAlert permission{
+        QStringLiteral("hand.raised.fill"), QStringLiteral("Claude asks"), {}, {}, 6.0, PilwickMood::happy};
+    controller->expandNow();
+    EXPECT_FALSE(controller->canPresentPeek());
+    controller->showAgentNotice(permission, true);
+    controller->presentPeek(kVolumePeek, 1.5);
+    advance(1ms);
+    ASSERT_TRUE(model().expanded());
+    EXPECT_EQ(model().tab(), NotchTab::agents);
+    EXPECT_FALSE(model().peek());
+    EXPECT_EQ(frame(), controller->geometry().expandedFrame);
+}
+
 TEST_F(PeekFixture, HidingWithoutAPeekLeavesThePanelAlone) {
     controller->presentPeek(kVolumePeek, 1.5);
     t.scheduler->runDue();
