@@ -257,19 +257,19 @@ int main(int argc, char** argv) {
         const ReferenceFigures raised = raisePavucontrol(observer, 10);
         std::vector<double> all = panel.openings;
         all.push_back(panel.first);
-        const double ours = median(all);
+        const double slowest = *std::ranges::max_element(all);
         // Cold: our first opening (the panel made on the press, in the running program) against pavucontrol
         // started; warm: our later openings against a running pavucontrol raised.
         std::printf(
             "mixer panel, %2d rows (%d px high): cold, first opening %.1f ms against pavucontrol "
             "started to mapped %.1f ms: %.1fx faster; warm, %.1f ms (median of %zu) against a running "
-            "pavucontrol raised %.1f ms: %.1fx; all openings %.1f ms (median of %zu, goal: under 50 ms, "
-            "at least 10x pavucontrol started: %s)\n",
+            "pavucontrol raised %.1f ms: %.1fx; slowest of all %zu openings %.1f ms (goal: every opening "
+            "under 50 ms, the first at least 10x faster than pavucontrol started: %s)\n",
             rows, panel.height, panel.first, pavucontrol.wall,
             panel.first > 0 ? pavucontrol.wall / panel.first : 0.0, median(panel.openings),
             panel.openings.size(), raised.wall,
-            median(panel.openings) > 0 ? raised.wall / median(panel.openings) : 0.0, ours, all.size(),
-            ours < 50 && pavucontrol.wall >= 10 * ours ? "met" : "MISSED");
+            median(panel.openings) > 0 ? raised.wall / median(panel.openings) : 0.0, all.size(), slowest,
+            slowest < 50 && pavucontrol.wall >= 10 * panel.first ? "met" : "MISSED");
         std::printf(
             "  CPU per opening: the program %.1f ms, X %.1f ms | per pavucontrol start: %.1f ms, X %.1f "
             "ms\n",
