@@ -66,22 +66,20 @@ std::string inputProperty(const pa_proplist* list, const char* key) {
 } // namespace
 
 PulseAudioRouting::PulseAudioRouting(std::string server)
-    : pulse_("Kuvo Control Mixer", std::move(server)), reader_(std::make_unique<SerialWorkQueue>(workOwner_)),
-      lane_(std::make_unique<SerialWorkQueue>(workOwner_)) {
+    : pulse_("Kuvo Control Mixer", std::move(server)),
+      worker_(std::make_unique<SerialWorkQueue>(workOwner_)) {
     pulse_.open(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
     // Work still running uses this object. Closing, it makes nothing new: a listing ends within the
     // server's answer bound, and the work handed over last (the engine's stop, giving the streams back)
-    // within a few. Work that was not started is dropped here, and what it held stops now; whatever is
-    // left, the lines below give back.
+    // within a few more. Work that was not started is dropped here, and what it held stops now; whatever
+    // is left, the lines below give back.
     closing_ = true;
-    reader_->finish(PulseConnection::answerBound + std::chrono::seconds(1));
-    if (!lane_->finish(PulseConnection::answerBound * 3))
+    if (!worker_->finish(PulseConnection::answerBound * 4))
         qCWarning(lcRouting) << "el servidor de sonido no respondió al cerrar";
-    lane_.reset();
-    reader_.reset();
+    worker_.reset();
     while (!mixers_.empty()) {
         const auto id = mixers_.begin()->first;
         stopMixer(id);
@@ -425,7 +423,7 @@ std::optional<std::vector<AudioRouting::Stream>> PulseAudioRouting::listStreams(
 
 void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
     // A hung server is asked again until it answers or goes; the caller keeps what it had meanwhile.
-    reader_->run(
+    worker_->run(
         [this] {
             while (!closing_)
                 if (auto list = listStreams()) return std::move(*list);
@@ -438,7 +436,7 @@ void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::v
 
 void PulseAudioRouting::runInOrder(QObject* receiver, std::function<void()> work,
                                    std::function<void()> done) {
-    lane_->run(std::move(work), [receiver = QPointer(receiver), done = std::move(done)] {
+    worker_->run(std::move(work), [receiver = QPointer(receiver), done = std::move(done)] {
         if (receiver && done) done();
     });
 }

@@ -46,7 +46,8 @@ public:
     std::vector<Stream> streams() override;
     // On a worker of its own: the listing waits on the server and the owners are read under /proc.
     void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) override;
-    // On a worker of its own, apart from the listings: work waiting on a hung server holds up no listing.
+    // On the listings' worker, in turn with them: a call lets go of the server lock while it waits, so
+    // two at once could see each other's half-made state (or a connection one of them dropped).
     void runInOrder(QObject* receiver, std::function<void()> work, std::function<void()> done) override;
     Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
     Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
@@ -134,10 +135,9 @@ private:
     bool listed_ = false;
     std::atomic<bool> closing_ = false;
     QObject workOwner_;
-    std::unique_ptr<SerialWorkQueue> reader_;
-    std::unique_ptr<SerialWorkQueue> lane_;
-    PulseLeftovers leftovers_; // loop thread
-    bool settled_ = false;     // leftovers cleared on this connection
+    std::unique_ptr<SerialWorkQueue> worker_; // the program's calls that wait on the server, one at a time
+    PulseLeftovers leftovers_;                // loop thread
+    bool settled_ = false;                    // leftovers cleared on this connection
     OwnSink mixerSink_{mixerSinkName, "Kuvo Control Mixer"};
     OwnSink globalSink_{globalSinkName, "Kuvo Control Equalizer"};
     std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;
