@@ -386,10 +386,10 @@ TEST_F(AppVolumeMixerTest, AnEngineStartIsHandedOverAndWhatChangesMeanwhileLands
     EXPECT_EQ(engineStarts(), 0u);
     EXPECT_TRUE(mixer().engineSignature().isEmpty());
 
+    mixer().setEQ(0, 3.0, row(QStringLiteral("org.a")));    // turned on: the engine starts again
+    mixer().setEQ(0, 4.0, row(QStringLiteral("org.a")));    // pushed, as that start is taken for made
     mixer().setVolume(0.25f, row(QStringLiteral("org.a"))); // the slider still moving
     mixer().refreshApps();
-    mixer().setEQ(0, 3.0, row(QStringLiteral("org.a")));
-    mixer().setEQ(0, 4.0, row(QStringLiteral("org.a"))); // pushed, as the start is taken for made
     test.routing->runHeldWork();
     EXPECT_EQ(engineStarts(), 2u) << "the start, then the one its equalizer asked for; never a third";
     EXPECT_EQ(mixer().engineSignature(), QStringList{"org.a:[80]"});
