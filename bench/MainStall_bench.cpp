@@ -6,6 +6,8 @@
 //   Idle        nothing happens (the floor of this machine), 3 s
 //   Sound       PulseAudio is stopped (SIGSTOP) for 5 s across the mixer's stream refreshes (an applied
 //               volume refreshes them every 5 s, so the wait holds two)
+//   Sound start PulseAudio is stopped for 5 s while, in the mixer panel, a playing program's volume is set
+//               for the first time (Tab and Home on each program's slider): the mix engine starts again
 //   KeepAwake   logind's and the screen saver's mocks are stopped for 10 s and keep awake is started from
 //               the command bar (the same call as the status menu's)
 //   Brightness  logind's mock is stopped for 2 s and the brightness key is pressed
@@ -40,8 +42,8 @@ namespace {
 
 using namespace desktopbench;
 
-constexpr xcb_keysym_t altL = 0xffe9, controlL = 0xffe3, space = 0x0020, letterV = 0x0076, enter = 0xff0d,
-                       escape = 0xff1b;
+constexpr xcb_keysym_t altL = 0xffe9, controlL = 0xffe3, superL = 0xffeb, space = 0x0020, letterV = 0x0076,
+                       enter = 0xff0d, escape = 0xff1b, tab = 0xff09, home = 0xff50;
 constexpr double goalMs = 50;
 
 std::string runtimeDir() {
@@ -195,7 +197,7 @@ std::map<std::string, double> figures;
 
 void report(const std::string& name, double worst, double goal) {
     figures[name] = worst;
-    std::printf("%-11s worst lateness of the 5 ms timer: %8.1f ms (goal at most %.1f ms: %s)\n", name.c_str(),
+    std::printf("%-12s worst lateness of the 5 ms timer: %8.1f ms (goal at most %.1f ms: %s)\n", name.c_str(),
                 worst, goal, worst <= goal ? "met" : "missed");
 }
 
@@ -250,6 +252,10 @@ void BM_MainStall(benchmark::State& state) {
     std::this_thread::sleep_for(1s);
     display.keycode(XF86XK_MonBrightnessUp);
     const pid_t tone = spawn({"paplay", "--raw", "--property=application.id=org.kuvo.stall", "/dev/zero"});
+    // A program with no volume of its own yet: listed after the first, whose name it shares.
+    std::this_thread::sleep_for(1s);
+    const pid_t untapped =
+        spawn({"paplay", "--raw", "--property=application.id=org.kuvo.stall.start", "/dev/zero"});
 
     for (auto _ : state) {
         auto from = Clock::now();
@@ -262,6 +268,24 @@ void BM_MainStall(benchmark::State& state) {
         ::kill(pulse, SIGCONT);
         std::this_thread::sleep_for(1s);
         report("Sound", probe.worst(from, Clock::now()), goalMs);
+
+        // The panel's rows are read while the server answers; its first slider is the output's.
+        display.keys({controlL, altL, superL}, letterV);
+        std::this_thread::sleep_for(3s);
+        from = Clock::now();
+        ::kill(pulse, SIGSTOP);
+        for (int row = 0; row < 2; ++row) {
+            display.keys({}, tab);
+            std::this_thread::sleep_for(300ms);
+            display.keys({}, home);
+            std::this_thread::sleep_for(300ms);
+        }
+        std::this_thread::sleep_for(5s - 1200ms);
+        ::kill(pulse, SIGCONT);
+        std::this_thread::sleep_for(1s);
+        report("Sound start", probe.worst(from, Clock::now()), goalMs);
+        display.keys({}, escape);
+        std::this_thread::sleep_for(2s);
 
         from = Clock::now();
         logind.pause();
@@ -317,8 +341,10 @@ void BM_MainStall(benchmark::State& state) {
         std::this_thread::sleep_for(1s);
         report("Sensor", probe.worst(from, Clock::now()), goalMs);
     }
-    ::kill(tone, SIGTERM);
-    wait(tone);
+    for (const pid_t player : {tone, untapped}) {
+        ::kill(player, SIGTERM);
+        wait(player);
+    }
     for (const auto& [name, worst] : figures)
         state.counters[name + "_worst_ms"] = worst;
     run({"rm", "-rf", sys});

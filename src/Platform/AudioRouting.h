@@ -14,8 +14,9 @@ namespace kuvo {
 // Where the mix engine takes the applications' sound from and where it plays the mix. A tap captures a
 // group of application streams (silencing their normal output while it exists) or, as the global tap,
 // every other application's stream; a mixer plays the taps through a cycle onto an output device.
-// Calls are made on the main thread and return once the server has done them; a status of 0 is
-// success, anything else is the server's error code. Our own streams and devices are never tapped.
+// Calls return once the server has done them, so the main thread hands them to `runInOrder` rather than
+// waiting on a slow server itself; a status of 0 is success, anything else is the server's error code.
+// Our own streams and devices are never tapped.
 class AudioRouting : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +61,15 @@ public:
     // may be slow reads it elsewhere, so the caller never waits. Here: at once.
     virtual void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
         if (receiver) done(streams());
+    }
+
+    // Runs `work` after all work handed here before it, then `done` on the main thread while `receiver`
+    // lives. A backend whose server may be slow runs the work on a worker of its own, so the caller never
+    // waits; the work must then own or share all it touches, and may still run after `receiver` is gone.
+    // Here: both at once.
+    virtual void runInOrder(QObject* receiver, std::function<void()> work, std::function<void()> done) {
+        work();
+        if (receiver && done) done();
     }
 
     // A tap of `streams` (any of ours are left alone). `name` is a developer label.

@@ -54,6 +54,24 @@ public:
         if (!holdReads) return AudioRouting::readStreams(receiver, std::move(done));
         heldReads_.emplace_back(receiver, std::move(done));
     }
+    // A slow server: with `holdWork`, work handed over waits (with all handed after it) for
+    // `runHeldWork`, which runs it in order, each piece's `done` after it.
+    bool holdWork = false;
+    std::size_t heldWork() const { return heldWork_.size(); }
+    void runHeldWork() {
+        while (!heldWork_.empty()) {
+            auto [receiver, work, done] = std::move(heldWork_.front());
+            heldWork_.erase(heldWork_.begin());
+            work();
+            work = nullptr; // its captures go before `done` runs, as on a worker
+            if (receiver && done) done();
+        }
+    }
+    void runInOrder(QObject* receiver, std::function<void()> work, std::function<void()> done) override {
+        if (!holdWork && heldWork_.empty())
+            return AudioRouting::runInOrder(receiver, std::move(work), std::move(done));
+        heldWork_.push_back({receiver, std::move(work), std::move(done)});
+    }
     Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
     Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
                                           const QString& name) override;
@@ -68,6 +86,11 @@ public:
 private:
     Result<std::uint32_t> add(TapRecord record);
     std::vector<std::pair<QPointer<QObject>, std::function<void(std::vector<Stream>)>>> heldReads_;
+    struct HeldWork {
+        QPointer<QObject> receiver;
+        std::function<void()> work, done;
+    };
+    std::vector<HeldWork> heldWork_;
     std::size_t created_ = 0;
     std::uint32_t nextId_ = 1;
 };

@@ -11,20 +11,28 @@
 
 namespace kuvo::desktop {
 
+namespace {
+
+QStringList pactlArguments(const QStringList& arguments, const QString& server) {
+    return server.isEmpty() ? arguments : QStringList{QStringLiteral("-s"), server} + arguments;
+}
+
+} // namespace
+
 QString pactl(const QStringList& arguments, const QString& server) {
-    const QStringList all =
-        server.isEmpty() ? arguments : QStringList{QStringLiteral("-s"), server} + arguments;
+    const QStringList all = pactlArguments(arguments, server);
     const auto result = run(QStringLiteral("pactl"), all);
     EXPECT_TRUE(result.ok()) << all.join(' ').toStdString() << ": " << result.err.toStdString();
     return QString::fromUtf8(result.out).trimmed();
 }
 
-std::map<QString, QString> sinkNamesByIndex() {
+std::map<QString, QString> sinkNamesByIndex(const QString& server) {
     std::map<QString, QString> names;
-    const auto out =
-        QString::fromUtf8(run(QStringLiteral("pactl"),
-                              {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
-                              .out);
+    const auto out = QString::fromUtf8(
+        run(QStringLiteral("pactl"),
+            pactlArguments({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")},
+                           server))
+            .out);
     for (const auto& line : out.split('\n', Qt::SkipEmptyParts)) {
         const auto fields = line.split('\t');
         if (fields.size() >= 2) names[fields[0]] = fields[1];
@@ -32,11 +40,13 @@ std::map<QString, QString> sinkNamesByIndex() {
     return names;
 }
 
-std::vector<SinkInput> sinkInputs() {
-    const auto names = sinkNamesByIndex();
+std::vector<SinkInput> sinkInputs(const QString& server) {
+    const auto names = sinkNamesByIndex(server);
     std::vector<SinkInput> result;
-    const auto out = QString::fromUtf8(
-        run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")}).out);
+    const auto out =
+        QString::fromUtf8(run(QStringLiteral("pactl"),
+                              pactlArguments({QStringLiteral("list"), QStringLiteral("sink-inputs")}, server))
+                              .out);
     static const QRegularExpression header(QStringLiteral("^Sink Input #(\\d+)"));
     static const QRegularExpression sink(QStringLiteral("^\\s*Sink: (\\d+)"));
     static const QRegularExpression pid(QStringLiteral("application\\.process\\.id = \"(\\d+)\""));
@@ -51,8 +61,8 @@ std::vector<SinkInput> sinkInputs() {
     return result;
 }
 
-std::optional<SinkInput> inputOf(qint64 pid) {
-    for (const auto& input : sinkInputs())
+std::optional<SinkInput> inputOf(qint64 pid, const QString& server) {
+    for (const auto& input : sinkInputs(server))
         if (input.pid == pid) return input;
     return std::nullopt;
 }

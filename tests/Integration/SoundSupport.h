@@ -20,8 +20,8 @@ namespace kuvo::desktop {
 // Runs pactl (with `server` when given) and returns its trimmed output; a failure fails the test.
 QString pactl(const QStringList& arguments, const QString& server = {});
 
-// Sink names by server index, as text.
-std::map<QString, QString> sinkNamesByIndex();
+// Sink names by server index, as text; `server` as pactl's -s takes it, the desktop's when empty.
+std::map<QString, QString> sinkNamesByIndex(const QString& server = {});
 
 // A sink-input as `pactl list sink-inputs` shows it.
 struct SinkInput {
@@ -29,8 +29,8 @@ struct SinkInput {
     QString sink; // by name
     qint64 pid = 0;
 };
-std::vector<SinkInput> sinkInputs();
-std::optional<SinkInput> inputOf(qint64 pid);
+std::vector<SinkInput> sinkInputs(const QString& server = {});
+std::optional<SinkInput> inputOf(qint64 pid, const QString& server = {});
 
 // The RMS level in dB of a second of what `sink` plays, its first quarter dropped (a switch itself).
 double levelDb(const QString& sink);

@@ -56,12 +56,32 @@ QString mixerObjectList(const std::vector<std::uint32_t>& objects) {
 } // namespace
 
 AppVolumeMixer::AppVolumeMixer(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), engine_(services_.audio, services_.routing) {
+    : QObject(parent), services_(std::move(services)),
+      engine_(std::make_shared<MixEngine>(services_.audio, services_.routing)) {
     load();
     connect(&watchers_, &WatchCount::countChanged, this, &AppVolumeMixer::watchersChanged);
 }
 
-AppVolumeMixer::~AppVolumeMixer() = default;
+AppVolumeMixer::~AppVolumeMixer() {
+    // The engine stops after the work handed over before, where that ran: every tapped stream goes back
+    // to its device without a wait here.
+    services_.routing.runInOrder(nullptr, [engine = std::move(engine_)]() mutable { engine.reset(); }, {});
+}
+
+void AppVolumeMixer::queueEngine(std::function<void(MixEngine&)> work, std::function<void()> then) {
+    ++engineWork_;
+    services_.routing.runInOrder(
+        this, [engine = engine_, work = std::move(work)] { work(*engine); },
+        [this, then = std::move(then)] {
+            --engineWork_;
+            if (then) then();
+        });
+}
+
+void AppVolumeMixer::changeEngine(std::function<void(MixEngine&)> change) {
+    if (engineWork_ == 0) return change(*engine_);
+    queueEngine(std::move(change));
+}
 
 bool AppVolumeMixer::isActive(const std::vector<double>& gains) {
     return std::ranges::any_of(gains, [](double gain) { return std::abs(gain) > 0.01; });
@@ -140,7 +160,9 @@ void AppVolumeMixer::stop() {
     listener_ = {};
     timer_.reset();
     timerInterval_.reset();
-    engine_.stop();
+    ++engineAsks_;
+    startingSignature_.reset();
+    queueEngine([](MixEngine& engine) { engine.stop(); });
     engineSignature_.clear();
     ++reads_;
     reading_ = readAgain_ = forceEngine_ = false;
@@ -290,21 +312,30 @@ void AppVolumeMixer::syncEngine(bool force) {
     const std::uint32_t output = services_.audio.defaultDevice(false).value_or(0);
     const std::vector<AudioApp> tapped = tappedApps();
     const QStringList wanted = signature(tapped);
-    if (!force && wanted == engineSignature_ && output == engineOutput_) {
-        auto& gains = engine_.gains();
-        for (std::size_t i = 0; i < tapped.size() && i < gains.size(); ++i) {
-            const auto volume = volumes_.find(tapped[i].key);
-            gains[i].store(volume == volumes_.end() ? 1.0f : volume->second);
+    // A start on its way counts as made: the same asked again meanwhile would only be made twice.
+    const QStringList& current = startingSignature_ ? *startingSignature_ : engineSignature_;
+    if (!force && wanted == current && output == engineOutput_) {
+        std::vector<float> volumes;
+        for (const AudioApp& row : tapped) {
+            const auto volume = volumes_.find(row.key);
+            volumes.push_back(volume == volumes_.end() ? 1.0f : volume->second);
         }
+        changeEngine([volumes = std::move(volumes)](MixEngine& engine) {
+            auto& gains = engine.gains();
+            for (std::size_t i = 0; i < volumes.size() && i < gains.size(); ++i)
+                gains[i].store(volumes[i]);
+        });
         return;
     }
-    engine_.stop();
+    ++engineAsks_;
+    startingSignature_.reset();
     engineSignature_.clear();
     engineOutput_ = output;
-    if ((tapped.empty() && !isEQActive()) || output == 0) return;
+    if ((tapped.empty() && !isEQActive()) || output == 0) {
+        queueEngine([](MixEngine& engine) { engine.stop(); });
+        return;
+    }
 
-    engine_.setEQ(eqGains_);
-    pushAppEQ();
     std::vector<MixEngine::Group> groups;
     std::vector<std::uint32_t> excluded;
     for (const AudioApp& row : tapped) {
@@ -314,13 +345,27 @@ void AppVolumeMixer::syncEngine(bool force) {
     }
     std::optional<std::vector<std::uint32_t>> exclusion;
     if (isEQActive()) exclusion = std::move(excluded);
-    if (const auto error = engine_.start(std::move(groups), exclusion, output)) {
-        setLastError(error->message);
-        services_.showError(T("Per-app volume: %@", error->message));
-        return;
-    }
-    engineSignature_ = wanted;
-    setLastError(std::nullopt);
+    startingSignature_ = wanted;
+    auto outcome = std::make_shared<std::optional<MixEngine::EngineError>>();
+    queueEngine(
+        [outcome, eq = eqGains_, appEQ = appEQLists(), groups = std::move(groups),
+         exclusion = std::move(exclusion), uid = services_.audio.uid(output)](MixEngine& engine) mutable {
+            engine.stop();
+            engine.setEQ(std::move(eq));
+            engine.setAppEQ(std::move(appEQ));
+            *outcome = engine.start(std::move(groups), exclusion, uid);
+        },
+        [this, outcome, wanted, ask = engineAsks_] {
+            if (ask != engineAsks_) return; // stopped or started again since
+            startingSignature_.reset();
+            if (const auto& error = *outcome) {
+                setLastError(error->message);
+                services_.showError(T("Per-app volume: %@", error->message));
+                return;
+            }
+            engineSignature_ = wanted;
+            setLastError(std::nullopt);
+        });
 }
 
 void AppVolumeMixer::setLastError(std::optional<QString> error) {
@@ -329,11 +374,15 @@ void AppVolumeMixer::setLastError(std::optional<QString> error) {
     Q_EMIT lastErrorChanged();
 }
 
-void AppVolumeMixer::pushAppEQ() {
+std::vector<std::vector<double>> AppVolumeMixer::appEQLists() const {
     std::vector<std::vector<double>> lists;
     for (const AudioApp& row : tappedApps())
         lists.push_back(eq(row));
-    engine_.setAppEQ(std::move(lists));
+    return lists;
+}
+
+void AppVolumeMixer::pushAppEQ() {
+    changeEngine([lists = appEQLists()](MixEngine& engine) { engine.setAppEQ(lists); });
 }
 
 float AppVolumeMixer::maximumVolume() const {
@@ -409,7 +458,7 @@ void AppVolumeMixer::setEQ(int band, double gain) {
     Q_EMIT eqGainsChanged();
     saveEQ();
     rescheduleTimer();
-    engine_.setEQ(eqGains_);
+    changeEngine([gains = eqGains_](MixEngine& engine) { engine.setEQ(gains); });
     if (was != isEQActive()) syncEngine(true);
 }
 
@@ -418,7 +467,7 @@ void AppVolumeMixer::setEQ(const std::vector<double>& gains) {
     eqGains_ = normalized(gains);
     Q_EMIT eqGainsChanged();
     saveEQ();
-    engine_.setEQ(eqGains_);
+    changeEngine([gains = eqGains_](MixEngine& engine) { engine.setEQ(gains); });
     if (was != isEQActive()) syncEngine(true);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,9 @@ class Defaults;
 
 // The per-application volume and equalizer model behind every mixer view: lists the programs playing
 // through the sound server, keeps their volumes and the equalizers in the user's settings, and starts,
-// restarts or only re-gains the mix engine as that changes. Main thread only.
+// restarts or only re-gains the mix engine as that changes. Main thread only; the engine's starts and
+// stops, which wait on the sound server, are handed to the routing's `runInOrder` and their outcome
+// comes back here.
 //
 // Rows keyed "pid:" stand for one process: their volumes and equalizers live in memory while it runs and
 // are never stored, so a later process with a reused pid never inherits them.
@@ -87,7 +90,8 @@ public:
     std::optional<std::chrono::milliseconds> timerInterval() const { return timerInterval_; }
     const QStringList& engineSignature() const { return engineSignature_; }
     std::uint32_t engineOutput() const { return engineOutput_; }
-    MixEngine& engine() { return engine_; }
+    // For tests whose routing runs work at once: elsewhere the engine may be busy on another thread.
+    MixEngine& engine() { return *engine_; }
 
     static bool isActive(const std::vector<double>& gains);
     // Ten values: padded with 0 or cut, each clamped to ±12 dB (not-a-number is 0).
@@ -113,12 +117,19 @@ private:
     std::vector<AudioApp> tappedApps() const;
     QStringList signature(const std::vector<AudioApp>& tapped) const;
     bool hasSomethingToApply() const;
+    // One gain list per tapped row, in row order.
+    std::vector<std::vector<double>> appEQLists() const;
     void pushAppEQ();
     void setLastError(std::optional<QString> error);
     void applyAppEQ(const AudioApp& row, std::vector<double> gains);
+    // Work on the engine in the order asked, where the routing runs it; `then` here afterwards.
+    void queueEngine(std::function<void(MixEngine&)> work, std::function<void()> then = {});
+    // A change that waits on nothing: made at once, unless work handed over may be using the engine,
+    // then after that work.
+    void changeEngine(std::function<void(MixEngine&)> change);
 
     Services services_;
-    MixEngine engine_;
+    std::shared_ptr<MixEngine> engine_; // shared with the work handed over
     WatchCount watchers_;
     int watching_ = 0;
     std::vector<AudioApp> apps_;
@@ -129,6 +140,9 @@ private:
     ScheduledHandle timer_;
     std::optional<std::chrono::milliseconds> timerInterval_;
     QStringList engineSignature_;
+    std::optional<QStringList> startingSignature_; // of the start on its way
+    quint64 engineAsks_ = 0;                       // a start's outcome counts only while it is the last asked
+    int engineWork_ = 0;                           // handed over, not yet back
     quint64 reads_ = 0;
     bool reading_ = false;
     bool readAgain_ = false;

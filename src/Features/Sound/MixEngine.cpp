@@ -31,6 +31,13 @@ std::optional<MixEngine::EngineError>
 MixEngine::start(std::vector<Group> groups,
                  const std::optional<std::vector<std::uint32_t>>& globalTapExcluding,
                  std::uint32_t outputDevice) {
+    return start(std::move(groups), globalTapExcluding, audio_.uid(outputDevice));
+}
+
+std::optional<MixEngine::EngineError>
+MixEngine::start(std::vector<Group> groups,
+                 const std::optional<std::vector<std::uint32_t>>& globalTapExcluding,
+                 const std::optional<QString>& outputUid) {
     stop();
     if (globalTapExcluding)
         groups.push_back({*globalTapExcluding, 1.0f});
@@ -61,7 +68,6 @@ MixEngine::start(std::vector<Group> groups,
     const int channels = std::max(format.value.channels, 1);
     const bool interleaved = format.value.interleaved;
 
-    const auto outputUid = audio_.uid(outputDevice);
     if (!outputUid) return fail(T("couldn't read the device (%@)", 0));
 
     const auto mixer = routing_.createMixer(*outputUid, taps_);

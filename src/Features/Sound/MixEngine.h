@@ -16,8 +16,10 @@ class AudioSystem;
 
 // The real-time half of per-application volume and equalization: taps the chosen applications (and, for
 // the master equalizer, everything else), and plays the mix through each group's gain and equalizer, the
-// master equalizer and the limiter onto the output device. Main thread only; the cycle runs on the
-// routing's real-time thread and shares only the gain table and the equalizers' mailboxes with it.
+// master equalizer and the limiter onto the output device. Used on one thread at a time: the owner's, or
+// the work the owner hands to the routing's `runInOrder`, since starting and stopping wait on the sound
+// server. The cycle runs on the routing's real-time thread and shares only the gain table and the
+// equalizers' mailboxes with it.
 class MixEngine {
 public:
     struct Group {
@@ -40,6 +42,11 @@ public:
     std::optional<EngineError> start(std::vector<Group> groups,
                                      const std::optional<std::vector<std::uint32_t>>& globalTapExcluding,
                                      std::uint32_t outputDevice);
+    // The same with the output device's UID read beforehand on the audio system's thread (none when it
+    // could not be read), for a start made elsewhere.
+    std::optional<EngineError> start(std::vector<Group> groups,
+                                     const std::optional<std::vector<std::uint32_t>>& globalTapExcluding,
+                                     const std::optional<QString>& outputUid);
     // Safe when nothing runs.
     void stop();
     bool isRunning() const { return mixer_ != 0; }

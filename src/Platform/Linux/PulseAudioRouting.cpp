@@ -67,15 +67,19 @@ std::string inputProperty(const pa_proplist* list, const char* key) {
 
 PulseAudioRouting::PulseAudioRouting(std::string server)
     : pulse_("Kuvo Control Mixer", std::move(server)),
-      reader_(std::make_unique<SerialWorkQueue>(readerOwner_)) {
+      worker_(std::make_unique<SerialWorkQueue>(workOwner_)) {
     pulse_.open(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
-    // A listing still running uses this object: it ends within the server's answer bound.
+    // Work still running uses this object. Closing, it makes nothing new: a listing ends within the
+    // server's answer bound, and the work handed over last (the engine's stop, giving the streams back)
+    // within a few more. Work that was not started is dropped here, and what it held stops now; whatever
+    // is left, the lines below give back.
     closing_ = true;
-    reader_->finish(PulseConnection::answerBound + std::chrono::seconds(1));
-    reader_.reset();
+    if (!worker_->finish(PulseConnection::answerBound * 4))
+        qCWarning(lcRouting) << "el servidor de sonido no respondió al cerrar";
+    worker_.reset();
     while (!mixers_.empty()) {
         const auto id = mixers_.begin()->first;
         stopMixer(id);
@@ -190,10 +194,10 @@ void PulseAudioRouting::onWrite(pa_stream* stream, std::size_t bytes, void* mixe
     }
 }
 
-// ---- main thread, with the server lock ----
+// ---- any thread, with the server lock ----
 
 bool PulseAudioRouting::ready() {
-    if (!pulse_.loop()) return false;
+    if (!pulse_.loop() || closing_) return false;
     const auto state = [this] {
         return pulse_.context() ? pa_context_get_state(pulse_.context()) : PA_CONTEXT_FAILED;
     };
@@ -419,7 +423,7 @@ std::optional<std::vector<AudioRouting::Stream>> PulseAudioRouting::listStreams(
 
 void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
     // A hung server is asked again until it answers or goes; the caller keeps what it had meanwhile.
-    reader_->run(
+    worker_->run(
         [this] {
             while (!closing_)
                 if (auto list = listStreams()) return std::move(*list);
@@ -428,6 +432,13 @@ void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::v
         [receiver = QPointer(receiver), done = std::move(done)](std::vector<Stream> list) {
             if (receiver) done(std::move(list));
         });
+}
+
+void PulseAudioRouting::runInOrder(QObject* receiver, std::function<void()> work,
+                                   std::function<void()> done) {
+    worker_->run(std::move(work), [receiver = QPointer(receiver), done = std::move(done)] {
+        if (receiver && done) done();
+    });
 }
 
 AudioRouting::Result<std::uint32_t> PulseAudioRouting::createTap(const std::vector<std::uint32_t>& streams,
@@ -501,14 +512,22 @@ PulseAudioRouting::createGlobalTap(const std::vector<std::uint32_t>& excluding, 
 }
 
 AudioRouting::Result<AudioRouting::Format> PulseAudioRouting::tapFormat(std::uint32_t tap) {
-    if (!taps_.contains(tap)) return {{}, PA_ERR_NOENTITY};
+    if (!pulse_.loop()) return {{}, PA_ERR_NOENTITY};
+    pa_threaded_mainloop_lock(pulse_.loop());
+    const bool known = taps_.contains(tap);
+    pa_threaded_mainloop_unlock(pulse_.loop());
+    if (!known) return {{}, PA_ERR_NOENTITY};
     return {{sampleRate, channels, true, true}, 0};
 }
 
 void PulseAudioRouting::destroyTap(std::uint32_t id) {
-    const auto it = taps_.find(id);
-    if (it == taps_.end() || !pulse_.loop()) return;
+    if (!pulse_.loop()) return;
     pa_threaded_mainloop_lock(pulse_.loop());
+    const auto it = taps_.find(id);
+    if (it == taps_.end()) {
+        pa_threaded_mainloop_unlock(pulse_.loop());
+        return;
+    }
     // The tap leaves the list first, so a stream starting meanwhile is no longer drawn into it.
     auto tap = std::move(it->second);
     taps_.erase(it);
@@ -562,19 +581,24 @@ AudioRouting::Result<std::uint32_t> PulseAudioRouting::createMixer(const QString
 }
 
 int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
-    const auto it = mixers_.find(id);
-    if (it == mixers_.end() || !pulse_.loop()) return PA_ERR_NOENTITY;
-    Mixer& mixer = *it->second;
-    if (mixer.stream) return PA_ERR_EXIST;
+    if (!pulse_.loop()) return PA_ERR_NOENTITY;
     pa_threaded_mainloop_lock(pulse_.loop());
+    // Looked up after the connection is checked: a lost connection takes its mixers with it.
+    const bool live = ready();
+    const auto it = mixers_.find(id);
+    if (it == mixers_.end() || it->second->stream) {
+        pa_threaded_mainloop_unlock(pulse_.loop());
+        return it == mixers_.end() ? PA_ERR_NOENTITY : PA_ERR_EXIST;
+    }
+    Mixer& mixer = *it->second;
     mixer.cycle = std::move(cycle);
     const pa_sample_spec spec = sampleSpec();
     int status = 0;
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
-    mixer.stream = ready() ? pa_stream_new_with_proplist(pulse_.context(), "Kuvo Control Mixer", &spec,
-                                                         nullptr, properties)
-                           : nullptr;
+    mixer.stream =
+        live ? pa_stream_new_with_proplist(pulse_.context(), "Kuvo Control Mixer", &spec, nullptr, properties)
+             : nullptr;
     pa_proplist_free(properties);
     if (!mixer.stream) {
         status = error();
@@ -607,10 +631,9 @@ int PulseAudioRouting::startMixer(std::uint32_t id, Cycle cycle) {
 }
 
 void PulseAudioRouting::stopMixer(std::uint32_t id) {
-    const auto it = mixers_.find(id);
-    if (it == mixers_.end() || !pulse_.loop()) return;
+    if (!pulse_.loop()) return;
     pa_threaded_mainloop_lock(pulse_.loop());
-    halt(*it->second);
+    if (const auto it = mixers_.find(id); it != mixers_.end()) halt(*it->second);
     pa_threaded_mainloop_unlock(pulse_.loop());
 }
 
@@ -635,10 +658,12 @@ void PulseAudioRouting::destroyMixer(std::uint32_t id) {
 }
 
 std::optional<std::uint32_t> PulseAudioRouting::playbackStream(std::uint32_t id) {
-    const auto it = mixers_.find(id);
-    if (it == mixers_.end() || !it->second->stream || !pulse_.loop()) return std::nullopt;
+    if (!pulse_.loop()) return std::nullopt;
     pa_threaded_mainloop_lock(pulse_.loop());
-    const std::uint32_t index = pa_stream_get_index(it->second->stream);
+    const auto it = mixers_.find(id);
+    const std::uint32_t index = it != mixers_.end() && it->second->stream
+                                    ? pa_stream_get_index(it->second->stream)
+                                    : PA_INVALID_INDEX;
     pa_threaded_mainloop_unlock(pulse_.loop());
     if (index == PA_INVALID_INDEX) return std::nullopt;
     return index;

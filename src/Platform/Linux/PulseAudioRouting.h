@@ -25,8 +25,9 @@ class SerialWorkQueue;
 // own streams and sinks are never tapped. Destroying a tap moves its streams back where they were. Our
 // sinks carry our owner tag; each connection first clears the ones a crashed copy left behind, and any
 // of this process's own, which a failed earlier connection left: one routing per process. Every call
-// waits on the server for a bounded time only; a call that finds the connection lost connects anew, and
-// what lived on the old connection is gone with it.
+// waits on the server for a bounded time only and may come from any thread: all state is kept under the
+// server lock. A call that finds the connection lost connects anew, and what lived on the old
+// connection is gone with it.
 class PulseAudioRouting final : public AudioRouting {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ public:
     std::vector<Stream> streams() override;
     // On a worker of its own: the listing waits on the server and the owners are read under /proc.
     void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) override;
+    // On the listings' worker, in turn with them: a call lets go of the server lock while it waits, so
+    // two at once could see each other's half-made state (or a connection one of them dropped).
+    void runInOrder(QObject* receiver, std::function<void()> work, std::function<void()> done) override;
     Result<std::uint32_t> createTap(const std::vector<std::uint32_t>& streams, const QString& name) override;
     Result<std::uint32_t> createGlobalTap(const std::vector<std::uint32_t>& excluding,
                                           const QString& name) override;
@@ -130,10 +134,10 @@ private:
     PulseConnection pulse_;
     bool listed_ = false;
     std::atomic<bool> closing_ = false;
-    QObject readerOwner_;
-    std::unique_ptr<SerialWorkQueue> reader_;
-    PulseLeftovers leftovers_; // loop thread
-    bool settled_ = false;     // leftovers cleared on this connection
+    QObject workOwner_;
+    std::unique_ptr<SerialWorkQueue> worker_; // the program's calls that wait on the server, one at a time
+    PulseLeftovers leftovers_;                // loop thread
+    bool settled_ = false;                    // leftovers cleared on this connection
     OwnSink mixerSink_{mixerSinkName, "Kuvo Control Mixer"};
     OwnSink globalSink_{globalSinkName, "Kuvo Control Equalizer"};
     std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;

@@ -14,7 +14,7 @@ namespace kuvo {
 // failed is replaced by `reconnect`; the loop's thread stays.
 class PulseConnection {
 public:
-    // The longest the main thread waits on the server for one answer.
+    // The longest a call waits on the server for one answer; such calls run off the main thread.
     static constexpr std::chrono::milliseconds answerBound{3000};
 
     // `server` as libpulse takes it ("unix:/path"); empty for the usual one.

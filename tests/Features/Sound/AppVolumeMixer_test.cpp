@@ -374,3 +374,74 @@ TEST_F(AppVolumeMixerTest, SampleModeKeepsRowsSetFromOutside) {
     EXPECT_EQ(keys(), QStringList{"/Applications/Spotify.app"});
     EXPECT_EQ(mixer().timerInterval(), std::nullopt);
 }
+
+// Starting the engine waits on the sound server, so it is handed over and its outcome comes back later:
+// nothing waits for it, what changes meanwhile goes after it and is not lost to it, and the same start
+// asked again meanwhile is not made twice.
+TEST_F(AppVolumeMixerTest, AnEngineStartIsHandedOverAndWhatChangesMeanwhileLandsAfterIt) {
+    play(80, 800, true, QStringLiteral("org.a"));
+    mixer().start();
+    test.routing->holdWork = true;
+    mixer().setVolume(0.5f, row(QStringLiteral("org.a")));
+    EXPECT_EQ(engineStarts(), 0u);
+    EXPECT_TRUE(mixer().engineSignature().isEmpty());
+
+    mixer().setEQ(0, 3.0, row(QStringLiteral("org.a")));    // turned on: the engine starts again
+    mixer().setEQ(0, 4.0, row(QStringLiteral("org.a")));    // pushed, as that start is taken for made
+    mixer().setVolume(0.25f, row(QStringLiteral("org.a"))); // the slider still moving
+    mixer().refreshApps();
+    test.routing->runHeldWork();
+    EXPECT_EQ(engineStarts(), 2u) << "the start, then the one its equalizer asked for; never a third";
+    EXPECT_EQ(mixer().engineSignature(), QStringList{"org.a:[80]"});
+    EXPECT_EQ(mixer().engine().gains()[0].load(), 0.25f) << "the last volume, not the start's";
+    EXPECT_EQ(mixer().engine().currentAppEQ().at(0)[0], 4.0);
+    EXPECT_EQ(mixer().lastError(), std::nullopt);
+
+    // With nothing on its way, a slider's gain is written at once.
+    mixer().setVolume(0.75f, row(QStringLiteral("org.a")));
+    EXPECT_EQ(test.routing->heldWork(), 0u);
+    EXPECT_EQ(mixer().engine().gains()[0].load(), 0.75f);
+}
+
+// An outcome that a later stop or start overtook is dropped: no error shown for a start nobody wants any
+// more, and the stop, handed over after it, leaves nothing tapped.
+TEST_F(AppVolumeMixerTest, AStartOvertakenByAStopShowsNothingAndLeavesNothingTapped) {
+    test.routing->mixerStatus = 3;
+    play(81, 810, true, QStringLiteral("org.a"));
+    mixer().start();
+    test.routing->holdWork = true;
+    mixer().setVolume(0.5f, row(QStringLiteral("org.a")));
+    mixer().stop();
+    test.routing->runHeldWork();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(mixer().lastError(), std::nullopt);
+    EXPECT_TRUE(test.routing->taps.empty());
+
+    // Asked again and overtaken by a start, only the last start's outcome counts.
+    test.routing->mixerStatus = 0;
+    mixer().start();
+    mixer().setEQ(0, 3.0);
+    EXPECT_TRUE(mixer().engineSignature().isEmpty());
+    test.routing->runHeldWork();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(mixer().engineSignature(), (QStringList{"org.a:[81]", "eq"}));
+}
+
+// Destroyed (the program quits) with its engine running and a start still on its way, the mixer waits for
+// neither; the engine stops after that start, where it ran, and every stream goes back.
+TEST_F(AppVolumeMixerTest, DestroyedItStopsTheEngineAfterTheWorkOnItsWay) {
+    play(82, 820, true, QStringLiteral("org.a"));
+    play(83, 830, true, QStringLiteral("org.b"));
+    mixer().start();
+    mixer().setVolume(0.5f, row(QStringLiteral("org.a")));
+    ASSERT_EQ(test.routing->taps.size(), 1u);
+    test.routing->holdWork = true;
+    mixer().setVolume(0.5f, row(QStringLiteral("org.b")));
+    mixer_.reset();
+    EXPECT_EQ(test.routing->heldWork(), 2u);
+    test.routing->runHeldWork();
+    EXPECT_EQ(engineStarts(), 2u);
+    EXPECT_TRUE(test.routing->taps.empty());
+    EXPECT_TRUE(test.routing->mixers.empty());
+    EXPECT_FALSE(test.routing->cycle);
+}
