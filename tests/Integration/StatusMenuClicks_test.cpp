@@ -285,7 +285,10 @@ struct StatusMenuClicks : ::testing::Test {
             ClipboardFeature& clipboard = features->clipboard();
             return Check([&clipboard] {
                 EXPECT_TRUE(desktop::waitUntil([&] { return clipboard.panel().isVisible(); }, 5s));
-                clipboard.panel().hide();
+                // Closed as a user closes it, so that it lets go of the keyboard and the pointer before the
+                // next click on the tray.
+                EXPECT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                EXPECT_TRUE(desktop::waitUntil([&] { return !clipboard.panel().isVisible(); }, 5s));
             });
         }
         if (path == Path{"Pause the clipboard history"} || path == Path{"Pause the history"}) {
