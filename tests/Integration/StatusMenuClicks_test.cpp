@@ -27,9 +27,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,7 +82,29 @@ QAction* actionAt(const QMenu& menu, const QString& title) {
     return nullptr;
 }
 
+// Every mouse event a window of this process received, for telling a click lost on its way from one the
+// program ignored.
+struct MouseLog : QObject {
+    QStringList lines;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick) &&
+            watched->isWindowType()) {
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            lines << QStringLiteral("%1 %2 %3 at %4,%5")
+                         .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")))
+                         .arg(int(type))
+                         .arg(watched->objectName())
+                         .arg(mouse.globalPosition().x())
+                         .arg(mouse.globalPosition().y());
+        }
+        return false;
+    }
+};
+
 struct StatusMenuClicks : ::testing::Test {
+    MouseLog mouseLog;
     QTemporaryDir root;
     QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     QString originalSink, originalSource;
@@ -180,12 +204,33 @@ struct StatusMenuClicks : ::testing::Test {
         // On a loaded machine the first click after the clipboard panel closed is now and then lost (cause
         // not found yet): a second click is allowed, and said, so that the soak's logs count them.
         for (int attempt = 1; attempt <= 2; ++attempt) {
+            mouseLog.lines.clear();
+            QCoreApplication::instance()->installEventFilter(&mouseLog);
+            const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
             if (auto clicked = xdotool({QStringLiteral("click"), QString::number(button)}); !clicked)
                 return clicked;
-            if (desktop::waitUntil([&] { return menu.isVisible(); }, 5s)) {
+            const bool shown = desktop::waitUntil([&] { return menu.isVisible(); }, 5s);
+            QCoreApplication::instance()->removeEventFilter(&mouseLog);
+            if (shown) {
                 if (attempt > 1) std::printf("the menu opened on click %d\n", attempt);
                 return ::testing::AssertionSuccess();
             }
+            const auto where = desktop::run(QStringLiteral("xdotool"),
+                                            {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+            std::printf("lost click %d at %s: icon %d,%d %dx%d shown there %d; popup %s grabber %s/%s; "
+                        "pointer %s; mouse events:\n%s\n",
+                        attempt, qPrintable(before), item.geometry().x(), item.geometry().y(),
+                        item.geometry().width(), item.geometry().height(), int(shownAt(item.geometry())),
+                        QApplication::activePopupWidget()
+                            ? qPrintable(QApplication::activePopupWidget()->objectName() + QLatin1Char(' ') +
+                                         QApplication::activePopupWidget()->metaObject()->className())
+                            : "none",
+                        QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className() : "none",
+                        QWidget::keyboardGrabber() ? QWidget::keyboardGrabber()->metaObject()->className()
+                                                   : "none",
+                        qPrintable(QString::fromUtf8(where.out).simplified()),
+                        qPrintable(mouseLog.lines.join(QLatin1Char('\n'))));
+            std::fflush(stdout);
         }
         return ::testing::AssertionFailure() << "the menu did not open on button " << button;
     }
