@@ -5,11 +5,15 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QPainterPath>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 
 namespace kuvo {
+
+Q_LOGGING_CATEGORY(lcKeyablePanel, "com.kelvorand.kuvo.control.panels")
 
 static_assert(KeyablePanel::level == FloatingPanels::raisedLevel);
 
@@ -43,11 +47,37 @@ void KeyablePanel::setCornerRadius(double radius) {
 
 void KeyablePanel::present() {
     shownOnce_ = true;
+    const bool opening = !isVisible();
+    if (opening) qCDebug(lcKeyablePanel) << "panel mostrado:" << objectName();
     show();
     raise();
     activateWindow();
     applyShape();
     holdLevel();
+    // The toolkit asks for the focus once the window is mapped, with the time of the last event it saw; a
+    // click in another window after that time wins, and the panel would never get a focus to lose.
+    if (opening && floating_ && windowHandle()) {
+        awaitingFocus_ = true;
+        windowHandle()->removeEventFilter(this);
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
+    // The first exposure comes right after the toolkit's request for the focus has reached the server.
+    if (awaitingFocus_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        awaitingFocus_ = false;
+        QTimer::singleShot(0, this, [this] { checkFocusTaken(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyablePanel::checkFocusTaken() {
+    if (key_ || !isVisible() || !floating_ || !windowHandle()) return;
+    if (floating_->holdsFocus(static_cast<std::uintptr_t>(windowHandle()->winId()))) return;
+    qCDebug(lcKeyablePanel) << "foco rechazado:" << objectName();
+    Q_EMIT resignedKey();
 }
 
 void KeyablePanel::prepareFirstShow() {
@@ -105,6 +135,8 @@ void KeyablePanel::focusOutEvent(QFocusEvent*) {}
 bool KeyablePanel::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::Hide:
+        qCDebug(lcKeyablePanel) << "panel oculto:" << objectName();
+        awaitingFocus_ = false;
         releaseLevel();
         break;
     case QEvent::WindowActivate:

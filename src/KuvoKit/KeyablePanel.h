@@ -12,7 +12,8 @@ class FloatingPanels;
 // Frameless, above every other window (also a full-screen one) and on whichever desktop is current. X11
 // sends keys only to the focused window, so showing it takes the keyboard focus; the window manager's
 // active window stays the application the user was working in. Losing the focus (a click in another
-// window) is reported once by `resignedKey`, on which its owner hides it.
+// window) is reported once by `resignedKey`, on which its owner hides it; so is never getting it, when the
+// server refuses the focus because the user clicked another window while the panel was on its way.
 //
 // The background is transparent: the hosted view draws its own rounded shape and shadow. The panel is
 // kept and reused: closing or hiding it never destroys it.
@@ -47,6 +48,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // The panel draws nothing of its own, so taking or losing the focus repaints nothing.
     void focusInEvent(QFocusEvent* event) override;
@@ -56,6 +58,7 @@ private:
     void applyShape();
     void holdLevel();
     void releaseLevel();
+    void checkFocusTaken();
 
     FloatingPanels* floating_ = nullptr;
     const Displays* displays_ = nullptr;
@@ -63,6 +66,7 @@ private:
     std::uintptr_t held_ = 0;
     bool key_ = false;
     bool shownOnce_ = false;
+    bool awaitingFocus_ = false;
 };
 
 } // namespace kuvo

@@ -4,6 +4,8 @@
 // text.
 
 #include "DesktopSupport.h"
+#include "Features/Clipboard/ClipboardFeature.h"
+#include "Platform/Shortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +178,64 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedAndExcludedCopiesOut) {
 
 // A stock xterm binds no key to the clipboard: the pick reaches it through the primary selection and
 // Shift+Insert.
+// A click in another window while the panel is on its way, before it has the keyboard: the server refuses
+// the panel the focus when the click's is newer, and a panel shown without the keyboard could be closed
+// neither by Escape nor by a click elsewhere. It must go, or hold the keyboard when it took it after the
+// click. Which way the race goes differs from run to run; neither may leave a panel without the keyboard.
+TEST(ClipboardDesktopTest, AClickElsewhereAsThePanelOpensLeavesNoPanelWithoutTheKeyboard) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    Fixture editor(QStringLiteral("editor"));
+    Fixture other(QStringLiteral("other"));
+    ASSERT_TRUE(desktop::waitUntil([&] { return editor.window() && other.window(); }, 10s));
+    auto environment = desktop::isolatedEnvironment(home.path());
+    ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
+    desktop::logHotKeys(environment);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       environment.value(QStringLiteral("QT_LOGGING_RULES")) +
+                           QStringLiteral(";com.kelvorand.kuvo.control.panels.debug=true"));
+    desktop::AppProcess app({}, environment);
+    const Shortcut history = ClipboardFeature::historyShortcut().fallback;
+    ASSERT_TRUE(desktop::waitForHotKey(app, history.keyCode, history.modifiers, 60s))
+        << "the program never took its shortcut";
+    // Opened once as a user opens it: the shortcut is held.
+    ASSERT_TRUE(editor.activate());
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()).has_value(); }, 10s));
+    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+    ASSERT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s));
+
+    const auto said = [&](const char* what) {
+        return app.log().count(QStringLiteral("%1: \"kuvo.clipboard.panel\"").arg(QLatin1String(what)));
+    };
+    const QString otherWindow = QString::number(*other.window());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(editor.activate());
+        const auto shown = said("panel mostrado");
+        const auto hidden = said("panel oculto");
+        ASSERT_TRUE(
+            runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v"), QStringLiteral("mousemove"),
+                        QStringLiteral("--window"), otherWindow, QStringLiteral("20"), QStringLiteral("10"),
+                        QStringLiteral("click"), QStringLiteral("1")})
+                .ok());
+        ASSERT_TRUE(desktop::waitUntil([&] { return said("panel mostrado") > shown; }, 10s))
+            << app.log().toStdString();
+        bool focused = false;
+        EXPECT_TRUE(desktop::waitUntil(
+            [&] {
+                focused = keyPanelHeight(app.pid()).has_value();
+                return focused || said("panel oculto") > hidden;
+            },
+            10s))
+            << "a panel without the keyboard stayed; " << app.log().toStdString();
+        if (focused) {
+            ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+            ASSERT_TRUE(desktop::waitUntil([&] { return said("panel oculto") > hidden; }, 10s));
+        }
+    }
+}
+
 TEST(ClipboardDesktopTest, APickIsPastedIntoAStockXterm) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;

@@ -130,6 +130,14 @@ void XFloatingPanels::flush() {
     x_->flush();
 }
 
+bool XFloatingPanels::holdsFocus(std::uintptr_t window) {
+    if (!x_ || !x_->isAvailable()) return true;
+    xcb_connection_t* c = x_->get();
+    const XReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return !reply || reply->focus == window;
+}
+
 namespace {
 std::vector<xcb_rectangle_t> xcbRectangles(const QRegion& region) {
     std::vector<xcb_rectangle_t> rects;
