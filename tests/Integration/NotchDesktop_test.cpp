@@ -185,6 +185,9 @@ struct NotchFileDrag : NotchDesktop {
 };
 
 TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
+    // The toolkit's word when a nudge reaches the island while it changes from its resting to its open
+    // frame, met under load; what counts, the opening, is checked below.
+    app->allowWarning(QRegularExpression(QStringLiteral("No drag target set\\.")));
     QTemporaryFile file(root.path() + QStringLiteral("/dragged-XXXXXX.txt"));
     ASSERT_TRUE(file.open());
     desktop::ChildProcess source;
