@@ -3,6 +3,7 @@
 #include "Platform/Displays.h"
 #include "Platform/FloatingPanels.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
 #include <QLoggingCategory>
@@ -75,7 +76,16 @@ bool KeyablePanel::eventFilter(QObject* watched, QEvent* event) {
 
 void KeyablePanel::checkFocusTaken() {
     if (key_ || !isVisible() || !floating_ || !windowHandle()) return;
-    if (floating_->holdsFocus(static_cast<std::uintptr_t>(windowHandle()->winId()))) return;
+    if (floating_->holdsFocus(static_cast<std::uintptr_t>(windowHandle()->winId()))) {
+        // The toolkit lets a moment pass after a window loses the focus before it counts it lost, in case
+        // the focus comes back; closed and opened again within it, the panel is told nothing, and would
+        // then not be told when the focus leaves it.
+        if (!isActiveWindow()) {
+            qCDebug(lcKeyablePanel) << "foco recuperado:" << objectName();
+            QApplication::setActiveWindow(this);
+        }
+        return;
+    }
     qCDebug(lcKeyablePanel) << "foco rechazado:" << objectName();
     Q_EMIT resignedKey();
 }
@@ -140,12 +150,14 @@ bool KeyablePanel::event(QEvent* event) {
         releaseLevel();
         break;
     case QEvent::WindowActivate:
+        qCDebug(lcKeyablePanel) << "panel activo:" << objectName();
         if (!key_) {
             key_ = true;
             Q_EMIT becameKey();
         }
         break;
     case QEvent::WindowDeactivate:
+        qCDebug(lcKeyablePanel) << "panel inactivo:" << objectName();
         if (key_) {
             key_ = false;
             Q_EMIT resignedKey();

@@ -176,59 +176,80 @@ TEST(ClipboardDesktopTest, CopyOpenPasteAndKeepConcealedAndExcludedCopiesOut) {
     EXPECT_TRUE(targets.contains("UTF8_STRING") || targets.contains("text/plain")) << targets.toStdString();
 }
 
-// A stock xterm binds no key to the clipboard: the pick reaches it through the primary selection and
-// Shift+Insert.
+// The panel and the keyboard: two other programs' windows, the program with its panels' log, the panel
+// opened and closed once as a user does.
+class ClipboardPanelFocus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KUVO_REQUIRE_DESKTOP();
+        ASSERT_TRUE(desktop::waitUntil([&] { return editor.window() && other.window(); }, 10s));
+        // In a corner, away from the panel at the screen's centre: a click on it never meets the panel.
+        ASSERT_TRUE(runXdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                                QString::number(*other.window()), QStringLiteral("0"), QStringLiteral("0")})
+                        .ok());
+        auto environment = desktop::isolatedEnvironment(home.path());
+        ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
+        desktop::logHotKeys(environment);
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           environment.value(QStringLiteral("QT_LOGGING_RULES")) +
+                               QStringLiteral(";com.kelvorand.kuvo.control.panels.debug=true"));
+        app.emplace(QStringList{}, environment);
+        const Shortcut history = ClipboardFeature::historyShortcut().fallback;
+        ASSERT_TRUE(desktop::waitForHotKey(*app, history.keyCode, history.modifiers, 60s))
+            << "the program never took its shortcut";
+        ASSERT_TRUE(editor.activate());
+        ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+        ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app->pid()).has_value(); }, 10s));
+        ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+        ASSERT_TRUE(desktop::waitUntil([&] { return !panelHeight(app->pid()).has_value(); }, 10s));
+    }
+
+    qsizetype said(const char* what) const {
+        return app->log().count(QStringLiteral("%1: \"kuvo.clipboard.panel\"").arg(QLatin1String(what)));
+    }
+    // xdotool's words for a click at the top left of the other program's window.
+    QStringList clickOther() const {
+        return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(*other.window()),
+                QStringLiteral("20"),        QStringLiteral("10"),       QStringLiteral("click"),
+                QStringLiteral("1")};
+    }
+    std::string focusReport() const {
+        return "focus " +
+               runXdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")})
+                   .out.trimmed()
+                   .toStdString() +
+               ", panel " + std::to_string(desktop::shownPopup(app->pid()).value_or(0)) + "; " +
+               app->log().toStdString();
+    }
+
+    QTemporaryDir home;
+    Fixture editor{QStringLiteral("editor")};
+    Fixture other{QStringLiteral("other")};
+    std::optional<desktop::AppProcess> app;
+};
+
 // A click in another window while the panel is on its way, before it has the keyboard: the server refuses
 // the panel the focus when the click's is newer, and a panel shown without the keyboard could be closed
 // neither by Escape nor by a click elsewhere. It must go, or hold the keyboard when it took it after the
 // click. Which way the race goes differs from run to run; neither may leave a panel without the keyboard.
-TEST(ClipboardDesktopTest, AClickElsewhereAsThePanelOpensLeavesNoPanelWithoutTheKeyboard) {
-    KUVO_REQUIRE_DESKTOP();
-    QTemporaryDir home;
-    Fixture editor(QStringLiteral("editor"));
-    Fixture other(QStringLiteral("other"));
-    ASSERT_TRUE(desktop::waitUntil([&] { return editor.window() && other.window(); }, 10s));
-    auto environment = desktop::isolatedEnvironment(home.path());
-    ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
-    desktop::logHotKeys(environment);
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       environment.value(QStringLiteral("QT_LOGGING_RULES")) +
-                           QStringLiteral(";com.kelvorand.kuvo.control.panels.debug=true"));
-    desktop::AppProcess app({}, environment);
-    const Shortcut history = ClipboardFeature::historyShortcut().fallback;
-    ASSERT_TRUE(desktop::waitForHotKey(app, history.keyCode, history.modifiers, 60s))
-        << "the program never took its shortcut";
-    // Opened once as a user opens it: the shortcut is held.
-    ASSERT_TRUE(editor.activate());
-    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
-    ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()).has_value(); }, 10s));
-    ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
-    ASSERT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s));
-
-    const auto said = [&](const char* what) {
-        return app.log().count(QStringLiteral("%1: \"kuvo.clipboard.panel\"").arg(QLatin1String(what)));
-    };
-    const QString otherWindow = QString::number(*other.window());
+TEST_F(ClipboardPanelFocus, AClickElsewhereAsThePanelOpensLeavesNoPanelWithoutTheKeyboard) {
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(editor.activate());
         const auto shown = said("panel mostrado");
         const auto hidden = said("panel oculto");
         ASSERT_TRUE(
-            runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v"), QStringLiteral("mousemove"),
-                        QStringLiteral("--window"), otherWindow, QStringLiteral("20"), QStringLiteral("10"),
-                        QStringLiteral("click"), QStringLiteral("1")})
+            runXdotool(QStringList{QStringLiteral("key"), QStringLiteral("super+shift+v")} + clickOther())
                 .ok());
-        ASSERT_TRUE(desktop::waitUntil([&] { return said("panel mostrado") > shown; }, 10s))
-            << app.log().toStdString();
+        ASSERT_TRUE(desktop::waitUntil([&] { return said("panel mostrado") > shown; }, 10s)) << focusReport();
         bool focused = false;
-        EXPECT_TRUE(desktop::waitUntil(
+        ASSERT_TRUE(desktop::waitUntil(
             [&] {
-                focused = keyPanelHeight(app.pid()).has_value();
+                focused = keyPanelHeight(app->pid()).has_value();
                 return focused || said("panel oculto") > hidden;
             },
             10s))
-            << "a panel without the keyboard stayed; " << app.log().toStdString();
+            << "a panel without the keyboard stayed; " << focusReport();
         if (focused) {
             ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("Escape")}).ok());
             ASSERT_TRUE(desktop::waitUntil([&] { return said("panel oculto") > hidden; }, 10s));
@@ -236,6 +257,31 @@ TEST(ClipboardDesktopTest, AClickElsewhereAsThePanelOpensLeavesNoPanelWithoutThe
     }
 }
 
+// Closed with Escape and opened again at once: the toolkit waits a moment after a window loses the focus
+// before it tells the program, and the panel took it back within that moment. A click elsewhere must still
+// close it.
+TEST_F(ClipboardPanelFocus, ReopenedRightAfterEscapeAClickElsewhereStillClosesIt) {
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(editor.activate());
+        ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+        ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app->pid()).has_value(); }, 10s));
+        const auto shown = said("panel mostrado");
+        ASSERT_TRUE(
+            runXdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("super+shift+v")})
+                .ok());
+        ASSERT_TRUE(desktop::waitUntil(
+            [&] { return said("panel mostrado") > shown && keyPanelHeight(app->pid()).has_value(); }, 10s))
+            << focusReport();
+        const auto hidden = said("panel oculto");
+        ASSERT_TRUE(runXdotool(clickOther()).ok());
+        ASSERT_TRUE(desktop::waitUntil([&] { return said("panel oculto") > hidden; }, 10s))
+            << "the panel stayed after a click elsewhere; " << focusReport();
+    }
+}
+
+// A stock xterm binds no key to the clipboard: the pick reaches it through the primary selection and
+// Shift+Insert.
 TEST(ClipboardDesktopTest, APickIsPastedIntoAStockXterm) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
