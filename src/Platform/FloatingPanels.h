@@ -31,6 +31,9 @@ public:
     // Sends what is held back for our windows (a new frame, a new shape) to the display server now, rather
     // than when the event loop next waits, after drawing whatever else is due.
     virtual void flush() = 0;
+    // Returns once the display server has applied every shape and level sent so far, so that a frame the
+    // toolkit sends next cannot overtake them.
+    virtual void waitUntilApplied() = 0;
     // Whether `window` holds the keyboard focus, as the display server says now. Without a display server
     // to ask, nothing says otherwise.
     virtual bool holdsFocus(std::uintptr_t window) = 0;

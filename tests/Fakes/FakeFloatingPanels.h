@@ -26,6 +26,7 @@ public:
         ++shapeCalls;
     }
     void flush() override {}
+    void waitUntilApplied() override {}
     bool holdsFocus(std::uintptr_t) override { return true; }
 
     std::map<std::uintptr_t, int> levels;

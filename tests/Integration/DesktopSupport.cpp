@@ -8,6 +8,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -142,6 +145,17 @@ CommandResult xdotool(const QStringList& arguments) {
 QString settingsPath(const QProcessEnvironment& environment) {
     return environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
            QStringLiteral("/com.kelvorand.kuvo.control/com.kelvorand.kuvo.control.json");
+}
+
+QStringList storedTray(const QString& settingsPath) {
+    QFile file(settingsPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QString stored =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("shelf.entries")).toString();
+    QStringList paths;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(stored.toUtf8()).array())
+        paths << entry.toObject().value(QStringLiteral("path")).toString();
+    return paths;
 }
 
 bool writeSettings(const QProcessEnvironment& environment, const QByteArray& json) {

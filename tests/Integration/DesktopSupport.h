@@ -108,6 +108,9 @@ QProcessEnvironment isolatedEnvironment(const QString& root);
 // The program's settings file under the XDG_CONFIG_HOME of `environment`.
 QString settingsPath(const QProcessEnvironment& environment);
 
+// The notch tray's paths as the program stored them in the settings file at `settingsPath`.
+QStringList storedTray(const QString& settingsPath);
+
 // Writes the program's settings file under the XDG_CONFIG_HOME of `environment`, its folder made; whether
 // all of `json` was written.
 bool writeSettings(const QProcessEnvironment& environment, const QByteArray& json);

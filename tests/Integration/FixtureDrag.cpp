@@ -32,4 +32,30 @@ namespace kuvo::desktop {
     return ::testing::AssertionSuccess();
 }
 
+bool dropOnceTaken(ChildProcess& source, XTestPointer& pointer, QPoint at) {
+    using namespace std::chrono_literals;
+    QByteArray said;
+    const auto taken = [&] {
+        source.waitForReadyRead(0);
+        said += source.readAllStandardOutput();
+        return said.endsWith("status 1\n");
+    };
+    // The source sends no new position while it awaits the answer to its last, so the first answer after
+    // a move may be to a position before it; the second one is to a position at `at`.
+    int answers = 0;
+    for (int nudge = 0; nudge < 20; ++nudge) {
+        taken();
+        said.clear();
+        if (!pointer.moveTo(at.x() + nudge % 2, at.y())) return false;
+        answers = waitUntil(taken, 1s) ? answers + 1 : 0;
+        if (answers < 2) continue;
+        // The target reads the dragged data from the source as it takes the drop.
+        return pointer.release() && waitUntil([&] {
+                   taken();
+                   return said.contains("finished");
+               });
+    }
+    return false;
+}
+
 } // namespace kuvo::desktop

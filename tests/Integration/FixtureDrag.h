@@ -3,6 +3,7 @@
 #include "Integration/DesktopSupport.h"
 #include "Integration/XTestPointer.h"
 
+#include <QPoint>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -13,5 +14,10 @@ namespace kuvo::desktop {
 // the drag up to the island's edge in steps. The button stays down; `source` must outlive the drag.
 ::testing::AssertionResult dragFixtureToIsland(ChildProcess& source, XTestPointer& pointer,
                                                const QString& item);
+
+// Moves the drag to `at` and releases the button once the target under it has said it takes the drop, as
+// a hand lets go once the target shows it: a release before that answer cancels the drag. Whether it was
+// released so and the drag has ended: the source, which the target reads the data from, may go then.
+bool dropOnceTaken(ChildProcess& source, XTestPointer& pointer, QPoint at);
 
 } // namespace kuvo::desktop

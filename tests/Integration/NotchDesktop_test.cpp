@@ -184,10 +184,9 @@ struct NotchFileDrag : NotchDesktop {
     }
 };
 
+// Under load the program meets the drag's nudges in bursts while the island changes frame, and the drop
+// may come right after the drag left the island and entered it again: it is kept all the same.
 TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
-    // The toolkit's word when a nudge reaches the island while it changes from its resting to its open
-    // frame, met under load; what counts, the opening, is checked below.
-    app->allowWarning(QRegularExpression(QStringLiteral("No drag target set\\.")));
     QTemporaryFile file(root.path() + QStringLiteral("/dragged-XXXXXX.txt"));
     ASSERT_TRUE(file.open());
     desktop::ChildProcess source;
@@ -201,11 +200,14 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
             return shows(232);
         },
         15s);
-    ASSERT_TRUE(pointer.release());
     EXPECT_TRUE(opened) << "a minute's hover delay, so only the file drag opens it at once";
+    ASSERT_TRUE(desktop::dropOnceTaken(source, pointer, QPoint(960, 12))) << "the island never took the drop";
     const Island open = *island();
     EXPECT_NEAR(open.x, 587.2, 1);
     EXPECT_NEAR(open.width, 745.6, 1);
+    const QString settings = desktop::settingsPath(desktop::isolatedEnvironment(root.path()));
+    EXPECT_TRUE(desktop::waitUntil([&] { return desktop::storedTray(settings).contains(file.fileName()); }))
+        << "the dropped file is not in the tray: " << desktop::storedTray(settings).join(u' ').toStdString();
 }
 
 // The program's shown windows, by id.

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPoint>
@@ -55,21 +54,14 @@ struct TrayDropDesktop : ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
                                               : QJsonObject();
     }
-    // The tray's paths as stored in the settings file.
-    QStringList storedTray() const {
-        const QString stored = settings().value(QStringLiteral("shelf.entries")).toString();
-        QStringList paths;
-        for (const QJsonValue& entry : QJsonDocument::fromJson(stored.toUtf8()).array())
-            paths << entry.toObject().value(QStringLiteral("path")).toString();
-        return paths;
-    }
+    QStringList storedTray() const { return desktop::storedTray(settingsPath); }
 
     // Drags `item` from the fixture up to the island, which opens on the tray, and drops it at `target`.
     void dragTo(const QString& item, QPoint target) {
         desktop::ChildProcess source;
         TrayDragPointer pointer;
         ASSERT_TRUE(desktop::dragFixtureToIsland(source, pointer, item));
-        // About inside the island until it has opened, then over to the target, lingering there.
+        // About inside the island until it has opened, then over to the target until it takes the drop.
         int nudge = 0;
         desktop::waitUntil(
             [&] {
@@ -80,12 +72,7 @@ struct TrayDropDesktop : ::testing::Test {
                 return QString::fromUtf8(info.out).contains(QStringLiteral("Height: 232"));
             },
             15s);
-        for (int i = 0; i < 20; ++i) {
-            pointer.moveTo(target.x() + i % 2, target.y());
-            desktop::waitUntil([] { return false; }, 50ms);
-        }
-        ASSERT_TRUE(pointer.release());
-        desktop::waitUntil([] { return false; }, 500ms);
+        ASSERT_TRUE(desktop::dropOnceTaken(source, pointer, target)) << "the tray never took the drop";
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Features/Notch/NotchPanel.h"
 
 #include "Features/Notch/NotchView.h"
+#include "KuvoKit/DropEntryGuard.h"
 #include "Platform/FloatingPanels.h"
 #include "Platform/Geometry.h"
 
@@ -37,8 +38,20 @@ void NotchPanel::setFrame(const QRectF& frame) {
     const QRect pixels(static_cast<int>(std::lround(flipped.x())), static_cast<int>(std::lround(flipped.y())),
                        static_cast<int>(std::lround(flipped.width())),
                        static_cast<int>(std::lround(flipped.height())));
+    // The server may move the window before our new shape reaches it, and a drag over the island would
+    // see it gone for that moment: first the shape covers the island's place both where the window is and
+    // where it goes, until the outline of the new frame replaces it.
+    const bool moves = orderedIn_ && pixels.topLeft() != geometry().topLeft();
+    if (moves) {
+        const QRegion now = outline();
+        floating_.setShape(nativeWindow(),
+                           now.united(now.translated(geometry().topLeft() - pixels.topLeft())),
+                           !compositing_);
+        floating_.waitUntilApplied();
+    }
     setGeometry(pixels);
     view_->setGeometry(rect());
+    if (moves) applyShape();
     // On the screen now: the event loop would first draw the new size, shadows and all.
     floating_.flush();
 }
@@ -51,6 +64,9 @@ void NotchPanel::setLevel(int level) {
 
 void NotchPanel::orderFront() {
     if (!orderedIn_) show();
+    // Files dropped on the island as it changes frame under a busy program must still land.
+    if (QWindow* window = windowHandle(); window && !window->findChild<DropEntryGuard*>())
+        new DropEntryGuard(*window);
     orderedIn_ = true;
     floating_.setLevel(nativeWindow(), level_);
     applyShape();
@@ -63,11 +79,14 @@ void NotchPanel::orderOut() {
     hide();
 }
 
+QRegion NotchPanel::outline() const {
+    const qreal ratio = devicePixelRatioF();
+    return QRegion(view_->outline().toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon());
+}
+
 void NotchPanel::applyShape() {
     if (!orderedIn_) return;
-    const qreal ratio = devicePixelRatioF();
-    const QPolygon outline = view_->outline().toFillPolygon(QTransform::fromScale(ratio, ratio)).toPolygon();
-    floating_.setShape(nativeWindow(), QRegion(outline), !compositing_);
+    floating_.setShape(nativeWindow(), outline(), !compositing_);
 }
 
 } // namespace kuvo

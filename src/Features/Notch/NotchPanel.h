@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 namespace kuvo {
@@ -41,6 +42,8 @@ public:
     std::uintptr_t nativeWindow() const;
 
 private:
+    // The drawn outline in window pixels.
+    QRegion outline() const;
     void applyShape();
 
     FloatingPanels& floating_;

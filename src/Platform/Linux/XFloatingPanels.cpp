@@ -130,6 +130,14 @@ void XFloatingPanels::flush() {
     x_->flush();
 }
 
+void XFloatingPanels::waitUntilApplied() {
+    if (!x_ || !x_->isAvailable()) return;
+    xcb_connection_t* c = x_->get();
+    // Any reply comes after every request sent before it has been handled.
+    const XReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 bool XFloatingPanels::holdsFocus(std::uintptr_t window) {
     if (!x_ || !x_->isAvailable()) return true;
     xcb_connection_t* c = x_->get();

@@ -24,6 +24,7 @@ public:
     void setShape(std::uintptr_t window, const QRegion& region, bool clipDrawing) override;
     void setPassThroughShape(std::uintptr_t window, const QRegion& drawn) override;
     void flush() override;
+    void waitUntilApplied() override;
     bool holdsFocus(std::uintptr_t window) override;
 
 private:
