@@ -59,7 +59,6 @@ void KeyablePanel::present() {
     // click in another window after that time wins, and the panel would never get a focus to lose.
     if (opening && floating_ && windowHandle()) {
         awaitingFocus_ = true;
-        windowHandle()->removeEventFilter(this);
         windowHandle()->installEventFilter(this);
     }
 }

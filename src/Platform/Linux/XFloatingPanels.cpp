@@ -130,20 +130,22 @@ void XFloatingPanels::flush() {
     x_->flush();
 }
 
-void XFloatingPanels::waitUntilApplied() {
-    if (!x_ || !x_->isAvailable()) return;
+std::optional<xcb_window_t> XFloatingPanels::inputFocus() {
+    if (!x_ || !x_->isAvailable()) return std::nullopt;
     xcb_connection_t* c = x_->get();
-    // Any reply comes after every request sent before it has been handled.
     const XReply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return reply ? std::optional(reply->focus) : std::nullopt;
+}
+
+void XFloatingPanels::waitUntilApplied() {
+    // Any reply comes after every request sent before it has been handled.
+    inputFocus();
 }
 
 bool XFloatingPanels::holdsFocus(std::uintptr_t window) {
-    if (!x_ || !x_->isAvailable()) return true;
-    xcb_connection_t* c = x_->get();
-    const XReply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return !reply || reply->focus == window;
+    const auto focus = inputFocus();
+    return !focus || *focus == window;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kuvo {
 
@@ -28,6 +29,8 @@ public:
     bool holdsFocus(std::uintptr_t window) override;
 
 private:
+    // The window holding the keyboard focus, asked of the server; a round trip on our connection.
+    std::optional<xcb_window_t> inputFocus();
     void watch();
     void restack();
 
