@@ -115,6 +115,10 @@ struct SessionTest : ::testing::Test {
     bool ended() {
         return settle([this] { return tools.screenshots().scrolling() == nullptr; });
     }
+    // The picture is encoded on a later turn than the session's end, and its toast posted with it.
+    bool copiedInTime() {
+        return settle([this] { return !copied().isNull(); });
+    }
     QStringList shown() {
         for (int turn = 0; turn < 3; ++turn)
             QCoreApplication::processEvents();
@@ -154,6 +158,7 @@ TEST_F(SessionTest, DoneBeforeScrollingCopiesTheVisiblePart) {
 
     session->hud()->doneButton()->click();
     ASSERT_TRUE(ended());
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     EXPECT_EQ(copied(), sessionFrame(0));
     EXPECT_EQ(shown(), QStringList{"Screenshot copied, you didn't scroll: visible part only"});
     EXPECT_TRUE(test.pointerEvents->monitors().empty());
@@ -172,7 +177,7 @@ TEST_F(SessionTest, ScrollingThenTheShortcutAgainCopiesThePage) {
     tools.captureScrolling();
     ASSERT_TRUE(ended());
     // The page under its header, without the scroll bar's strip; encoded away from the main thread.
-    ASSERT_TRUE(settle([this] { return !copied().isNull(); })) << "nothing copied";
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     const QImage image = copied();
     ASSERT_EQ(image.size(), QSize(180, sessionHeight + 100));
     EXPECT_EQ(image.copy(0, 0, 180, sessionHeader), sessionFrame(0).copy(0, 0, 180, sessionHeader))
@@ -216,6 +221,7 @@ TEST_F(SessionTest, AStreamThatCannotStartOrStopsEndsTheSession) {
     // The display server went away, or the screens changed: what was recorded is kept.
     screen->failing = true;
     ASSERT_TRUE(ended());
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     EXPECT_EQ(shown(), QStringList{"Screenshot copied, you didn't scroll: visible part only"});
 }
 
