@@ -234,11 +234,12 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
 TEST_F(NotchFileDrag, AFileCarriedToTheIslandAndHeldThereOpensItUntilDropped) {
     const QPoint island(960, 12);
     NotchDragPointer pointer;
-    const std::pair<const char*, std::function<bool(QPoint)>> hands[] = {
-        {"device", [&](QPoint at) { return pointer.moveTo(at.x(), at.y()); }}, {"warp", [](QPoint at) {
-                                                                                    pointerTo(at.x(), at.y());
-                                                                                    return true;
-                                                                                }}};
+    const std::function<bool(QPoint)> device = [&](QPoint at) { return pointer.moveTo(at.x(), at.y()); };
+    const std::function<bool(QPoint)> warp = [](QPoint at) {
+        pointerTo(at.x(), at.y());
+        return true;
+    };
+    const std::pair<const char*, std::function<bool(QPoint)>> hands[] = {{"device", device}, {"warp", warp}};
     for (const auto& [hand, moveTo] : hands) {
         SCOPED_TRACE(hand);
         QTemporaryFile file(root.path() + QStringLiteral("/carried-XXXXXX.txt"));

@@ -213,7 +213,7 @@ TEST_F(PeekFixture, ATrackChangeWithoutTheModulesHandlerShowsOnThePanel) {
     ASSERT_TRUE(controller->media().onTrackChange);
     controller->media().onTrackChange(track);
     t.scheduler->runDue();
-    EXPECT_EQ(model().peek(), NotchWindowController::trackPeek(track));
+    ASSERT_EQ(model().peek(), NotchWindowController::trackPeek(track));
     EXPECT_EQ(model().peek()->symbol, QStringLiteral("music.note"));
     EXPECT_EQ(model().peek()->mood, PilwickMood::music);
     advance(3200ms);
