@@ -326,6 +326,7 @@ void XInputPointerEvents::deliverGlobal(PointerEventType type, const Pointer& po
                                         std::optional<bool> pressedOnOurs) {
     last_ = global(pointer.position);
     lastIsCurrent_ = true;
+    lastLook_ = std::chrono::steady_clock::now();
     // A drag and its release belong where its press went, as X's implicit grab has it.
     bool ours = false;
     switch (type) {
@@ -354,7 +355,9 @@ void XInputPointerEvents::deliverLocal(PointerEventType type, QPointF topLeft) {
 }
 
 QPointF XInputPointerEvents::location() const {
-    if (lastIsCurrent_) return last_;
+    if (lastIsCurrent_ &&
+        std::chrono::steady_clock::now() - lastLook_ < std::chrono::milliseconds(pointerPollInterval))
+        return last_;
     if (const auto pointer = queryPointer()) return global(pointer->position);
     return last_;
 }
