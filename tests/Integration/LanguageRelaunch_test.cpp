@@ -125,7 +125,9 @@ TEST(LanguageRelaunch, ChoosingSpanishOnTheHomePageBringsTheProgramBackInSpanish
         EXPECT_EQ(desktop::windowTitle(*window), QStringLiteral("Kuvo Control — Inicio"));
     }
     EXPECT_EQ(stored(settings).value(QStringLiteral("app.language")).toString(), QStringLiteral("es"));
-    EXPECT_FALSE(stored(settings).contains(QStringLiteral("app.reopenSettingsAfterRelaunch")));
+    // Consumed by the new copy, which writes the file a moment later.
+    EXPECT_TRUE(desktop::waitUntil(
+        [&] { return !stored(settings).contains(QStringLiteral("app.reopenSettingsAfterRelaunch")); }, 10s));
 
     ::kill(static_cast<pid_t>(relaunched.pid), SIGTERM);
     EXPECT_TRUE(desktop::waitUntil([&] { return !alive(relaunched.pid); }, 15s));
