@@ -78,8 +78,9 @@ TEST(UrlCacheTest, ABodyIsKeptInMemoryAndOnDiskAndKeptAgainAfterEveryClean) {
     EXPECT_EQ(server->requests, 1);
     // Kept where the cleaner looks, in owner-only folders.
     EXPECT_TRUE(QTest::qWaitFor([&] { return CacheCleaner::directorySize(folder) >= body.size(); }, 10000));
-    for (const QString& made : below(cache.bodiesFolder(), QDir::Dirs) << cache.bodiesFolder() << folder)
-        EXPECT_EQ(QFileInfo(made).permissions() & 0x0077, 0) << made.toStdString();
+    const QStringList made = below(cache.bodiesFolder(), QDir::Dirs) << cache.bodiesFolder() << folder;
+    for (const QString& folderMade : made)
+        EXPECT_EQ(QFileInfo(folderMade).permissions() & 0x0077, 0) << folderMade.toStdString();
 
     // With the disk copy gone behind its back and the server away, memory still has it.
     for (const QString& file : below(cache.bodiesFolder(), QDir::Files))
