@@ -84,6 +84,7 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     CacheCleaner::setShared(cacheCleaner_.get());
     urlCache_ = std::make_unique<UrlCache>(cacheCleaner_->folder());
     UrlCache::setShared(urlCache_.get());
+    cacheCleaner_->setEmptyDownloads(urlCache_->emptier());
     performance_ = std::make_unique<PerformanceServices>(PerformanceServices::Dependencies{
         *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_,
         Paths::systemRoot().toStdString(), Paths::home().toStdString(),
