@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,84 @@ TEST(Launch, SnapshotRunNeverHandsOver) {
     EXPECT_EQ(snapshots.waitForExit(90s), 0);
     EXPECT_FALSE(showsSettings(first.pid()));
     EXPECT_EQ(first.terminate(), 0);
+}
+
+// --help, --version and an option it does not know are answered by the executable alone: the running copy
+// is not asked to open its settings and the settings file stays as it was. The toolkit's own options still
+// reach the toolkit: a start with -display hands over like a plain one.
+TEST(Launch, CommandLineAnswersWithoutTouchingTheRunningCopy) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    const auto environment = desktop::isolatedEnvironment(home.path());
+    pastTheFirstRun(environment);
+    desktop::AppProcess first({}, environment);
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s))
+        << "no tray item";
+    QFile settings(desktop::settingsPath(environment));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray stored = settings.readAll();
+    settings.close();
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out; // the start of standard output
+        const char* err; // all of standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, "Usage: VezaZezudod [OPTION]...\n", ""},
+        {{QStringLiteral("--version")}, 0, "Kuvo Control ", ""},
+        {{QStringLiteral("--bogus")},
+         2,
+         "",
+         "VezaZezudod: unknown option '--bogus'\nTry 'VezaZezudod --help' for more information.\n"},
+    };
+    for (const Case& c : cases) {
+        const auto answered = desktop::run(desktop::AppProcess::executable(), c.arguments, 30s);
+        ASSERT_TRUE(answered.finished) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(answered.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(answered.out.startsWith(c.out)) << answered.out.toStdString();
+        EXPECT_EQ(answered.err, QByteArray(c.err));
+    }
+    EXPECT_FALSE(showsSettings(first.pid()));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), stored);
+
+    desktop::AppProcess second({QStringLiteral("-display"), environment.value(QStringLiteral("DISPLAY"))},
+                               environment);
+    EXPECT_EQ(second.waitForExit(10s), 0);
+    EXPECT_TRUE(desktop::waitUntil([&] { return showsSettings(first.pid()); }, 10s)) << "Reopen not received";
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+// A plain start prints no debug line, as a desktop session sends standard error to the journal;
+// KUVO_DEBUG=1 brings them back, and QT_LOGGING_RULES still picks a category's.
+TEST(Launch, DebugLinesOnlyWhenAsked) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    auto environment = desktop::isolatedEnvironment(home.path());
+    pastTheFirstRun(environment);
+    const QRegularExpression ownDebugLine(QStringLiteral("qt-debug: com\\.kelvorand\\.kuvo\\.control"));
+    const auto debugLinesUntilInTheTray = [&](const QString& debug, const QString& rules) {
+        auto started = environment;
+        started.insert(QStringLiteral("KUVO_DEBUG"), debug);
+        if (!rules.isEmpty()) started.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        desktop::AppProcess app({}, started);
+        EXPECT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(app.pid()); }, 15s))
+            << "no tray item";
+        QStringList lines;
+        for (const QString& line : app.log().split(u'\n'))
+            if (ownDebugLine.match(line).hasMatch()) lines << line;
+        EXPECT_EQ(app.terminate(), 0);
+        return lines;
+    };
+    EXPECT_EQ(debugLinesUntilInTheTray(QStringLiteral("0"), {}), QStringList());
+    EXPECT_FALSE(debugLinesUntilInTheTray(QStringLiteral("1"), {}).isEmpty());
+    const QStringList chosen = debugLinesUntilInTheTray(
+        QStringLiteral("0"), QStringLiteral("com.kelvorand.kuvo.control.statusitem.debug=true"));
+    EXPECT_FALSE(chosen.isEmpty());
+    for (const QString& line : chosen)
+        EXPECT_TRUE(line.contains(QStringLiteral("control.statusitem:"))) << line.toStdString();
 }
 
 } // namespace
