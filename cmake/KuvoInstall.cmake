@@ -16,7 +16,7 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/src/Base/ProgramLayout.h KUVO_PRIVATE_LIBDIR
 string(REGEX REPLACE ".*= \"([^\"]+)\".*" "\\1" KUVO_PRIVATE_LIBDIR "${KUVO_PRIVATE_LIBDIR}")
 set(KUVO_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(KUVO_PACKAGE kuvo-control)
-set(KUVO_MAINTAINER "Kuvo Control maintainers <kuvo-control@kelvorand.com>" CACHE STRING
+set(KUVO_MAINTAINER "Kelvorand <kuvo-control@kelvorand.com>" CACHE STRING
     "The Debian package's Maintainer, and the signature of its change log")
 set(KUVO_HOMEPAGE "https://kelvorand.com/control")
 set(KUVO_BUGTRACKER "https://kelvorand.com/suporte")

@@ -122,33 +122,50 @@ TEST(Launch, CommandLineAnswersWithoutTouchingTheRunningCopy) {
 }
 
 // A plain start prints no debug line, as a desktop session sends standard error to the journal;
-// KUVO_DEBUG=1 brings them back, and QT_LOGGING_RULES still picks a category's.
+// QT_LOGGING_RULES picks a category's debug lines, and KUVO_DEBUG=1 brings them all back.
 TEST(Launch, DebugLinesOnlyWhenAsked) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
-    auto environment = desktop::isolatedEnvironment(home.path());
+    const auto environment = desktop::isolatedEnvironment(home.path());
     pastTheFirstRun(environment);
-    const QRegularExpression ownDebugLine(QStringLiteral("qt-debug: com\\.kelvorand\\.kuvo\\.control"));
-    const auto debugLinesUntilInTheTray = [&](const QString& debug, const QString& rules) {
+    const QRegularExpression ownDebugLine(
+        QStringLiteral("qt-debug: com\\.kelvorand\\.kuvo\\.control[.a-z0-9]*:"));
+    // The line for each shortcut taken at start.
+    const QRegularExpression shortcutTaken(
+        QStringLiteral("qt-debug: com\\.kelvorand\\.kuvo\\.control\\.hotkeys: atajo tomado"));
+    const auto debugCategories = [&](const desktop::AppProcess& app) {
+        QStringList categories;
+        for (const QString& line : app.log().split(u'\n'))
+            if (const auto found = ownDebugLine.match(line); found.hasMatch()) categories << found.captured();
+        categories.removeDuplicates();
+        return categories;
+    };
+    const auto with = [&](const QString& debug, const QString& rules) {
         auto started = environment;
         started.insert(QStringLiteral("KUVO_DEBUG"), debug);
         if (!rules.isEmpty()) started.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
-        desktop::AppProcess app({}, started);
-        EXPECT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(app.pid()); }, 15s))
-            << "no tray item";
-        QStringList lines;
-        for (const QString& line : app.log().split(u'\n'))
-            if (ownDebugLine.match(line).hasMatch()) lines << line;
-        EXPECT_EQ(app.terminate(), 0);
-        return lines;
+        return started;
     };
-    EXPECT_EQ(debugLinesUntilInTheTray(QStringLiteral("0"), {}), QStringList());
-    EXPECT_FALSE(debugLinesUntilInTheTray(QStringLiteral("1"), {}).isEmpty());
-    const QStringList chosen = debugLinesUntilInTheTray(
-        QStringLiteral("0"), QStringLiteral("com.kelvorand.kuvo.control.statusitem.debug=true"));
-    EXPECT_FALSE(chosen.isEmpty());
-    for (const QString& line : chosen)
-        EXPECT_TRUE(line.contains(QStringLiteral("control.statusitem:"))) << line.toStdString();
+
+    {
+        desktop::AppProcess plain({}, with(QStringLiteral("0"), {}));
+        ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(plain.pid()); }, 15s))
+            << "no tray item";
+        EXPECT_EQ(debugCategories(plain), QStringList());
+        EXPECT_EQ(plain.terminate(), 0);
+    }
+    {
+        desktop::AppProcess chosen(
+            {}, with(QStringLiteral("0"), QStringLiteral("com.kelvorand.kuvo.control.hotkeys.debug=true")));
+        EXPECT_TRUE(chosen.waitForLog(shortcutTaken, 15s));
+        ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(chosen.pid()); }, 15s));
+        EXPECT_EQ(debugCategories(chosen),
+                  QStringList{QStringLiteral("qt-debug: com.kelvorand.kuvo.control.hotkeys:")});
+        EXPECT_EQ(chosen.terminate(), 0);
+    }
+    desktop::AppProcess all({}, with(QStringLiteral("1"), {}));
+    EXPECT_TRUE(all.waitForLog(shortcutTaken, 15s));
+    EXPECT_EQ(all.terminate(), 0);
 }
 
 } // namespace
