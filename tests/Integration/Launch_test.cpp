@@ -73,22 +73,14 @@ TEST(Launch, SnapshotRunNeverHandsOver) {
     EXPECT_EQ(first.terminate(), 0);
 }
 
-// --help, --version and an option it does not know are answered by the executable alone: the running copy
-// is not asked to open its settings and the settings file stays as it was. The toolkit's own options still
-// reach the toolkit: a start with -display hands over like a plain one.
-TEST(Launch, CommandLineAnswersWithoutTouchingTheRunningCopy) {
+// --help, --version and an option it does not know are answered by the executable alone: they leave the
+// settings file as it was, and a running copy is not asked to open its settings. The toolkit's own
+// options still reach the toolkit: a start with -display hands over like a plain one.
+TEST(Launch, CommandLineAnswersWithoutTouchingTheSettingsOrTheRunningCopy) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;
     const auto environment = desktop::isolatedEnvironment(home.path());
     pastTheFirstRun(environment);
-    desktop::AppProcess first({}, environment);
-    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s))
-        << "no tray item";
-    QFile settings(desktop::settingsPath(environment));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QByteArray stored = settings.readAll();
-    settings.close();
-
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -103,16 +95,28 @@ TEST(Launch, CommandLineAnswersWithoutTouchingTheRunningCopy) {
          "",
          "VezaZezudod: unknown option '--bogus'\nTry 'VezaZezudod --help' for more information.\n"},
     };
-    for (const Case& c : cases) {
-        const auto answered = desktop::run(desktop::AppProcess::executable(), c.arguments, 30s);
-        ASSERT_TRUE(answered.finished) << c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(answered.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
-        EXPECT_TRUE(answered.out.startsWith(c.out)) << answered.out.toStdString();
-        EXPECT_EQ(answered.err, QByteArray(c.err));
-    }
+    const auto answerAll = [&] {
+        for (const Case& c : cases) {
+            desktop::AppProcess answered(c.arguments, environment);
+            EXPECT_EQ(answered.waitForExit(30s), c.exitCode) << c.arguments.join(u' ').toStdString();
+            EXPECT_TRUE(answered.output().startsWith(c.out)) << answered.output().toStdString();
+            EXPECT_EQ(answered.log(), QString::fromUtf8(c.err));
+        }
+    };
+    const auto settingsNow = [&] {
+        QFile settings(desktop::settingsPath(environment));
+        return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    };
+
+    const QByteArray stored = settingsNow();
+    answerAll();
+    EXPECT_EQ(settingsNow(), stored);
+
+    desktop::AppProcess first({}, environment);
+    ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(first.pid()); }, 15s))
+        << "no tray item";
+    answerAll();
     EXPECT_FALSE(showsSettings(first.pid()));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_EQ(settings.readAll(), stored);
 
     desktop::AppProcess second({QStringLiteral("-display"), environment.value(QStringLiteral("DISPLAY"))},
                                environment);

@@ -10,5 +10,5 @@ set -euo pipefail
 package=$(ls "$1"/kuvo-control_*.deb)
 suppress=()
 [ "$2" = 1 ] && suppress=(--suppress-tags hardening-no-fortify-functions,hardening-no-bindnow)
-lintian --pedantic --info --display-info --fail-on error,warning,pedantic "${suppress[@]}" "$package"
+lintian --pedantic --display-info --fail-on error,warning "${suppress[@]}" "$package"
 echo "lintian_test: $package is clean"

@@ -38,7 +38,7 @@ odd=$(TZ=UTC dpkg-deb -c "$package" | awk -v date="$newest 00:00" '
     ($6 == "./usr/bin/VezaZezudod" && $1 != "-rwxr-xr-x") ||
     ($1 ~ /^-/ && $6 != "./usr/bin/VezaZezudod" && $1 != "-rw-r--r--") ||
     $2 != "root/root" || $4 " " $5 != date')
-[ -z "$odd" ] || fail "entries with another mode, owner or date than $newest:"$'\n'"$odd"
+[ -z "$odd" ] || fail "entries with another mode, owner or date than $newest:"$'\n'"$(head -n 10 <<<"$odd")"
 
 # No maintainer scripts: the library is private, found by RUNPATH, so nothing needs ldconfig.
 control=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sort | tr '\n' ' ')
