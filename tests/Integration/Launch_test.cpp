@@ -105,10 +105,10 @@ TEST(Launch, CommandLineAnswersWithoutTouchingTheSettingsOrTheRunningCopy) {
     };
     const auto settingsNow = [&] {
         QFile settings(desktop::settingsPath(environment));
-        return settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+        return settings.open(QIODevice::ReadOnly) ? settings.readAll().toStdString() : std::string();
     };
 
-    const QByteArray stored = settingsNow();
+    const std::string stored = settingsNow();
     answerAll();
     EXPECT_EQ(settingsNow(), stored);
 
@@ -137,12 +137,13 @@ TEST(Launch, DebugLinesOnlyWhenAsked) {
     // The line for each shortcut taken at start.
     const QRegularExpression shortcutTaken(
         QStringLiteral("qt-debug: com\\.kelvorand\\.kuvo\\.control\\.hotkeys: atajo tomado"));
+    // The categories of its debug lines so far, one a line.
     const auto debugCategories = [&](const desktop::AppProcess& app) {
         QStringList categories;
         for (const QString& line : app.log().split(u'\n'))
             if (const auto found = ownDebugLine.match(line); found.hasMatch()) categories << found.captured();
         categories.removeDuplicates();
-        return categories;
+        return categories.join(u'\n').toStdString();
     };
     const auto with = [&](const QString& debug, const QString& rules) {
         auto started = environment;
@@ -155,7 +156,7 @@ TEST(Launch, DebugLinesOnlyWhenAsked) {
         desktop::AppProcess plain({}, with(QStringLiteral("0"), {}));
         ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(plain.pid()); }, 15s))
             << "no tray item";
-        EXPECT_EQ(debugCategories(plain), QStringList());
+        EXPECT_EQ(debugCategories(plain), "");
         EXPECT_EQ(plain.terminate(), 0);
     }
     {
@@ -163,8 +164,7 @@ TEST(Launch, DebugLinesOnlyWhenAsked) {
             {}, with(QStringLiteral("0"), QStringLiteral("com.kelvorand.kuvo.control.hotkeys.debug=true")));
         EXPECT_TRUE(chosen.waitForLog(shortcutTaken, 15s));
         ASSERT_TRUE(desktop::waitUntil([&] { return desktop::isEmbeddedIn(chosen.pid()); }, 15s));
-        EXPECT_EQ(debugCategories(chosen),
-                  QStringList{QStringLiteral("qt-debug: com.kelvorand.kuvo.control.hotkeys:")});
+        EXPECT_EQ(debugCategories(chosen), "qt-debug: com.kelvorand.kuvo.control.hotkeys:");
         EXPECT_EQ(chosen.terminate(), 0);
     }
     desktop::AppProcess all({}, with(QStringLiteral("1"), {}));
