@@ -20,7 +20,8 @@ set(KUVO_MAINTAINER "Kelvorand <kuvo-control@kelvorand.com>" CACHE STRING
     "The Debian package's Maintainer, and the signature of its change log")
 set(KUVO_HOMEPAGE "https://kelvorand.com/control")
 set(KUVO_BUGTRACKER "https://kelvorand.com/suporte")
-# Folders made by installing are 0755 whatever the umask; installed files are 0644 unless executable.
+# Folders that installing makes are 0755 whatever the umask (packaging/make-deb also sets every mode in
+# the package).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(KUVO_GENERATED ${PROJECT_BINARY_DIR}/packaging)
