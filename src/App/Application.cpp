@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppServices.h"
 #include "App/ApplicationLaunchSteps.h"
+#include "App/LogLevels.h"
 #include "App/LoopProbe.h"
 #include "KuvoKit/BrandIcon.h"
 #include "KuvoKit/KuvoMenuStyle.h"
@@ -17,6 +18,7 @@
 namespace kuvo {
 
 int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Platform>()>& makePlatform) {
+    LogLevels::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kuvo Control"));
     QApplication::setApplicationVersion(QStringLiteral(KUVO_VERSION));
