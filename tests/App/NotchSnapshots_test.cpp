@@ -1,12 +1,16 @@
 // The notch picture run's sizes, samples and menu lines.
 
+#include "App/FeatureManager.h"
 #include "App/MenuSnapshotView.h"
 #include "App/NotchSnapshots.h"
 #include "App/StatusMenuBuilder.h"
+#include "Fakes/TestPlatform.h"
+#include "Fakes/TextContrast.h"
 #include "Support/Localization.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -110,6 +114,33 @@ TEST(NotchSnapshotsTest, MenuLinesFromTheMenuAndThePictureSize) {
     EXPECT_FALSE(find("Disabled").enabled);
     EXPECT_EQ(find("Quit").keys, QStringLiteral("Ctrl+Q"));
     EXPECT_EQ(MenuSnapshotView::pictureSize({}), QSize(380, 72));
+    Localization::setCurrentForTesting(std::nullopt);
+}
+
+// The picture run's every text reads against the notch's black, or the menu's own colour.
+TEST(NotchSnapshotsTest, EveryTextOfThePicturesIsLegible) {
+    Localization::setCurrentForTesting(AppLanguage::english);
+    TestPlatform test;
+    FeatureManager manager{test.context};
+    QTemporaryDir folder;
+    NotchSnapshots::Services services(*test.scheduler, *test.clock, *test.powerSources);
+    services.keepAwake = &manager.keepAwake();
+    services.sound = &manager.sound();
+    services.workspace = test.workspace;
+    services.features = manager.all();
+    QStringList checked;
+    services.drawn = [&checked](QWidget& window, const QString& name) {
+        TextContrast::check(window, name.toStdString());
+        checked << name;
+    };
+    bool finished = false;
+    NotchSnapshots::render({folder.path()}, std::move(services), [&finished] { finished = true; });
+    for (int i = 0; i < 400 && !finished; ++i) {
+        test.scheduler->advance(std::chrono::milliseconds(50));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(checked.size(), NotchSnapshots::fileNames().size() - 1) << "every picture but the menu's";
     Localization::setCurrentForTesting(std::nullopt);
 }
 
