@@ -179,14 +179,18 @@ TEST_F(ShippedCatalogueTest, SortedAndPlaceholdersKept) {
     const QString languages[] = {QStringLiteral("pt-BR"), QStringLiteral("es")};
     const StringCatalog::Plurals english = StringCatalog::plurals(data, QStringLiteral("en"));
 
+    const std::pair<StringCatalog::Table, StringCatalog::Plurals> columns[] = {
+        {StringCatalog::table(data, languages[0]), StringCatalog::plurals(data, languages[0])},
+        {StringCatalog::table(data, languages[1]), StringCatalog::plurals(data, languages[1])}};
+
     std::string previous;
     for (const auto& [key, entry] : root["strings"].items()) {
         EXPECT_LT(previous, key) << "keys must be in order: " << key;
         previous = key;
         const QString text = QString::fromStdString(key);
-        for (const QString& language : languages) {
-            const StringCatalog::Table table = StringCatalog::table(data, language);
-            const StringCatalog::Plurals plurals = StringCatalog::plurals(data, language);
+        for (std::size_t column = 0; column < 2; ++column) {
+            const QString& language = languages[column];
+            const auto& [table, plurals] = columns[column];
             if (english.contains(text)) {
                 // A count text has both forms in every language, English too.
                 ASSERT_TRUE(plurals.contains(text))

@@ -261,10 +261,8 @@ std::optional<WindowLayout> WindowLayoutStore::saveCurrent(const QString& name, 
     }
     const auto label = shortcutLabel(layout);
     const QString suffix = label ? QStringLiteral(" · ") + *label : QString();
-    toast_(layout.windows.size() == 1 ? T("Layout “%@” saved · 1 window%@", trimmed, suffix)
-                                      : T("Layout “%@” saved · %@ windows%@", trimmed,
-                                          static_cast<int>(layout.windows.size()), suffix),
-           layoutSymbol, 1.6);
+    const auto count = static_cast<qint64>(layout.windows.size());
+    toast_(Tn(count, "Layout “%@” saved · %@ windows%@", trimmed, count, suffix), layoutSymbol, 1.6);
     return layout;
 }
 
