@@ -82,7 +82,7 @@ void MenuSnapshotView::paintEvent(QPaintEvent*) {
             const bool lit = !highlighted_.isEmpty() && line.title == highlighted_;
             if (lit) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(KuvoTheme::accent());
+                painter.setBrush(KuvoTheme::accentDeep());
                 painter.drawRoundedRect(row.adjusted(5, 0, -5, 0), 5, 5);
             }
             const QColor ink = lit ? QColor(Qt::white) : line.enabled ? primary : secondary;

@@ -1,6 +1,5 @@
 #include "Features/CommandBar/CommandBarView.h"
 
-#include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
@@ -169,7 +168,8 @@ void CommandBarView::paintRow(QPainter& painter, const Command& command, const Q
     if (selected) {
         QPainterPath highlight;
         highlight.addRoundedRect(QRectF(inner), 8, 8);
-        painter.fillPath(highlight, Brand::accent());
+        // The deep blue: white small type on the brand's own blue reads at under 3:1.
+        painter.fillPath(highlight, KuvoTheme::accentDeep());
     }
     int x = inner.left() + 14;
     if (const QImage icon = icon_ ? icon_(command) : QImage(); !icon.isNull()) {
@@ -186,7 +186,7 @@ void CommandBarView::paintRow(QPainter& painter, const Command& command, const Q
     if (selected) {
         QFont hintFont = kuvoFont(12, QFont::DemiBold);
         painter.setFont(hintFont);
-        painter.setPen(commandViewWhite(0.8));
+        painter.setPen(QColor(Qt::white));
         const QString hint = QStringLiteral("\u21B5");
         const int hintWidth = QFontMetrics(hintFont).horizontalAdvance(hint);
         painter.drawText(QRect(right - hintWidth, inner.top(), hintWidth, inner.height()), Qt::AlignVCenter,
@@ -205,7 +205,7 @@ void CommandBarView::paintRow(QPainter& painter, const Command& command, const Q
     painter.drawText(x, top + titleMetrics.ascent(),
                      titleMetrics.elidedText(command.title, Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont);
-    painter.setPen(selected ? commandViewWhite(0.75) : KuvoTheme::textSecondary());
+    painter.setPen(selected ? commandViewWhite(0.92) : KuvoTheme::textSecondary());
     painter.drawText(x, top + titleMetrics.height() + 1 + subtitleMetrics.ascent(),
                      subtitleMetrics.elidedText(command.subtitle, Qt::ElideRight, textWidth));
 }
