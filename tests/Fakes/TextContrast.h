@@ -82,7 +82,10 @@ public:
         if (state.state() & DirtyOpacity) opacity_ = state.opacity();
         if (state.state() & DirtyTransform) transform_ = state.transform();
     }
+    // Only text is noted; every other drawing is dropped without the base class's warnings.
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override {
         if (item.text().trimmed().isEmpty()) return;
         const QFont font = item.font();
