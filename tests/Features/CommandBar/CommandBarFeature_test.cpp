@@ -299,8 +299,8 @@ TEST_F(CommandBarTest, KeysEditTheQueryAsInALineEdit) {
     EXPECT_EQ(panel().query(), "x");
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(panel().query(), "bx") << "Ctrl+Z undoes";
-    type(" word");
     key(Qt::Key_End);
+    type(" word");
     key(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(panel().query(), "bx ") << "Ctrl+Backspace deletes a word";
     key(Qt::Key_A, Qt::ControlModifier);
