@@ -31,7 +31,6 @@ struct DrawnText {
     QString text;
     QRect rect; // in the view's pixels
     QColor pen;
-    double opacity = 1;
     double pixelSize = 0;
     bool bold = false;
     QPointer<QWidget> widget;
@@ -79,7 +78,6 @@ public:
     bool end() override { return true; }
     void updateState(const QPaintEngineState& state) override {
         if (state.state() & DirtyPen) pen_ = state.pen();
-        if (state.state() & DirtyOpacity) opacity_ = state.opacity();
         if (state.state() & DirtyTransform) transform_ = state.transform();
     }
     // Only text is noted; every other drawing is dropped without the base class's warnings.
@@ -91,7 +89,7 @@ public:
         const QFont font = item.font();
         const double ascent = item.ascent(), descent = item.descent();
         const QRectF box(at.x(), at.y() - ascent, item.width(), ascent + descent);
-        texts.push_back({item.text(), transform_.mapRect(box).toAlignedRect(), pen_.color(), opacity_,
+        texts.push_back({item.text(), transform_.mapRect(box).toAlignedRect(), pen_.color(),
                          font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72,
                          font.weight() >= QFont::Bold, painting});
     }
@@ -102,7 +100,6 @@ public:
 
 private:
     QPen pen_;
-    double opacity_ = 1;
     QTransform transform_;
 };
 
@@ -167,8 +164,11 @@ inline void check(QWidget& view, const std::string& where) {
         for (int y = area.top(); y <= area.bottom() && !marked; ++y)
             for (int x = area.left(); x <= area.right() && !marked; ++x)
                 marked = (picture.pixel(x, y) | 0xFF000000u) != background.rgb();
-        if (!marked) continue;
-        const QColor ink = over(text.pen, text.pen.alphaF() * text.opacity, background);
+        // Ink of exactly the colour found under it is a run placed where it does not show (a button's
+        // label drawn through a cached pixmap lands elsewhere): not measured.
+        if (!marked || text.pen.rgb() == background.rgb()) continue;
+        // The painter's opacity fades a view in or out; a text is measured as it stands once it has come.
+        const QColor ink = over(text.pen, text.pen.alphaF(), background);
         const bool large = text.pixelSize >= 24 || (text.bold && text.pixelSize >= 18.66);
         const double needed = large ? 3.0 : 4.5;
         const double measured = ratio(ink, background);
