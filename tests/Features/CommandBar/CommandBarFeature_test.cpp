@@ -266,28 +266,54 @@ TEST_F(CommandBarTest, HeightFollowsTheResults) {
     EXPECT_EQ(panel().panel()->x(), left);
 }
 
-TEST_F(CommandBarTest, KeysEditTheQueryAtItsEndOnly) {
+// The search field edits as any line edit does; the arrows up and down, Return, Escape and Tab stay the
+// panel's.
+TEST_F(CommandBarTest, KeysEditTheQueryAsInALineEdit) {
     allModules(true);
     bar().toggle();
     const auto own = idsOf(panel().results());
-    type("m");
+    type("mum");
     EXPECT_NE(idsOf(panel().results()), own);
     key(Qt::Key_Down);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(panel().input()->selectedText(), "mum") << "Ctrl+A selects the query";
+    type("xterm");
+    EXPECT_EQ(panel().query(), "xterm") << "typing replaces the selection";
+    key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Backspace);
     EXPECT_EQ(panel().query(), "");
     EXPECT_EQ(idsOf(panel().results()), own);
     EXPECT_EQ(panel().selection(), 0);
+
+    type("abc");
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
     key(Qt::Key_Backspace);
+    EXPECT_EQ(panel().query(), "bc");
+    key(Qt::Key_End);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    type("x");
+    EXPECT_EQ(panel().query(), "bx");
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(panel().query(), "x");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "bx") << "Ctrl+Z undoes";
+    key(Qt::Key_End);
+    type(" word");
+    key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "bx ") << "Ctrl+Backspace deletes a word";
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+
     key(Qt::Key_Up);
     EXPECT_EQ(panel().selection(), 0);
     for (int i = 0; i < 20; ++i)
         key(Qt::Key_Down);
     EXPECT_EQ(panel().selection(), 15);
-    // Arrows, Tab and Home edit nothing; Ctrl and Super combinations type nothing.
-    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Tab, Qt::Key_Home})
-        key(k);
+    // Tab keeps the focus in the field; Ctrl and Super combinations type nothing.
+    key(Qt::Key_Tab);
     key(Qt::Key_Q, Qt::ControlModifier);
-    key(Qt::Key_W, Qt::ControlModifier);
     key(Qt::Key_A, Qt::MetaModifier);
     EXPECT_EQ(panel().query(), "");
     EXPECT_TRUE(panel().shown());
@@ -295,7 +321,13 @@ TEST_F(CommandBarTest, KeysEditTheQueryAtItsEndOnly) {
     test.pasteboard->copyText(QStringLiteral("   word\n"));
     key(Qt::Key_V, Qt::ControlModifier);
     key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(panel().query(), "wordword");
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(panel().query(), "wordwordword");
+    // A paste lands at the cursor, over the selection.
+    key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    test.pasteboard->copyText(QStringLiteral("x"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "x");
     // A paste of megabytes is capped.
     test.pasteboard->copyText(QString(4 << 20, QLatin1Char('x')) + QChar(0x7));
     key(Qt::Key_V, Qt::ControlModifier);

@@ -231,7 +231,7 @@ void AgentsTab::paintRow(QPainter& painter, const Row& row) const {
     painter.drawText(QPointF(x, baseline(detailMetrics)),
                      detailMetrics.elidedText(detail.left(2000), Qt::ElideRight, std::max(0.0, right - x)));
     painter.setFont(ageFont);
-    painter.setPen(NotchColors::white(0.35));
+    painter.setPen(NotchColors::white(0.55));
     painter.drawText(QPointF(row.rect.right() - 8 - ageWidth, baseline(ageMetrics)), ageText);
 }
 
