@@ -528,6 +528,33 @@ TEST_F(ClipboardStoreTest, SettingAsideNeverReplacesAnEarlierFile) {
     EXPECT_EQ(fileBytes(file("pins.enc" + suffix() + "-1")), QByteArray("damaged"));
 }
 
+// Lists the user keeps elsewhere stay links: saving writes through them, and a linked file that does not
+// open is copied aside while the link stays.
+TEST_F(ClipboardStoreTest, LinkedListsAreWrittenThroughTheirLinks) {
+    const QString elsewhere = root.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    save({{text("pin", true)}, std::vector<ClipItem>{text("first")}});
+    for (const QString& name : {QStringLiteral("pins.enc"), QStringLiteral("history.enc")}) {
+        ASSERT_TRUE(QFile::rename(file(name), elsewhere + "/" + name));
+        ASSERT_TRUE(QFile::link(elsewhere + "/" + name, file(name)));
+    }
+    writeBytes(elsewhere + "/history.enc", "damaged history");
+    restart();
+    EXPECT_EQ(load(true).size(), 1u) << "the pin still reads through its link";
+    save({{text("pin", true)}, std::vector<ClipItem>{text("second")}});
+
+    for (const QString& name : {QStringLiteral("pins.enc"), QStringLiteral("history.enc")}) {
+        EXPECT_EQ(QFileInfo(file(name)).symLinkTarget(), elsewhere + "/" + name) << name.toStdString();
+        EXPECT_EQ(mode(elsewhere + "/" + name), 0600) << name.toStdString();
+    }
+    EXPECT_EQ(fileBytes(file("history.enc" + suffix())), QByteArray("damaged history"));
+    EXPECT_FALSE(QFileInfo(file("history.enc" + suffix())).isSymLink());
+    restart();
+    const auto loaded = load(true);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1].text(), QStringLiteral("second"));
+}
+
 TEST_F(ClipboardStoreTest, WithoutPersistenceAnUnreadableHistoryIsLeftAlone) {
     save({{text("pin", true)}, std::vector<ClipItem>{text("h")}});
     writeBytes(file("history.enc"), "damaged history");
