@@ -353,6 +353,11 @@ void ClipboardFeature::saveNow() {
 }
 
 void ClipboardFeature::finishWrites(double timeout) {
+    savePending();
+    store_->flush(timeout);
+}
+
+void ClipboardFeature::savePending() {
     if (saveWork_) {
         saveWork_->cancel();
         saveWork_.reset();
@@ -377,7 +382,6 @@ void ClipboardFeature::finishWrites(double timeout) {
             return result;
         });
     }
-    store_->flush(timeout);
 }
 
 void ClipboardFeature::load() {
@@ -435,7 +439,8 @@ ClipboardFeature::Merged ClipboardFeature::merge(const std::vector<ClipItem>& lo
 }
 
 void ClipboardFeature::prepareForQuit() {
-    finishWrites(2.0);
+    savePending();
+    store_->finishForQuit();
 }
 
 StatusMenuEntries ClipboardFeature::menuEntries(const QString& pauseTitle) {

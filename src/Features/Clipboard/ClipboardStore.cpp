@@ -185,6 +185,12 @@ bool ClipboardStore::flush(double timeout) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
 }
 
+bool ClipboardStore::finishForQuit() {
+    if (queue_.finish(keychainQuitBound)) return true;
+    worker_->close();
+    return queue_.finish(closingBound);
+}
+
 bool ClipboardStore::memoryOnly() const {
     return worker_->memoryOnly;
 }

@@ -327,6 +327,29 @@ TEST_F(ClipboardStoreTest, AKeychainThatNeverAnswersIsCancelledAtTheEnd) {
     EXPECT_EQ(fileBytes(file("pins.json")), pinsBefore);
 }
 
+// Quitting while the keychain hangs: with the key already in hand the history is saved all the same; without
+// it the quit gives the keychain a moment, then cancels the call itself rather than wait on it.
+TEST_F(ClipboardStoreTest, AQuitSavesWhatNeedsNoKeychainAndWaitsOnAHungOneNoLonger) {
+    save({{text("pin", true)}, std::vector<ClipItem>{text("first")}});
+    secrets.silent = true;
+    store->save({{text("pin", true)}, std::vector<ClipItem>{text("copied just before quitting")}});
+    EXPECT_TRUE(store->finishForQuit());
+    EXPECT_EQ(secrets.cancellations, 0);
+    auto history = StoredItem::decode(openFile("history.enc").value_or(""));
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->size(), 1u);
+    EXPECT_EQ(history->front().text, QStringLiteral("copied just before quitting"));
+
+    restart(); // the key is no longer in hand
+    const QStringList before = tree(dir);
+    const int reads = secrets.reads;
+    store->save({{text("pin", true)}, std::vector<ClipItem>{text("needs the key")}});
+    ASSERT_TRUE(waitUntil([&] { return secrets.reads == reads + 1; }));
+    EXPECT_FALSE(store->finishForQuit());
+    EXPECT_EQ(secrets.cancellations, 1) << "the quit itself gave up on the keychain";
+    EXPECT_EQ(tree(dir), before);
+}
+
 // No key, no disk: legacy files are still read, but nothing is migrated, set aside or written in the clear.
 TEST_F(ClipboardStoreTest, WithoutAKeyLegacyIsReadAndNothingIsWritten) {
     copyFolder(legacyFixture, dir);
