@@ -110,7 +110,12 @@ void ClipboardFeature::start() {
     if (front && front->pid != QCoreApplication::applicationPid()) lastForeignWindow_ = front->id;
     activation_ = connect(&windows_, &Windows::activeWindowChanged, this, &ClipboardFeature::activated);
     lastChangeAt_.reset();
-    startTimer(restingPoll);
+    // Each copy is read as it is made, before the next can replace it; a clipboard that does not say when
+    // it changes is polled.
+    if (pasteboard_.announcesChanges())
+        changes_ = connect(&pasteboard_, &Pasteboard::changed, this, [this] { poll(); });
+    else
+        startTimer(restingPoll);
     context_.hotKeys.bind(historyShortcut(), [self = QPointer(this)] {
         if (self) self->openPanel();
     });
@@ -123,6 +128,7 @@ void ClipboardFeature::start() {
 
 void ClipboardFeature::stop() {
     timer_.reset();
+    disconnect(changes_);
     disconnect(activation_);
     context_.hotKeys.unbind(historyShortcut());
     context_.hotKeys.unbind(plainShortcut());

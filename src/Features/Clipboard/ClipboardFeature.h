@@ -183,6 +183,7 @@ private:
     std::optional<WindowId> lastForeignWindow_;
     std::optional<WindowId> previousWindow_;
     QMetaObject::Connection activation_;
+    QMetaObject::Connection changes_; // the clipboard's announcements, while started
     std::optional<std::vector<ExcludedApp>> installedManagers_;
     std::vector<ClipItem> items_;
     int maxItems_;
