@@ -345,7 +345,7 @@ TEST_F(ClipboardStoreTest, AQuitSavesWhatNeedsNoKeychainAndWaitsOnAHungOneNoLong
     const int reads = secrets.reads;
     store->save({{text("pin", true)}, std::vector<ClipItem>{text("needs the key")}});
     ASSERT_TRUE(waitUntil([&] { return secrets.reads == reads + 1; }));
-    EXPECT_FALSE(store->finishForQuit());
+    EXPECT_TRUE(store->finishForQuit()) << "what was left once the keychain was given up needed none";
     EXPECT_EQ(secrets.cancellations, 1) << "the quit itself gave up on the keychain";
     EXPECT_EQ(tree(dir), before);
 }
