@@ -27,14 +27,17 @@ bool exists(const QString& path) {
 
 std::optional<QString> moveAside(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
-    // A link to a file stays, so that the next write goes through it: what it leads to is copied aside.
+    // A link to a file stays, so that the next write goes through it: what it leads to is moved aside by
+    // copying it and removing it there.
     const QFileInfo info(from);
     const std::optional<QByteArray> linked =
         info.isSymLink() && info.isFile() ? read(from) : std::optional<QByteArray>();
+    const std::optional<std::string> linkedFile =
+        linked ? AtomicFile::linkTarget(source.toStdString()) : std::nullopt;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const QString target = attempt == 0 ? to : to + QStringLiteral("-%1").arg(attempt);
         const QByteArray name = QFile::encodeName(target);
-        if (linked) {
+        if (linked && linkedFile) {
             const OwnedFd copy(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
             if (!copy) {
                 if (errno == EEXIST) continue;
@@ -44,8 +47,12 @@ std::optional<QString> moveAside(const QString& from, const QString& to) {
                 AtomicFile::write(name.toStdString(),
                                   std::string_view(linked->constData(), std::size_t(linked->size())))
                     .ok();
-            if (!written) ::unlink(name.constData());
-            return written ? std::optional(target) : std::nullopt;
+            if (!written) {
+                ::unlink(name.constData());
+                return std::nullopt;
+            }
+            ::unlink(linkedFile->c_str());
+            return target;
         }
         if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
             return target;

@@ -572,6 +572,7 @@ TEST_F(ClipboardStoreTest, LinkedListsAreWrittenThroughTheirLinks) {
     }
     EXPECT_EQ(fileBytes(file("history.enc" + suffix())), QByteArray("damaged history"));
     EXPECT_FALSE(QFileInfo(file("history.enc" + suffix())).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(file("history.enc" + suffix() + "-1"))) << "set aside once";
     restart();
     const auto loaded = load(true);
     ASSERT_EQ(loaded.size(), 2u);
