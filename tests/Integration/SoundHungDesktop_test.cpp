@@ -135,12 +135,13 @@ TEST(SoundHungQuit, TheRoutingsEndCutsAWaitOnAHungServerShort) {
     ASSERT_TRUE(server.start());
     server.pause();
     auto routing = std::make_unique<PulseAudioRouting>(server.address().toStdString());
+    PulseAudioRouting* const raw = routing.get(); // the work may run while the end clears the owner
     std::atomic<bool> asking = false;
     QObject receiver;
     routing->runInOrder(&receiver,
                         [&] {
                             asking = true;
-                            routing->createTap({}, QStringLiteral("hung"));
+                            raw->createTap({}, QStringLiteral("hung"));
                         },
                         {});
     ASSERT_TRUE(waitUntil([&] { return asking.load(); }, 10s));
