@@ -142,7 +142,7 @@ void AgentMonitor::readConnection(std::function<void()> then) {
         [this, then = std::move(then)](const AgentHookInstaller::ConnectionState& state) {
             --editsUnderway_;
             connected_ = state.installed;
-            stale_ = state.stale;
+            moved_ = state.moved;
             if (then) then();
             Q_EMIT connectionChanged();
         });
@@ -211,7 +211,7 @@ void AgentMonitor::connect() {
         }
         lastError_.reset();
         connected_ = true;
-        stale_ = false;
+        moved_ = false;
         // A disconnect asked for meanwhile wins.
         if (latest && !running_) start();
     });
@@ -248,8 +248,9 @@ void AgentMonitor::start() {
 void AgentMonitor::startConnected() {
     // An edit asked for meanwhile decides the connection and starts the monitor itself when it connected.
     if (isEditing() || !wanted_) return;
-    // Entries of ours that run another path (the program moved) are rewritten to this one.
-    if (!connected_ && stale_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
+    // Only the user's Connect writes the agent tool's settings. Entries another copy wrote count as
+    // connected and stay that copy's; only entries whose program is gone (it moved) become this one's.
+    if (moved_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
         connect();
         return;
     }

@@ -135,7 +135,7 @@ private:
 
     std::optional<QString> lastError_;
     bool connected_ = false;
-    bool stale_ = false;
+    bool moved_ = false;
     bool running_ = false;
     bool wanted_ = false; // started and not stopped since
     std::unique_ptr<QFileSystemWatcher> watcher_;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <sys/stat.h>
@@ -443,6 +444,25 @@ TEST_F(AgentMonitorTest, DisconnectLeavesNothingBehind) {
     EXPECT_EQ(delivered_.size(), 1u);
     EXPECT_TRUE(QDir(QString::fromStdString(AgentPaths::inbox()))
                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// Starting only reads the agent tool's settings: another copy's entries (an installed package beside a
+// build folder) count as connected and are left to that copy, byte for byte and without a backup.
+TEST_F(AgentMonitorTest, EntriesOfAnotherCopyCountAsConnectedAndStayAsTheyAre) {
+    const std::string other = home_.path() + "/app/VezaZezudod";
+    std::ofstream(other) << "#!/bin/sh\n";
+    mkdir((home_.path() + "/.claude").c_str(), 0700);
+    const std::string written =
+        std::get<nlohmann::json>(AgentHookInstaller::installing(nlohmann::json::object(), other, true))
+            .dump(2);
+    std::ofstream(monitor_->settingsPath) << written;
+    monitor_->start();
+    settle();
+    EXPECT_TRUE(monitor_->isConnected());
+    EXPECT_TRUE(monitor_->isRunning());
+    std::ifstream file(monitor_->settingsPath);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), written);
+    EXPECT_NE(access(AgentHookInstaller::backupPath(monitor_->settingsPath, 1).c_str(), F_OK), 0);
 }
 
 TEST_F(AgentMonitorTest, StaleEntriesOfAMovedProgramAreRewrittenOnStart) {
