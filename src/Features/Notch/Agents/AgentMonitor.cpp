@@ -130,6 +130,8 @@ AgentMonitor::~AgentMonitor() {
     answerQueue_.finish(std::chrono::seconds(1));
     heartbeatTimer_.reset();
     housekeepingTimer_.reset();
+    // Gone with the program, so no hook waits on a process id that may soon be another's.
+    if (running_) ::unlink(AgentPaths::heartbeat().c_str());
 }
 
 void AgentMonitor::readConnection(std::function<void()> then) {
@@ -288,12 +290,28 @@ void AgentMonitor::stopWatching() {
     watcher_.reset();
     heartbeatTimer_.reset();
     ::unlink(AgentPaths::heartbeat().c_str());
+    setHeartbeatFails(false);
     if (was) Q_EMIT runningChanged();
 }
 
-void AgentMonitor::writeHeartbeat() const {
+void AgentMonitor::writeHeartbeat() {
     // A liveness mark on the main thread: it must not wait on the disk, and a crash makes it moot anyway.
-    AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()), {.durable = false});
+    const auto written =
+        AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()), {.durable = false});
+    // Said once per run of failures; the next beat tries again.
+    if (!written && !heartbeatFails_) {
+        const Error failure = errorOf(written.code());
+        qCCritical(agentsLog).noquote()
+            << "sinal de vida não gravado, os pedidos dos agentes não chegam:" << ErrorCode::of(failure);
+        qCDebug(agentsLog).noquote() << "sinal de vida:" << failure.description;
+    }
+    setHeartbeatFails(!written);
+}
+
+void AgentMonitor::setHeartbeatFails(bool fails) {
+    if (fails == heartbeatFails_) return;
+    heartbeatFails_ = fails;
+    Q_EMIT heartbeatChanged();
 }
 
 void AgentMonitor::drainInbox() {

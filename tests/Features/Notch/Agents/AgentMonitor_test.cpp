@@ -291,6 +291,40 @@ TEST_F(AgentMonitorTest, AFolderFailureIsLoggedByItsCodeAndDescribedOnlyInDebugO
     EXPECT_EQ(lines, expected);
 }
 
+// A folder where the liveness file goes keeps every hook away: said once in the log and to the agents
+// tab, tried again at each beat, and over once a beat can write it.
+TEST_F(AgentMonitorTest, AHeartbeatThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
+    ASSERT_FALSE(AgentPaths::ensureDirectories());
+    const std::string heartbeat = AgentPaths::heartbeat();
+    ASSERT_EQ(mkdir(heartbeat.c_str(), 0700), 0);
+    static std::vector<QtMsgType> lines;
+    lines.clear();
+    const auto previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString&) { lines.push_back(type); });
+    QSignalSpy told(monitor_.get(), &AgentMonitor::heartbeatChanged);
+    connectAndStart();
+    EXPECT_TRUE(monitor_->heartbeatFails());
+    scheduler_.advance(15s);
+    scheduler_.advance(15s);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(lines, std::vector<QtMsgType>{QtCriticalMsg});
+    EXPECT_EQ(told.count(), 1);
+
+    ASSERT_EQ(rmdir(heartbeat.c_str()), 0);
+    scheduler_.advance(15s);
+    EXPECT_FALSE(monitor_->heartbeatFails());
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_TRUE(AgentPaths::appIsAlive(std::chrono::system_clock::now()));
+}
+
+// Quitting takes the liveness file with it: the process id in it may soon be another program's.
+TEST_F(AgentMonitorTest, TheHeartbeatGoesWithTheProgram) {
+    connectAndStart();
+    ASSERT_EQ(access(AgentPaths::heartbeat().c_str(), F_OK), 0);
+    monitor_.reset();
+    EXPECT_NE(access(AgentPaths::heartbeat().c_str(), F_OK), 0);
+}
+
 TEST_F(AgentMonitorTest, ARequestIsVerifiedOnceAndOnlyAVerifiedCompleteOneCanBeAllowed) {
     AgentEvent notUuid = request();
     notUuid.id = "nope";
