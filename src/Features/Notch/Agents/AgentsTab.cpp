@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 #include <QToolTip>
 #include <chrono>
 #include <cmath>
@@ -296,7 +297,10 @@ void AgentsTab::paintEvent(QPaintEvent*) {
         else {
             painter.save();
             painter.setClipRect(box);
-            painter.drawText(box, Qt::AlignTop | Qt::AlignLeft | Qt::TextWrapAnywhere, bannerText());
+            // Words stay whole; only a path longer than the line breaks inside.
+            QTextOption wrapping(Qt::AlignTop | Qt::AlignLeft);
+            wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.drawText(box, bannerText(), wrapping);
             painter.restore();
         }
     }
