@@ -299,8 +299,11 @@ TEST_F(AgentMonitorTest, AHeartbeatThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     ASSERT_EQ(mkdir(heartbeat.c_str(), 0700), 0);
     static std::vector<QtMsgType> lines;
     lines.clear();
-    const auto previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext&, const QString&) { lines.push_back(type); });
+    // Its words go to debug output; what counts is the one line above it.
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type != QtDebugMsg) lines.push_back(type);
+        });
     QSignalSpy told(monitor_.get(), &AgentMonitor::heartbeatChanged);
     connectAndStart();
     EXPECT_TRUE(monitor_->heartbeatFails());
