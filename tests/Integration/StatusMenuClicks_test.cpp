@@ -512,7 +512,7 @@ TEST_F(StatusMenuClicks, EveryOfferedEntryOfTheMainMenuActs) {
     EXPECT_TRUE(desktop::waitUntil([&] { return !keepAwake.isActive(); }, 5s));
 }
 
-TEST_F(StatusMenuClicks, EveryModuleMenuActsAndItsSettingsOpenItsPage) {
+TEST_F(StatusMenuClicks, EveryModuleMenuActsAndItsSettingsKeepThePageShownLast) {
     const QStringList ids = ModuleIcons::available();
     for (const QString& id : ids)
         test.moduleIcons.set(id, true);
@@ -526,8 +526,10 @@ TEST_F(StatusMenuClicks, EveryModuleMenuActsAndItsSettingsOpenItsPage) {
         for (const Path& path : paths) {
             SCOPED_TRACE(path.join(QStringLiteral(" > ")).toStdString());
             if (path == Path{"Settings…"}) {
+                // As the main menu's: the window opens on the page shown last, whichever module's it is.
+                navigation->setPage(SettingsPage::home);
                 ASSERT_TRUE(choose(*item, menu, path));
-                settingsShowed(*SettingsPages::forModule(id));
+                settingsShowed(SettingsPage::home);
                 continue;
             }
             // The keep-awake durations and times act as in the main menu; one of each here.

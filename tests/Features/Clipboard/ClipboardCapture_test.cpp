@@ -227,7 +227,6 @@ TEST_F(ClipboardCaptureTest, ReadsThatAnswerLateStillRecordTheirChange) {
 TEST_F(ClipboardCaptureTest, PasteWritesMovesAndTypesIntoTheWindowItCameFrom) {
     copy(QStringLiteral("one"));
     copy(QStringLiteral("two"));
-    // A cut entry keeps its mark when pasted: its text is still the cut one.
     copy(QString(20001, u'z'));
     feature->togglePanel();
     ASSERT_TRUE(feature->panel().isVisible());
@@ -245,9 +244,12 @@ TEST_F(ClipboardCaptureTest, PasteWritesMovesAndTypesIntoTheWindowItCameFrom) {
     tick();
     EXPECT_EQ(feature->items().size(), 3u) << "the paste's write is not captured";
 
+    // A cut text pastes as stored and loses its mark at the top.
+    ASSERT_TRUE(cutEntry.truncated);
     feature->togglePanel();
     feature->panel().commit(1);
-    EXPECT_TRUE(feature->items().front().truncated);
+    EXPECT_EQ(test.pasteboard->writes.back().text, *cutEntry.textContent());
+    EXPECT_FALSE(feature->items().front().truncated);
     EXPECT_EQ(feature->items().front().id, cutEntry.id);
 }
 

@@ -138,6 +138,57 @@ TEST_F(CommandBarTest, TitlesFollowStateAndSubtitlesTheShortcuts) {
     EXPECT_EQ(byId(bar().kuvoCommands(), "sound.mixer").subtitle, "Sound");
 }
 
+// Every own command's subtitle: its group, and the shortcut of its binding while the store has one.
+TEST_F(CommandBarTest, EverySubtitleIsItsGroupAndItsShortcut) {
+    const auto tools = [](const char* key) -> const ShortcutBinding* {
+        for (const ShortcutBinding& binding : ToolsFeature::shortcuts())
+            if (binding.key == QLatin1String(key)) return &binding;
+        ADD_FAILURE() << "no tools binding " << key;
+        return nullptr;
+    };
+    struct Row {
+        const char* id;
+        const char* group;
+        const ShortcutBinding* binding;
+    };
+    const Row rows[] = {
+        {"awake.toggle", "Keep awake", nullptr},
+        {"tools.capture", "Tools", tools("tools.capture")},
+        {"tools.scrollCapture", "Tools", tools("tools.scrollCapture")},
+        {"tools.ocr", "Tools", tools("tools.ocr")},
+        {"tools.color", "Tools", tools("tools.color")},
+        {"tools.mic", "Tools", tools("tools.mic")},
+        {"tools.lock", "Tools", tools("tools.lock")},
+        {"tools.desktop", "Tools", nullptr},
+        {"tools.dim", "Tools", tools("tools.dimDown")},
+        {"tools.undim", "Tools", tools("tools.dimUp")},
+        {"clipboard.panel", "Clipboard", &ClipboardFeature::historyShortcut()},
+        {"clipboard.plain", "Clipboard", &ClipboardFeature::plainShortcut()},
+        {"clipboard.cleanurl", "Clipboard", nullptr},
+        {"sound.mixer", "Sound", &SoundFeature::mixerShortcut()},
+        {"sound.cycle", "Sound", &SoundFeature::cycleOutputShortcut()},
+        {"settings", "Settings", nullptr},
+    };
+    allModules(true);
+    for (const bool cleared : {false, true}) {
+        const auto commands = bar().kuvoCommands();
+        ASSERT_EQ(commands.size(), std::size(rows));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.id) + (cleared ? " (cleared)" : ""));
+            QString expected = QString::fromUtf8(row.group);
+            if (row.binding && !cleared) {
+                const auto shortcut = test.shortcuts.shortcut(*row.binding);
+                ASSERT_TRUE(shortcut);
+                expected += QStringLiteral(" \u00B7 ") + shortcut->display();
+            }
+            EXPECT_EQ(byId(commands, QString::fromUtf8(row.id)).subtitle, expected);
+        }
+        // A binding the user cleared leaves the group alone.
+        for (const Row& row : rows)
+            if (row.binding) test.shortcuts.set(std::nullopt, *row.binding);
+    }
+}
+
 TEST_F(CommandBarTest, OffersTheFileManagerFirstAndEachNameOnce) {
     auto& apps = *test.applications;
     apps.entries = {{"org.zed.Files", "Files", {}, "/usr/share/applications/org.zed.Files.desktop"},
