@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -101,6 +101,31 @@ TEST_F(SoundTabTest, TheHeaderOffersTheNextOutputOnlyWithTwoAndTheRowsFollowTheM
     sound.mixer().setVolume(1.5f, sound.mixer().apps()[0]);
     EXPECT_TRUE(texts(tab).contains(QStringLiteral("150%")));
     EXPECT_TRUE(texts(tab).contains(QStringLiteral("alpha")));
+}
+
+// Under the pointer the button stays its symbol alone on the notch's black: no panel hides it.
+TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
+    outputs(2);
+    sound.start();
+    SoundTab tab(sound);
+    tab.resize(460, 150);
+    QCoreApplication::processEvents();
+    QAbstractButton* next = tab.nextOutput();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->size(), QSize(20, 18));
+    const auto picture = [next] {
+        QImage image(next->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        next->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage resting = picture();
+    next->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage hovered = picture();
+    EXPECT_GT(PictureInk::count(hovered, hovered.rect(), Qt::black), 10) << "the symbol shows";
+    EXPECT_FALSE(PictureInk::contains(hovered, Qt::white, 40)) << "drawn at 65% white, never brighter";
+    EXPECT_EQ(hovered, resting);
 }
 
 TEST_F(SoundTabTest, ShowingTakesOneWatchAndHidingGivesItBack) {
