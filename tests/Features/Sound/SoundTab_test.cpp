@@ -103,7 +103,8 @@ TEST_F(SoundTabTest, TheHeaderOffersTheNextOutputOnlyWithTwoAndTheRowsFollowTheM
     EXPECT_TRUE(texts(tab).contains(QStringLiteral("alpha")));
 }
 
-// Under the pointer the button stays its symbol alone on the notch's black: no panel hides it.
+// Under the pointer the button stays its symbol alone on the notch's black: no panel hides it. The tab so
+// drawn is left as <build>/pictures/sound/tab-next-hovered.png.
 TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
     outputs(2);
     sound.start();
@@ -113,16 +114,21 @@ TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
     QAbstractButton* next = tab.nextOutput();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->size(), QSize(20, 18));
-    const auto picture = [next] {
-        QImage image(next->size(), QImage::Format_ARGB32);
+    const auto picture = [&tab] {
+        QImage image(tab.size(), QImage::Format_ARGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
-        next->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        tab.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
-    const QImage resting = picture();
+    const QRect button(next->mapTo(&tab, QPoint(0, 0)), next->size());
+    const QImage resting = picture().copy(button);
     next->setAttribute(Qt::WA_UnderMouse, true);
-    const QImage hovered = picture();
+    const QImage whole = picture();
+    const QImage hovered = whole.copy(button);
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/sound");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(whole.save(folder + QStringLiteral("/tab-next-hovered.png")));
     EXPECT_GT(PictureInk::count(hovered, hovered.rect(), Qt::black), 10) << "the symbol shows";
     EXPECT_FALSE(PictureInk::contains(hovered, Qt::white, 40)) << "drawn at 65% white, never brighter";
     EXPECT_EQ(hovered, resting);
