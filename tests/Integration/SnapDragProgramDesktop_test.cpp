@@ -1,7 +1,8 @@
 // Drag-to-edge snapping in the real program, dragged as a person does: the button goes down on another
 // program's title bar, the pointer reaches the edge in a few large moves and is held there until the
 // footprint shows, then the button goes up, and the window lands in the zone. xdotool moves the pointer by
-// warping it, which brings no raw motion, while the program's notch follows raw motion.
+// warping it, which brings no raw motion, while the program's notch follows raw motion. With KUVO_PICTURES
+// set to a folder, a picture of each footprint is left there.
 
 #include "Features/Windows/SnapZone.h"
 #include "Integration/DesktopSupport.h"
@@ -94,6 +95,10 @@ TEST_F(SnapDragProgramDesktop, ATitleBarDraggedByHandToAnEdgeAndHeldLandsInItsZo
         ASSERT_TRUE(snapXdotool(drag));
         // Held there until the footprint shows, as a person waits for it.
         EXPECT_TRUE(waitUntil([&] { return footprint().has_value(); }, 5s)) << "no footprint";
+        if (const QString folder = qEnvironmentVariable("KUVO_PICTURES"); !folder.isEmpty())
+            desktop::run(QStringLiteral("import"),
+                         {QStringLiteral("-window"), QStringLiteral("root"),
+                          QStringLiteral("%1/snap-by-hand-%2.png").arg(folder).arg(int(c.zone))});
         ASSERT_TRUE(snapXdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         const QRectF zone = SnapZones::rect(c.zone, area);
         EXPECT_TRUE(waitUntil([&] { return desktop::serverFrame(id, height) == zone; }, 10s))
