@@ -62,8 +62,8 @@ private:
         std::optional<QPointF> pressMouse;
         bool confirmed = false;
         std::chrono::steady_clock::time_point lastCheck;
-        std::optional<SnapZone> zone;
-        std::optional<std::size_t> screen;
+        std::optional<SnapZone> zone = std::nullopt;
+        std::optional<std::size_t> screen = std::nullopt;
         // Where the pointer was lately, until confirmed: the window manager moves the window after the
         // pointer, so the window may be where the pointer was a moment ago.
         std::vector<std::pair<std::chrono::steady_clock::time_point, QPointF>> recent;
