@@ -121,8 +121,9 @@ TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
         tab.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
+    const QImage before = picture(); // lays the tab out
     const QRect button(next->mapTo(&tab, QPoint(0, 0)), next->size());
-    const QImage resting = picture().copy(button);
+    const QImage resting = before.copy(button);
     next->setAttribute(Qt::WA_UnderMouse, true);
     const QImage whole = picture();
     const QImage hovered = whole.copy(button);
