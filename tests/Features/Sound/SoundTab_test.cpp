@@ -121,9 +121,10 @@ TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
         tab.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         return image;
     };
-    const QImage before = picture(); // lays the tab out
+    tab.show(); // laid out, so the button is where it is drawn
+    QCoreApplication::processEvents();
     const QRect button(next->mapTo(&tab, QPoint(0, 0)), next->size());
-    const QImage resting = before.copy(button);
+    const QImage resting = picture().copy(button);
     next->setAttribute(Qt::WA_UnderMouse, true);
     const QImage whole = picture();
     const QImage hovered = whole.copy(button);
