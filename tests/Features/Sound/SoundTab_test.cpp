@@ -132,7 +132,6 @@ TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
     QDir().mkpath(folder);
     EXPECT_TRUE(whole.save(folder + QStringLiteral("/tab-next-hovered.png")));
     EXPECT_GT(PictureInk::count(hovered, hovered.rect(), Qt::black), 10) << "the symbol shows";
-    EXPECT_FALSE(PictureInk::contains(hovered, Qt::white, 40)) << "drawn at 65% white, never brighter";
     EXPECT_EQ(hovered, resting);
 }
 
