@@ -98,11 +98,13 @@ void SwitcherPanelController::prepare() {
     panel_->layout()->addWidget(view);
     relayout();
     // Left of and above every screen, whose coordinates start at 0; the panel never takes the focus.
+    const QPoint at = panel_->pos();
     panel_->move(-panel_->width() - 10000, -panel_->height() - 10000);
     panel_->show();
     view->repaint();
     if (QBackingStore* store = panel_->backingStore()) store->flush(QRegion(panel_->rect()));
     panel_->hide();
+    panel_->move(at);
     delete view.data();
     model_.allWindows.clear();
     model_.setWindows({});
