@@ -60,8 +60,8 @@ public:
     // the ids of those gone. `whole`: `changed` is the full list, as after a new connection, and every
     // stream not in it is gone.
     struct StreamChanges {
-        std::vector<Stream> changed;
-        std::vector<std::uint32_t> removed;
+        std::vector<Stream> changed = {};
+        std::vector<std::uint32_t> removed = {};
         bool whole = false;
     };
 
