@@ -1,6 +1,8 @@
 // The statistics sampler on this machine's /proc and /sys, in Release, with 500 sleeping children started
 // by the benchmark:
 //   bench_performance
+// A tick is timed as a whole sampling round: from the timer's tick until every reading it handed to the
+// sampler's workers is done and taken in on this (the main) thread.
 // BM_TickWithProcesses  one full-detail tick that takes the process snapshot; "vs_bare" is its time over a
 //                       bare loop that opens and reads each /proc/<pid>/stat once, measured in the same
 //                       iterations (the goal: at most 1.2)
@@ -14,6 +16,8 @@
 #include "ManualScheduler.h"
 #include "Platform/Linux/SystemClock.h"
 #include "ProgramRun.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -87,9 +91,26 @@ struct Sampler {
     SystemClock clock;
     ManualScheduler scheduler;
     SystemStats stats{{probes, temperatures, processes, clock, scheduler}};
+    int taken = 0; // changes announced since the round began
 
-    Sampler() { stats.start(SystemStats::Detail::full); } // tick 1: the next is a snapshot tick
+    Sampler() {
+        QObject::connect(&stats, &SystemStats::changed, [this] { ++taken; });
+        round([this] { stats.start(SystemStats::Detail::full); }); // tick 1: the next is a snapshot tick
+    }
     bool nextTakesSnapshot() const { return (stats.ticks() + 1) % 2 == 0; }
+    // A whole round: `tick`, then the event loop until each reading it launched (the counters, the
+    // devices, and on a snapshot tick the process table) is taken in; each announces itself once, after
+    // the tick's own announcement.
+    template <class Tick> void round(Tick tick) {
+        const int readings = nextTakesSnapshot() ? 3 : 2;
+        taken = 0;
+        tick();
+        while (taken < 1 + readings)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void round() {
+        round([this] { scheduler.tick(); });
+    }
 };
 
 std::map<std::string, double> secondsPerRun;      // filled by each benchmark for the summary
@@ -107,13 +128,13 @@ void BM_TickWithProcesses(benchmark::State& state) {
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!sampler.nextTakesSnapshot()) sampler.scheduler.tick();
+        if (!sampler.nextTakesSnapshot()) sampler.round();
         const auto bareStart = std::chrono::steady_clock::now();
         listed = bareStatLoop();
         bare += seconds(std::chrono::steady_clock::now() - bareStart);
         const auto tickStart = std::chrono::steady_clock::now();
         state.ResumeTiming();
-        sampler.scheduler.tick();
+        sampler.round();
         state.PauseTiming();
         timed += seconds(std::chrono::steady_clock::now() - tickStart);
         state.ResumeTiming();
@@ -132,10 +153,10 @@ void BM_TickWithoutProcesses(benchmark::State& state) {
     for (auto _ : state) {
         if (sampler.nextTakesSnapshot()) {
             state.PauseTiming();
-            sampler.scheduler.tick();
+            sampler.round();
             state.ResumeTiming();
         }
-        sampler.scheduler.tick();
+        sampler.round();
     }
 }
 BENCHMARK(BM_TickWithoutProcesses)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -209,6 +230,7 @@ BENCHMARK(BM_TopListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QCoreApplication app(argc, argv); // the workers' results come back through its event loop
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const auto tick = secondsPerRun.find("tick");

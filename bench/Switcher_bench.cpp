@@ -232,12 +232,15 @@ int main(int argc, char** argv) {
     // Ours is resident: the program is running and its key grabbed, as it is for a user; rofi starts a
     // process per press. The first opening of a just-started program is the nearest to rofi's cold one.
     if (!opening.empty() && !rofi.empty()) {
+        const double first = opening.front() / median(rofi), later = median(opening) / median(rofi);
         std::printf(
             "open to first frame with 50 windows, ours resident, rofi started per press: first opening "
-            "%.1f ms / rofi -show window %.1f ms (median of %zu): %.2f\n",
-            opening.front(), median(rofi), rofi.size(), opening.front() / median(rofi));
-        std::printf("  later openings: %.1f ms (median of %zu): %.2f of rofi's\n", median(opening),
-                    opening.size(), median(opening) / median(rofi));
+            "like for like %.2f (goal: at most 0.5, %s), later openings %.2f (goal: at most 0.5, %s)\n",
+            first, first <= 0.5 ? "met" : "missed", later, later <= 0.5 ? "met" : "missed");
+        std::printf(
+            "  first opening %.1f ms, later openings %.1f ms (median of %zu) / rofi -show window %.1f "
+            "ms (median of %zu)\n",
+            opening.front(), median(opening), opening.size(), median(rofi), rofi.size());
     }
     for (const auto& [session, footprint] : footprints)
         std::printf("program resident memory, session %d: %.1f MB before, %.1f MB at most during it (%+.1f), "

@@ -19,5 +19,5 @@ endfunction()
 # the desktop's PATH (~/.local) still starts from the menu.
 function(kuvo_write_launcher template output program)
     kuvo_desktop_exec("${program}" KUVO_LAUNCHER_EXEC)
-    configure_file("${template}" "${output}" @ONLY)
+    configure_file("${template}" "${output}" @ONLY NO_SOURCE_PERMISSIONS)
 endfunction()

@@ -1,7 +1,10 @@
 // Entry point: hook mode on the light core, or the application library found through the executable's
 // RUNPATH (its private folder once installed, beside it in the build folder). Hook mode is started by the
-// agent tool on every tool call, so it must never pay for the GUI stack.
+// agent tool on every tool call, so it must never pay for the GUI stack. --help, --version and arguments
+// it cannot take are answered here too, before anything is loaded: the running copy, the settings and
+// the tray never hear of them.
 
+#include "Base/CommandLine.h"
 #include "Base/ProgramLayout.h"
 #include "Features/Notch/Agents/Core/AgentHook.h"
 
@@ -57,11 +60,33 @@ int reportMissingLibrary(const std::vector<std::string>& folders, const std::str
     return 1;
 }
 
+// The name the user typed, for the usage and the refusals.
+std::string programName(const char* argv0) {
+    const std::string path = argv0 && *argv0 ? argv0 : "VezaZezudod";
+    return path.substr(path.rfind('/') + 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--agent-hook") == 0) kuvo::AgentHook::run();
+
+    namespace CommandLine = kuvo::CommandLine;
+    const auto decision = CommandLine::decide({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+    switch (decision.action) {
+    case CommandLine::Action::help:
+        std::fputs(CommandLine::usage(programName(argv[0])).c_str(), stdout);
+        return 0;
+    case CommandLine::Action::version:
+        std::puts(CommandLine::versionLine().c_str());
+        return 0;
+    case CommandLine::Action::refuse:
+        std::fputs(CommandLine::refusal(programName(argv[0]), decision.problem).c_str(), stderr);
+        return 2;
+    case CommandLine::Action::start:
+        break;
+    }
 
     const std::string bin = executableFolder();
     const std::vector<std::string> folders = bin.empty() ? std::vector<std::string>() : libraryFolders(bin);

@@ -84,6 +84,7 @@ AppServices::AppServices(std::unique_ptr<Defaults> defaults,
     CacheCleaner::setShared(cacheCleaner_.get());
     urlCache_ = std::make_unique<UrlCache>(cacheCleaner_->folder());
     UrlCache::setShared(urlCache_.get());
+    cacheCleaner_->setEmptyDownloads(urlCache_->emptier());
     performance_ = std::make_unique<PerformanceServices>(PerformanceServices::Dependencies{
         *platform.clock, *platform.scheduler, *defaults_, *platform.powerSources, *notifier_,
         Paths::systemRoot().toStdString(), Paths::home().toStdString(),
@@ -188,6 +189,11 @@ FeatureManager& AppServices::buildFeatures() {
         *platform_->displays, permissions_.get(), Localization::current(), platform_->floatingPanels.get());
     whatsNew_ = std::make_unique<WhatsNewWindowController>(
         WhatsNewWindowController::Source{Localization::current(), Brand::version()});
+    // The introduction hangs from the top of the screen, always on top: the window opens below it.
+    settingsWindow_->setKeepClearOf([this]() -> std::optional<QRect> {
+        if (!welcome_ || !welcome_->isShowing() || !welcome_->panel()) return std::nullopt;
+        return welcome_->panel()->frameGeometry();
+    });
     settingsWindow_->setReviewIntroduction(
         [this] { WelcomeFlow::review(*defaults_, *welcome_, [this] { settingsWindow_->show(); }); });
     return *features_;

@@ -1,5 +1,6 @@
 #include "App/MenuSnapshotView.h"
 
+#include "KuvoKit/KuvoColor.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
 
@@ -51,12 +52,19 @@ void MenuSnapshotView::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(panel.adjusted(-i / 2.0, 10 - i / 2.0, i / 2.0, 10 + i / 2.0), 10 + i / 2.0,
                                 10 + i / 2.0);
     }
-    painter.setBrush(QColor::fromRgbF(0.95, 0.95, 0.96));
-    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.12), 0.5));
+    // In the look the menus have, as the tray's own menu follows it.
+    const bool dark = kuvoIsDark(palette());
+    const auto tone = [dark](double alpha) {
+        return dark ? QColor::fromRgbF(1, 1, 1, static_cast<float>(alpha))
+                    : QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha));
+    };
+    painter.setBrush(dark ? QColor::fromRgbF(0.17f, 0.17f, 0.18f) : QColor::fromRgbF(0.95f, 0.95f, 0.96f));
+    painter.setPen(QPen(tone(0.12), 0.5));
     painter.drawRoundedRect(panel.adjusted(0.25, 0.25, -0.25, -0.25), 10, 10);
 
-    const QColor primary = QColor::fromRgbF(0, 0, 0, 0.85);
-    const QColor secondary = QColor::fromRgbF(0, 0, 0, 0.5);
+    // Section titles, shortcuts and the entries that cannot be chosen still read at 4.5:1.
+    const QColor primary = tone(0.87);
+    const QColor secondary = tone(0.62);
     double y = panel.top() + kMenuListPadding;
     for (const Line& line : lines_) {
         const double h = lineHeight(line);
@@ -68,14 +76,13 @@ void MenuSnapshotView::paintEvent(QPaintEvent*) {
             painter.drawText(row.adjusted(12, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, line.title);
             break;
         case Line::Kind::separator:
-            painter.fillRect(QRectF(row.left() + 10, row.top() + 5, row.width() - 20, 1),
-                             QColor::fromRgbF(0, 0, 0, 0.1));
+            painter.fillRect(QRectF(row.left() + 10, row.top() + 5, row.width() - 20, 1), tone(0.1));
             break;
         case Line::Kind::item: {
             const bool lit = !highlighted_.isEmpty() && line.title == highlighted_;
             if (lit) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(KuvoTheme::accent());
+                painter.setBrush(KuvoTheme::accentDeep());
                 painter.drawRoundedRect(row.adjusted(5, 0, -5, 0), 5, 5);
             }
             const QColor ink = lit ? QColor(Qt::white) : line.enabled ? primary : secondary;
@@ -87,8 +94,7 @@ void MenuSnapshotView::paintEvent(QPaintEvent*) {
                                  QStringLiteral("✓"));
             }
             inner.setLeft(inner.left() + 20);
-            QColor faint = ink;
-            faint.setAlphaF(ink.alphaF() * 0.55);
+            const QColor faint = lit ? ink : secondary;
             double trailing = 0;
             if (line.submenu) {
                 trailing = 9;

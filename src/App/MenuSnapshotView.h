@@ -6,7 +6,8 @@
 
 namespace kuvo {
 
-// The status menu drawn as an open, light menu panel, one item highlighted: the last of the notch pictures.
+// The status menu drawn as an open menu panel in the look of its palette, one item highlighted: the last of
+// the notch pictures.
 class MenuSnapshotView : public QWidget {
     Q_OBJECT
 public:

@@ -187,6 +187,10 @@ struct SnapshotRun : QObject {
     ScheduledHandle running;
 
     QString path(const QString& name) const { return QDir(options.folder).filePath(name); }
+    void save(const QString& name) {
+        if (services.drawn) services.drawn(*window, name);
+        Snapshots::save(*window, path(name));
+    }
     void after(std::chrono::milliseconds delay, std::function<void()> step) {
         running = std::move(pending);
         pending = services.scheduler.after(delay, std::move(step));
@@ -257,7 +261,7 @@ void snapshotGallery(SnapshotRun* run) {
     gallery->setGeometry(run->window->rect());
     run->window->show();
     run->after(kNoticeStep, [run] {
-        Snapshots::save(*run->window, run->path(QStringLiteral("pilwick-galeria.png")));
+        run->save(QStringLiteral("pilwick-galeria.png"));
         run->window.reset();
         if (!run->services.fillMenu) {
             run->end();
@@ -271,7 +275,7 @@ void snapshotGallery(SnapshotRun* run) {
         view->move(0, 0);
         run->window->show();
         run->after(kMenuStep, [run] {
-            Snapshots::save(*run->window, run->path(QStringLiteral("menu.png")));
+            run->save(QStringLiteral("menu.png"));
             run->end();
         });
     });
@@ -299,7 +303,7 @@ void snapshotNextNotice(SnapshotRun* run) {
     });
     run->window->show();
     run->after(kNoticeStep, [run, name] {
-        Snapshots::save(*run->window, run->path(QStringLiteral("pilwick-aviso-%1.png").arg(name)));
+        run->save(QStringLiteral("pilwick-aviso-%1.png").arg(name));
         snapshotNextNotice(run);
     });
 }
@@ -311,7 +315,7 @@ void snapshotNextTab(SnapshotRun* run) {
         run->view->animate(KuvoSpring{0.5, 0.7, 0},
                            [&] { run->model->setDeviceCard(NotchSnapshots::sampleHeadphones()); });
         run->after(kCardStep, [run] {
-            Snapshots::save(*run->window, run->path(QStringLiteral("notch-headphones.png")));
+            run->save(QStringLiteral("notch-headphones.png"));
             run->noticesLeft = NotchSnapshots::sampleNotices();
             snapshotNextNotice(run);
         });
@@ -321,8 +325,7 @@ void snapshotNextTab(SnapshotRun* run) {
     run->tabsLeft.erase(run->tabsLeft.begin());
     run->view->animate(std::nullopt, [&] { run->model->setTab(tab); });
     run->after(kTabStep, [run, tab] {
-        Snapshots::save(*run->window,
-                        run->path(QStringLiteral("notch-%1.png").arg(NotchTabs::rawValue(tab))));
+        run->save(QStringLiteral("notch-%1.png").arg(NotchTabs::rawValue(tab)));
         snapshotNextTab(run);
     });
 }

@@ -63,6 +63,8 @@ public:
         std::vector<BaseFeature*> features;
         // Fills a menu as the status item does before it opens; none, no menu picture.
         std::function<void(QMenu&)> fillMenu;
+        // Shown each picture's window and file name just before the picture is written.
+        std::function<void(QWidget&, const QString&)> drawn;
     };
 
     static Options options(const QStringList& arguments, const QString& folder);

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kuvo {
 
@@ -62,14 +63,32 @@ void SettingsWindowController::show(std::optional<SettingsPage> page) {
     if (!window_->isVisible()) {
         installContent();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), QSize(width, height));
-            frame.moveCenter(screen->availableGeometry().center());
+            // The window manager adds its title bar above the client area; before the first showing its
+            // height is unknown, so a usual one is assumed.
+            const int frameTop = window_->geometry().top() - window_->frameGeometry().top();
+            const QRect frame =
+                placement(QSize(width, height), screen->availableGeometry(),
+                          keepClearOf_ ? keepClearOf_() : std::nullopt, frameTop > 0 ? frameTop : 32);
             window_->move(frame.topLeft());
         }
     }
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+QRect SettingsWindowController::placement(QSize size, const QRect& available,
+                                          const std::optional<QRect>& covered, int titleBar) {
+    QRect frame(QPoint(), size);
+    frame.moveCenter(available.center());
+    if (!covered) return frame;
+    const QRect withTitle = frame.adjusted(0, -titleBar, 0, 0);
+    if (!withTitle.intersects(*covered)) return frame;
+    constexpr int gap = 8;
+    // As low as the area lets it, when it does not fit below.
+    frame.moveTop(std::min(covered->bottom() + 1 + gap + titleBar, available.bottom() + 1 - size.height()));
+    frame.moveTop(std::max(frame.top(), available.top() + titleBar));
+    return frame;
 }
 
 void SettingsWindowController::setTranslucent(bool translucent) {

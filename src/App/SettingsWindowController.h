@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,14 @@ public:
     // before the window is first shown; the flat fill otherwise.
     void setTranslucent(bool translucent);
     void setReviewIntroduction(std::function<void()> action) { reviewIntroduction_ = std::move(action); }
+    // An always-on-top window the settings window opens clear of, while there is one (top-left pixels).
+    void setKeepClearOf(std::function<std::optional<QRect>()> covered) { keepClearOf_ = std::move(covered); }
+
+    // Where a window of `size` opens on a screen's `available` area: centred, or, where that would put its
+    // top edge (and the title bar above it, `titleBar` high) under `covered`, just below `covered` as far
+    // as the area lets it.
+    static QRect placement(QSize size, const QRect& available, const std::optional<QRect>& covered,
+                           int titleBar);
 
     ClosableWindow& window() const { return *window_; }
     SettingsView* content() const { return content_; }
@@ -52,6 +61,7 @@ private:
     QPointer<PermissionsMonitor> permissions_;
     PermissionsMonitor::Watch permissionsWatch_;
     std::function<void()> reviewIntroduction_;
+    std::function<std::optional<QRect>()> keepClearOf_;
     bool translucent_ = false;
     std::unique_ptr<ClosableWindow> window_;
     SettingsView* content_ = nullptr;

@@ -241,8 +241,7 @@ void StatusItemController::perform(StatusMenuCommand command, const QVariant& ar
             context_.toast.post(T("This version has no release notes"), QStringLiteral("sparkles"), 1.6);
         return;
     case C::showSettings:
-        context_.showSettings(argument.isValid() ? SettingsPages::forModule(argument.toString())
-                                                 : std::nullopt);
+        context_.showSettings(std::nullopt);
         return;
     case C::showAbout:
         context_.showSettings(SettingsPage::about);

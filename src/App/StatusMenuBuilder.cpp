@@ -159,7 +159,8 @@ void StatusMenuBuilder::buildModuleMenu(QMenu& menu, const QString& id) const {
     for (BaseFeature* module : modules_)
         if (module->featureID() == id) append(menu, module->ownStatusMenu());
     menu.addSeparator();
-    add(menu, T("Settings…"), StatusMenuCommand::showSettings, id);
+    // Like the main menu's, it opens the window on the page shown last.
+    add(menu, T("Settings…"), StatusMenuCommand::showSettings);
 }
 
 void StatusMenuBuilder::buildFeatureToggles(QMenu& menu) const {

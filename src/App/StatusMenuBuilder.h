@@ -36,7 +36,7 @@ public:
 
     // The session blocks, the modules list, the command and arrangement blocks, then the shell's end.
     void buildMainMenu(QMenu& menu) const;
-    // The menu of a module's own tray icon: its own entries and "Settings…" on the module's page.
+    // The menu of a module's own tray icon: its own entries and "Settings…".
     void buildModuleMenu(QMenu& menu, const QString& id) const;
 
     // Appends the entries as menu items.

@@ -10,7 +10,7 @@ enum class StatusMenuCommand {
     toggleModule, // argument: module id
     grantAccessibility,
     showWhatsNew,
-    showSettings, // argument: a module id for its page; none keeps the page shown last
+    showSettings, // on the page shown last
     checkForUpdates,
     showAbout,
     quit,

@@ -10,6 +10,7 @@
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
+#include "KuvoKit/Symbols.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -23,23 +24,11 @@ namespace M = KuvoSettingsMetrics;
 
 namespace {
 
-// Symbols have no counterpart in every icon theme; these are the freedesktop names closest to them.
-QIcon symbol(const QString& systemImage) {
-    static const std::map<QString, QString> names{
-        {QStringLiteral("globe"), QStringLiteral("applications-internet")},
-        {QStringLiteral("questionmark.circle"), QStringLiteral("help-contents")},
-        {QStringLiteral("hand.raised"), QStringLiteral("security-high")},
-        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
-    };
-    const auto found = names.find(systemImage);
-    return found == names.end() ? QIcon() : QIcon::fromTheme(found->second);
-}
-
 // A whole-row link: symbol and title at the leading edge, an outward arrow at the trailing one.
 class LinkRow : public QAbstractButton {
 public:
     LinkRow(const KuvoAboutInfo::Link& link, QWidget* parent)
-        : QAbstractButton(parent), icon_(symbol(link.systemImage)) {
+        : QAbstractButton(parent), symbol_(link.systemImage) {
         setText(link.title);
         setAccessibleName(link.title);
         setAccessibleDescription(link.url.toString());
@@ -54,21 +43,18 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QRect area = rect();
-        if (!icon_.isNull()) {
-            icon_.paint(&painter, QRect(0, (height() - 16) / 2, 16, 16));
-            area.setLeft(24);
-        }
-        painter.setPen(M::textPrimary().resolve(this));
+        // The program's own symbols: icon themes name none of these.
+        const QColor primary = M::textPrimary().resolve(this);
+        Symbols::paint(painter, QRectF(0, (height() - 16) / 2.0, 16, 16), symbol_, primary);
+        painter.setPen(primary);
         painter.setFont(font());
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text());
-        painter.setPen(M::textTertiary().resolve(this));
-        painter.setFont(kuvoFont(10, QFont::DemiBold));
-        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("↗"));
+        painter.drawText(rect().adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        Symbols::paint(painter, QRectF(width() - 10, (height() - 10) / 2.0, 10, 10),
+                       QStringLiteral("arrow.up.right"), M::textTertiary().resolve(this));
     }
 
 private:
-    QIcon icon_;
+    QString symbol_;
 };
 
 } // namespace

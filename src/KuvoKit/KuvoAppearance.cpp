@@ -90,8 +90,10 @@ QPalette palette(bool dark) {
         p.setColor(group, QPalette::ButtonText, text);
         p.setColor(group, QPalette::ToolTipBase, base);
         p.setColor(group, QPalette::ToolTipText, text);
-        p.setColor(group, QPalette::PlaceholderText, dark ? kuvoHex(0x8A8A8A) : kuvoHex(0x9A9A9A));
-        p.setColor(group, QPalette::Highlight, KuvoTheme::accent());
+        // A field's hint reads at 4.5:1 on the field.
+        p.setColor(group, QPalette::PlaceholderText, dark ? kuvoHex(0x8A8A8A) : kuvoHex(0x6E6E6E));
+        // White on the brand's own blue reads at under 3:1: a selection is the deep blue.
+        p.setColor(group, QPalette::Highlight, KuvoTheme::accentDeep());
         p.setColor(group, QPalette::HighlightedText, Qt::white);
         p.setColor(group, QPalette::Link, KuvoTheme::accent());
         p.setColor(group, QPalette::Light, dark ? kuvoHex(0x4A4A4A) : Qt::white);

@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <cmath>
+#include <optional>
 
 namespace kuvo {
 
@@ -84,15 +87,23 @@ void KuvoPicker::paintEvent(QPaintEvent*) {
 }
 
 void KuvoPicker::showMenu() {
-    QMenu menu(this);
+    // On the heap and watched: whatever runs while the menu is open (a quit, a page rebuilt) may take this
+    // picker, and the menu with it, away.
+    const QPointer<KuvoPicker> self(this);
+    const QPointer<QMenu> menu = new QMenu(this);
     for (const KuvoPickerOption& option : options_) {
-        QAction* action = menu.addAction(option.title);
+        QAction* action = menu->addAction(option.title);
         action->setCheckable(true);
         action->setChecked(option.value == selection_);
-        const QVariant value = option.value;
-        connect(action, &QAction::triggered, this, [this, value] { choose(value); });
+        action->setData(option.value);
     }
-    menu.exec(mapToGlobal(QPoint(0, height())));
+    const QAction* picked = menu->exec(mapToGlobal(QPoint(0, height())));
+    if (!self || !menu) return;
+    const std::optional<QVariant> value = picked ? std::optional(picked->data()) : std::nullopt;
+    menu->deleteLater();
+    // Announced from the event loop once the menu is gone: what a choice sets off (a relaunch, a page
+    // rebuilt) may tear down this picker, which must not happen under its own menu or click.
+    if (value) QTimer::singleShot(0, this, [this, choice = *value] { choose(choice); });
 }
 
 } // namespace kuvo

@@ -24,7 +24,7 @@ public:
     const QVariant& selection() const { return selection_; }
     void setSelection(const QVariant& value);
     const std::vector<KuvoPickerOption>& options() const { return options_; }
-    // Chooses as the menu does: sets the selection and announces it.
+    // Chooses as the menu does once it has closed: sets the selection and announces it.
     void choose(const QVariant& value);
 
     QSize sizeHint() const override;

@@ -23,12 +23,13 @@ const KuvoAdaptiveColor& textPrimary() {
     static const KuvoAdaptiveColor color{kuvoHex(0xEEEEEE), grey(0, 0.85)};
     return color;
 }
+// The lighter levels still read at 4.5:1 on the page and on its rows, in small type.
 const KuvoAdaptiveColor& textSecondary() {
-    static const KuvoAdaptiveColor color{kuvoHex(0xBFBFBF), grey(0, 0.5)};
+    static const KuvoAdaptiveColor color{kuvoHex(0xBFBFBF), grey(0, 0.62)};
     return color;
 }
 const KuvoAdaptiveColor& textTertiary() {
-    static const KuvoAdaptiveColor color{kuvoHex(0x999999), grey(0, 0.4)};
+    static const KuvoAdaptiveColor color{kuvoHex(0xA6A6A6), grey(0, 0.56)};
     return color;
 }
 const KuvoAdaptiveColor& neutralButtonFill() {

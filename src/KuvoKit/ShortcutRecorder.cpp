@@ -9,6 +9,7 @@
 #include "Platform/KeyCodes.h"
 #include "Support/Defaults.h"
 #include "Support/ShortcutStore.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ bool ShortcutRecorder::isHeld() const {
 QString ShortcutRecorder::labelText() const {
     if (recording_) return T("Type it…");
     const auto shortcut = store_.shortcut(binding_);
-    return shortcut ? shortcut->display() : T("None");
+    return shortcut ? shortcutText(*shortcut) : T("None");
 }
 
 void ShortcutRecorder::startRecording() {

@@ -14,6 +14,10 @@ struct ApplicationEntry {
     QString path;                // the desktop file
     QString startupWmClass = {}; // the WM_CLASS its windows carry, when the entry says
     QString program = {};        // the program its Exec line starts, as written there
+    // A picture of the icon outside the icon theme: the file the entry names, else a PNG or XPM of the
+    // icon's name in a "pixmaps" folder beside the applications folders; empty when none. Filled for the
+    // installed list only.
+    QString iconFile = {};
 };
 
 // Installed applications and launching them.

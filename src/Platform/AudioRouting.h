@@ -55,10 +55,21 @@ public:
 
     // Whether the server can be reached now.
     virtual bool isAvailable() const = 0;
+    // What changed among the applications' streams since the last batch: the streams that came or
+    // changed (paused, resumed, moved, their volume set), as they are now, in the server's order, and
+    // the ids of those gone. `whole`: `changed` is the full list, as after a new connection, and every
+    // stream not in it is gone.
+    struct StreamChanges {
+        std::vector<Stream> changed = {};
+        std::vector<std::uint32_t> removed = {};
+        bool whole = false;
+    };
+
     // The applications' streams that can be tapped, in the server's order.
     virtual std::vector<Stream> streams() = 0;
     // The same list, handed to `done` on the main thread while `receiver` lives; a backend whose server
-    // may be slow reads it elsewhere, so the caller never waits. Here: at once.
+    // may be slow reads it elsewhere, so the caller never waits, and hands it over after the changes
+    // announced before it. Here: at once.
     virtual void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
         if (receiver) done(streams());
     }
@@ -92,9 +103,9 @@ public:
     virtual void destroyMixer(std::uint32_t mixer) = 0;
 
 Q_SIGNALS:
-    // An application's stream came, went or changed (paused, resumed, moved); on the main thread, a burst
-    // of changes at most once per turn of the event loop.
-    void streamsChanged();
+    // Applications' streams came, went or changed; on the main thread, a burst of changes in one batch
+    // at most once per turn of the event loop.
+    void streamsChanged(const kuvo::AudioRouting::StreamChanges& changes);
 };
 
 } // namespace kuvo

@@ -92,7 +92,8 @@ void CacheCleaner::runAutomatic() {
 
 void CacheCleaner::runClean(bool manual) {
     const bool updating = setup_.updating && setup_.updating();
-    queue_.run([folder = setup_.folder, updating] { return clean(folder, updating); },
+    queue_.run([folder = setup_.folder, updating,
+                empty = emptyDownloads_] { return clean(folder, updating, empty); },
                [this, manual](const Cleaning& result) { finishClean(result, manual); });
 }
 
@@ -142,11 +143,14 @@ qint64 CacheCleaner::directorySize(const QString& path) {
     return total;
 }
 
-CacheCleaner::Cleaning CacheCleaner::clean(const QString& folder, bool updating) {
+CacheCleaner::Cleaning CacheCleaner::clean(const QString& folder, bool updating,
+                                           const std::function<void()>& emptyDownloads) {
     const qint64 before = directorySize(folder);
-    // Only what lies in the cache folder itself goes: a link named like one of its folders is not followed.
     const QString downloads = folder + QLatin1Char('/') + QLatin1String(downloadsFolderName);
-    if (!QFileInfo(downloads).isSymLink()) {
+    if (emptyDownloads) {
+        emptyDownloads();
+    } else if (!QFileInfo(downloads).isSymLink()) {
+        // Only what lies in the cache folder itself goes: a link named like a folder of it is not followed.
         const QDir downloadsDir(downloads);
         for (const QFileInfo& entry : downloadsDir.entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                                  QDir::System | QDir::NoDotAndDotDot)) {

@@ -74,8 +74,15 @@ public:
         qint64 freed = 0;
         qint64 after = 0;
     };
-    // Empties the downloads and, unless `updating`, the updater's folder. Safe off the main thread.
-    static Cleaning clean(const QString& folder, bool updating);
+    // Empties the downloads and, unless `updating`, the updater's folder. Safe off the main thread. The
+    // downloads go through `emptyDownloads` when given (it waits until they are gone), else file by file.
+    static Cleaning clean(const QString& folder, bool updating,
+                          const std::function<void()>& emptyDownloads = {});
+
+    // How the download cache that keeps its store in the downloads folder is emptied, so that it keeps
+    // working: deleting its files under it would leave it unable to store anything again. Run off the main
+    // thread; it must own or share what it touches.
+    void setEmptyDownloads(std::function<void()> empty) { emptyDownloads_ = std::move(empty); }
 
 Q_SIGNALS:
     // Sizes, the stored last clean or the automatic switch changed.
@@ -87,6 +94,7 @@ private:
     std::optional<std::chrono::system_clock::time_point> lastClean() const;
 
     Setup setup_;
+    std::function<void()> emptyDownloads_;
     qint64 cacheSize_ = 0;
     qint64 appSize_ = 0;
     ScheduledHandle timer_;

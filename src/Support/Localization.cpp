@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <atomic>
+#include <chrono>
 
 namespace kuvo {
 
@@ -14,6 +15,10 @@ Q_LOGGING_CATEGORY(lcLocalization, "com.kelvorand.kuvo.control.localization")
 namespace {
 
 constexpr const char* languageVariable = "VEZAZEZUDOD_LANG";
+// $0 is the executable, $1 the quitting process; the wait is bounded at about 10 s.
+constexpr const char* relaunchCommand =
+    "i=0; while [ $i -lt 100 ] && kill -0 \"$1\" 2>/dev/null; do sleep 0.1; i=$((i + 1)); done; exec \"$0\"";
+constexpr std::chrono::seconds settingsFlushBound{2};
 constexpr int noOverride = -1;
 
 std::atomic<int>& currentOverride() {
@@ -62,16 +67,23 @@ void Localization::setPreference(AppLanguage language) {
     Defaults& defaults = Defaults::standard();
     defaults.setValue(languageSetting, AppLanguages::rawValue(language));
     defaults.setValue(reopenSettingsAfterRelaunch, true);
+    // The new copy reads the file: it holds the choice before that copy can start.
+    if (!defaults.synchronize(settingsFlushBound))
+        qCWarning(lcLocalization) << "no se pudo guardar el idioma";
     relaunch();
 }
 
 void Localization::relaunch() {
     const RelaunchHooks& hooks = relaunchHooks();
-    // The executable's path goes in as the shell's $0, never into the command text, so no path can be
-    // read as shell syntax. The new copy waits for this one to give up its bus name by itself.
-    hooks.launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.6; exec \"$0\""),
-                                             QCoreApplication::applicationFilePath()});
-    hooks.quit();
+    // The executable's path and this process's id go in as the shell's $0 and $1, never into the command
+    // text, so nothing can be read as shell syntax. The new copy starts once this one has ended (its bus
+    // name, tray icon and key grabs given up), or after a bound should this one hang while quitting.
+    hooks.launch(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(relaunchCommand),
+                                             QCoreApplication::applicationFilePath(),
+                                             QString::number(QCoreApplication::applicationPid())});
+    // Quit from the event loop, not from under whoever asked (a menu still open, a page about to go).
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [quit = hooks.quit] { quit(); }, Qt::QueuedConnection);
 }
 
 AppLanguage Localization::resolve(const std::optional<QString>& environment, const QStringList& arguments,

@@ -24,9 +24,9 @@ public:
     static AppLanguage current();
     // The stored choice; absent or unknown text reads as `automatic`.
     static AppLanguage preference();
-    // Stores a different choice and relaunches; the same choice changes nothing.
+    // Stores a different choice, on disk at once, and relaunches; the same choice changes nothing.
     static void setPreference(AppLanguage language);
-    // Starts a new copy of the executable that waits a moment, then quits this one.
+    // Starts a new copy that waits for this process to end, then quits this one from the event loop.
     static void relaunch();
 
     // The resolution order: the environment variable (even empty), the first "--lang" that has a value

@@ -112,15 +112,18 @@ QString UpdaterController::outcomeText(CheckOutcome outcome) const {
 }
 
 void UpdaterController::finish(const std::optional<QByteArray>& feed) {
-    if (!feed) {
-        qCWarning(lcUpdates) << "no se pudo leer el feed de actualizaciones";
+    const std::optional<Appcast> appcast = feed ? readAppcast(*feed) : std::nullopt;
+    if (!appcast) {
+        // Nothing is known: no check is stored and a waiting version stays.
+        qCWarning(lcUpdates) << (feed ? "el feed de actualizaciones no se entiende"
+                                      : "no se pudo leer el feed de actualizaciones");
         scheduleNextCheck();
         Q_EMIT checkFinished(CheckOutcome::failed);
         return;
     }
     defaults_.set(QString::fromUtf8(lastCheckKey),
                   double(toDateTime(clock_.now()).toMSecsSinceEpoch()) / 1000.0);
-    const auto newest = newestIn(*feed);
+    const auto& newest = appcast->newest;
     std::optional<QString> version;
     if (newest && isNewer(newest->version, current_)) {
         version = newest->version;
@@ -137,15 +140,20 @@ void UpdaterController::finish(const std::optional<QByteArray>& feed) {
     Q_EMIT checkFinished(version ? CheckOutcome::newer : CheckOutcome::upToDate);
 }
 
-std::optional<UpdaterController::Release> UpdaterController::newestIn(const QByteArray& appcast) {
-    QXmlStreamReader xml(appcast);
-    std::optional<Release> newest;
+std::optional<UpdaterController::Appcast> UpdaterController::readAppcast(const QByteArray& feed) {
+    QXmlStreamReader xml(feed);
+    Appcast appcast;
     Release item;
     bool inItem = false;
+    bool rooted = false;
     while (!xml.atEnd()) {
         xml.readNext();
         const QStringView name = xml.name();
         if (xml.isStartElement()) {
+            if (!rooted) {
+                if (name != u"rss") return std::nullopt;
+                rooted = true;
+            }
             if (name == u"item") {
                 inItem = true;
                 item = {};
@@ -166,11 +174,13 @@ std::optional<UpdaterController::Release> UpdaterController::newestIn(const QByt
             }
         } else if (xml.isEndElement() && name == u"item") {
             inItem = false;
-            if (!item.version.isEmpty() && (!newest || isNewer(item.version, newest->version))) newest = item;
+            if (!item.version.isEmpty() &&
+                (!appcast.newest || isNewer(item.version, appcast.newest->version)))
+                appcast.newest = item;
         }
     }
-    if (xml.hasError()) return std::nullopt;
-    return newest;
+    if (xml.hasError() || !rooted) return std::nullopt;
+    return appcast;
 }
 
 bool UpdaterController::isNewer(const QString& candidate, const QString& current) {

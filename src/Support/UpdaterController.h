@@ -59,8 +59,12 @@ public:
     // Starts the automatic checks for the rest of the run: while they are on, a check falls due a day
     // after the last one (at once when there was none), and again a day after each. Unconfigured: nothing.
     void start();
-    // The newest release of an appcast, or none when it names none.
-    static std::optional<Release> newestIn(const QByteArray& appcast);
+    struct Appcast {
+        std::optional<Release> newest; // none when it lists no release with a version
+    };
+    // The feed read as an appcast, or none when it is no appcast at all: not XML, cut short, or another
+    // document than RSS. Such a feed says nothing about updates; it must not read as "up to date".
+    static std::optional<Appcast> readAppcast(const QByteArray& feed);
     // Whether dotted version `candidate` is newer than `current`.
     static bool isNewer(const QString& candidate, const QString& current);
     // What a check that ended with `outcome` tells the one who asked, translated.

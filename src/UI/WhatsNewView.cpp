@@ -6,6 +6,7 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
+#include "Support/CountText.h"
 #include "Support/LongDate.h"
 #include "Support/Text.h"
 
@@ -189,8 +190,8 @@ QString WhatsNewView::subtitle() const {
 
 QString WhatsNewView::countText() const {
     const int count = lastPage();
-    if (onlyFixes_) return count == 1 ? T("1 fix in this version.") : T("%@ fixes in this version.", count);
-    return count == 1 ? T("1 new thing in this version.") : T("%@ new things in this version.", count);
+    if (onlyFixes_) return Tn(count, "%@ fixes in this version.", count);
+    return Tn(count, "%@ new things in this version.", count);
 }
 
 void WhatsNewView::goTo(int page, bool animated) {

@@ -67,7 +67,7 @@ bool WhatsNewWindowController::showCurrent(bool includingFixes) {
 }
 
 bool WhatsNewWindowController::showAfterUpdate() {
-    return show(currentNotes(source_, false), false);
+    return show(currentNotes(source_), false);
 }
 
 bool WhatsNewWindowController::show(const std::optional<ReleaseNotes>& notes, bool includingFixes) {

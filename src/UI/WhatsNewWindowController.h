@@ -37,8 +37,7 @@ public:
     // The status menu's showing: the notes (or the topmost section when the version has none), fixes as
     // asked. False, with nothing shown, when there is nothing to show.
     bool showCurrent(bool includingFixes);
-    // The showing after an update: only this version's own section, without fixes, so an older
-    // version's notes are never announced as new.
+    // The showing after an update: the same notes, without fixes.
     bool showAfterUpdate();
 
     ClosableWindow& window() const { return *window_; }

@@ -1,12 +1,18 @@
 // The notch picture run's sizes, samples and menu lines.
 
+#include "App/FeatureManager.h"
 #include "App/MenuSnapshotView.h"
 #include "App/NotchSnapshots.h"
 #include "App/StatusMenuBuilder.h"
+#include "Fakes/TestPlatform.h"
+#include "Fakes/TextContrast.h"
+#include "KuvoKit/KuvoAppearance.h"
 #include "Support/Localization.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -110,6 +116,55 @@ TEST(NotchSnapshotsTest, MenuLinesFromTheMenuAndThePictureSize) {
     EXPECT_FALSE(find("Disabled").enabled);
     EXPECT_EQ(find("Quit").keys, QStringLiteral("Ctrl+Q"));
     EXPECT_EQ(MenuSnapshotView::pictureSize({}), QSize(380, 72));
+    Localization::setCurrentForTesting(std::nullopt);
+}
+
+// The picture run's every text reads against what lies under it, in both looks, and the menu's picture
+// is drawn in the look as the tray's menu is.
+TEST(NotchSnapshotsTest, EveryTextOfThePicturesIsLegibleAndTheMenuFollowsTheLook) {
+    Localization::setCurrentForTesting(AppLanguage::english);
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(KuvoAppearances::palette(dark));
+        TestPlatform test;
+        FeatureManager manager{test.context};
+        QTemporaryDir folder;
+        NotchSnapshots::Services services(*test.scheduler, *test.clock, *test.powerSources);
+        services.keepAwake = &manager.keepAwake();
+        services.sound = &manager.sound();
+        services.workspace = test.workspace;
+        services.features = manager.all();
+        services.fillMenu = [](QMenu& menu) {
+            QAction* header = menu.addAction(QStringLiteral("Keep awake"));
+            header->setEnabled(false);
+            header->setProperty(StatusMenuBuilder::headerProperty, true);
+            menu.addAction(QStringLiteral("Keep awake for 1 hour"))->setCheckable(true);
+            menu.addMenu(QStringLiteral("Output"))->addAction(QStringLiteral("Speakers"));
+            menu.addAction(QStringLiteral("No layout saved"))->setEnabled(false);
+            menu.addSeparator();
+            menu.addAction(QStringLiteral("Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        };
+        QStringList checked;
+        std::optional<int> menuLightness;
+        services.drawn = [&](QWidget& window, const QString& name) {
+            TextContrast::check(
+                window, (name + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"))).toStdString());
+            checked << name;
+            if (name == QLatin1String("menu.png"))
+                menuLightness = window.grab().toImage().pixelColor(320, 40).lightness();
+        };
+        bool finished = false;
+        NotchSnapshots::render({folder.path()}, std::move(services), [&finished] { finished = true; });
+        for (int i = 0; i < 400 && !finished; ++i) {
+            test.scheduler->advance(std::chrono::milliseconds(50));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(checked, NotchSnapshots::fileNames());
+        ASSERT_TRUE(menuLightness.has_value());
+        EXPECT_EQ(*menuLightness < 128, dark) << "the menu's panel is " << *menuLightness;
+    }
+    QApplication::setPalette(before);
     Localization::setCurrentForTesting(std::nullopt);
 }
 

@@ -121,11 +121,7 @@ TEST_F(StatusItemControllerTest, SettingsAndAboutOpenTheSettingsWindowOnTheirPag
     StatusItemController controller(test.context, features.all(), test.moduleIcons, test.updater);
     controller.perform(StatusMenuCommand::showSettings, {});
     controller.perform(StatusMenuCommand::showAbout, {});
-    // A module menu's "Settings…" names its module.
-    controller.perform(StatusMenuCommand::showSettings, QStringLiteral("sound"));
-    controller.perform(StatusMenuCommand::showSettings, QStringLiteral("keepawake"));
-    EXPECT_EQ(shown, (std::vector<std::optional<SettingsPage>>{
-                         std::nullopt, SettingsPage::about, SettingsPage::sound, SettingsPage::keepAwake}));
+    EXPECT_EQ(shown, (std::vector<std::optional<SettingsPage>>{std::nullopt, SettingsPage::about}));
 }
 
 TEST_F(StatusItemControllerTest, CheckForUpdatesFromTheTrayTellsHowTheCheckEnded) {

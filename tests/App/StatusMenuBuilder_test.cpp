@@ -254,11 +254,12 @@ TEST_F(StatusMenuBuilderTest, ModuleMenusAreTheModulesOwnEntriesEndingInSettings
               (QStringList{"Clipboard history…", "[ ] Pause the history", "---", "Settings…"}));
     EXPECT_EQ(moduleMenu("switcher"), (QStringList{"---", "Settings…"}));
     findAction(menu, QStringLiteral("Settings…"))->trigger();
-    // Each asks for its own module's page.
+    // Each opens the settings as the main menu's does: on the page shown last, not the module's.
     ASSERT_EQ(actions.calls.size(), 2u);
-    EXPECT_EQ(actions.calls[0].first, StatusMenuCommand::showSettings);
-    EXPECT_EQ(actions.calls[0].second.toString(), QStringLiteral("sound"));
-    EXPECT_EQ(actions.calls[1].second.toString(), QStringLiteral("switcher"));
+    for (const auto& [command, argument] : actions.calls) {
+        EXPECT_EQ(command, StatusMenuCommand::showSettings);
+        EXPECT_FALSE(argument.isValid());
+    }
 }
 
 TEST_F(StatusMenuBuilderTest, EntriesBecomeItemsWithTheirStateAndAction) {

@@ -1,8 +1,22 @@
 #include "Fakes/FakeAudioRouting.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kuvo {
+
+void FakeAudioRouting::announce(StreamChanges changes) {
+    if (changes.whole) available.clear();
+    std::erase_if(available, [&changes](const Stream& stream) {
+        return std::ranges::find(changes.removed, stream.id) != changes.removed.end();
+    });
+    for (const Stream& stream : changes.changed)
+        if (const auto it = std::ranges::find(available, stream.id, &Stream::id); it != available.end())
+            *it = stream;
+        else
+            available.push_back(stream);
+    Q_EMIT streamsChanged(changes);
+}
 
 AudioRouting::Result<std::uint32_t> FakeAudioRouting::add(TapRecord record) {
     const std::size_t index = created_++;

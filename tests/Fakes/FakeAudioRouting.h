@@ -41,6 +41,8 @@ public:
 
     bool isAvailable() const override { return true; }
     std::vector<Stream> streams() override { return available; }
+    // The server's word on its streams: `available` changed as it says, then announced.
+    void announce(StreamChanges changes);
     // A slow server: with `holdReads`, lists asked for wait for `answerReads`, which hands each the list
     // as it is then.
     bool holdReads = false;

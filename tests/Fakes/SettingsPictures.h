@@ -5,6 +5,7 @@
 // other platform's keys or machine.
 
 #include "App/Snapshots.h"
+#include "Fakes/TextContrast.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPermissionRow.h"
 #include "KuvoKit/KuvoPicker.h"
@@ -144,6 +145,7 @@ inline void draw(const Snapshots::Job& job, const std::vector<BaseFeature*>& fea
     const std::unique_ptr<std::FILE, decltype(close)> quiet(std::fopen("/dev/null", "w"), close);
     EXPECT_TRUE(Snapshots::save(*canvas, path, quiet.get()));
     check(*canvas, job.dark, seen);
+    TextContrast::check(*canvas, path.toStdString());
 }
 
 } // namespace kuvo::SettingsPictures

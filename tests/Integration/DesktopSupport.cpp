@@ -223,6 +223,9 @@ AppProcess::AppProcess(const QStringList& arguments, const QProcessEnvironment& 
     : process_(std::make_unique<ChildProcess>()) {
     QProcessEnvironment withPattern = withSanitizerExitCode(environment);
     withPattern.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(messagePattern));
+    // The program prints its debug lines only when asked; the tests wait for them.
+    if (!withPattern.contains(QStringLiteral("KUVO_DEBUG")))
+        withPattern.insert(QStringLiteral("KUVO_DEBUG"), QStringLiteral("1"));
     process_->setProcessEnvironment(withPattern);
     process_->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process_.get(), &QProcess::readyReadStandardOutput, [this] { collect(); });

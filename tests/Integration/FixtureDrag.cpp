@@ -4,8 +4,11 @@
 
 namespace kuvo::desktop {
 
-::testing::AssertionResult dragFixtureToIsland(ChildProcess& source, XTestPointer& pointer,
-                                               const QString& item) {
+namespace {
+
+// Starts the source and presses on it, lingering until the drag has begun.
+::testing::AssertionResult beginFixtureDrag(ChildProcess& source, XTestPointer& pointer,
+                                            const QString& item) {
     source.start(QStringLiteral(KUVO_BINARY_DIR "/tests/drag_source_fixture"),
                  {item, QStringLiteral("--geometry"), QStringLiteral("300x200+200+400")});
     if (!source.waitForStarted()) return ::testing::AssertionFailure() << "the drag source did not start";
@@ -26,9 +29,28 @@ namespace kuvo::desktop {
             return pointer.dragOwner() != before;
         }))
         return ::testing::AssertionFailure() << "the source did not start a drag";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+::testing::AssertionResult dragFixtureToIsland(ChildProcess& source, XTestPointer& pointer,
+                                               const QString& item) {
+    if (auto begun = beginFixtureDrag(source, pointer, item); !begun) return begun;
     for (const QPoint step : {QPoint(400, 450), QPoint(600, 300), QPoint(900, 100), QPoint(960, 40)})
         if (!pointer.moveTo(step.x(), step.y()))
             return ::testing::AssertionFailure() << "XTest refused a move of the drag";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult carryFixtureTo(ChildProcess& source, XTestPointer& pointer, const QString& item,
+                                          QPoint to, const std::function<bool(QPoint)>& moveTo) {
+    if (auto begun = beginFixtureDrag(source, pointer, item); !begun) return begun;
+    const QPoint from(351, 500);
+    constexpr int steps = 60;
+    for (int i = 1; i <= steps; ++i)
+        if (!moveTo(from + (to - from) * i / steps))
+            return ::testing::AssertionFailure() << "a move of the drag was refused";
     return ::testing::AssertionSuccess();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kuvo::desktop {
@@ -14,6 +15,11 @@ namespace kuvo::desktop {
 // the drag up to the island's edge in steps. The button stays down; `source` must outlive the drag.
 ::testing::AssertionResult dragFixtureToIsland(ChildProcess& source, XTestPointer& pointer,
                                                const QString& item);
+
+// As `dragFixtureToIsland`, but carried in one continuous movement, as a hand carries it, to `to`, where
+// the pointer then stays; each step of the way moved by `moveTo`.
+::testing::AssertionResult carryFixtureTo(ChildProcess& source, XTestPointer& pointer, const QString& item,
+                                          QPoint to, const std::function<bool(QPoint)>& moveTo);
 
 // Moves the drag to `at` and releases the button once the target under it has said it takes the drop, as
 // a hand lets go once the target shows it: a release before that answer cancels the drag. Whether it was

@@ -119,10 +119,27 @@ struct InstalledProgram : ::testing::Test {
             << "not the installed library";
         desktop::AppProcess second({}, environment, bin);
         EXPECT_EQ(second.waitForExit(20s), 0);
+        std::optional<std::uint32_t> window;
         EXPECT_TRUE(desktop::waitUntil(
-            [&] { return desktop::managedWindow(first.pid(), QStringLiteral("Kuvo Control")).has_value(); },
+            [&] {
+                return (window = desktop::managedWindow(first.pid(), QStringLiteral("Kuvo Control")))
+                    .has_value();
+            },
             20s))
             << "no settings window";
+        // Docks pair the window with the launcher by its class: the launcher's StartupWMClass names it.
+        if (window) {
+            const auto launcher = DesktopEntry::load(QFileInfo(bin).dir().filePath(
+                QStringLiteral("../share/applications/") + id + QStringLiteral(".desktop")));
+            ASSERT_TRUE(launcher);
+            const auto classes =
+                desktop::run(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), QString::number(*window), QStringLiteral("WM_CLASS")});
+            EXPECT_TRUE(classes.out.trimmed().endsWith(
+                ", \"" + launcher->value(QStringLiteral("StartupWMClass")).value_or(QString()).toUtf8() +
+                '"'))
+                << classes.out.toStdString();
+        }
         EXPECT_EQ(first.terminate(), 0);
     }
 };

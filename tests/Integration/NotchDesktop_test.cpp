@@ -1,9 +1,10 @@
 // The real program's notch on the virtual desktop (1920×1080, panel at the bottom): the island's place,
-// hovering it open and leaving it closed, full screen, the status menu, another program's file drag, and
-// switching the module off.
+// hovering it open and leaving it closed, full screen, the status menu and a notice while it is open,
+// another program's file drag, and switching the module off.
 
 #include "DesktopSupport.h"
 #include "FixtureDrag.h"
+#include "MusicFixture.h"
 
 #include "Platform/Linux/XReply.h"
 
@@ -122,6 +123,23 @@ TEST_F(NotchDesktop, TheStatusMenuTakesTheIdleIslandAway) {
     EXPECT_TRUE(desktop::waitUntil([] { return shows(30); }));
 }
 
+// A notice that comes while the status menu is open shows at once, over it; once it is over the idle
+// island goes again until the menu closes.
+TEST_F(NotchDesktop, ANoticeShowsWhileTheStatusMenuIsOpen) {
+    app->allowWarning(desktop::menuStallWarning());
+    desktop::MusicFixture music(root.path());
+    ASSERT_TRUE(music.start(QStringLiteral("Before")));
+    std::uint32_t menu = 0;
+    ASSERT_TRUE(desktop::openStatusMenu(app->pid(), menu));
+    ASSERT_TRUE(desktop::waitUntil(hidden));
+    ASSERT_TRUE(music.play(QStringLiteral("While the menu is open"), QStringLiteral("Artist")));
+    EXPECT_TRUE(desktop::waitUntil([] { return shows(60); })) << "the notice stayed behind the menu";
+    EXPECT_TRUE(desktop::waitUntil(hidden, 10s)) << "the idle island came back with the menu open";
+    EXPECT_TRUE(desktop::shownPopup(app->pid()).has_value()) << "the menu closed";
+    desktop::run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(desktop::waitUntil([] { return shows(30); }));
+}
+
 int notchDesktopIslands() {
     const auto found = desktop::run(QStringLiteral("xdotool"),
                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -208,6 +226,33 @@ TEST_F(NotchFileDrag, AFileDraggedIntoTheHoverZoneOpensItAtOnce) {
     const QString settings = desktop::settingsPath(desktop::isolatedEnvironment(root.path()));
     EXPECT_TRUE(desktop::waitUntil([&] { return desktop::storedTray(settings).contains(file.fileName()); }))
         << "the dropped file is not in the tray: " << desktop::storedTray(settings).join(u' ').toStdString();
+}
+
+// As a hand does it: one continuous movement up to the island, then the pointer held still over it. The
+// island opens and stays open under the held pointer, whether the pointer is moved by a device or warped
+// (a warp makes no raw motion, so only asking the server tells where the pointer is).
+TEST_F(NotchFileDrag, AFileCarriedToTheIslandAndHeldThereOpensItUntilDropped) {
+    const QPoint island(960, 12);
+    NotchDragPointer pointer;
+    const std::function<bool(QPoint)> device = [&](QPoint at) { return pointer.moveTo(at.x(), at.y()); };
+    const std::function<bool(QPoint)> warp = [](QPoint at) {
+        pointerTo(at.x(), at.y());
+        return true;
+    };
+    const std::pair<const char*, std::function<bool(QPoint)>> hands[] = {{"device", device}, {"warp", warp}};
+    for (const auto& [hand, moveTo] : hands) {
+        SCOPED_TRACE(hand);
+        QTemporaryFile file(root.path() + QStringLiteral("/carried-XXXXXX.txt"));
+        ASSERT_TRUE(file.open());
+        desktop::ChildProcess source;
+        ASSERT_TRUE(desktop::carryFixtureTo(source, pointer, file.fileName(), island, moveTo));
+        EXPECT_TRUE(desktop::waitUntil([] { return shows(232); }, 3s))
+            << "held over the island, it stayed shut";
+        EXPECT_FALSE(desktop::waitUntil([] { return !shows(232); }, 2500ms)) << "it closed under the pointer";
+        ASSERT_TRUE(desktop::dropOnceTaken(source, pointer, island)) << "the island never took the drop";
+        pointerTo(100, 500);
+        ASSERT_TRUE(desktop::waitUntil([] { return shows(30); }));
+    }
 }
 
 // The program's shown windows, by id.

@@ -1,6 +1,7 @@
 // The real program taking the volume keys on the virtual desktop: the default sink of the desktop's
-// PulseAudio steps, the island becomes the notice (or, where it cannot show one, the change is made
-// quietly), and keys the program cannot act on reach the focused window.
+// PulseAudio steps, the island becomes the notice (or, where it cannot show one, as behind the open panel
+// or the status menu, the change is made quietly), and keys the program cannot act on reach the focused
+// window.
 
 #include "DBusMock.h"
 #include "DesktopSupport.h"
@@ -184,6 +185,23 @@ TEST_F(NotchKeysDesktop, WithThePanelOpenAKeyStillStepsTheSinkWithoutTheNotice) 
     notchKeysPress(QStringLiteral("XF86AudioMute"));
     EXPECT_TRUE(desktop::waitUntil(sinkMuted));
     EXPECT_EQ(notchKeysIsland().height, 232) << "the open panel is not replaced by a notice";
+}
+
+// The open status menu holds the whole keyboard, so the keys come to it rather than to the root's grabs:
+// they still step the sink, quietly, and leave the menu open.
+TEST_F(NotchKeysDesktop, WithTheStatusMenuOpenTheKeysStillStepTheSink) {
+    app->allowWarning(desktop::menuStallWarning());
+    std::uint32_t menu = 0;
+    ASSERT_TRUE(desktop::openStatusMenu(app->pid(), menu));
+    notchKeysPress(QStringLiteral("XF86AudioRaiseVolume"));
+    EXPECT_TRUE(desktop::waitUntil([] { return sinkVolume() == 36864; })) << sinkVolume();
+    notchKeysPress(QStringLiteral("shift+alt+XF86AudioLowerVolume"));
+    EXPECT_TRUE(desktop::waitUntil([] { return sinkVolume() == 35840; })) << sinkVolume();
+    notchKeysPress(QStringLiteral("XF86AudioMute"));
+    EXPECT_TRUE(desktop::waitUntil(sinkMuted));
+    EXPECT_TRUE(desktop::shownPopup(app->pid()).has_value()) << "a key closed the menu";
+    EXPECT_FALSE(notchKeysIsland().viewable) << "a notice over the menu";
+    notchKeysPress(QStringLiteral("Escape"));
 }
 
 // Another application holds the raise key before the program starts: that key stays its own.

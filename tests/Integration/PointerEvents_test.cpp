@@ -266,6 +266,35 @@ TEST(PointerEventsRawDesktop, APressBelongsWhereItWasMadeNotWhereThePointerIsOnc
     }
 }
 
+// A pointer warped by a program while the button is down (a remote desktop, an automation tool) brings no
+// raw motion: with raw motion selected for the moves, the drag is still heard where the pointer went.
+TEST(PointerEventsRawDesktop, AWarpedDragIsHeardWhileRawMotionIsSelected) {
+    KUVO_REQUIRE_DESKTOP();
+    const auto x = std::make_shared<XConnection>();
+    QtDisplays displays(x);
+    XInputPointerEvents pointer(x, displays);
+    KUVO_REQUIRE(pointer.followsRawEvents(), "needs XInput 2.2");
+    const double height = displays.primaryHeight();
+    Heard heard;
+    ASSERT_TRUE(pointer.addGlobalMonitor(everyPointerKind, heard.handler()));
+    roundTrip(*x);
+    FakeDevice device;
+    ASSERT_TRUE(device.moveTo({40, 320}));
+    ASSERT_TRUE(device.press(1));
+    ASSERT_TRUE(waitUntil([&] { return heard.has(Type::leftMouseDown); }));
+    for (const QPoint to : {QPoint(300, 320), QPoint(600, 340)}) {
+        xcb_warp_pointer(x->get(), XCB_NONE, x->root(), 0, 0, 0, 0, static_cast<std::int16_t>(to.x()),
+                         static_cast<std::int16_t>(to.y()));
+        roundTrip(*x);
+        EXPECT_TRUE(waitUntil([&] {
+            return heard.has(Type::leftMouseDragged, QPointF(to.x(), height - to.y()));
+        })) << to.x()
+            << "," << to.y();
+    }
+    ASSERT_TRUE(device.release(1));
+    EXPECT_TRUE(waitUntil([&] { return !pointer.pollsDrag(); }));
+}
+
 // This client's XInput 2 mask on the root window.
 std::uint32_t selectedOnRoot(XConnection& x) {
     xcb_connection_t* c = x.get();

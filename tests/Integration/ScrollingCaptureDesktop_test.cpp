@@ -2,10 +2,10 @@
 // textured page (fixed header, side bar, scroll bar) while xdotool scrolls it with the wheel, and the
 // clipboard's PNG equals the fixture's page row for row over the kept columns (side bar and scroll bar
 // left out). Done without scrolling copies the visible part; Escape cancels and leaves the clipboard as it
-// was; the shortcut again finishes; a very tall page ends by itself at 20000 pixels; a sparse page of short
-// numbers (a terminal's `seq`) is followed as well as a textured one. With
-// KUVO_SCROLL_SHOTS set to a folder, pictures of the desktop during a session are left there, the status
-// panel normal and lost.
+// was; the shortcut again finishes; a full-screen area has its Done over its top; a very tall page ends by
+// itself at 20000 pixels; a sparse page of short numbers (a terminal's `seq`) is followed as well as a
+// textured one. With KUVO_SCROLL_SHOTS set to a folder, pictures of the desktop during a session are left
+// there, the status panel normal, lost and over a full-screen area.
 
 #include "DesktopSupport.h"
 #include "Platform/Linux/XRootGrab.h"
@@ -64,8 +64,8 @@ protected:
     }
 
     // The program, then the scrolling shortcut until the selection panel shows, then a drag over the
-    // header, the side bar and the scroll area; returns once the first frame is in.
-    void startRecording() {
+    // header, the side bar and the scroll area, or to `corner`; returns once the first frame is in.
+    void startRecording(QPoint corner = {scrollpage::areaRight, scrollpage::areaBottom}) {
         app = std::make_unique<desktop::AppProcess>(QStringList{}, environment);
         ASSERT_TRUE(waitUntil([&] { return desktop::embeddedWindow(app->pid()).has_value(); }, 30s));
         bool shown = false;
@@ -79,11 +79,12 @@ protected:
                 2s);
         }
         ASSERT_TRUE(shown) << "no selection panel";
+        const QString x = QString::number(corner.x()), y = QString::number(corner.y());
         for (const QStringList& step : {QStringList{"mousemove", "0", "0"}, QStringList{"mousedown", "1"},
                                         QStringList{"mousemove", "400", "300"},
-                                        QStringList{"mousemove", "800", "600"}, QStringList{"mouseup", "1"}})
+                                        QStringList{"mousemove", x, y}, QStringList{"mouseup", "1"}})
             ASSERT_TRUE(scrollXdotool(step));
-        ASSERT_TRUE(covered(scrollpage::areaBottom));
+        ASSERT_TRUE(app->waitForLog(QRegularExpression(QStringLiteral("covered \\d+ px")), 20s));
         ASSERT_TRUE(
             scrollXdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}));
     }
@@ -112,6 +113,24 @@ protected:
     }
     std::optional<std::uint32_t> panel() const {
         return desktop::shownPopupTitled(app->pid(), scrollPanelTitle);
+    }
+    // The status panel's place, in X pixels.
+    QRect panelGeometry(std::uint32_t hud) const {
+        const auto geometry =
+            desktop::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                     QStringLiteral("--shell"), QString::number(hud)});
+        QMap<QString, int> values;
+        for (const QByteArray& line : geometry.out.split('\n'))
+            if (const int at = line.indexOf('='); at > 0)
+                values[QString::fromLatin1(line.left(at))] = line.mid(at + 1).toInt();
+        return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))};
+    }
+    // Clicks the panel's Done button, at its right end.
+    static bool clickDone(const QRect& hud) {
+        return scrollXdotool({QStringLiteral("mousemove"), QString::number(hud.right() - 40),
+                              QString::number(hud.center().y()), QStringLiteral("click"),
+                              QStringLiteral("1")});
     }
 
     // The first row that differs from the page scrolled to `firstRow`, as the capture should show it from
@@ -185,25 +204,34 @@ TEST_F(ScrollingCaptureDesktop, DoneWithoutScrollingCopiesTheVisiblePart) {
     ASSERT_TRUE(hud.has_value());
     shoot(QStringLiteral("scrolling-normal.png"));
     // The panel lies below the area, and its Done button at its right end.
-    const auto geometry =
-        desktop::run(QStringLiteral("xdotool"),
-                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(*hud)});
-    QMap<QString, int> values;
-    for (const QByteArray& line : geometry.out.split('\n'))
-        if (const int at = line.indexOf('='); at > 0)
-            values[QString::fromLatin1(line.left(at))] = line.mid(at + 1).toInt();
-    EXPECT_GE(values.value(QStringLiteral("Y")), scrollpage::areaBottom + 3) << "not over the area";
-    ASSERT_TRUE(scrollXdotool(
-        {QStringLiteral("mousemove"),
-         QString::number(values.value(QStringLiteral("X")) + values.value(QStringLiteral("WIDTH")) - 40),
-         QString::number(values.value(QStringLiteral("Y")) + values.value(QStringLiteral("HEIGHT")) / 2),
-         QStringLiteral("click"), QStringLiteral("1")}));
+    const QRect place = panelGeometry(*hud);
+    EXPECT_GE(place.y(), scrollpage::areaBottom + 3) << "not over the area";
+    ASSERT_TRUE(clickDone(place));
     const QImage picture = clipboardPicture();
     ASSERT_EQ(picture.size(), QSize(scrollpage::areaRight, scrollpage::areaBottom));
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(rgb.pixel(100, 10) & 0xffffff, scrollpage::headerPixel(100, 10) & 0xffffff);
     EXPECT_EQ(rgb.pixel(10, 100) & 0xffffff, scrollpage::sidePixel(10, 100) & 0xffffff);
     EXPECT_EQ(rgb.pixel(300, 300) & 0xffffff, scrollpage::pagePixel(240, 260) & 0xffffff);
+}
+
+// The whole screen leaves no room around the area: the panel goes over its top, Done there ends the
+// session, and the picture is the screen below the panel, without it.
+TEST_F(ScrollingCaptureDesktop, AFullScreenAreaHasItsDoneOverItsTop) {
+    startFixture();
+    ASSERT_NO_FATAL_FAILURE(startRecording({1919, 1079}));
+    const auto hud = panel();
+    ASSERT_TRUE(hud.has_value()) << "no status panel";
+    shoot(QStringLiteral("scrolling-full-screen.png"));
+    const QRect place = panelGeometry(*hud);
+    EXPECT_EQ(place.y(), 0) << "at the top of the screen";
+    ASSERT_TRUE(clickDone(place));
+    const QImage picture = clipboardPicture();
+    // The pointer stops at the last pixel: the area is 1919 × 1079 from the top left.
+    ASSERT_EQ(picture.size(), QSize(1919, 1079 - place.height()));
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(rgb.pixel(300, 300) & 0xffffff, scrollpage::pagePixel(240, 260 + place.height()) & 0xffffff);
+    EXPECT_TRUE(waitUntil([&] { return !panel(); }));
 }
 
 TEST_F(ScrollingCaptureDesktop, EscapeCancelsAndLeavesTheClipboard) {

@@ -2,6 +2,7 @@
 // equalizer measured on the output, the output ranking on sinks loaded and unloaded with pactl.
 
 #include "Fakes/TestPlatform.h"
+#include "Features/Sound/OutputPriority.h"
 #include "Features/Sound/SoundFeature.h"
 #include "Features/Sound/SoundPage.h"
 #include "Features/Sound/SoundSettings.h"
@@ -155,16 +156,22 @@ TEST_F(SoundModuleDesktopTest, SwitchedOffOnItsPageNoStreamComesBackToOurSink) {
     EXPECT_FALSE(inputOf(::getpid()));
 }
 
-TEST_F(SoundModuleDesktopTest, TheRankingSwitchesToANewExternalOutputAndKeepsAHandPickedOneOverARestart) {
+TEST_F(SoundModuleDesktopTest, TheRankingAppliesAtStartAndWhenAnOutputIsPluggedIn) {
     test.defaults.setValue(SoundSettings::priorityEnabled, true);
+    test.defaults.set(QString::fromUtf8(SoundSettings::priorityList),
+                      OutputPriority::encode(
+                          {{kSinkB, QStringLiteral("Kuvo_Test_B")}, {kSinkA, QStringLiteral("Kuvo_Test_A")}})
+                          .toStdString());
     SoundFeature& module = makeSound();
     module.start();
-    EXPECT_EQ(defaultSink(), kSinkA) << "the first set after launch is only the baseline";
+    EXPECT_TRUE(waitUntil([&] { return defaultSink() == kSinkB; }, 10s)) << "the ranking applies at start";
+    EXPECT_TRUE(waitUntil([&] { return module.priority().lastSwitch().has_value(); }));
+    EXPECT_EQ(module.priority().lastSwitch(), QStringLiteral("Switched to Kuvo_Test_B"));
 
     loadSink(QStringLiteral("kuvo_prio_usb"));
     EXPECT_TRUE(waitUntil([&] { return defaultSink() == QStringLiteral("kuvo_prio_usb"); }, 10s));
-    EXPECT_TRUE(waitUntil([&] { return module.priority().lastSwitch().has_value(); }));
-    EXPECT_EQ(module.priority().lastSwitch(), QStringLiteral("Switched to kuvo_prio_usb"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return module.priority().lastSwitch() == QStringLiteral("Switched to kuvo_prio_usb"); }));
     EXPECT_EQ(rankedUids().front(), QStringLiteral("kuvo_prio_usb"));
 
     loadSink(QStringLiteral("kuvo_prio_board"), QStringLiteral("device.bus=pci"));
@@ -172,11 +179,10 @@ TEST_F(SoundModuleDesktopTest, TheRankingSwitchesToANewExternalOutputAndKeepsAHa
     EXPECT_EQ(rankedUids().back(), QStringLiteral("kuvo_prio_board"));
     EXPECT_EQ(defaultSink(), QStringLiteral("kuvo_prio_usb")) << "a built-in output ranks last";
 
-    // Picked by hand, then a restart: the choice stays.
+    // Picked by hand, then a restart: the ranking wins again.
     pactl({QStringLiteral("set-default-sink"), kSinkA});
     sound.reset();
     SoundFeature& again = makeSound();
     again.start();
-    EXPECT_TRUE(waitUntil([&] { return again.output().has_value(); }));
-    EXPECT_EQ(defaultSink(), kSinkA);
+    EXPECT_TRUE(waitUntil([&] { return defaultSink() == QStringLiteral("kuvo_prio_usb"); }, 10s));
 }

@@ -201,37 +201,30 @@ struct StatusMenuClicks : ::testing::Test {
         if (!desktop::waitUntil([&] { return shownAt(item.geometry()); }, 10s))
             return ::testing::AssertionFailure() << "the icon never showed in the tray";
         if (auto moved = pointAt(item.geometry().center()); !moved) return moved;
-        // On a loaded machine the first click after the clipboard panel closed is now and then lost (cause
-        // not found yet): a second click is allowed, and said, so that the soak's logs count them.
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            mouseLog.lines.clear();
-            QCoreApplication::instance()->installEventFilter(&mouseLog);
-            const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
-            if (auto clicked = xdotool({QStringLiteral("click"), QString::number(button)}); !clicked)
-                return clicked;
-            const bool shown = desktop::waitUntil([&] { return menu.isVisible(); }, 5s);
-            QCoreApplication::instance()->removeEventFilter(&mouseLog);
-            if (shown) {
-                if (attempt > 1) std::printf("the menu opened on click %d\n", attempt);
-                return ::testing::AssertionSuccess();
-            }
-            const auto where = desktop::run(QStringLiteral("xdotool"),
-                                            {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-            std::printf("lost click %d at %s: icon %d,%d %dx%d shown there %d; popup %s grabber %s/%s; "
-                        "pointer %s; mouse events:\n%s\n",
-                        attempt, qPrintable(before), item.geometry().x(), item.geometry().y(),
-                        item.geometry().width(), item.geometry().height(), int(shownAt(item.geometry())),
-                        QApplication::activePopupWidget()
-                            ? qPrintable(QApplication::activePopupWidget()->objectName() + QLatin1Char(' ') +
-                                         QApplication::activePopupWidget()->metaObject()->className())
-                            : "none",
-                        QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className() : "none",
-                        QWidget::keyboardGrabber() ? QWidget::keyboardGrabber()->metaObject()->className()
-                                                   : "none",
-                        qPrintable(QString::fromUtf8(where.out).simplified()),
-                        qPrintable(mouseLog.lines.join(QLatin1Char('\n'))));
-            std::fflush(stdout);
-        }
+        mouseLog.lines.clear();
+        QCoreApplication::instance()->installEventFilter(&mouseLog);
+        const QString before = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        if (auto clicked = xdotool({QStringLiteral("click"), QString::number(button)}); !clicked)
+            return clicked;
+        const bool shown = desktop::waitUntil([&] { return menu.isVisible(); }, 5s);
+        QCoreApplication::instance()->removeEventFilter(&mouseLog);
+        if (shown) return ::testing::AssertionSuccess();
+        const auto where = desktop::run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+        std::printf("lost click at %s: icon %d,%d %dx%d shown there %d; popup %s grabber %s/%s; "
+                    "pointer %s; mouse events:\n%s\n",
+                    qPrintable(before), item.geometry().x(), item.geometry().y(), item.geometry().width(),
+                    item.geometry().height(), int(shownAt(item.geometry())),
+                    QApplication::activePopupWidget()
+                        ? qPrintable(QApplication::activePopupWidget()->objectName() + QLatin1Char(' ') +
+                                     QApplication::activePopupWidget()->metaObject()->className())
+                        : "none",
+                    QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className() : "none",
+                    QWidget::keyboardGrabber() ? QWidget::keyboardGrabber()->metaObject()->className()
+                                               : "none",
+                    qPrintable(QString::fromUtf8(where.out).simplified()),
+                    qPrintable(mouseLog.lines.join(QLatin1Char('\n'))));
+        std::fflush(stdout);
         return ::testing::AssertionFailure() << "the menu did not open on button " << button;
     }
 
@@ -519,7 +512,7 @@ TEST_F(StatusMenuClicks, EveryOfferedEntryOfTheMainMenuActs) {
     EXPECT_TRUE(desktop::waitUntil([&] { return !keepAwake.isActive(); }, 5s));
 }
 
-TEST_F(StatusMenuClicks, EveryModuleMenuActsAndItsSettingsOpenItsPage) {
+TEST_F(StatusMenuClicks, EveryModuleMenuActsAndItsSettingsKeepThePageShownLast) {
     const QStringList ids = ModuleIcons::available();
     for (const QString& id : ids)
         test.moduleIcons.set(id, true);
@@ -533,8 +526,10 @@ TEST_F(StatusMenuClicks, EveryModuleMenuActsAndItsSettingsOpenItsPage) {
         for (const Path& path : paths) {
             SCOPED_TRACE(path.join(QStringLiteral(" > ")).toStdString());
             if (path == Path{"Settings…"}) {
+                // As the main menu's: the window opens on the page shown last, whichever module's it is.
+                navigation->setPage(SettingsPage::home);
                 ASSERT_TRUE(choose(*item, menu, path));
-                settingsShowed(*SettingsPages::forModule(id));
+                settingsShowed(SettingsPage::home);
                 continue;
             }
             // The keep-awake durations and times act as in the main menu; one of each here.

@@ -1,10 +1,13 @@
 // The real program's notch, toasts and window switcher on two screens side by side: an island at the top
-// centre of each screen the setting chooses, the panel of the hovered screen opening alone, a screen
-// unplugged and plugged back followed, and the toast and the switcher opening on the pointer's screen.
+// centre of each screen the setting chooses, the panel of the hovered screen opening alone, a track change
+// shown on the pointer's screen, a screen unplugged and plugged back followed, and the toast and the
+// switcher opening on the pointer's screen.
 
 #include "Fakes/FakeClock.h"
 #include "Fakes/FakeScheduler.h"
+#include "Integration/MusicFixture.h"
 #include "Integration/TwoScreens.h"
+#include "Integration/XTestPointer.h"
 #include "Platform/Linux/QtDisplays.h"
 #include "Platform/Linux/XConnection.h"
 #include "Support/Defaults.h"
@@ -123,6 +126,44 @@ TEST_F(TwoScreensNotch, EveryDisplayHasItsIslandAndOnlyTheHoveredOneOpens) {
         EXPECT_TRUE(waitUntil([] {
             return closedIslandsOn({desktop::leftScreen, desktop::rightScreen});
         })) << describe(islands());
+    }
+}
+
+// The player's new track shows on the island of the screen the pointer is on, and only there.
+TEST_F(TwoScreensNotch, ATrackChangeShowsOnThePointersScreen) {
+    desktop::MusicFixture music(root.path());
+    ASSERT_TRUE(music.start(QStringLiteral("Before")));
+    start(R"({"didFinishOnboarding": true})");
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return closedIslandsOn({desktop::leftScreen, desktop::rightScreen});
+        },
+        30s))
+        << describe(islands()) << app->log().toStdString();
+    // Moved as a device moves it, so the program follows the pointer as it follows a hand.
+    desktop::XTestPointer pointer;
+    int track = 0;
+    for (const QRect& screen : {desktop::rightScreen, desktop::leftScreen}) {
+        SCOPED_TRACE(screen.x());
+        ASSERT_TRUE(pointer.moveTo(screen.center().x(), 600));
+        ASSERT_TRUE(music.play(QStringLiteral("Track %1").arg(++track), QStringLiteral("Artist")));
+        const bool shown = waitUntil([&] {
+            const auto now = islands();
+            return now.size() == 2 &&
+                   std::ranges::count_if(now,
+                                         [&](const QRect& r) {
+                                             return r.height() == 60 &&
+                                                    std::abs(r.center().x() - screen.center().x()) <= 1;
+                                         }) == 1 &&
+                   std::ranges::count_if(now, [](const QRect& r) { return r.height() == 30; }) == 1;
+        });
+        EXPECT_TRUE(shown) << describe(islands());
+        EXPECT_TRUE(waitUntil(
+            [] {
+                return closedIslandsOn({desktop::leftScreen, desktop::rightScreen});
+            },
+            10s))
+            << describe(islands());
     }
 }
 

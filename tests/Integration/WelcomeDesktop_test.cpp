@@ -132,6 +132,34 @@ TEST(WelcomeDesktop, TheFirstRunShowsThePanelAtTheTopCentreAndTheNextDoesNot) {
     EXPECT_EQ(second.terminate(), 0);
 }
 
+// The settings window opened while the introduction is still up (a second start hands over to the first)
+// opens below the always-on-top panel, its title bar clear of it.
+TEST(WelcomeDesktop, TheSettingsWindowOpensBelowTheIntroduction) {
+    KUVO_REQUIRE_DESKTOP();
+    Home home;
+    desktop::AppProcess first({}, home.environment);
+    std::optional<Placed> panel;
+    ASSERT_TRUE(desktop::waitUntil(
+        [&] {
+            return (panel = windowSized(first.pid(), {380, 245})).has_value();
+        },
+        15s))
+        << "no welcome panel";
+    desktop::AppProcess second({}, home.environment);
+    EXPECT_EQ(second.waitForExit(15s), 0);
+    std::optional<Placed> window;
+    ASSERT_TRUE(desktop::waitUntil(
+        [&] {
+            return (window = windowSized(first.pid(), {880, 620})).has_value();
+        },
+        15s))
+        << "no settings window";
+    // The client area's top; the window manager's title bar sits above it.
+    EXPECT_GT(window->frame.top() - 20, panel->frame.bottom()) << "the panel covers the window's top edge";
+    EXPECT_TRUE(windowSized(first.pid(), {380, 245}).has_value()) << "the introduction stays";
+    EXPECT_EQ(first.terminate(), 0);
+}
+
 TEST(WelcomeDesktop, AfterAnUpdateTheWhatsNewWindowOpensAboutASecondLater) {
     KUVO_REQUIRE_DESKTOP();
     Home home;

@@ -6,11 +6,14 @@
 #include "KuvoKit/KuvoFamilyRow.h"
 #include "KuvoKit/KuvoKitServices.h"
 #include "KuvoKit/KuvoSecretIcon.h"
+#include "KuvoKit/KuvoSettingsMetrics.h"
+#include "KuvoKit/Symbols.h"
 #include "Support/Defaults.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -108,6 +111,36 @@ TEST(KuvoAboutView, ShowsItsLinesAndLinksInEachKitLanguage) {
         view.linkButtons()[2]->click();
         ASSERT_EQ(fixture.opened.size(), 1u);
         EXPECT_EQ(fixture.opened[0], QUrl("https://kelvorand.com/privacidade"));
+    }
+}
+
+// The link symbols are the program's own drawings, as on every other row: an icon theme knows none of them.
+TEST(KuvoAboutView, EachLinkRowLeadsWithItsOwnSymbol) {
+    AboutFixture fixture;
+    KuvoAboutView view(fixture.setup(KuvoLanguage::en));
+    const auto links = info.links(KuvoLanguage::en);
+    ASSERT_EQ(view.linkButtons().size(), links.size());
+    const QSize size(300, 22);
+    const auto leading = [&](const std::function<void(QPainter&)>& draw) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.end();
+        return image.copy(0, 0, 20, size.height());
+    };
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        SCOPED_TRACE(links[i].systemImage.toStdString());
+        QAbstractButton* row = view.linkButtons()[i];
+        row->resize(size);
+        const QImage shown = leading(
+            [&](QPainter& painter) { row->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags()); });
+        const QImage expected = leading([&](QPainter& painter) {
+            Symbols::paint(painter, QRectF(0, 3, 16, 16), links[i].systemImage,
+                           KuvoSettingsMetrics::textPrimary().resolve(row));
+        });
+        EXPECT_EQ(shown, expected);
     }
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package of this build: made by CPack as scripts/package makes it, it holds the executable,
-# the library, the launcher, the icons and the metadata under /usr, depends on what its files link, and
-# installs with dpkg into a scratch root whose executable still finds its library.
+# The Debian package of this build (made by make_package.sh as scripts/package makes it): it holds the
+# executable, the library, the launcher, the icons, the metadata, the manual page and the documents under
+# /usr with Debian's modes, root as owner and one date, has no maintainer scripts, depends on what its
+# files link, and installs with dpkg into a scratch root whose executable still finds its library.
 #
-#   package_test.sh BUILD_FOLDER
+#   package_test.sh PACKAGE_FOLDER
 set -euo pipefail
 
-build=$1
+package=$(ls "$1"/kuvo-control_*.deb)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() {
@@ -14,24 +16,33 @@ fail() {
     exit 1
 }
 
-(cd "$build" && cpack -G DEB -D CPACK_INSTALL_PREFIX=/usr -B "$scratch/out" >"$scratch/cpack.log" 2>&1) || {
-    cat "$scratch/cpack.log" >&2
-    fail "cpack failed"
-}
-package=$(ls "$scratch"/out/kuvo-control_*.deb)
-[ -f "$package" ] || fail "no package in $scratch/out"
-
 id=com.kelvorand.kuvo.control
-listing=$(dpkg-deb -c "$package" | awk '{print $6}')
+dpkg-deb -c "$package" >"$scratch/listing"
+listing=$(awk '{print $6}' "$scratch/listing")
 for file in ./usr/bin/VezaZezudod ./usr/lib/kuvo-control/libkuvo_app.so \
     ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
-    ./usr/share/icons/hicolor/scalable/apps/$id.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/man/man1/VezaZezudod.1.gz \
+    ./usr/share/doc/kuvo-control/copyright ./usr/share/doc/kuvo-control/changelog.gz; do
     grep -qxF "$file" <<<"$listing" || fail "the package lacks $file"
 done
 for side in 16 22 24 32 48 64 128 256 512; do
     file=./usr/share/icons/hicolor/${side}x${side}/apps/$id.png
     grep -qxF "$file" <<<"$listing" || fail "the package lacks $file"
 done
+
+# Folders and the program 0755, every other file 0644, whatever the umask it was made under; root owns
+# everything; every entry carries the newest release's date, midnight UTC.
+newest=$(grep -m1 -oE '^## [0-9.]+ — [0-9-]+' "$repo/resources/CHANGELOG.en.md" | grep -oE '[0-9-]+$')
+odd=$(TZ=UTC dpkg-deb -c "$package" | awk -v date="$newest 00:00" '
+    ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
+    ($6 == "./usr/bin/VezaZezudod" && $1 != "-rwxr-xr-x") ||
+    ($1 ~ /^-/ && $6 != "./usr/bin/VezaZezudod" && $1 != "-rw-r--r--") ||
+    $2 != "root/root" || $4 " " $5 != date')
+[ -z "$odd" ] || fail "entries with another mode, owner or date than $newest:"$'\n'"$(head -n 10 <<<"$odd")"
+
+# No maintainer scripts: the library is private, found by RUNPATH, so nothing needs ldconfig.
+control=$(dpkg-deb --ctrl-tarfile "$package" | tar -t | sort | tr '\n' ' ')
+[ "$control" = "./ ./control ./md5sums " ] || fail "the control archive holds $control"
 
 # The launcher starts the installed executable by its path.
 dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/applications/$id.desktop | grep -qx 'Exec=/usr/bin/VezaZezudod' ||

@@ -102,6 +102,8 @@ TEST(AutostartLoginItems, EntryStartsTheProgramItNames) {
     EXPECT_TRUE(entry->isApplication());
     EXPECT_EQ(DesktopEntry::commandLine(entry->value(QStringLiteral("Exec")).value_or(QString())),
               QStringList{program});
+    // A removed program leaves no broken login item: the session checks this path first.
+    EXPECT_EQ(entry->value(QStringLiteral("TryExec")), program);
     EXPECT_FALSE(item.setEnabled(false));
     EXPECT_FALSE(item.isEnabled());
     qputenv("XDG_CONFIG_HOME", saved);

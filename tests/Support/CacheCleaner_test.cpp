@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -169,6 +170,25 @@ TEST_F(CacheCleanerTest, CleaningEmptiesTheDownloadsAndTheUpdatersFolderUnlessAn
     EXPECT_EQ(CacheCleaner::clean(folder, false).freed, 5000);
     EXPECT_FALSE(QFile::exists(updates));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Cache.db")));
+}
+
+// A download cache keeps its store in the downloads folder: the cleaner empties it through the cache,
+// never pulling the store's folders from under it.
+TEST_F(CacheCleanerTest, ADownloadCacheIsEmptiedThroughItsStore) {
+    const QString store = folder + QStringLiteral("/fsCachedData/data8/3");
+    QDir().mkpath(store);
+    writeFile(folder + QStringLiteral("/fsCachedData/data8/3/a.d"), 2000);
+    CacheCleaner cleaner = makeCleaner();
+    int emptied = 0;
+    cleaner.setEmptyDownloads([&] {
+        ++emptied;
+        QFile::remove(store + QStringLiteral("/a.d"));
+    });
+    cleaner.cleanNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(emptied, 1);
+    EXPECT_TRUE(QFileInfo(store).isDir());
+    EXPECT_EQ(toasts.value(0), QStringLiteral("Cache cleaned · 2 KB freed"));
 }
 
 TEST_F(CacheCleanerTest, SizesCountRegularFilesButNotHiddenOnesOrWhatLinksPointAt) {

@@ -1,6 +1,8 @@
 #include "Support/Localization.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -132,13 +134,41 @@ TEST_F(LocalizationSettingsTest, NewChoiceIsStoredThenRelaunches) {
     EXPECT_EQ(defaults_.string(QStringLiteral("app.language")), QStringLiteral("auto"));
     EXPECT_EQ(defaults_.boolean(QStringLiteral("app.reopenSettingsAfterRelaunch")), true);
     ASSERT_EQ(launches_.size(), 1u);
+    // Whoever asked (a menu, the page holding it) returns before anything is torn down.
+    EXPECT_EQ(quits_, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(quits_, 1);
 
-    // The path is handed to the shell as $0, outside the command text.
+    // The path and this process's id are handed to the shell as $0 and $1, outside the command text,
+    // which waits for this process to end before it starts the new copy.
     EXPECT_EQ(launches_[0].program, QStringLiteral("/bin/sh"));
-    EXPECT_EQ(launches_[0].arguments,
-              (QStringList{QStringLiteral("-c"), QStringLiteral("sleep 0.6; exec \"$0\""),
-                           QCoreApplication::applicationFilePath()}));
+    ASSERT_EQ(launches_[0].arguments.size(), 4);
+    EXPECT_EQ(launches_[0].arguments[0], QStringLiteral("-c"));
+    EXPECT_TRUE(launches_[0].arguments[1].contains(QStringLiteral("kill -0 \"$1\"")));
+    EXPECT_TRUE(launches_[0].arguments[1].endsWith(QStringLiteral("exec \"$0\"")));
+    EXPECT_EQ(launches_[0].arguments.mid(2),
+              (QStringList{QCoreApplication::applicationFilePath(),
+                           QString::number(QCoreApplication::applicationPid())}));
+}
+
+// The new copy reads the settings file as it starts, so the choice is on disk before it is launched.
+TEST_F(LocalizationSettingsTest, TheChoiceIsOnDiskBeforeTheNewCopyIsLaunched) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    Defaults onDisk(path);
+    Defaults::setStandard(&onDisk);
+    QByteArray atLaunch;
+    Localization::setRelaunchHooks({[&](const QString& program, const QStringList& arguments) {
+                                        QFile file(path);
+                                        if (file.open(QIODevice::ReadOnly)) atLaunch = file.readAll();
+                                        launches_.push_back({program, arguments});
+                                    },
+                                    [this] { ++quits_; }});
+    Localization::setPreference(L::spanish);
+    Defaults::setStandard(&defaults_);
+    EXPECT_TRUE(atLaunch.contains(R"("app.language": "es")")) << atLaunch.toStdString();
+    EXPECT_TRUE(atLaunch.contains(R"("app.reopenSettingsAfterRelaunch": true)")) << atLaunch.toStdString();
+    QCoreApplication::processEvents(); // the queued quit, while the counter still exists
 }
 
 TEST_F(LocalizationSettingsTest, ProcessResolutionReadsTheEnvironmentVariable) {

@@ -1,6 +1,7 @@
 #include "Fakes/SettingsPictures.h"
 #include "KuvoKit/KuvoKitText.h"
 #include "KuvoKit/KuvoLanguage.h"
+#include "Support/CountText.h"
 #include "Support/LocalizedText.h"
 #include "Support/StringCatalog.h"
 
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace kuvo {
 namespace {
@@ -58,6 +60,45 @@ TEST(StringCatalogTest, TakesPlainStringUnitsOfTheLanguageInAnyState) {
     EXPECT_EQ(StringCatalog::table(data, QStringLiteral("es")),
               (StringCatalog::Table{{"Tools", "Herramientas"}}));
     EXPECT_TRUE(StringCatalog::table(data, QStringLiteral("en")).isEmpty());
+}
+
+TEST(StringCatalogTest, TakesPluralFormsOfTheLanguage) {
+    const QByteArray data = catalogue(R"({
+        "%@ items": {"localizations": {
+            "en": {"variations": {"plural": {
+                "one": {"stringUnit": {"state": "translated", "value": "%@ item"}},
+                "other": {"stringUnit": {"state": "translated", "value": "%@ items"}}}}},
+            "pt-BR": {"variations": {"plural": {
+                "other": {"stringUnit": {"state": "translated", "value": "%@ itens"}}}}},
+            "es": {"variations": {"plural": {
+                "one": {"stringUnit": {"state": "translated", "value": "%@ elemento"}}}}}}},
+        "Tools": {"localizations": {"pt-BR": {"stringUnit": {"state": "translated", "value": "Ferramentas"}}}}
+    })");
+    using Forms = StringCatalog::PluralForms;
+    EXPECT_EQ(StringCatalog::plurals(data, QStringLiteral("en")),
+              (StringCatalog::Plurals{{"%@ items", Forms{"%@ item", "%@ items"}}}));
+    // Without a form for one, the other serves; without one for any other count, the entry is not plural.
+    EXPECT_EQ(StringCatalog::plurals(data, QStringLiteral("pt-BR")),
+              (StringCatalog::Plurals{{"%@ items", Forms{"%@ itens", "%@ itens"}}}));
+    EXPECT_TRUE(StringCatalog::plurals(data, QStringLiteral("es")).isEmpty());
+    EXPECT_TRUE(StringCatalog::table(data, QStringLiteral("en")).isEmpty());
+}
+
+TEST(StringCatalogTest, CountsPickTheirForm) {
+    const StringCatalog catalog(
+        {{"Tools", "Ferramentas"}, {"%@ cycles", "%@ ciclos"}},
+        {{"%@ items in the history", {"%@ item no histórico", "%@ itens no histórico"}},
+         {"“%@”: %@ windows placed", {"“%@”: %@ janela posicionada", "“%@”: %@ janelas posicionadas"}}});
+    StringCatalog::setSharedForTesting(&catalog);
+    EXPECT_EQ(Tn(1, "%@ items in the history", 1), QStringLiteral("1 item no histórico"));
+    EXPECT_EQ(Tn(0, "%@ items in the history", 0), QStringLiteral("0 itens no histórico"));
+    EXPECT_EQ(Tn(21, "%@ items in the history", 21), QStringLiteral("21 itens no histórico"));
+    // The count need not be the first value.
+    EXPECT_EQ(Tn(1, "“%@”: %@ windows placed", "Work", 1), QStringLiteral("“Work”: 1 janela posicionada"));
+    // A key without plural forms reads as a plain text, and an unknown one as its English template.
+    EXPECT_EQ(Tn(1, "%@ cycles", 1), QStringLiteral("1 ciclos"));
+    EXPECT_EQ(Tn(1, "%@ mice", 1), QStringLiteral("1 mice"));
+    StringCatalog::setSharedForTesting(nullptr);
 }
 
 TEST(StringCatalogTest, CatalogueLanguageColumns) {
@@ -135,19 +176,90 @@ TEST_F(ShippedCatalogueTest, SortedAndPlaceholdersKept) {
             ++(match.captured() == QStringLiteral("%%") ? found.first : found.second);
         return found;
     };
-    const StringCatalog::Table tables[] = {StringCatalog::table(data, QStringLiteral("pt-BR")),
-                                           StringCatalog::table(data, QStringLiteral("es"))};
+    const QString languages[] = {QStringLiteral("pt-BR"), QStringLiteral("es")};
+    const StringCatalog::Plurals english = StringCatalog::plurals(data, QStringLiteral("en"));
+
+    const std::pair<StringCatalog::Table, StringCatalog::Plurals> columns[] = {
+        {StringCatalog::table(data, languages[0]), StringCatalog::plurals(data, languages[0])},
+        {StringCatalog::table(data, languages[1]), StringCatalog::plurals(data, languages[1])}};
 
     std::string previous;
     for (const auto& [key, entry] : root["strings"].items()) {
         EXPECT_LT(previous, key) << "keys must be in order: " << key;
         previous = key;
-        const QString english = QString::fromStdString(key);
-        for (const StringCatalog::Table& table : tables) {
-            ASSERT_TRUE(table.contains(english)) << "translation missing for " << key;
-            EXPECT_EQ(counts(table.value(english)), counts(english)) << key;
+        const QString text = QString::fromStdString(key);
+        for (std::size_t column = 0; column < 2; ++column) {
+            const QString& language = languages[column];
+            const auto& [table, plurals] = columns[column];
+            if (english.contains(text)) {
+                // A count text has both forms in every language, English too.
+                ASSERT_TRUE(plurals.contains(text))
+                    << language.toStdString() << " plural missing for " << key;
+                for (const QString& form : {plurals[text].one, plurals[text].other, english[text].one})
+                    EXPECT_EQ(counts(form), counts(text)) << key;
+                continue;
+            }
+            ASSERT_TRUE(table.contains(text)) << language.toStdString() << " translation missing for " << key;
+            EXPECT_EQ(counts(table.value(text)), counts(text)) << key;
         }
     }
+}
+
+// Every text that a count of one fills reads in the singular, in the three languages: where a value stands
+// before a word that reads as a plural ("%@ itens"), the text must be a count text whose form for one says
+// it otherwise. A text about several things only is still asked for its form for one, since a count is
+// rarely bound never to be 1.
+class CountOfOne {
+public:
+    // The texts a count of one can fill: each plain text, and the form for one of each count text.
+    static QStringList texts(const QByteArray& data, const QString& language) {
+        QStringList all;
+        const StringCatalog::Plurals plurals = StringCatalog::plurals(data, language);
+        for (const StringCatalog::PluralForms& forms : plurals)
+            all << forms.one;
+        if (language == QLatin1String("en")) {
+            const auto root = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+            for (const auto& [key, entry] : root["strings"].items())
+                if (!plurals.contains(QString::fromStdString(key))) all << QString::fromStdString(key);
+        } else {
+            all << StringCatalog::table(data, language).values();
+        }
+        return all;
+    }
+
+    // The text as a count of one puts it where it reads as several, or none.
+    static std::optional<QString> pluralAfterOne(const QString& text) {
+        // Words that follow a value without counting it: verbs after a key's name, a size freed.
+        static const QStringList notCounts{"undoes", "dims", "brightens", "starts", "was", "liberados"};
+        static const QRegularExpression word(QStringLiteral("%(?:[0-9]+\\$)?@ ([\\p{L}]{3,})\\b"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        for (const auto& match : word.globalMatch(text)) {
+            const QString after = match.captured(1);
+            if (after.endsWith(u's') && !notCounts.contains(after))
+                return QString(text).replace(match.capturedStart(),
+                                             match.capturedEnd(1) - match.capturedStart(),
+                                             QStringLiteral("1 ") + after);
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(ShippedCatalogueTest, ACountOfOneReadsInTheSingular) {
+    // The check itself: what it must catch, and what it must leave alone.
+    EXPECT_EQ(CountOfOne::pluralAfterOne(QStringLiteral("%@ itens no histórico")),
+              QStringLiteral("1 itens no histórico"));
+    EXPECT_TRUE(CountOfOne::pluralAfterOne(QStringLiteral("hace %@ días")));
+    EXPECT_TRUE(CountOfOne::pluralAfterOne(QStringLiteral("“%@”: %2$@ windows placed")));
+    for (const char* text : {"%@ item no histórico", "%@ GB free of %@", "%@ s ago",
+                             "%@ dims and %@ brightens", "%@ min", "Keeps your computer awake."})
+        EXPECT_FALSE(CountOfOne::pluralAfterOne(QString::fromUtf8(text))) << text;
+
+    const QByteArray data = bytes();
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("pt-BR")})
+        for (const QString& text : CountOfOne::texts(data, language))
+            if (const auto shown = CountOfOne::pluralAfterOne(text))
+                ADD_FAILURE() << language.toStdString() << " reads “" << shown->toStdString()
+                              << "” for a count of one";
 }
 
 // On Linux no text names the other platform or shows its key signs: every key of the catalogue, each of

@@ -42,12 +42,18 @@ TEST(UpdateCheckTextTest, LastCheckLineInEachLanguage) {
 }
 
 TEST(UpdaterControllerTest, AppcastNewestReleaseAndVersionOrder) {
-    const auto newest = UpdaterController::newestIn(kAppcast);
-    ASSERT_TRUE(newest.has_value());
-    EXPECT_EQ(newest->version, QStringLiteral("1.4.0"));
-    EXPECT_EQ(newest->releaseNotes, QStringLiteral("https://example.invalid/1.4"));
-    EXPECT_FALSE(UpdaterController::newestIn("<rss><channel></channel></rss>").has_value());
-    EXPECT_FALSE(UpdaterController::newestIn("<rss><item>").has_value());
+    const auto appcast = UpdaterController::readAppcast(kAppcast);
+    ASSERT_TRUE(appcast.has_value());
+    ASSERT_TRUE(appcast->newest.has_value());
+    EXPECT_EQ(appcast->newest->version, QStringLiteral("1.4.0"));
+    EXPECT_EQ(appcast->newest->releaseNotes, QStringLiteral("https://example.invalid/1.4"));
+    const auto empty = UpdaterController::readAppcast("<rss><channel></channel></rss>");
+    ASSERT_TRUE(empty.has_value()) << "an appcast listing nothing is still an appcast";
+    EXPECT_FALSE(empty->newest.has_value());
+    // What is no appcast at all.
+    for (const char* feed : {"", "this is not a feed", "<rss><item>", "<html><body>503</body></html>",
+                             "<?xml version=\"1.0\"?>"})
+        EXPECT_FALSE(UpdaterController::readAppcast(feed).has_value()) << feed;
     EXPECT_TRUE(UpdaterController::isNewer("0.10", "0.6"));
     EXPECT_FALSE(UpdaterController::isNewer("0.6", "0.6"));
 }
@@ -88,9 +94,18 @@ TEST_F(UpdaterControllerFixture, ANewerReleaseWaitsAndAnOlderOneClearsIt) {
     current.checkNow();
     EXPECT_FALSE(current.availableVersion().has_value());
 
-    updates.feed.reset(); // an unreadable feed keeps what was known
-    updater.checkNow();
-    EXPECT_EQ(updater.availableVersion(), QStringLiteral("1.4.0"));
+    // A feed that cannot be read, or read as an appcast, keeps what was known and stores no check.
+    const auto checked = updater.lastCheck();
+    clock.advance(std::chrono::hours(1));
+    for (const std::optional<QByteArray>& unknown :
+         {std::optional<QByteArray>(), std::optional<QByteArray>("this is not a feed")}) {
+        updates.feed = unknown;
+        updater.checkNow();
+        EXPECT_EQ(updater.availableVersion(), QStringLiteral("1.4.0"));
+        EXPECT_EQ(updater.releaseNotes(), QStringLiteral("https://example.invalid/1.4"));
+        EXPECT_EQ(updater.lastCheck(), checked);
+    }
+    EXPECT_EQ(changed.count(), 1);
 }
 
 // Each check says how it ended, so the one who asked can say that nothing newer was found.
@@ -107,6 +122,8 @@ TEST_F(UpdaterControllerFixture, EveryCheckReportsItsOutcome) {
         {QStringLiteral("2.0"), kAppcast, Outcome::upToDate},
         {QStringLiteral("1.0"), QByteArray("<rss><channel></channel></rss>"), Outcome::upToDate},
         {QStringLiteral("1.0"), std::nullopt, Outcome::failed},
+        {QStringLiteral("1.0"), QByteArray("this is not a feed"), Outcome::failed},
+        {QStringLiteral("1.0"), QByteArray(), Outcome::failed},
     };
     for (const Case& c : cases) {
         UpdaterController updater(updates, clock, scheduler, defaults, QStringLiteral("/feed.xml"),

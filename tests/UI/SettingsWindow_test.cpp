@@ -160,6 +160,34 @@ TEST_F(WindowFixture, SidebarNeitherScrollsSidewaysNorTintsTheSelectedTile) {
     controller.window().close();
 }
 
+// The introduction hangs always on top from the screen's top edge: a window opening under it opens below.
+TEST(SettingsWindowPlacement, OpensCentredOrBelowWhatCoversItsTop) {
+    const QSize size(SettingsWindowController::width, SettingsWindowController::height);
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect welcome(770, 0, 380, 245);
+    struct Case {
+        const char* what;
+        QRect available;
+        std::optional<QRect> covered;
+        QPoint topLeft;
+    };
+    for (const Case& c : {
+             Case{"nothing covers it: centred", screen, std::nullopt, {520, 230}},
+             Case{"the introduction over its top edge: below it", screen, welcome, {520, 245 + 8 + 30}},
+             Case{"a window elsewhere: centred", screen, QRect(0, 900, 300, 100), {520, 230}},
+             Case{"no room below: as low as the screen lets it",
+                  QRect(0, 0, 1366, 768),
+                  welcome,
+                  {243, 768 - 620}},
+             Case{
+                 "a second screen's area", QRect(1920, 0, 1920, 1080), QRect(2690, 0, 380, 245), {2440, 283}},
+         }) {
+        const QRect frame = SettingsWindowController::placement(size, c.available, c.covered, 30);
+        EXPECT_EQ(frame.topLeft(), c.topLeft) << c.what;
+        EXPECT_EQ(frame.size(), size) << c.what;
+    }
+}
+
 TEST(Snapshots, RequestParsingFollowsTheCommandLine) {
     using R = Snapshots::Run;
     const auto request = [](QStringList arguments) { return Snapshots::request(arguments); };

@@ -233,12 +233,14 @@ TEST_F(WhatsNewWindowTest, AFixesOnlyVersionOpensFromTheMenuButNotAfterTheUpdate
     EXPECT_EQ(controller->content()->countText(), q("1 fix in this version."));
 }
 
-TEST_F(WhatsNewWindowTest, AnUpdateToAVersionTheLogLacksShowsNothingWhileTheMenuShowsTheTopmost) {
+TEST_F(WhatsNewWindowTest, AVersionTheLogLacksShowsTheTopmostSectionAfterAnUpdateAndFromTheMenu) {
     folder.write("CHANGELOG.en", "## 0.9 — 2025-11-01\n- notch news\n");
     open("1.0");
-    EXPECT_FALSE(controller->showAfterUpdate()) << "an older version's notes are never announced as new";
-    ASSERT_TRUE(controller->showCurrent(true));
+    ASSERT_TRUE(controller->showAfterUpdate());
     EXPECT_EQ(controller->content()->subtitle(), q("Version 0.9 · 1 November 2025")) << "the cover names it";
+    controller->window().close();
+    ASSERT_TRUE(controller->showCurrent(true));
+    EXPECT_EQ(controller->content()->subtitle(), q("Version 0.9 · 1 November 2025"));
 }
 
 TEST_F(WhatsNewWindowTest, EveryShowingStartsOnTheCoverAndClosingDropsTheContent) {

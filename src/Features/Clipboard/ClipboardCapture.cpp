@@ -165,11 +165,13 @@ void ClipboardFeature::paste(const ClipItem& item) {
         pasteboard_.writeFiles(*files);
     lastChangeCount_ = pasteboard_.changeCount();
 
-    // Moved to the top of its group with the date of now; a cut text stays marked cut, as it still is.
+    // Moved to the top of its group with the date of now; what was pasted is what the entry holds, so it
+    // no longer counts as cut.
     auto items = items_;
     std::erase(items, item);
     ClipItem moved = item;
     moved.date = context_.platform.clock->now();
+    moved.truncated = false;
     const auto at = moved.pinned ? items.begin()
                                  : std::find_if(items.begin(), items.end(),
                                                 [](const ClipItem& entry) { return !entry.pinned; });

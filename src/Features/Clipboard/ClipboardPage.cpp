@@ -12,7 +12,9 @@
 #include "KuvoKit/ShortcutRow.h"
 #include "KuvoKit/SymbolView.h"
 #include "KuvoKit/Symbols.h"
+#include "Support/CountText.h"
 #include "Support/FilePicker.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QFile>
@@ -176,8 +178,9 @@ QWidget* ClipboardPage::options() {
     auto* clear = new KuvoButtonStyle(T("Clear history"), KuvoControlSize::small);
     clear->setObjectName(QStringLiteral("kuvo.clipboard.clear"));
     connect(clear, &QAbstractButton::clicked, this, [this] { feature_.clear(); });
-    section->addRow(
-        new SettingRow(T("%@ items in the history", qint64(feature_.items().size())), std::nullopt, clear));
+    section->addRow(new SettingRow(
+        Tn(qint64(feature_.items().size()), "%@ items in the history", qint64(feature_.items().size())),
+        std::nullopt, clear));
     return section;
 }
 
@@ -253,7 +256,7 @@ QWidget* ClipboardPage::panelKeys() {
     section->addRow(new ShortcutRow(QStringLiteral("↩"), T("pastes it where you were typing")));
     section->addRow(
         new ShortcutRow(QStringLiteral("Alt+P"), T("pins the item (always on top and saved to disk)")));
-    section->addRow(new ShortcutRow(QStringLiteral("Alt+Backspace"), T("deletes the selected item")));
+    section->addRow(new ShortcutRow(shortcutText({51, Shortcut::option}), T("deletes the selected item")));
     return section;
 }
 

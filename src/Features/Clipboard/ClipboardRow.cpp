@@ -4,6 +4,7 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
+#include "Support/CountText.h"
 #include "Support/Text.h"
 
 #include <QFileIconProvider>
@@ -51,8 +52,7 @@ QString ClipboardRow::timeAgo(ClipItem::Time date, ClipItem::Time now) {
     if (s < 60) return T("%@ s ago", qint64(s));
     if (s < 3600) return T("%@ min ago", qint64(s / 60));
     if (s < 86400) return T("%@ h ago", qint64(s / 3600));
-    if (s < 172800) return T("1 day ago");
-    return T("%@ days ago", qint64(s / 86400));
+    return Tn(s / 86400, "%@ days ago", qint64(s / 86400));
 }
 
 void ClipboardRow::paint(QPainter& p, const QRectF& rect, const QWidget& host, ClipItem::Time now) const {

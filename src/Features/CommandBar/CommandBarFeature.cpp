@@ -1,5 +1,6 @@
 #include "Features/CommandBar/CommandBarFeature.h"
 
+#include "Base/BoundedFile.h"
 #include "Core/FeatureContext.h"
 #include "Core/SettingsPageContext.h"
 #include "Features/Clipboard/ClipboardFeature.h"
@@ -73,8 +74,8 @@ void CommandBarFeature::toggle() {
     panel_->show(kuvoCommands());
     const int opening = ++opening_;
     const Applications& installed = *context_.platform.applications;
-    background_([&installed] { return applications(installed); },
-                [self = QPointer(this), opening](std::vector<ApplicationEntry> entries) {
+    background_([&installed] { return withPictures(applications(installed)); },
+                [self = QPointer(this), opening](std::vector<FoundApplication> entries) {
                     if (self) self->applicationsArrived(opening, entries);
                 });
 }
@@ -109,6 +110,27 @@ std::vector<ApplicationEntry> CommandBarFeature::applications(const Applications
     return result;
 }
 
+std::vector<CommandBarFeature::FoundApplication>
+CommandBarFeature::withPictures(std::vector<ApplicationEntry> entries) {
+    constexpr int side = 64;
+    std::vector<FoundApplication> found;
+    found.reserve(entries.size());
+    for (ApplicationEntry& entry : entries) {
+        QImage picture;
+        if (!entry.iconFile.isEmpty()) {
+            // An icon is a few kilobytes; the bound keeps an odd file from costing more.
+            const BoundedFile::Result file = BoundedFile::read(entry.iconFile.toStdString(), 1 << 20);
+            if (file.ok())
+                picture.loadFromData(reinterpret_cast<const uchar*>(file.bytes.data()),
+                                     static_cast<int>(file.bytes.size()));
+            if (!picture.isNull() && (picture.width() > side || picture.height() > side))
+                picture = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        found.push_back({std::move(entry), std::move(picture)});
+    }
+    return found;
+}
+
 Command CommandBarFeature::applicationCommand(const ApplicationEntry& entry) {
     QString fileName = entry.path.section(QLatin1Char('/'), -1);
     if (fileName.endsWith(QLatin1String(".desktop"))) fileName.chop(8);
@@ -125,14 +147,17 @@ Command CommandBarFeature::applicationCommand(const ApplicationEntry& entry) {
             }};
 }
 
-void CommandBarFeature::applicationsArrived(int opening, const std::vector<ApplicationEntry>& entries) {
+void CommandBarFeature::applicationsArrived(int opening, const std::vector<FoundApplication>& entries) {
     // Only the scan of the opening still on screen counts.
     if (opening != opening_ || !panel_->shown() || entries.empty()) return;
     std::vector<Command> commands;
     commands.reserve(entries.size());
-    for (const ApplicationEntry& entry : entries)
-        commands.push_back(applicationCommand(entry));
-    panel_->append(std::move(commands));
+    QHash<QString, CommandBarPanelController::AppIcon> icons;
+    for (const FoundApplication& found : entries) {
+        commands.push_back(applicationCommand(found.entry));
+        icons.insert(commands.back().id, {found.entry.iconName, found.picture});
+    }
+    panel_->append(std::move(commands), std::move(icons));
 }
 
 void CommandBarFeature::run(const Command& command) {

@@ -5,6 +5,7 @@
 #include "Platform/Scheduler.h"
 #include "Support/ShortcutBinding.h"
 
+#include <QImage>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
@@ -25,8 +26,14 @@ class ShortcutStore;
 class CommandBarFeature : public BaseFeature {
     Q_OBJECT
 public:
-    using Scan = std::function<std::vector<ApplicationEntry>()>;
-    using ScanDone = std::function<void(std::vector<ApplicationEntry>)>;
+    // An installed application to offer, with the picture of its icon file where it has one outside the
+    // icon theme (read with the scan, off the main thread).
+    struct FoundApplication {
+        ApplicationEntry entry;
+        QImage picture;
+    };
+    using Scan = std::function<std::vector<FoundApplication>()>;
+    using ScanDone = std::function<void(std::vector<FoundApplication>)>;
     // Runs `scan` off the main thread and hands its result to `done` on the main thread.
     using Background = std::function<void(Scan scan, ScanDone done)>;
 
@@ -49,6 +56,8 @@ public:
     std::vector<Command> kuvoCommands();
     // The installed applications to offer: the file manager first, then each display name once.
     static std::vector<ApplicationEntry> applications(const Applications& installed);
+    // The same with their icon files' pictures.
+    static std::vector<FoundApplication> withPictures(std::vector<ApplicationEntry> entries);
 
     CommandBarPanelController& panel() const { return *panel_; }
     KeepAwakeFeature& keepAwake() const { return keepAwake_; }
@@ -60,7 +69,7 @@ public:
 
 private:
     Command applicationCommand(const ApplicationEntry& entry);
-    void applicationsArrived(int opening, const std::vector<ApplicationEntry>& entries);
+    void applicationsArrived(int opening, const std::vector<FoundApplication>& found);
     void run(const Command& command);
     void whenFocusIsBack(std::function<void()> action);
     void runPendingAction();

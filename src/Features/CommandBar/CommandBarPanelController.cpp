@@ -8,11 +8,13 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSet>
-#include <QTextBoundaryFinder>
+#include <QSignalBlocker>
 
 namespace kuvo {
 
@@ -53,7 +55,13 @@ void CommandBarPanelController::show(std::vector<Command> commands) {
         allTexts_.emplace_back(commandPanelMatchName(command));
     marked_.clear();
     query_.clear();
+    icons_.clear();
+    appIcons_.clear();
     if (!panel_) makePanel();
+    {
+        const QSignalBlocker quiet(input_.data());
+        input_->clear();
+    }
     input_->discardComposition();
     topEdge_.reset();
     placeOnScreenUnderTheMouse();
@@ -73,7 +81,17 @@ void CommandBarPanelController::makePanel() {
     // Another window took the keyboard: it already has the focus, so nothing is given back.
     connect(panel_.get(), &KeyablePanel::resignedKey, this, [this] { hide(false); });
     input_ = new QueryInputView(panel_.get());
-    input_->onInsert = [this](const QString& text) { appendToQuery(text); };
+    input_->setMaxLength(queryLimit);
+    connect(input_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query_ = text;
+        applyFilter();
+    });
+    // Moving the cursor or the selection leaves the results alone; an edit has drawn it already.
+    const auto moved = [this] {
+        if (!host_ || host_->line() != queryLine()) render();
+    };
+    connect(input_, &QLineEdit::cursorPositionChanged, this, moved);
+    connect(input_, &QLineEdit::selectionChanged, this, moved);
     input_->onMarkedText = [this](const QString& text) {
         marked_ = text;
         render();
@@ -81,7 +99,8 @@ void CommandBarPanelController::makePanel() {
     input_->onKey = [this](QKeyEvent* event) { return handleKey(event); };
 }
 
-void CommandBarPanelController::append(std::vector<Command> commands) {
+void CommandBarPanelController::append(std::vector<Command> commands, QHash<QString, AppIcon> icons) {
+    appIcons_.insert(icons);
     QSet<QString> ids;
     for (const Command& command : all_)
         ids.insert(command.id);
@@ -117,7 +136,8 @@ void CommandBarPanelController::applyFilter() {
 void CommandBarPanelController::render() {
     if (!panel_ || !input_) return;
     auto* view = new CommandBarView(
-        query_, marked_, results_, selection_, [this](int index) { commit(index); }, panel_.get());
+        queryLine(), results_, selection_, [this](int index) { commit(index); },
+        [this](const Command& command) { return iconOf(command); }, panel_.get());
     view->setGeometry(panel_->rect());
     if (host_) host_->deleteLater();
     host_ = view;
@@ -150,23 +170,32 @@ void CommandBarPanelController::resize() {
     panel_->setGeometry(centreX_ - CommandBarView::width / 2, *topEdge_, CommandBarView::width, height);
 }
 
-void CommandBarPanelController::appendToQuery(const QString& text) {
-    const qsizetype room = queryLimit - query_.size();
+CommandBarView::QueryLine CommandBarPanelController::queryLine() const {
+    return {query_, marked_, input_->cursorPosition(), input_->selectionStart(), input_->selectionLength()};
+}
+
+QImage CommandBarPanelController::iconOf(const Command& command) {
+    const auto wanted = appIcons_.constFind(command.id);
+    if (wanted == appIcons_.constEnd()) return {};
+    if (const auto found = icons_.constFind(command.id); found != icons_.constEnd()) return *found;
+    // The icon theme first; then the application's own picture.
+    QImage image;
+    if (!wanted->name.isEmpty() && !QFileInfo(wanted->name).isAbsolute())
+        if (const QIcon themed = QIcon::fromTheme(wanted->name); !themed.isNull())
+            image = themed.pixmap(64, 64).toImage();
+    if (image.isNull()) image = wanted->picture;
+    icons_.insert(command.id, image);
+    return image;
+}
+
+void CommandBarPanelController::insertIntoQuery(const QString& text) {
+    // What is selected makes way for the text.
+    const qsizetype room = queryLimit - (query_.size() - input_->selectedText().size());
     if (room <= 0 || text.isEmpty()) return;
     QString piece = text.left(room);
     // Never split a surrogate pair at the cap.
     if (!piece.isEmpty() && piece.back().isHighSurrogate()) piece.chop(1);
-    query_ += piece;
-    applyFilter();
-}
-
-void CommandBarPanelController::removeLastCharacter() {
-    if (query_.isEmpty()) return;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, query_);
-    finder.toEnd();
-    const qsizetype previous = finder.toPreviousBoundary();
-    query_.truncate(previous < 0 ? query_.size() - 1 : previous);
-    applyFilter();
+    input_->insert(piece);
 }
 
 bool CommandBarPanelController::handleKey(QKeyEvent* event) {
@@ -177,8 +206,12 @@ bool CommandBarPanelController::handleKey(QKeyEvent* event) {
         if (!event->isAutoRepeat()) commit(selection_);
         return true;
     case Qt::Key_Backspace:
-        // During a composition the input method edits it.
-        if (marked_.isEmpty()) removeLastCharacter();
+    case Qt::Key_Delete:
+        // During a composition the input method edits it; otherwise the field does.
+        return !marked_.isEmpty();
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // The panel has nothing else to move the focus to.
         return true;
     case Qt::Key_Escape:
         hide(true);
@@ -199,11 +232,14 @@ bool CommandBarPanelController::handleKey(QKeyEvent* event) {
         break;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // Ctrl plays the part of the other platform's Command key here; Super combinations are the desktop's.
-    if (modifiers & Qt::ControlModifier) {
-        if (event->key() == Qt::Key_V) paste();
+    // A paste waits on the clipboard's owner, so it is read here without holding up the panel; the
+    // field's own paste would wait for the answer.
+    if (event->matches(QKeySequence::Paste) ||
+        ((modifiers & Qt::ControlModifier) && event->key() == Qt::Key_V)) {
+        paste();
         return true;
     }
+    // Super combinations are the desktop's; every other key edits the query as in any line edit.
     return (modifiers & Qt::MetaModifier) != 0;
 }
 
@@ -212,7 +248,7 @@ void CommandBarPanelController::paste() {
     pasteboard_.readText([self = QPointer(this), opening = opening_](const std::optional<QString>& text) {
         if (!self || !self->shown_ || self->opening_ != opening || !text) return;
         const QString trimmed = text->trimmed();
-        if (!trimmed.isEmpty()) self->appendToQuery(trimmed);
+        if (!trimmed.isEmpty()) self->insertIntoQuery(trimmed);
     });
 }
 

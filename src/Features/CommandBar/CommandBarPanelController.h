@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Core/Command.h"
+#include "Features/CommandBar/CommandBarView.h"
 #include "Features/CommandBar/CommandMatcher.h"
 #include "Platform/Windows.h"
 
+#include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -16,7 +19,6 @@ class QKeyEvent;
 
 namespace kuvo {
 
-class CommandBarView;
 class Displays;
 class FloatingPanels;
 class Pasteboard;
@@ -44,8 +46,15 @@ public:
     void show(std::vector<Command> commands);
     void hide(bool returningFocus);
     bool shown() const { return shown_; }
-    // Appends to what this opening offers (never an id already there) and filters again.
-    void append(std::vector<Command> commands);
+    // An application's icon: its name in the icon theme, and the picture of its own file where it has one
+    // outside the theme (read off the main thread).
+    struct AppIcon {
+        QString name;
+        QImage picture;
+    };
+    // Appends to what this opening offers (never an id already there) and filters again; `icons` by
+    // command id, for the rows that show one rather than their symbol.
+    void append(std::vector<Command> commands, QHash<QString, AppIcon> icons = {});
 
     const std::vector<Command>& all() const { return all_; }
     const std::vector<Command>& results() const { return results_; }
@@ -66,9 +75,11 @@ private:
     void render();
     void resize();
     void placeOnScreenUnderTheMouse();
-    void appendToQuery(const QString& text);
+    void insertIntoQuery(const QString& text);
+    CommandBarView::QueryLine queryLine() const;
+    // A row's picture: the theme's icon, else the application's own, else none (the symbol shows).
+    QImage iconOf(const Command& command);
     void paste();
-    void removeLastCharacter();
     QRect screenArea(QPoint point) const;
 
     Windows& windows_;
@@ -83,6 +94,8 @@ private:
     std::vector<Command> all_;
     std::vector<CommandMatcher::Text> allTexts_; // folded once per opening, beside `all_`
     QString marked_;
+    QHash<QString, AppIcon> appIcons_; // by command id, for this opening
+    QHash<QString, QImage> icons_;     // resolved, by command id
     std::unique_ptr<KeyablePanel> panel_;
     QPointer<CommandBarView> host_;
     QPointer<QueryInputView> input_;

@@ -1,6 +1,5 @@
 #include "Features/CommandBar/CommandBarView.h"
 
-#include "KuvoKit/Brand.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
@@ -26,17 +25,65 @@ QColor commandViewWhite(double opacity) {
 
 } // namespace
 
-CommandBarView::CommandBarView(QString query, QString marked, std::vector<Command> results, int selection,
-                               std::function<void(int)> onRun, QWidget* parent)
-    : QWidget(parent), query_(std::move(query)), marked_(std::move(marked)), results_(std::move(results)),
-      selection_(selection), onRun_(std::move(onRun)) {
+CommandBarView::CommandBarView(QueryLine line, std::vector<Command> results, int selection,
+                               std::function<void(int)> onRun, Icon icon, QWidget* parent)
+    : QWidget(parent), line_(std::move(line)), results_(std::move(results)), selection_(selection),
+      onRun_(std::move(onRun)), icon_(std::move(icon)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     const int count = static_cast<int>(results_.size());
     const int rowBottom = listPadding + (std::clamp(selection_, 0, std::max(count - 1, 0)) + 1) * rowHeight;
     const int full = count * rowHeight + 2 * listPadding;
-    const int shown = listHeight(count, query_.isEmpty() && marked_.isEmpty());
+    const int shown = listHeight(count, line_.query.isEmpty() && line_.marked.isEmpty());
     if (count > 0) scroll_ = std::clamp(rowBottom + listPadding - shown, 0, std::max(full - shown, 0));
+}
+
+void CommandBarView::paintQuery(QPainter& painter, int textX) const {
+    const QFont queryFont = kuvoFont(19);
+    painter.setFont(queryFont);
+    const QFontMetrics metrics(queryFont);
+    const int baseline = (queryLineHeight + metrics.ascent() - metrics.descent()) / 2;
+    const int textWidth = width - textX - 18;
+    if (line_.query.isEmpty() && line_.marked.isEmpty()) {
+        painter.setPen(KuvoTheme::textSecondary());
+        painter.drawText(textX, baseline,
+                         metrics.elidedText(T("Search a feature or an app…"), Qt::ElideRight, textWidth));
+        painter.fillRect(QRect(textX, baseline - metrics.ascent(), 1, metrics.height()), KuvoTheme::accent());
+        return;
+    }
+    const auto advance = [&](qsizetype from, qsizetype count) {
+        return metrics.horizontalAdvance(line_.query.mid(from, count));
+    };
+    const int cursorX = advance(0, line_.cursor);
+    // The cursor stays in sight: a long query scrolls to the left as the cursor goes past the end.
+    const int shift = std::max(0, cursorX + metrics.horizontalAdvance(line_.marked) - textWidth);
+    const int x = textX - shift;
+    const QRect line(textX, 0, textWidth + 2, queryLineHeight);
+    painter.save();
+    painter.setClipRect(line, Qt::IntersectClip);
+    if (line_.selectionLength > 0) {
+        QColor selected = KuvoTheme::accent();
+        selected.setAlphaF(0.45f);
+        painter.fillRect(QRect(x + advance(0, line_.selectionStart), baseline - metrics.ascent(),
+                               advance(line_.selectionStart, line_.selectionLength), metrics.height()),
+                         selected);
+    }
+    painter.setPen(KuvoTheme::textPrimary());
+    painter.drawText(x, baseline, line_.query.left(line_.cursor));
+    int at = x + cursorX;
+    if (!line_.marked.isEmpty()) {
+        // The composition stands at the cursor, underlined, and what follows makes room for it.
+        QFont underlined = queryFont;
+        underlined.setUnderline(true);
+        painter.setFont(underlined);
+        painter.drawText(at, baseline, line_.marked);
+        painter.setFont(queryFont);
+        at += metrics.horizontalAdvance(line_.marked);
+    } else if (line_.selectionLength == 0) {
+        painter.fillRect(QRect(at, baseline - metrics.ascent(), 1, metrics.height()), KuvoTheme::accent());
+    }
+    painter.drawText(at, baseline, line_.query.mid(line_.cursor));
+    painter.restore();
 }
 
 int CommandBarView::listHeight(int results, bool queryEmpty) {
@@ -84,31 +131,9 @@ void CommandBarView::paintEvent(QPaintEvent*) {
     const int left = 18;
     const QRectF glass(left, (queryLineHeight - 17) / 2.0, 17, 17);
     Symbols::paint(painter, glass, QStringLiteral("magnifyingglass"), KuvoTheme::textSecondary());
-    QFont queryFont = kuvoFont(19);
-    painter.setFont(queryFont);
-    const QFontMetrics metrics(queryFont);
-    const int textX = static_cast<int>(glass.right()) + 10;
-    const int baseline = (queryLineHeight + metrics.ascent() - metrics.descent()) / 2;
-    const int textWidth = width - textX - 18;
-    if (query_.isEmpty() && marked_.isEmpty()) {
-        painter.setPen(KuvoTheme::placeholder());
-        painter.drawText(textX, baseline,
-                         metrics.elidedText(T("Search a feature or an app…"), Qt::ElideRight, textWidth));
-    } else {
-        painter.setPen(KuvoTheme::textPrimary());
-        // The end of a long query stays in sight: that is where typing happens.
-        const QString shownQuery = metrics.elidedText(query_, Qt::ElideLeft, textWidth);
-        painter.drawText(textX, baseline, shownQuery);
-        if (!marked_.isEmpty()) {
-            QFont underlined = queryFont;
-            underlined.setUnderline(true);
-            painter.setFont(underlined);
-            painter.drawText(textX + metrics.horizontalAdvance(shownQuery), baseline, marked_);
-            painter.setFont(queryFont);
-        }
-    }
+    paintQuery(painter, static_cast<int>(glass.right()) + 10);
 
-    const bool hasList = !results_.empty() || !query_.isEmpty();
+    const bool hasList = !results_.empty() || !line_.query.isEmpty();
     if (hasList) {
         QColor divider = KuvoTheme::textSecondary();
         divider.setAlphaF(0.25f);
@@ -123,7 +148,7 @@ void CommandBarView::paintEvent(QPaintEvent*) {
             paintRow(painter, results_[static_cast<std::size_t>(i)], row, i == selection_);
         }
         painter.restore();
-    } else if (!query_.isEmpty()) {
+    } else if (!line_.query.isEmpty()) {
         QFont callout = kuvoFont(12);
         painter.setFont(callout);
         painter.setPen(KuvoTheme::textSecondary());
@@ -143,19 +168,25 @@ void CommandBarView::paintRow(QPainter& painter, const Command& command, const Q
     if (selected) {
         QPainterPath highlight;
         highlight.addRoundedRect(QRectF(inner), 8, 8);
-        painter.fillPath(highlight, Brand::accent());
+        // The deep blue: white small type on the brand's own blue reads at under 3:1.
+        painter.fillPath(highlight, KuvoTheme::accentDeep());
     }
     int x = inner.left() + 14;
-    const QRectF symbolBox(x + (22 - 15) / 2.0, inner.center().y() - 7.5, 15, 15);
-    Symbols::paint(painter, symbolBox, command.symbol,
-                   selected ? QColor(Qt::white) : KuvoTheme::textSecondary());
+    if (const QImage icon = icon_ ? icon_(command) : QImage(); !icon.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(x, inner.center().y() - 11, 22, 22), icon);
+    } else {
+        const QRectF symbolBox(x + (22 - 15) / 2.0, inner.center().y() - 7.5, 15, 15);
+        Symbols::paint(painter, symbolBox, command.symbol,
+                       selected ? QColor(Qt::white) : KuvoTheme::textSecondary());
+    }
     x += 22 + 11;
 
     int right = inner.right() - 14;
     if (selected) {
         QFont hintFont = kuvoFont(12, QFont::DemiBold);
         painter.setFont(hintFont);
-        painter.setPen(commandViewWhite(0.8));
+        painter.setPen(QColor(Qt::white));
         const QString hint = QStringLiteral("\u21B5");
         const int hintWidth = QFontMetrics(hintFont).horizontalAdvance(hint);
         painter.drawText(QRect(right - hintWidth, inner.top(), hintWidth, inner.height()), Qt::AlignVCenter,
@@ -174,7 +205,7 @@ void CommandBarView::paintRow(QPainter& painter, const Command& command, const Q
     painter.drawText(x, top + titleMetrics.ascent(),
                      titleMetrics.elidedText(command.title, Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont);
-    painter.setPen(selected ? commandViewWhite(0.75) : KuvoTheme::textSecondary());
+    painter.setPen(selected ? commandViewWhite(0.92) : KuvoTheme::textSecondary());
     painter.drawText(x, top + titleMetrics.height() + 1 + subtitleMetrics.ascent(),
                      subtitleMetrics.elidedText(command.subtitle, Qt::ElideRight, textWidth));
 }

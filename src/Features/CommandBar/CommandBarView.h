@@ -2,6 +2,7 @@
 
 #include "Core/Command.h"
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -23,13 +24,29 @@ public:
     static constexpr int visibleRows = 8;
     static constexpr int noMatchHeight = 44;
 
-    CommandBarView(QString query, QString marked, std::vector<Command> results, int selection,
-                   std::function<void(int)> onRun, QWidget* parent = nullptr);
+    // What the query line shows: the query, an input method's composition after it, the cursor and the
+    // selected part (positions in the query).
+    struct QueryLine {
+        QString query;
+        QString marked;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+
+        bool operator==(const QueryLine&) const = default;
+    };
+
+    // The picture a row shows for its command, or a null one for its symbol.
+    using Icon = std::function<QImage(const Command&)>;
+
+    CommandBarView(QueryLine line, std::vector<Command> results, int selection,
+                   std::function<void(int)> onRun, Icon icon = {}, QWidget* parent = nullptr);
 
     // The height of the list below the query line for a number of results.
     static int listHeight(int results, bool queryEmpty);
     // The list's scroll offset that shows the selected row with the least movement from the top.
     int scrollOffset() const { return scroll_; }
+    const QueryLine& line() const { return line_; }
     // The row at a point of this view, if any.
     std::optional<int> rowAt(QPoint point) const;
 
@@ -42,11 +59,13 @@ private:
     int viewport() const;
     void paintRow(QPainter& painter, const Command& command, const QRect& rect, bool selected) const;
 
-    QString query_;
-    QString marked_;
+    void paintQuery(QPainter& painter, int left) const;
+
+    QueryLine line_;
     std::vector<Command> results_;
     int selection_;
     std::function<void(int)> onRun_;
+    Icon icon_;
     int scroll_ = 0;
 };
 

@@ -5,9 +5,13 @@
 
 namespace kuvo {
 
-QueryInputView::QueryInputView(QWidget* parent) : QWidget(parent) {
+QueryInputView::QueryInputView(QWidget* parent) : QLineEdit(parent) {
     setAttribute(Qt::WA_InputMethodEnabled);
     setFocusPolicy(Qt::StrongFocus);
+    setFrame(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setDragEnabled(false);
+    // The panel draws the query; this field only edits it.
     resize(0, 0);
 }
 
@@ -21,21 +25,9 @@ void QueryInputView::setMarked(const QString& text) {
 }
 
 QVariant QueryInputView::inputMethodQuery(Qt::InputMethodQuery query) const {
-    switch (query) {
     // Just under the query line, where the candidate list belongs.
-    case Qt::ImCursorRectangle:
-        return QRect(mapFromParent(QPoint(60, 62)), QSize(1, 1));
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImSurroundingText:
-    case Qt::ImCurrentSelection:
-        return QString();
-    case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return 0;
-    default:
-        return QWidget::inputMethodQuery(query);
-    }
+    if (query == Qt::ImCursorRectangle) return QRect(mapFromParent(QPoint(60, 62)), QSize(1, 1));
+    return QLineEdit::inputMethodQuery(query);
 }
 
 void QueryInputView::inputMethodEvent(QInputMethodEvent* event) {
@@ -43,20 +35,15 @@ void QueryInputView::inputMethodEvent(QInputMethodEvent* event) {
     if (!commit.isEmpty() || event->preeditString().isEmpty()) {
         if (!marked_.isEmpty()) setMarked({});
     }
-    if (!commit.isEmpty() && onInsert) onInsert(commit);
+    if (!commit.isEmpty()) insert(commit);
     if (!event->preeditString().isEmpty()) setMarked(event->preeditString());
     event->accept();
 }
 
 void QueryInputView::keyPressEvent(QKeyEvent* event) {
+    if (!(onKey && onKey(event))) QLineEdit::keyPressEvent(event);
+    // No key travels on to the panel or the application's shortcuts.
     event->accept();
-    if (onKey && onKey(event)) return;
-    // What is left is typing: printable text only, no editing keys.
-    const QString text = event->text();
-    if (text.isEmpty()) return;
-    for (const QChar c : text)
-        if (!c.isPrint()) return;
-    if (onInsert) onInsert(text);
 }
 
 } // namespace kuvo

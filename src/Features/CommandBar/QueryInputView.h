@@ -1,20 +1,19 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 namespace kuvo {
 
-// The command bar's invisible text input: it holds the keyboard focus, hands each key to the panel first
-// and turns what the panel leaves into typed text. An input method's composition arrives as marked text and
-// its commit as inserted text.
-class QueryInputView : public QWidget {
+// The command bar's search field: a line edit that holds the keyboard focus and edits the query as any
+// line edit does (selection, cursor keys, word deletion, undo), while the panel draws it. Each key goes to
+// the panel first. An input method's composition arrives as marked text and its commit is inserted.
+class QueryInputView : public QLineEdit {
     Q_OBJECT
 public:
     explicit QueryInputView(QWidget* parent = nullptr);
 
-    std::function<void(const QString&)> onInsert;
     std::function<void(const QString&)> onMarkedText;
     // The panel's key rules; true when the key was handled there.
     std::function<bool(QKeyEvent*)> onKey;

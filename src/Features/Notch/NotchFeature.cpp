@@ -224,9 +224,8 @@ void NotchFeature::rebuild(int attempt) {
                 NotchWindowController* target = activeController();
                 if (!target && !controllers_.empty()) target = controllers_.front().get();
                 if (target)
-                    target->presentPeek(PeekInfo{QStringLiteral("music.note"), track.title, track.artist,
-                                                 std::nullopt, std::nullopt, PilwickMood::music, false},
-                                        3.2);
+                    target->presentPeek(NotchWindowController::trackPeek(track),
+                                        NotchWindowController::trackNoticeSeconds);
             };
         // A panel made while a menu is open stays away until it closes.
         if (menuOpen_) controller->setHiddenForMenu(true);

@@ -554,9 +554,9 @@ QWidget* NotchPage::headphones() {
                            "they connect and reads their battery from the system."));
     NotchSettings& settings = feature_.settings();
     section->addRow(
-        notchPageSwitch(settings, NotchSwitch::headphonesCard, T("Animation when headphones connect"),
-                        T("The notch expands for a moment with the model and each piece's battery, "
-                          "and folds away by itself.")));
+        notchPageSwitch(settings, NotchSwitch::headphonesCard, T("Animation when AirPods or Beats connect"),
+                        T("The notch expands for a moment with the model and its battery level, and folds "
+                          "away by itself.")));
     if (feature_.canCloseSystemBanner())
         section->addRow(
             notchPageSwitch(settings, NotchSwitch::hideSystemBanner, T("Hide the desktop's notice"),
@@ -575,9 +575,9 @@ QWidget* NotchPage::other() {
     section->addRow(notchPageSwitch(settings, NotchSwitch::hideInFullscreen, T("Hide in full-screen apps"),
                                     T("Video, games, presentations… the notch stays out of the way.")));
     section->addRow(notchPageSwitch(settings, NotchSwitch::showWithoutNotch,
-                                    T("Show on screens without a notch too"),
-                                    T("On displays without a notch, a small black island appears at the top "
-                                      "centre.")));
+                                    T("Show the island on the chosen screens"),
+                                    T("No screen has a notch here: a small black island at the top centre "
+                                      "stands in for it. Off, the notch does not show.")));
     section->addRow(
         notchPageSwitch(settings, NotchSwitch::allDisplays, T("On every display"),
                         T("A notch on every connected display. Alerts show on the display where the "

@@ -90,7 +90,10 @@ NotchWindowController::NotchWindowController(NotchPanelServices& services, const
     model_->onExpandRequest = [this] { expandNow(); };
     model_->onCollapseRequest = [this] { collapseNow(); };
     media_.onTrackChange = [this](const NowPlayingInfo& track) {
-        if (onTrackChange) onTrackChange(track);
+        if (onTrackChange)
+            onTrackChange(track);
+        else
+            presentPeek(trackPeek(track), trackNoticeSeconds);
     };
     subscribe();
     // The active window standing in for the front application: a new one, or its full-screen state.
@@ -390,6 +393,8 @@ void NotchWindowController::applyRestingState() {
         panel_->orderOut();
         if (!hiddenForFullscreen_ && !hiddenForMenu_) orderFront();
     }
+    // A notice that ended while the status menu is open leaves an idle panel: away until it closes.
+    if (hiddenForMenu_ && isIdle()) panel_->orderOut();
     lowerWhenIdle();
 }
 
@@ -440,7 +445,8 @@ void NotchWindowController::presentPeek(const PeekInfo& info, double duration) {
     // A narrower notice must not be clipped while the shape morphs down to it.
     if (replacing) frame = frame.united(panel_->frame());
     panel_->setFrame(frame);
-    orderFront();
+    // A notice shows over the status menu too; the model takes it only on the next turn.
+    panel_->orderFront();
     // The model changes once the panel has its new frame.
     peekShowWork_ = services_.scheduler.after(0ms, [this, info, width, replacing] {
         peekShowWork_.reset();
@@ -456,7 +462,7 @@ void NotchWindowController::showPeekNow(const PeekInfo& info, double width, bool
     if (!panel_->frame().contains(frame)) {
         setBlack(true);
         panel_->setFrame(frame);
-        orderFront();
+        panel_->orderFront();
     }
     panel_->view().animate(replacing ? KuvoMotion::morph : KuvoMotion::peekIn, [&] {
         model_->setPeek(info);
@@ -470,6 +476,11 @@ void NotchWindowController::showPeekNow(const PeekInfo& info, double width, bool
     } else if (NotchSettings::read(services_.defaults, NotchSwitch::elastic) && !KuvoMotion::reduceMotion()) {
         model_->setJelly(model_->jelly() + 1);
     }
+}
+
+PeekInfo NotchWindowController::trackPeek(const NowPlayingInfo& track) {
+    return PeekInfo{QStringLiteral("music.note"), track.title, track.artist, std::nullopt, std::nullopt,
+                    PilwickMood::music,           false};
 }
 
 void NotchWindowController::hidePeek() {

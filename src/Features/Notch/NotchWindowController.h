@@ -80,6 +80,9 @@ public:
     static constexpr std::chrono::milliseconds chargerDelay{1000};
     static constexpr double calendarReminderSeconds = 6;
     static constexpr double chargerNoticeSeconds = 3.2;
+    static constexpr double trackNoticeSeconds = 3.2;
+    // The notice of a new track.
+    static PeekInfo trackPeek(const NowPlayingInfo& track);
     // Whether a source that asks first may show a notice now.
     bool canPresentPeek() const;
     void presentPeek(const PeekInfo& info, double duration);
@@ -123,6 +126,7 @@ public:
     bool sneakPeekEnabled = true;
     bool chargerPeekEnabled = true;
     bool hideSystemBanner = true;
+    // Where this panel's track changes go; without it, the panel shows them itself.
     std::function<void(const NowPlayingInfo&)> onTrackChange;
     std::function<void()> onExpand;
     std::function<void(const NotchTabOrder&)> onReorder;

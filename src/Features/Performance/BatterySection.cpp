@@ -5,6 +5,7 @@
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/SettingRow.h"
+#include "Support/CountText.h"
 #include "Support/Localization.h"
 #include "Support/Text.h"
 
@@ -57,9 +58,9 @@ QString BatterySection::capacityDetail(const BatteryReport& report,
     if (report.currentCapacity && report.designCapacity)
         parts << T("%@ of %@ mAh when new", *report.currentCapacity, *report.designCapacity);
     if (report.cycleCount) {
-        parts << (report.designCycleCount
-                      ? T("%@ of %@ rated cycles", *report.cycleCount, *report.designCycleCount)
-                      : T("%@ cycles", *report.cycleCount));
+        parts << (report.designCycleCount ? Tn(*report.designCycleCount, "%@ of %@ rated cycles",
+                                               *report.cycleCount, *report.designCycleCount)
+                                          : Tn(*report.cycleCount, "%@ cycles", *report.cycleCount));
     }
     return parts.join(QStringLiteral(" · "));
 }

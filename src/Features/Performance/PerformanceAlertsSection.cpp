@@ -66,9 +66,11 @@ PerformanceAlertsSection::PerformanceAlertsSection(AlertsMonitor& alerts, Notifi
                                              [&alerts, notifier] { permissionAction(alerts, notifier); }));
     addRow(alertsToggle(alerts, T("The CPU has been maxed out"), cpuSubtitle(settings.cpuThreshold),
                         &AlertSettings::cpuEnabled, "cpu"));
-    addRow(alertsToggle(alerts, T("Memory pressure critical"),
-                        T("When your computer starts compressing memory to fit everything."),
-                        &AlertSettings::memoryEnabled, "memory"));
+    addRow(alertsToggle(
+        alerts, T("Memory pressure critical"),
+        T("When almost all memory is in use (over 95% by the kernel's count) or over a quarter of it "
+          "is kept compressed in zswap."),
+        &AlertSettings::memoryEnabled, "memory"));
     addRow(alertsToggle(alerts, T("Running low on disk"), diskSubtitle(settings.diskFreeGB),
                         &AlertSettings::diskEnabled, "disk"));
     addRow(alertsToggle(alerts, T("Your computer is heating up"),

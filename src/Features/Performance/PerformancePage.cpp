@@ -22,6 +22,7 @@
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/SettingsIcon.h"
+#include "Support/CountText.h"
 #include "Support/Defaults.h"
 #include "Support/Text.h"
 
@@ -345,9 +346,12 @@ void PerformancePage::refreshFigures() {
         thermal += QStringLiteral("  ·  ") + T("battery %@ °C", degrees(*stats.batteryTemperature()));
     thermal_->setText(thermal);
     sensorsNote_->setVisible(!stats.sensors().empty());
-    sensorsNote_->setText(T("%@ sensors in all; the average covers the processor's. Their names are the ones "
-                            "the chip drivers give, and not every processor reports its cores apart.",
-                            int(stats.sensors().size())));
+    const auto sensorCount = qint64(stats.sensors().size());
+    sensorsNote_->setText(
+        Tn(sensorCount,
+           "%@ sensors in all; the average covers the processor's. Their names are the ones "
+           "the chip drivers give, and not every processor reports its cores apart.",
+           sensorCount));
     rebuildSensors();
 
     disk_->setData({T("Disk"), stats.diskRead(), stats.diskWrite(), std::nullopt, PerformanceColors::blue(),
@@ -374,9 +378,10 @@ void PerformancePage::rebuildSensors() {
     if (!sensorsOpen_ && sensors_->content && sensorsShown_ == sensors.size()) return;
     sensorsShown_ = sensors.size();
     auto* section = new KuvoSection;
-    auto* toggle = new KuvoButtonStyle((sensorsOpen_ ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
-                                           T("See all %@ sensors", int(sensors.size())),
-                                       KuvoControlSize::mini);
+    auto* toggle =
+        new KuvoButtonStyle((sensorsOpen_ ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
+                                Tn(qint64(sensors.size()), "See all %@ sensors", qint64(sensors.size())),
+                            KuvoControlSize::mini);
     toggle->setObjectName(QStringLiteral("kuvo.performance.sensors"));
     connect(toggle, &QAbstractButton::clicked, this, [this] {
         sensorsOpen_ = !sensorsOpen_;

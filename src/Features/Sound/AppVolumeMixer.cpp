@@ -149,7 +149,7 @@ void AppVolumeMixer::start() {
     running_ = true;
     if (!listener_)
         listener_ =
-            connect(&services_.routing, &AudioRouting::streamsChanged, this, &AppVolumeMixer::refreshApps);
+            connect(&services_.routing, &AudioRouting::streamsChanged, this, &AppVolumeMixer::applyChanges);
     refreshApps();
     rescheduleTimer();
 }
@@ -165,7 +165,7 @@ void AppVolumeMixer::stop() {
     queueEngine([](MixEngine& engine) { engine.stop(); });
     engineSignature_.clear();
     ++reads_;
-    reading_ = readAgain_ = forceEngine_ = false;
+    reading_ = readAgain_ = forceEngine_ = listed_ = false;
 }
 
 void AppVolumeMixer::watchersChanged(int count) {
@@ -221,10 +221,34 @@ void AppVolumeMixer::readRows(bool forceEngine) {
                                       if (ask != reads_ || sampleMode_)
                                           return; // stopped since it was asked for
                                       reading_ = false;
-                                      showRows(streams);
+                                      streams_ = std::move(streams);
+                                      listed_ = true;
+                                      showRows(streams_);
                                       syncEngine(force);
                                       if (std::exchange(readAgain_, false)) readRows(false);
                                   });
+}
+
+void AppVolumeMixer::applyChanges(const AudioRouting::StreamChanges& changes) {
+    if (sampleMode_ || !running_) return;
+    if (changes.whole) {
+        streams_ = changes.changed;
+        listed_ = true;
+    } else {
+        // Changes to a listing not yet read would show some programs only; the listing brings them all.
+        if (!listed_) return;
+        std::erase_if(streams_, [&changes](const AudioRouting::Stream& stream) {
+            return std::ranges::find(changes.removed, stream.id) != changes.removed.end();
+        });
+        for (const AudioRouting::Stream& stream : changes.changed)
+            if (const auto it = std::ranges::find(streams_, stream.id, &AudioRouting::Stream::id);
+                it != streams_.end())
+                *it = stream;
+            else
+                streams_.push_back(stream);
+    }
+    showRows(streams_);
+    syncEngine(false);
 }
 
 void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) {

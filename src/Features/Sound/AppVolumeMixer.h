@@ -23,7 +23,8 @@ class AudioSystem;
 class Defaults;
 
 // The per-application volume and equalizer model behind every mixer view: lists the programs playing
-// through the sound server, keeps their volumes and the equalizers in the user's settings, and starts,
+// through the sound server (a full listing at start and on refreshes, the server's changes in between),
+// keeps their volumes and the equalizers in the user's settings, and starts,
 // restarts or only re-gains the mix engine as that changes. Main thread only; the engine's starts and
 // stops, which wait on the sound server, are handed to the routing's `runInOrder` and their outcome
 // comes back here.
@@ -111,6 +112,7 @@ private:
     void rescheduleTimer();
     void watchersChanged(int count);
     void readRows(bool forceEngine);
+    void applyChanges(const AudioRouting::StreamChanges& changes);
     void showRows(const std::vector<AudioRouting::Stream>& streams);
     bool publishRows(std::vector<AudioApp> rows);
     void forgetEndedProcesses();
@@ -133,6 +135,8 @@ private:
     WatchCount watchers_;
     int watching_ = 0;
     std::vector<AudioApp> apps_;
+    std::vector<AudioRouting::Stream> streams_; // the last listing with the changes since applied
+    bool listed_ = false;                       // `streams_` is from this run
     std::optional<QString> lastError_;
     std::map<QString, float> volumes_;
     std::vector<double> eqGains_ = std::vector<double>(bandCount, 0.0);

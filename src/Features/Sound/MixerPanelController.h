@@ -17,7 +17,8 @@ class SoundFeature;
 
 // The floating volume mixer at the top right of the primary screen. It takes the keyboard so Escape can
 // close it; clicking elsewhere leaves it up. While shown it holds one watch on the mixer and follows the
-// module's and the mixer's changes. The panel is made on the first show and kept.
+// module's and the mixer's changes. The panel and its view are made ahead of an opening, kept in step with
+// the mixer's rows while hidden, so an opening only shows them; every opening has a new view.
 class MixerPanelController : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
 
     void show();
     void hide();
+    // Makes the panel and the next opening's view now, off the shortcut's path.
+    void prepare();
     bool isVisible() const;
     KeyablePanel* panel() const { return panel_; }
     MixerView* view() const { return view_; }
@@ -49,6 +52,8 @@ protected:
 private:
     void update();
     void place();
+    // The panel, and a view for the next opening with its window, styles, layout and pixel buffer.
+    void makeReady();
 
     SoundFeature& sound_;
     Displays& displays_;
@@ -57,6 +62,7 @@ private:
     QPointer<MixerView> view_;
     WatchCount::Token watch_;
     QMetaObject::Connection soundChanged_, appsChanged_;
+    bool viewReady_ = false; // `view_` is the next opening's
     bool filtering_ = false;
 };
 

@@ -80,12 +80,9 @@ void OutputPriority::devicesChanged(const std::vector<AudioDevice>& devices) {
         if (device.hasOutput)
             if (const auto uid = audio_.uid(device.id)) outputs.insert(*uid);
     // No outputs is the server away (or not yet heard), not a set to compare: a restart of the server
-    // with the same outputs is no change, and the baseline is the first set really seen.
-    if (outputs.empty()) return;
-    const bool baseline = !lastSeen_.has_value();
-    const bool changed = lastSeen_ != outputs;
+    // with the same outputs is no change.
+    if (outputs.empty() || outputs == lastSeen_) return;
     lastSeen_ = std::move(outputs);
-    if (baseline || !changed) return;
     if (enabled_) apply(devices);
 }
 

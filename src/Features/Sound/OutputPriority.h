@@ -21,8 +21,8 @@ struct PreferredOutput {
 
 // The user's ranking of outputs. Every output seen is ranked (plugged-in and paired ones first, the
 // machine's own last); while switched on, the best connected output becomes the default whenever the set
-// of connected outputs changes. The first set seen after launch is only the baseline, so an output picked
-// by hand is kept over a restart; an empty set (the server away) is never compared. Main thread only.
+// of connected outputs changes. Nothing is seen before launch, so the first outputs heard apply the
+// ranking; an empty set (the server away) is never compared. Main thread only.
 class OutputPriority : public QObject {
     Q_OBJECT
 public:
@@ -56,7 +56,7 @@ private:
     AudioSystem& audio_;
     bool enabled_;
     std::vector<PreferredOutput> order_;
-    std::optional<std::set<QString>> lastSeen_; // none until the baseline
+    std::set<QString> lastSeen_;
     std::optional<QString> lastSwitch_;
 };
 

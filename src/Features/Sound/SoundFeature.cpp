@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <algorithm>
 #include <unistd.h>
 
@@ -79,6 +80,10 @@ void SoundFeature::start() {
     });
     context_.hotKeys.bind(mixerShortcut(), [self = QPointer(this)] {
         if (self) self->toggleMixerPanel();
+    });
+    // Off the shortcut's path, and once the start is done: the first opening then costs what any other does.
+    QTimer::singleShot(0, this, [this] {
+        if (!sampleMode_ && !mixerPanel().isVisible()) mixerPanel().prepare();
     });
 }
 

@@ -178,13 +178,13 @@ QWidget* SoundPage::outputSection() {
         auto* line = new QHBoxLayout(control);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new KuvoLabel(QStringLiteral("L"), M::textSecondary(), KuvoRow::subtitleFont()));
+        line->addWidget(new KuvoLabel(T("L"), M::textSecondary(), KuvoRow::subtitleFont()));
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setObjectName(QStringLiteral("kuvo.sound.balance"));
         slider->setRange(0, kPageSteps);
         slider->setFixedWidth(140);
         line->addWidget(slider);
-        line->addWidget(new KuvoLabel(QStringLiteral("R"), M::textSecondary(), KuvoRow::subtitleFont()));
+        line->addWidget(new KuvoLabel(T("R"), M::textSecondary(), KuvoRow::subtitleFont()));
         auto* centre = new KuvoButtonStyle(T("Centre"), KuvoControlSize::small);
         centre->setObjectName(QStringLiteral("kuvo.sound.centre"));
         connect(centre, &QAbstractButton::clicked, this, [this] { feature_.setBalance(0.5f); });

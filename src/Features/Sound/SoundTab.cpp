@@ -8,12 +8,12 @@
 #include "KuvoKit/Symbols.h"
 #include "Support/Text.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kuvo {
@@ -37,6 +37,30 @@ QLabel* tabLabel(const QString& text, double size, QFont::Weight weight, double 
 KuvoAdaptiveColor tabInk(double opacity) {
     return {tabWhite(opacity), tabWhite(opacity)};
 }
+
+// A button that is only its symbol, dimmed while held: no panel under the pointer, which the style would
+// draw in its own light colour over the notch's black.
+class PlainSymbolButton : public QAbstractButton {
+public:
+    PlainSymbolButton(QString symbol, double opacity, QSize size)
+        : symbol_(std::move(symbol)), opacity_(opacity) {
+        setFixedSize(size);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        constexpr double side = 11;
+        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+        Symbols::paint(painter, box, symbol_, tabWhite(isDown() ? opacity_ / 2 : opacity_));
+    }
+
+private:
+    QString symbol_;
+    double opacity_;
+};
 
 } // namespace
 
@@ -133,13 +157,10 @@ QWidget* SoundTab::header() {
     line->addWidget(tabLabel(sound_.outputName(), 11.5, QFont::DemiBold, 1));
     next_ = nullptr;
     if (sound_.outputDevices().size() >= 2) {
-        next_ = new QToolButton;
+        next_ = new PlainSymbolButton(QStringLiteral("arrow.triangle.2.circlepath"), 0.65, QSize(20, 18));
         next_->setObjectName(QStringLiteral("kuvo.sound.tab.next"));
-        next_->setAutoRaise(true);
-        next_->setFixedSize(20, 18);
-        next_->setIcon(Symbols::icon(QStringLiteral("arrow.triangle.2.circlepath"), tabWhite(0.65), 11));
         next_->setToolTip(T("Next output"));
-        connect(next_, &QToolButton::clicked, this, [this] { sound_.cycleOutput(); });
+        connect(next_, &QAbstractButton::clicked, this, [this] { sound_.cycleOutput(); });
         line->addWidget(next_);
     }
     line->addStretch(1);

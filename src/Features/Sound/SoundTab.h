@@ -8,7 +8,7 @@
 #include <vector>
 
 class QLabel;
-class QToolButton;
+class QAbstractButton;
 
 namespace kuvo {
 
@@ -21,7 +21,7 @@ class SoundTab : public QWidget {
 public:
     explicit SoundTab(SoundFeature& sound, QWidget* parent = nullptr);
 
-    QToolButton* nextOutput() const { return next_; }
+    QAbstractButton* nextOutput() const { return next_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,7 +37,7 @@ private:
 
     SoundFeature& sound_;
     QWidget* body_ = nullptr;
-    QToolButton* next_ = nullptr;
+    QAbstractButton* next_ = nullptr;
     QString builtKey_;
     std::vector<std::function<void()>> updaters_;
     WatchCount::Token watch_;

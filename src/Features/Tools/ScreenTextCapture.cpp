@@ -4,6 +4,7 @@
 #include "Features/Tools/ScreenshotCapture.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/ScreenCapture.h"
+#include "Support/CountText.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
 
@@ -79,7 +80,8 @@ void ScreenTextCapture::report(const std::optional<QString>& text) {
     }
     services_.pasteboard.writeText(*text);
     const auto count = text->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-    services_.toast.post(count == 1 ? T("Text copied") : T("Text copied · %@ lines", qint64(count)),
+    services_.toast.post(count == 1 ? T("Text copied")
+                                    : Tn(qint64(count), "Text copied · %@ lines", qint64(count)),
                          QStringLiteral("doc.on.clipboard.fill"), 1.6);
 }
 

@@ -98,13 +98,13 @@ QSizeF ScrollingHud::panelSize() const {
     return QSizeF(std::max<double>(minimumWidth, hint.width()), hint.height());
 }
 
-std::optional<QRectF> ScrollingHud::placement(const QRectF& area, const QSizeF& size, const QRectF& visible) {
-    if (size.width() > visible.width() || size.height() > visible.height()) return std::nullopt;
+QRectF ScrollingHud::placement(const QRectF& area, const QSizeF& size, const QRectF& visible) {
+    // Kept on the usable part; one wider or taller than it starts at its left or top.
     const auto clampX = [&](double x) {
-        return std::clamp(x, visible.left(), visible.right() - size.width());
+        return std::max(visible.left(), std::min(x, visible.right() - size.width()));
     };
     const auto clampY = [&](double y) {
-        return std::clamp(y, visible.top(), visible.bottom() - size.height());
+        return std::min(visible.bottom() - size.height(), std::max(y, visible.top()));
     };
     // Bottom-left points: the area's minY is its lower edge.
     const double centredX = clampX(area.center().x() - size.width() / 2);
@@ -117,7 +117,12 @@ std::optional<QRectF> ScrollingHud::placement(const QRectF& area, const QSizeF& 
     if (right + size.width() <= visible.right()) return QRectF(QPointF(right, besideY), size);
     const double left = area.left() - spacing - size.width();
     if (left >= visible.left()) return QRectF(QPointF(left, besideY), size);
-    return std::nullopt;
+    return QRectF(QPointF(centredX, visible.bottom() - size.height()), size);
+}
+
+QRectF ScrollingHud::uncovered(const QRectF& area, const QRectF& panel) {
+    if (!panel.intersects(area)) return area;
+    return QRectF(area.left(), area.top(), area.width(), std::max(0.0, panel.top() - area.top()));
 }
 
 void ScrollingHud::resizeEvent(QResizeEvent*) {

@@ -4,7 +4,6 @@
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -29,9 +28,12 @@ public:
     QSizeF panelSize() const;
 
     // Where a panel of `size` goes for `area` on a screen whose usable part is `visible` (global
-    // bottom-left points): below the area, else above it, else beside it, and never over it, since it would
-    // be in the picture. None when it fits nowhere.
-    static std::optional<QRectF> placement(const QRectF& area, const QSizeF& size, const QRectF& visible);
+    // bottom-left points): below the area, else above it, else beside it, where it stays out of the
+    // picture; with no room around the area, at the top of the usable part, over the area.
+    static QRectF placement(const QRectF& area, const QSizeF& size, const QRectF& visible);
+    // The part of `area` a panel at `panel` leaves in view: all of it, or what lies below a panel over its
+    // top, so that the panel is not in the picture.
+    static QRectF uncovered(const QRectF& area, const QRectF& panel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -33,9 +33,9 @@ struct SessionResult {
 
 ScrollingSession::ScrollingSession(ScreenToolServices services, const QRectF& rect, const DisplayInfo& screen,
                                    Copy copy, SerialWorkQueue::Runner runner, QObject* parent)
-    : QObject(parent), services_(services), rect_(rect), screen_(screen), copy_(std::move(copy)),
-      tracker_(
-          std::make_shared<ScrollTracker>(static_cast<int>(screen.scale * scrollbarPoints), services.clock)),
+    : QObject(parent), services_(services), rect_(rect), frames_(rect), screen_(screen),
+      copy_(std::move(copy)), tracker_(std::make_shared<ScrollTracker>(
+                                  static_cast<int>(screen.scale * scrollbarPoints), services.clock)),
       queue_(*this, std::move(runner)) {}
 
 ScrollingSession::~ScrollingSession() {
@@ -60,7 +60,7 @@ void ScrollingSession::start() {
         QMetaObject::invokeMethod(
             this, [this] { end(true); }, Qt::QueuedConnection);
     };
-    zone_->start(rect_, queue_, *this, [this](bool ok) {
+    zone_->start(frames_, queue_, *this, [this](bool ok) {
         if (ok || done_) return;
         hideChrome();
         done_ = true;
@@ -134,12 +134,13 @@ void ScrollingSession::showChrome() {
     border_->raise();
     hud_ = std::make_unique<ScrollingHud>([this] { finishNow(); });
     hud_->adjustSize();
-    // Our windows are in the picture: the panel goes where it covers nothing of the area, or nowhere.
-    if (const auto place = ScrollingHud::placement(rect_, hud_->panelSize(), screen_.visibleFrame)) {
-        hud_->setGeometry(flipRect(*place, primaryHeight).toAlignedRect());
-        hud_->show();
-        hud_->raise();
-    }
+    // Our windows are in the picture: a panel that could only go over the area leaves the strip under it
+    // out of the frames.
+    const QRectF place = ScrollingHud::placement(rect_, hud_->panelSize(), screen_.visibleFrame);
+    frames_ = ScrollingHud::uncovered(rect_, place);
+    hud_->setGeometry(flipRect(place, primaryHeight).toAlignedRect());
+    hud_->show();
+    hud_->raise();
     services_.toast.setHeldBack(true);
 
     wheelMonitor_ = services_.pointer.addGlobalMonitor(

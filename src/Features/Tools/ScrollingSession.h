@@ -65,6 +65,8 @@ private:
 
     ScreenToolServices services_;
     QRectF rect_;
+    // What the frames are read from: the area, less any strip the status panel covers.
+    QRectF frames_;
     DisplayInfo screen_;
     Copy copy_;
     std::shared_ptr<ScrollTracker> tracker_;

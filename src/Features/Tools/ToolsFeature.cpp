@@ -272,7 +272,7 @@ std::vector<Command> ToolsFeature::commands() {
         const auto& all = shortcuts();
         const auto binding = std::find_if(
             all.begin(), all.end(), [key](const ShortcutBinding& b) { return b.key == QLatin1String(key); });
-        return Command::subtitleFor(group, store.shortcut(*binding));
+        return binding == all.end() ? group : Command::subtitleFor(group, store.shortcut(*binding));
     };
     const QPointer<ToolsFeature> self(this);
     const auto tool = [&](const char* id, QString title, QString sub, const char* symbol, const char* words,
@@ -310,8 +310,8 @@ std::vector<Command> ToolsFeature::commands() {
         tool("tools.dim", T("Dim below the minimum"), subtitle("tools.dimDown"), "sun.min.fill",
              "brillo brightness oscuro dark noche night",
              call([](ToolsFeature& tools) { tools.stepDim(dimStep); })),
-        tool("tools.undim", T("Back to normal brightness"), group, "sun.max.fill", "brillo brightness claro",
-             call([](ToolsFeature& tools) { tools.setDimLevel(0); })),
+        tool("tools.undim", T("Back to normal brightness"), subtitle("tools.dimUp"), "sun.max.fill",
+             "brillo brightness claro", call([](ToolsFeature& tools) { tools.setDimLevel(0); })),
     };
     if (!desktopIconsAvailable())
         std::erase_if(offered,

@@ -11,6 +11,7 @@
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/ShortcutRow.h"
 #include "KuvoKit/SymbolView.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ constexpr int toolsSliderSteps = 800; // the slider's 0…0.8 in thousandths
 
 QString toolsKeys(const char* key) {
     for (const ShortcutBinding& binding : ToolsFeature::shortcuts())
-        if (binding.key == QLatin1String(key)) return binding.fallback.display();
+        if (binding.key == QLatin1String(key)) return shortcutText(binding.fallback);
     return {};
 }
 

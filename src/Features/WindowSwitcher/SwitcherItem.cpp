@@ -96,7 +96,8 @@ void SwitcherItem::paintEvent(QPaintEvent*) {
         QRectF(inner.left(), top, inner.width(), titleHeight),
         Qt::AlignHCenter | Qt::AlignTop | (titleLines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine), title);
     painter.setFont(appFont);
-    painter.setPen(KuvoTheme::textSecondary());
+    // On the lighter tile of the chosen window the secondary grey would read at under 3:1.
+    painter.setPen(isSelected_ ? KuvoTheme::textDetail() : KuvoTheme::textSecondary());
     painter.drawText(QRectF(inner.left(), top + titleHeight + 2, inner.width(), appMetrics.height()),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      appMetrics.elidedText(window_.appName, Qt::ElideRight, inner.width()));

@@ -9,6 +9,7 @@
 #include "Platform/Windows.h"
 #include "Support/Text.h"
 
+#include <QBackingStore>
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextBoundaryFinder>
@@ -77,6 +78,36 @@ void SwitcherPanelController::show(std::vector<SwitcherWindow> windows, int init
     panel_->show();
     services_.floating.setLevel(static_cast<std::uintptr_t>(panel_->winId()), FloatingPanels::raisedLevel);
     startFollowingMouse();
+}
+
+void SwitcherPanelController::prepare() {
+    if (panel_) return;
+    makePanel();
+    // A grid as large as a session shows (four full rows), so the window's pixel buffer is made at its
+    // size too; what the cells draw (text, the placeholder's symbol) loads its fonts here.
+    const auto screen = services_.displays.screenFor(services_.pointer.location());
+    const double cell = 210 + SwitcherModel::spacing;
+    const int columns = screen ? std::max(1, int(screen->visibleFrame.width() * 0.85 / cell)) : 4;
+    SwitcherWindow sample;
+    sample.title = sample.appName = T("Window switcher");
+    const std::vector<SwitcherWindow> samples(std::size_t(columns * visibleRowsAtMost), sample);
+    model_.allWindows = samples;
+    model_.setWindows(samples);
+    const QPointer<SwitcherView> view = new SwitcherView(model_, [](int) {});
+    view->setTranslucent(services_.displays.compositing());
+    panel_->layout()->addWidget(view);
+    relayout();
+    // Left of and above every screen, whose coordinates start at 0; the panel never takes the focus.
+    const QPoint at = panel_->pos();
+    panel_->move(-panel_->width() - 10000, -panel_->height() - 10000);
+    panel_->show();
+    view->repaint();
+    if (QBackingStore* store = panel_->backingStore()) store->flush(QRegion(panel_->rect()));
+    panel_->hide();
+    panel_->move(at);
+    delete view.data();
+    model_.allWindows.clear();
+    model_.setWindows({});
 }
 
 SwitcherView* SwitcherPanelController::view() const {

@@ -49,6 +49,9 @@ public:
 
     void show(std::vector<SwitcherWindow> windows, int initialSelection, bool thumbnails);
     void hide();
+    // Before the first session, off the key's path: makes the panel's window and draws a grid of sample
+    // cells in it once off every screen, so the first session costs what a later one does.
+    void prepare();
     void advance(int step);
     void advanceRow(int rows);
     void filterAppend(const QString& text);

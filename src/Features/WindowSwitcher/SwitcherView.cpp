@@ -162,7 +162,8 @@ void SwitcherView::paintEvent(QPaintEvent*) {
     if (filter.isEmpty()) {
         const QFont hintFont = kuvoFont(11);
         painter.setFont(hintFont);
-        painter.setPen(viewTertiary());
+        // Small type: the secondary grey, not the faded one, keeps it readable on the panel.
+        painter.setPen(KuvoTheme::textSecondary());
         painter.drawText(
             textBox, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(hintFont).elidedText(

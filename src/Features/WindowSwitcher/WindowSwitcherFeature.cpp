@@ -12,6 +12,7 @@
 #include "Support/PermissionsMonitor.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 
 namespace kuvo {
@@ -137,6 +138,10 @@ void WindowSwitcherFeature::start() {
     running_ = true;
     installTapIfPossible();
     scheduleRetryIfNeeded();
+    // Once the start is done and off the key's path: the first session then costs what a later one does.
+    QTimer::singleShot(0, this, [this] {
+        if (running_ && !sessionActive_) panel_->prepare();
+    });
 }
 
 void WindowSwitcherFeature::stop() {

@@ -39,6 +39,7 @@ FootprintWindow::FootprintWindow(Displays& displays, Clock& clock, Scheduler& sc
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setObjectName(QStringLiteral("KuvoSnapFootprint"));
+    setWindowTitle(QStringLiteral("Kuvo Control snap footprint"));
 }
 
 void FootprintWindow::showAt(const QRectF& rect) {

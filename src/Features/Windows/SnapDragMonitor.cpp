@@ -41,6 +41,10 @@ SnapDragMonitor::~SnapDragMonitor() {
 void SnapDragMonitor::start() {
     if (!monitors_.empty()) return;
     if (const auto id = services_.pointer.addGlobalMonitor(
+            pointerEventBit(PointerEventType::leftMouseDown),
+            [this](const PointerEvent& event) { pressed(event.location); }))
+        monitors_.push_back(*id);
+    if (const auto id = services_.pointer.addGlobalMonitor(
             pointerEventBit(PointerEventType::leftMouseDragged),
             [this](const PointerEvent& event) { dragged(event.location); }))
         monitors_.push_back(*id);
@@ -54,6 +58,8 @@ void SnapDragMonitor::stop() {
         services_.pointer.removeMonitor(id);
     monitors_.clear();
     drag_.reset();
+    pressMouse_.reset();
+    lateCheck_.reset();
     ignoringCurrentDrag_ = false;
     footprint_->hideFootprint();
 }
@@ -62,6 +68,10 @@ std::optional<QPointF> SnapDragMonitor::windowPosition(WindowId id) const {
     const auto info = services_.windows.window(id);
     if (!info) return std::nullopt;
     return QPointF(info->frame.x(), info->frame.y() + info->frame.height());
+}
+
+void SnapDragMonitor::pressed(QPointF mouse) {
+    pressMouse_ = mouse;
 }
 
 void SnapDragMonitor::dragged(QPointF mouse) {
@@ -74,35 +84,59 @@ void SnapDragMonitor::dragged(QPointF mouse) {
             ignoringCurrentDrag_ = true;
             return;
         }
-        drag_ = Drag{*window, *position, mouse, false, now, std::nullopt, std::nullopt, {}};
+        drag_ = Drag{.window = *window,
+                     .startWindowPosition = *position,
+                     .startMouse = mouse,
+                     .pressMouse = pressMouse_,
+                     .lastCheck = now,
+                     .recent = {{now, mouse}}};
+        checkLater();
         return;
     }
     if (!drag_->confirmed) {
         std::erase_if(drag_->recent, [now](const auto& seen) { return now - seen.first > dragFollowLag; });
         drag_->recent.emplace_back(now, mouse);
+        drag_->checkDue = true;
+        if (now - drag_->lastCheck <= dragCheckInterval) return checkLater();
         if (!checkFollows(*drag_, mouse, now)) return;
-        drag_->recent.clear();
     }
     follow(*drag_, mouse);
 }
 
+void SnapDragMonitor::checkLater() {
+    if (lateCheck_ && lateCheck_->isPending()) return;
+    const auto due = drag_->lastCheck + dragCheckInterval + 1ms - services_.clock.monotonicNow();
+    lateCheck_ =
+        services_.scheduler.after(std::max(std::chrono::ceil<std::chrono::milliseconds>(due), 0ms), [this] {
+            if (!drag_ || drag_->confirmed || !drag_->checkDue) return;
+            const QPointF mouse = drag_->recent.back().second;
+            if (checkFollows(*drag_, mouse, services_.clock.monotonicNow())) follow(*drag_, mouse);
+        });
+}
+
 bool SnapDragMonitor::checkFollows(Drag& drag, QPointF mouse, std::chrono::steady_clock::time_point now) {
-    if (now - drag.lastCheck <= dragCheckInterval) return false;
     drag.lastCheck = now;
-    const double dx = mouse.x() - drag.startMouse.x(), dy = mouse.y() - drag.startMouse.y();
-    const double travel = std::hypot(dx, dy);
-    if (travel < dragDeadTravel) return false;
+    drag.checkDue = false;
+    const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+    const double travel = distance(mouse, drag.startMouse);
+    if (std::max(travel, drag.pressMouse ? distance(mouse, *drag.pressMouse) : 0.0) < dragDeadTravel)
+        return false;
     const QPointF position = windowPosition(drag.window).value_or(drag.startWindowPosition);
     const QPointF moved = position - drag.startWindowPosition;
+    std::vector<QPointF> starts{drag.startMouse};
+    if (drag.pressMouse) starts.push_back(*drag.pressMouse);
     // Both positions are bottom-left based, so the window's top edge moves by dy as the pointer does.
-    const bool follows = std::any_of(drag.recent.begin(), drag.recent.end(), [&](const auto& seen) {
-        const QPointF pointerMoved = seen.second - drag.startMouse;
-        return std::hypot(pointerMoved.x(), pointerMoved.y()) >= dragDeadTravel &&
-               std::abs(moved.x() - pointerMoved.x()) < dragFollowTolerance &&
-               std::abs(moved.y() - pointerMoved.y()) < dragFollowTolerance;
+    const bool follows = std::ranges::any_of(starts, [&](QPointF start) {
+        return std::ranges::any_of(drag.recent, [&](const auto& seen) {
+            const QPointF pointerMoved = seen.second - start;
+            return distance(seen.second, start) >= dragDeadTravel &&
+                   std::abs(moved.x() - pointerMoved.x()) < dragFollowTolerance &&
+                   std::abs(moved.y() - pointerMoved.y()) < dragFollowTolerance;
+        });
     });
     if (follows) {
         drag.confirmed = true;
+        drag.recent.clear();
         return true;
     }
     if (travel > dragGiveUpTravel) {
@@ -139,6 +173,8 @@ void SnapDragMonitor::released() {
         }
     }
     drag_.reset();
+    pressMouse_.reset();
+    lateCheck_.reset();
     ignoringCurrentDrag_ = false;
     footprint_->hideFootprint();
 }

@@ -17,6 +17,7 @@
 #include "Support/Defaults.h"
 #include "Support/HotKeyCenter.h"
 #include "Support/ShortcutStore.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
 
@@ -200,7 +201,7 @@ SnappingFeature::MenuState SnappingFeature::menuState() {
         state.layouts.push_back({layout.name, store.shortcutLabel(layout), layout.id});
     state.canUndoLayout = store.canUndo();
     if (const auto shortcut = shortcuts_.shortcut(WindowLayoutStore::undoShortcut()))
-        state.undoLayoutShortcut = shortcut->display();
+        state.undoLayoutShortcut = shortcutText(*shortcut);
     return state;
 }
 

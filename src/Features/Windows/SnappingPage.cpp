@@ -11,7 +11,9 @@
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/PermissionRow.h"
 #include "KuvoKit/SettingRow.h"
+#include "Support/CountText.h"
 #include "Support/ShortcutStore.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QHBoxLayout>
@@ -24,26 +26,19 @@ namespace {
 
 namespace M = KuvoSettingsMetrics;
 
-// One window always comes from one app; the display count is independent.
 QString snappingLayoutSummary(const WindowLayout& layout) {
     const auto windows = static_cast<qint64>(layout.windows.size());
-    const auto apps = layout.appCount();
-    const bool oneDisplay = layout.screenCount == 1;
-    if (windows == 1)
-        return oneDisplay ? T("1 window from 1 app · 1 display")
-                          : T("1 window from 1 app · %@ displays", layout.screenCount);
-    if (apps == 1)
-        return oneDisplay ? T("%@ windows from 1 app · 1 display", windows)
-                          : T("%@ windows from 1 app · %@ displays", windows, layout.screenCount);
-    if (oneDisplay) return T("%@ windows from %@ apps · 1 display", windows, apps);
-    return T("%@ windows from %@ apps · %@ displays", windows, apps, layout.screenCount);
+    const auto apps = static_cast<qint64>(layout.appCount());
+    const auto screens = static_cast<qint64>(layout.screenCount);
+    return T("%@ from %@ · %@", Tn(windows, "%@ windows", windows), Tn(apps, "%@ apps", apps),
+             Tn(screens, "%@ displays", screens));
 }
 
 std::vector<KuvoPickerOption> snappingSlotOptions() {
     std::vector<KuvoPickerOption> options{{0, T("No shortcut")}};
     const auto& slots = WindowLayoutStore::shortcuts();
     for (int slot = 1; slot <= WindowLayoutStore::slotCount; ++slot)
-        options.push_back({slot, slots[static_cast<std::size_t>(slot - 1)].fallback.display()});
+        options.push_back({slot, shortcutText(slots[static_cast<std::size_t>(slot - 1)].fallback)});
     return options;
 }
 

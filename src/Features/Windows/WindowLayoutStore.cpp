@@ -6,9 +6,11 @@
 #include "Platform/Displays.h"
 #include "Platform/Permissions.h"
 #include "Support/AX.h"
+#include "Support/CountText.h"
 #include "Support/Defaults.h"
 #include "Support/ReferenceDate.h"
 #include "Support/ShortcutStore.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QDateTime>
@@ -134,7 +136,7 @@ void WindowLayoutStore::showSaveFailure() const {
 QString WindowLayoutStore::slotKeys(std::int64_t slot) const {
     if (slot < 1 || slot > slotCount) return QString::number(slot);
     const ShortcutBinding& binding = shortcuts()[static_cast<std::size_t>(slot - 1)];
-    return services_.shortcuts.shortcut(binding).value_or(binding.fallback).display();
+    return shortcutText(services_.shortcuts.shortcut(binding).value_or(binding.fallback));
 }
 
 std::optional<QString> WindowLayoutStore::shortcutLabel(const WindowLayout& layout) const {
@@ -142,7 +144,7 @@ std::optional<QString> WindowLayoutStore::shortcutLabel(const WindowLayout& layo
     const auto shortcut =
         services_.shortcuts.shortcut(shortcuts()[static_cast<std::size_t>(*layout.hotKey - 1)]);
     if (!shortcut) return std::nullopt;
-    return shortcut->display();
+    return shortcutText(*shortcut);
 }
 
 std::optional<int> WindowLayoutStore::firstFreeHotKey() const {
@@ -259,10 +261,8 @@ std::optional<WindowLayout> WindowLayoutStore::saveCurrent(const QString& name, 
     }
     const auto label = shortcutLabel(layout);
     const QString suffix = label ? QStringLiteral(" · ") + *label : QString();
-    toast_(layout.windows.size() == 1 ? T("Layout “%@” saved · 1 window%@", trimmed, suffix)
-                                      : T("Layout “%@” saved · %@ windows%@", trimmed,
-                                          static_cast<int>(layout.windows.size()), suffix),
-           layoutSymbol, 1.6);
+    const auto count = static_cast<qint64>(layout.windows.size());
+    toast_(Tn(count, "Layout “%@” saved · %@ windows%@", trimmed, count, suffix), layoutSymbol, 1.6);
     return layout;
 }
 
@@ -279,9 +279,7 @@ void WindowLayoutStore::refresh(const WindowLayout& layout) {
     const bool written = persist();
     Q_EMIT layoutsChanged();
     if (written)
-        toast_(count == 1 ? T("“%@” updated · 1 window", layout.name)
-                          : T("“%@” updated · %@ windows", layout.name, count),
-               layoutSymbol, 1.6);
+        toast_(Tn(count, "“%@” updated · %@ windows", layout.name, count), layoutSymbol, 1.6);
     else
         showSaveFailure();
 }
@@ -356,16 +354,15 @@ void WindowLayoutStore::apply(const WindowLayout& layout) {
     }
     if (canUndo() != couldUndo) Q_EMIT canUndoChanged(canUndo());
 
-    QString text = placed == 1 ? T("“%@”: 1 window placed", layout.name)
-                               : T("“%@”: %@ windows placed", layout.name, placed);
-    if (unplaced > 0) text += unplaced == 1 ? T(" · 1 window missing") : T(" · %@ windows missing", unplaced);
+    QString text = Tn(placed, "“%@”: %@ windows placed", layout.name, placed);
+    if (unplaced > 0) text += Tn(unplaced, " · %@ windows missing", unplaced);
     if (!missing.isEmpty()) {
         missing.sort();
         text += T(" · not open: %@", missing.join(QStringLiteral(", ")));
     }
     if (placed > 0)
         if (const auto undo = services_.shortcuts.shortcut(undoShortcut()))
-            text += T(" · %@ undoes", undo->display());
+            text += T(" · %@ undoes", shortcutText(*undo));
     toast_(text, layoutSymbol, missing.isEmpty() ? 2.2 : 3.5);
 }
 
@@ -390,8 +387,7 @@ void WindowLayoutStore::undoLast() {
         ++back;
     }
     setPreviousFrames({});
-    toast_(back == 1 ? T("Undone · 1 window back in place") : T("Undone · %@ windows back in place", back),
-           undoSymbol, 1.6);
+    toast_(Tn(back, "Undone · %@ windows back in place", back), undoSymbol, 1.6);
 }
 
 } // namespace kuvo

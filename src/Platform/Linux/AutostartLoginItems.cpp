@@ -34,9 +34,10 @@ std::optional<QString> AutostartLoginItems::setEnabled(bool enabled) {
     const QString program = program_.isEmpty() ? QCoreApplication::applicationFilePath() : program_;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    // TryExec: once the program is removed, the session skips the entry instead of failing at login.
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Kuvo Control\nExec=%1\n"
-                                         "X-GNOME-Autostart-enabled=true\n")
-                              .arg(DesktopEntry::execValue({program}));
+                                         "TryExec=%2\nX-GNOME-Autostart-enabled=true\n")
+                              .arg(DesktopEntry::execValue({program}), DesktopEntry::stringValue(program));
     file.write(entry.toUtf8());
     if (!file.commit()) return file.errorString();
     return std::nullopt;

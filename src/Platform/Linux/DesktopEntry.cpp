@@ -249,6 +249,10 @@ std::optional<QStringList> DesktopEntry::commandLine(const QString& exec, const 
     return arguments;
 }
 
+QString DesktopEntry::stringValue(const QString& text) {
+    return escaped(text);
+}
+
 QString DesktopEntry::execValue(const QStringList& arguments) {
     QStringList quoted;
     for (const QString& argument : arguments)

@@ -37,6 +37,8 @@ public:
     // reserved character (space, quote, backslash, $, `, …) is double-quoted with \" \` \$ \\ inside, "%" is
     // doubled, and the string escapes come last. `commandLine(*parse(...).value("Exec"))` reads it back.
     static QString execValue(const QStringList& arguments);
+    // A string value as written in the file, \\ \n \t \r escaped; `value` reads it back.
+    static QString stringValue(const QString& text);
 
     // A string value with its escapes (\s \n \t \r \\) undone; nothing when the key is absent.
     std::optional<QString> value(const QString& key) const;

@@ -72,11 +72,12 @@ PulseAudioRouting::PulseAudioRouting(std::string server)
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
-    // Work still running uses this object. Closing, it makes nothing new: a listing ends within the
-    // server's answer bound, and the work handed over last (the engine's stop, giving the streams back)
-    // within a few more. Work that was not started is dropped here, and what it held stops now; whatever
-    // is left, the lines below give back.
+    // Work still running uses this object. Closing, it makes nothing new, and from here to the last stream
+    // given back nothing waits on the server past `quitBound`: a hung server holds up no quit, and what
+    // it did not give back, the next connection clears. Work that was not started is dropped here, and
+    // what it held stops now; whatever is left, the lines below give back.
     closing_ = true;
+    pulse_.endWaitsWithin(quitBound);
     if (!worker_->finish(PulseConnection::answerBound * 4))
         qCWarning(lcRouting) << "el servidor de sonido no respondió al cerrar";
     worker_.reset();
@@ -94,16 +95,22 @@ PulseAudioRouting::~PulseAudioRouting() {
 
 void PulseAudioRouting::onState(pa_context* context, void* self) {
     auto* routing = static_cast<PulseAudioRouting*>(self);
-    if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+    const auto state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY) {
         if (pa_operation* o =
                 pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
             pa_operation_unref(o);
+        // Asked after the subscription: a change the listing misses comes as an event after it.
+        routing->askListing();
         // No call goes ahead before leftovers are cleared: a tap must never land on a stale sink. Ours
         // count too: on a new connection this object holds none.
         routing->leftovers_.clear(context, PulseLeftovers::Own::cleared, [routing] {
             routing->settled_ = true;
             pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
         });
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        const std::scoped_lock lock(routing->streamsLock_);
+        routing->knownListed_ = false;
     }
     pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
 }
@@ -112,17 +119,25 @@ void PulseAudioRouting::onEvent(pa_context* context, pa_subscription_event_type_
                                 void* self) {
     auto* routing = static_cast<PulseAudioRouting*>(self);
     if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
-    // One announcement per burst: the flag is cleared on the main thread just before it is announced.
-    if (!routing->announcing_.exchange(true))
-        QMetaObject::invokeMethod(
-            routing,
-            [routing] {
-                routing->announcing_ = false;
-                Q_EMIT routing->streamsChanged();
-            },
-            Qt::QueuedConnection);
-    if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap())
+    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
+        const std::scoped_lock lock(routing->streamsLock_);
+        // Before this connection's listing, what is known is an older connection's.
+        const auto gone = routing->known_.find(index);
+        if (!routing->knownListed_ || gone == routing->known_.end()) return;
+        const std::int32_t pid = gone->second.pid;
+        routing->known_.erase(gone);
+        // A pid no stream holds may come back as another process.
+        if (std::ranges::none_of(routing->known_, [pid](const auto& e) { return e.second.pid == pid; }))
+            routing->owners_.erase(pid);
+        routing->touched_.insert(index);
+        routing->announce();
         return;
+    }
+    // Only the stream that changed is asked for.
+    if (pa_operation* o = pa_context_get_sink_input_info(context, index, &PulseAudioRouting::onChanged, self))
+        pa_operation_unref(o);
+    if (kind != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap()) return;
     if (pa_operation* o =
             pa_context_get_sink_input_info(context, index, &PulseAudioRouting::onNewInput, self))
         pa_operation_unref(o);
@@ -133,10 +148,7 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
     auto* routing = static_cast<PulseAudioRouting*>(self);
     Tap* tap = routing->globalTap();
     if (eol != 0 || !info || !tap) return;
-    InputInfo input;
-    input.index = info->index;
-    input.pid = std::atoi(inputProperty(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str());
-    if (routing->isOurs(input) || info->sink == routing->globalSink_.index ||
+    if (routing->isOurs(inputInfo(*info)) || info->sink == routing->globalSink_.index ||
         info->sink == routing->mixerSink_.index ||
         std::ranges::find(tap->excluding, info->index) != tap->excluding.end())
         return;
@@ -144,6 +156,48 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
     if (pa_operation* o = pa_context_move_sink_input_by_index(context, info->index,
                                                               routing->globalSink_.index, nullptr, nullptr))
         pa_operation_unref(o);
+}
+
+void PulseAudioRouting::onListed(pa_context* context, const pa_sink_input_info* info, int eol, void* self) {
+    auto* routing = static_cast<PulseAudioRouting*>(self);
+    if (context != routing->pulse_.context()) return; // a connection dropped since
+    if (eol == 0 && info) {
+        if (auto stream = routing->describe(*info)) routing->listing_.push_back(std::move(*stream));
+        return;
+    }
+    routing->listingAsked_ = false;
+    if (eol < 0) {
+        pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
+        return; // asked again by the next call that needs it
+    }
+    {
+        const std::scoped_lock lock(routing->streamsLock_);
+        routing->known_.clear();
+        for (Stream& stream : std::exchange(routing->listing_, {}))
+            routing->known_.emplace(stream.id, std::move(stream));
+        std::erase_if(routing->owners_, [routing](const auto& owner) {
+            return std::ranges::none_of(routing->known_,
+                                        [&owner](const auto& e) { return e.second.pid == owner.first; });
+        });
+        routing->knownListed_ = true;
+        routing->touched_.clear();
+        routing->wholeChanged_ = true;
+        routing->announce();
+    }
+    pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
+}
+
+void PulseAudioRouting::onChanged(pa_context* context, const pa_sink_input_info* info, int eol, void* self) {
+    auto* routing = static_cast<PulseAudioRouting*>(self);
+    // None: the stream went before the answer, and its removal says so.
+    if (eol != 0 || !info || context != routing->pulse_.context()) return;
+    auto stream = routing->describe(*info);
+    if (!stream) return;
+    const std::scoped_lock lock(routing->streamsLock_);
+    if (!routing->knownListed_) return; // the listing on its way holds it
+    routing->known_.insert_or_assign(stream->id, std::move(*stream));
+    routing->touched_.insert(info->index);
+    routing->announce();
 }
 
 void PulseAudioRouting::onStreamState(pa_stream*, void* self) {
@@ -226,11 +280,41 @@ void PulseAudioRouting::forgetConnection() {
         sink->name.clear();
     }
     settled_ = false;
+    listingAsked_ = false;
+    const std::scoped_lock lock(streamsLock_);
+    knownListed_ = false;
 }
 
 int PulseAudioRouting::error() const {
     const int code = pulse_.context() ? pa_context_errno(pulse_.context()) : PA_ERR_CONNECTIONREFUSED;
     return code != 0 ? code : PA_ERR_UNKNOWN;
+}
+
+PulseAudioRouting::InputInfo PulseAudioRouting::inputInfo(const pa_sink_input_info& info) {
+    InputInfo input{info.index,
+                    info.sink,
+                    false,
+                    info.corked != 0,
+                    std::atoi(inputProperty(info.proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str()),
+                    inputProperty(info.proplist, PA_PROP_APPLICATION_ID),
+                    inputProperty(info.proplist, PA_PROP_APPLICATION_NAME)};
+    if (input.name.empty()) input.name = info.name ? info.name : "";
+    return input;
+}
+
+std::optional<AudioRouting::Stream> PulseAudioRouting::describe(const pa_sink_input_info& info) {
+    const InputInfo input = inputInfo(info);
+    if (isOurs(input)) return std::nullopt;
+    auto owner = owners_.find(input.pid);
+    if (owner == owners_.end()) owner = owners_.emplace(input.pid, processOwner(input.pid)).first;
+    return Stream{.id = input.index,
+                  .pid = input.pid,
+                  .applicationId = QString::fromStdString(input.applicationId),
+                  .name = QString::fromStdString(input.name),
+                  .running = !input.corked,
+                  .ownerPid = owner->second.pid,
+                  .executable = owner->second.executable,
+                  .processName = owner->second.name};
 }
 
 std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
@@ -244,15 +328,7 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
             pa_threaded_mainloop_signal(l->loop, 0);
             return;
         }
-        InputInfo input{info->index,
-                        info->sink,
-                        false,
-                        info->corked != 0,
-                        std::atoi(inputProperty(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str()),
-                        inputProperty(info->proplist, PA_PROP_APPLICATION_ID),
-                        inputProperty(info->proplist, PA_PROP_APPLICATION_NAME)};
-        if (input.name.empty()) input.name = info->name ? info->name : "";
-        l->inputs.push_back(std::move(input));
+        l->inputs.push_back(inputInfo(*info));
     };
     listed_ = pulse_.await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
     for (auto& input : listing.inputs)
@@ -390,48 +466,102 @@ bool PulseAudioRouting::isAvailable() const {
     return pulse_.isReady();
 }
 
-std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
-    return listStreams().value_or(std::vector<Stream>());
+void PulseAudioRouting::askListing() {
+    if (listingAsked_) return;
+    listing_.clear();
+    pa_operation* o =
+        pa_context_get_sink_input_info_list(pulse_.context(), &PulseAudioRouting::onListed, this);
+    listingAsked_ = o != nullptr;
+    if (o) pa_operation_unref(o);
 }
 
-std::optional<std::vector<AudioRouting::Stream>> PulseAudioRouting::listStreams() {
+bool PulseAudioRouting::listed() {
+    const auto known = [this] {
+        const std::scoped_lock lock(streamsLock_);
+        return knownListed_;
+    };
+    if (!ready()) return false;
+    if (!known()) askListing();
+    // A server that is there but said nothing in time is hung, not empty.
+    return pulse_.waitFor([&] { return known() || !pulse_.isReady(); }) && known();
+}
+
+std::vector<AudioRouting::Stream> PulseAudioRouting::knownStreams() const {
     std::vector<Stream> result;
-    if (!pulse_.loop()) return result;
-    pa_threaded_mainloop_lock(pulse_.loop());
-    bool answered = true;
-    if (ready()) {
-        for (const auto& input : inputs())
-            if (!input.own)
-                result.push_back({.id = input.index,
-                                  .pid = input.pid,
-                                  .applicationId = QString::fromStdString(input.applicationId),
-                                  .name = QString::fromStdString(input.name),
-                                  .running = !input.corked});
-        // A server that is there but said nothing in time is hung, not empty.
-        answered = listed_ || !pulse_.isReady();
-    }
-    pa_threaded_mainloop_unlock(pulse_.loop());
-    if (!answered) return std::nullopt;
-    for (Stream& stream : result) {
-        const ProcessOwner owner = processOwner(stream.pid);
-        stream.ownerPid = owner.pid;
-        stream.executable = owner.executable;
-        stream.processName = owner.name;
-    }
+    result.reserve(known_.size());
+    for (const auto& [id, stream] : known_)
+        result.push_back(stream);
     return result;
 }
 
+std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
+    if (!pulse_.loop()) return {};
+    pa_threaded_mainloop_lock(pulse_.loop());
+    const bool known = listed();
+    pa_threaded_mainloop_unlock(pulse_.loop());
+    const std::scoped_lock lock(streamsLock_);
+    return known ? knownStreams() : std::vector<Stream>();
+}
+
 void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
+    {
+        const std::scoped_lock lock(streamsLock_);
+        if (knownListed_) {
+            readers_.push_back({receiver, std::move(done)});
+            announce();
+            return;
+        }
+    }
     // A hung server is asked again until it answers or goes; the caller keeps what it had meanwhile.
     worker_->run(
         [this] {
-            while (!closing_)
-                if (auto list = listStreams()) return std::move(*list);
-            return std::vector<Stream>();
+            bool known = false;
+            if (!pulse_.loop()) return known;
+            pa_threaded_mainloop_lock(pulse_.loop());
+            while (!closing_ && !(known = listed()) && pulse_.isReady()) {
+            }
+            pa_threaded_mainloop_unlock(pulse_.loop());
+            return known;
         },
-        [receiver = QPointer(receiver), done = std::move(done)](std::vector<Stream> list) {
-            if (receiver) done(std::move(list));
+        [this, receiver = QPointer(receiver), done = std::move(done)](bool known) mutable {
+            if (!receiver) return;
+            if (!known) return done({});
+            const std::scoped_lock lock(streamsLock_);
+            readers_.push_back({receiver, std::move(done)});
+            announce();
         });
+}
+
+void PulseAudioRouting::announce() {
+    if (std::exchange(announcing_, true)) return;
+    QMetaObject::invokeMethod(this, &PulseAudioRouting::deliver, Qt::QueuedConnection);
+}
+
+void PulseAudioRouting::deliver() {
+    StreamChanges changes;
+    std::vector<Reader> readers;
+    std::vector<Stream> listing;
+    {
+        const std::scoped_lock lock(streamsLock_);
+        announcing_ = false;
+        changes.whole = std::exchange(wholeChanged_, false);
+        if (changes.whole) {
+            changes.changed = knownStreams();
+        } else {
+            for (const std::uint32_t id : touched_)
+                if (const auto it = known_.find(id); it != known_.end())
+                    changes.changed.push_back(it->second);
+                else
+                    changes.removed.push_back(id);
+        }
+        touched_.clear();
+        readers = std::exchange(readers_, {});
+        // Read with the changes, so a listing never goes back behind a batch already handed over.
+        if (!readers.empty()) listing = knownListed_ ? knownStreams() : std::vector<Stream>();
+    }
+    if (changes.whole || !changes.changed.empty() || !changes.removed.empty()) Q_EMIT streamsChanged(changes);
+    for (Reader& reader : readers)
+        if (reader.receiver) reader.done(listing);
 }
 
 void PulseAudioRouting::runInOrder(QObject* receiver, std::function<void()> work,

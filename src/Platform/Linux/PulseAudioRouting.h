@@ -1,14 +1,18 @@
 #pragma once
 
 #include "Platform/AudioRouting.h"
+#include "Platform/Linux/ProcessOwner.h"
 #include "Platform/Linux/PulseConnection.h"
 #include "Platform/Linux/PulseLeftovers.h"
 #include "Platform/Linux/SampleRing.h"
 
+#include <QPointer>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <pulse/pulseaudio.h>
@@ -28,6 +32,10 @@ class SerialWorkQueue;
 // waits on the server for a bounded time only and may come from any thread: all state is kept under the
 // server lock. A call that finds the connection lost connects anew, and what lived on the old
 // connection is gone with it.
+//
+// The applications' streams are listed once per connection and then followed by the server's events on
+// the server thread: only a stream that changed is asked for, and its owner is read under /proc once per
+// process. The main thread gets the changes of a burst in one batch and listings from what is known.
 class PulseAudioRouting final : public AudioRouting {
     Q_OBJECT
 public:
@@ -35,6 +43,8 @@ public:
     static constexpr const char* globalSinkName = "kuvo_control_global";
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
+    // The longest the end waits on the server, for all it does.
+    static constexpr std::chrono::milliseconds quitBound{400};
 
     // `server` as libpulse takes it ("unix:/path"); empty for the usual one.
     explicit PulseAudioRouting(std::string server = {});
@@ -44,7 +54,8 @@ public:
 
     bool isAvailable() const override;
     std::vector<Stream> streams() override;
-    // On a worker of its own: the listing waits on the server and the owners are read under /proc.
+    // From the streams known on a live connection; otherwise on the worker, which connects (again) and
+    // waits for the listing.
     void readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) override;
     // On the listings' worker, in turn with them: a call lets go of the server lock while it waits, so
     // two at once could see each other's half-made state (or a connection one of them dropped).
@@ -108,15 +119,26 @@ private:
     static void onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
                         void* self);
     static void onNewInput(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
+    static void onListed(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
+    static void onChanged(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, std::size_t bytes, void* capture);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* mixer);
 
-    // Takes the server lock. None when the server is there but did not answer in time.
-    std::optional<std::vector<Stream>> listStreams();
+    // Main thread: hands the changes gathered since the last batch, and the listings asked for, over.
+    void deliver();
+    // With `streamsLock_` held: a delivery is on its way.
+    void announce();
+    std::vector<Stream> knownStreams() const;
 
     // All below with the server lock held.
     bool ready();
+    // Whether the streams are listed on a live connection; waits a bounded time for the listing.
+    bool listed();
+    void askListing();
+    // The stream as the program sees it, none when it is ours.
+    std::optional<Stream> describe(const pa_sink_input_info& info);
+    static InputInfo inputInfo(const pa_sink_input_info& info);
     void forgetConnection();
     int error() const;
     // Sets `listed_`: whether the server answered the listing in time.
@@ -143,7 +165,23 @@ private:
     std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;
     std::map<std::uint32_t, std::unique_ptr<Mixer>> mixers_;
     std::uint32_t nextId_ = 1;
-    std::atomic<bool> announcing_{false}; // a streamsChanged is on its way to the main thread
+    // Owners by pid, kept while a stream of the pid is known: a process keeps its name while it lives.
+    std::map<std::int32_t, ProcessOwner> owners_;
+    std::vector<Stream> listing_; // a connection's listing as it comes in
+    bool listingAsked_ = false;
+
+    struct Reader {
+        QPointer<QObject> receiver;
+        std::function<void(std::vector<Stream>)> done;
+    };
+    // Shared by the server thread, which follows the streams, and the main thread, which takes them.
+    mutable std::mutex streamsLock_;
+    std::map<std::uint32_t, Stream> known_;
+    bool knownListed_ = false;        // `known_` is the live connection's
+    std::set<std::uint32_t> touched_; // changed or gone since the last batch
+    bool wholeChanged_ = false;       // listed anew since the last batch
+    std::vector<Reader> readers_;
+    bool announcing_ = false;
 };
 
 } // namespace kuvo

@@ -189,10 +189,12 @@ void XInputPointerEvents::selectRawEvents() {
             pointerMaskTakes(wanted, PointerEventType::scrollWheel))
             mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     }
-    // Drags alone are looked at once a frame while the left button is down: raw motion would wake us for
+    // Drags are looked at once a frame while the left button is down: raw motion alone would wake us for
     // every report of the mouse, and a window manager moving a window wakes us for each of its moves too.
-    const bool pollDrag = wanted != 0 && !(mask & XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) &&
-                          pointerMaskTakes(wanted, PointerEventType::leftMouseDragged) && buttons_.leftDown();
+    // Raw motion, when selected, still tells of a move at once; a pointer warped by a program (a remote
+    // desktop, an automation tool) brings none, and only a look sees it.
+    const bool pollDrag =
+        wanted != 0 && pointerMaskTakes(wanted, PointerEventType::leftMouseDragged) && buttons_.leftDown();
     if (pollDrag && !dragPoll_) {
         dragPoll_ = std::make_unique<QTimer>();
         dragPoll_->setTimerType(Qt::PreciseTimer);
@@ -296,7 +298,11 @@ void XInputPointerEvents::lookAtMotion() {
     lastMotionLook_ = std::chrono::steady_clock::now();
     const PointerEventType kind = buttons_.motion();
     if (!listening_ || !pointerMaskTakes(monitors_.wanted(PointerMonitors::Side::global), kind)) return;
-    if (const auto pointer = queryPointer()) deliverGlobal(kind, *pointer);
+    const auto pointer = queryPointer();
+    if (!pointer) return;
+    // The drag's poll then tells only of what it finds beyond this.
+    if (kind == PointerEventType::leftMouseDragged) dragPolled_ = pointer->position;
+    deliverGlobal(kind, *pointer);
 }
 
 // A poll cannot tell the order of what happened between two looks: releases go first, then the move (a
@@ -326,6 +332,7 @@ void XInputPointerEvents::deliverGlobal(PointerEventType type, const Pointer& po
                                         std::optional<bool> pressedOnOurs) {
     last_ = global(pointer.position);
     lastIsCurrent_ = true;
+    lastLook_ = std::chrono::steady_clock::now();
     // A drag and its release belong where its press went, as X's implicit grab has it.
     bool ours = false;
     switch (type) {
@@ -354,7 +361,9 @@ void XInputPointerEvents::deliverLocal(PointerEventType type, QPointF topLeft) {
 }
 
 QPointF XInputPointerEvents::location() const {
-    if (lastIsCurrent_) return last_;
+    if (lastIsCurrent_ &&
+        std::chrono::steady_clock::now() - lastLook_ < std::chrono::milliseconds(pointerPollInterval))
+        return last_;
     if (const auto pointer = queryPointer()) return global(pointer->position);
     return last_;
 }

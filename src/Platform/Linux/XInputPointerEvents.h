@@ -102,9 +102,11 @@ private:
     std::optional<QPoint> dragPolled_;
     std::optional<QPoint> polled_;
     std::unique_ptr<LocalFilter> filter_;
-    // Where the last global event was; current while motion is followed.
+    // Where the last global event was, and when it was looked at; current while motion is followed, for a
+    // frame: a warp moves the pointer without raw motion.
     QPointF last_;
     bool lastIsCurrent_ = false;
+    std::chrono::steady_clock::time_point lastLook_{};
     // Whether the left press of the drag under way went to one of our windows.
     std::optional<bool> dragIsOurs_;
     std::map<xcb_window_t, xcb_window_t> frames_; // our managed windows' frames, as last seen

@@ -3,7 +3,10 @@
 #include "Platform/Linux/XModifiers.h"
 #include "Platform/Linux/XReply.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -29,7 +32,38 @@ constexpr std::array<std::uint16_t, 3> kSpecialKeyModifiers{0, XCB_MOD_MASK_SHIF
 constexpr std::array<std::uint16_t, 4> kSpecialKeyLocks{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                                         XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
+constexpr std::uint16_t kSpecialKeyLockMask = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
+// Bits 8 and up of a key event's state are pointer buttons.
+constexpr std::uint16_t kSpecialKeyModifierBits = 0xff;
+
 } // namespace
+
+// Sees the key events of the program's own X connection before the toolkit does.
+class XcbSpecialKeys::OwnWindowKeys : public QAbstractNativeEventFilter {
+public:
+    explicit OwnWindowKeys(XcbSpecialKeys& owner) : owner_(owner) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~OwnWindowKeys() override {
+        if (auto* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
+    }
+    OwnWindowKeys(const OwnWindowKeys&) = delete;
+    OwnWindowKeys& operator=(const OwnWindowKeys&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // One another client sent is not a key the user pressed.
+        if (event->response_type & 0x80) return false;
+        const std::uint8_t kind = event->response_type;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        return owner_.ownWindowKey(kind == XCB_KEY_PRESS, key->detail, key->state, key->time);
+    }
+
+private:
+    XcbSpecialKeys& owner_;
+};
 
 XcbSpecialKeys::XcbSpecialKeys(std::shared_ptr<XConnection> x, QObject* parent)
     : SpecialKeys(parent), x_(std::move(x)) {}
@@ -89,6 +123,7 @@ bool XcbSpecialKeys::start(Decider decide) {
         return false;
     }
     decide_ = std::move(decide);
+    if (QCoreApplication::instance()) ownWindows_ = std::make_unique<OwnWindowKeys>(*this);
     running_ = true;
     return true;
 }
@@ -103,6 +138,8 @@ void XcbSpecialKeys::stop() {
     grabs_.clear();
     presses_.reset();
     releases_.reset();
+    ownWindows_.reset();
+    replayedAt_.reset();
     decide_ = nullptr;
 }
 
@@ -116,9 +153,21 @@ void XcbSpecialKeys::pressed(std::uint8_t keycode, std::uint16_t state, std::uin
     const Grab* grab = find(keycode);
     if (!grab) return;
     const bool take = decide_ && decide_(SpecialKeyEvent{grab->key, true, XModifiers::fromX(state)});
+    if (!take) replayedAt_ = time;
     // The keyboard is frozen until this answer; replaying hands the press to the focused window.
     xcb_allow_events(x_->get(), take ? XCB_ALLOW_ASYNC_KEYBOARD : XCB_ALLOW_REPLAY_KEYBOARD, time);
     x_->flush();
+}
+
+bool XcbSpecialKeys::ownWindowKey(bool press, std::uint8_t keycode, std::uint16_t state, std::uint32_t time) {
+    if (!decide_) return false;
+    if (press && replayedAt_ == time) return false;
+    // Only the combinations the root's grabs take: Alt alone and the rest stay the window's.
+    const std::uint16_t modifiers = state & kSpecialKeyModifierBits & ~kSpecialKeyLockMask;
+    const auto grab = std::ranges::find_if(
+        grabs_, [&](const Grab& g) { return g.keycode == keycode && g.modifiers == modifiers; });
+    if (grab == grabs_.end()) return false;
+    return decide_(SpecialKeyEvent{grab->key, press, XModifiers::fromX(state)});
 }
 
 void XcbSpecialKeys::released(std::uint8_t keycode, std::uint16_t state, std::uint32_t time) {

@@ -54,6 +54,39 @@ ApplicationEntry xdgApplicationEntry(const DesktopEntry& entry, const QString& i
                             program};
 }
 
+// The pictures of the "pixmaps" folders beside the applications folders ("…/share/pixmaps"), where
+// programs without a themed icon put theirs, in the folders' precedence order.
+std::vector<QFileInfo> xdgPixmaps(const QStringList& applicationFolders) {
+    std::vector<QFileInfo> pictures;
+    for (const QString& folder : applicationFolders) {
+        const QDir pixmaps(QFileInfo(QDir::cleanPath(folder)).dir().filePath(QStringLiteral("pixmaps")));
+        for (const QFileInfo& file : pixmaps.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.xpm")},
+                                                           QDir::Files | QDir::Readable, QDir::Name))
+            pictures.push_back(file);
+    }
+    return pictures;
+}
+
+// The entry's own icon file, or the picture of that name ("mini.xterm.xpm"), or the largest of a set of
+// sizes ("mini.xterm_48x48.xpm").
+QString xdgIconFile(const QString& icon, const std::vector<QFileInfo>& pixmaps) {
+    if (icon.isEmpty()) return {};
+    if (QFileInfo(icon).isAbsolute()) return QFileInfo(icon).isFile() ? icon : QString();
+    QString largest;
+    int largestSide = -1;
+    for (const QFileInfo& file : pixmaps) {
+        const QString base = file.completeBaseName();
+        if (base == icon || file.fileName() == icon) return file.filePath();
+        if (!base.startsWith(icon + QLatin1Char('_'))) continue;
+        const int side = base.mid(icon.size() + 1).section(QLatin1Char('x'), 0, 0).toInt();
+        if (side > largestSide) {
+            largest = file.filePath();
+            largestSide = side;
+        }
+    }
+    return largest;
+}
+
 // Every entry a window may belong to; reads every file, so it runs off the main thread.
 std::vector<ApplicationEntry> xdgReadWindowEntries(const QStringList& folders, const QString& locale) {
     std::vector<ApplicationEntry> entries;
@@ -237,6 +270,7 @@ QString XdgApplications::defaultLocale() {
 std::vector<ApplicationEntry> XdgApplications::installed() const {
     std::vector<ApplicationEntry> result;
     QSet<QString> seen;
+    const std::vector<QFileInfo> pixmaps = xdgPixmaps(folders_);
     eachDesktopFile(folders_, [&](const QString& id, const QString& path) {
         const auto entry = DesktopEntry::load(path);
         // The first readable file of an id decides, also when it hides the application.
@@ -246,6 +280,7 @@ std::vector<ApplicationEntry> XdgApplications::installed() const {
         const QString name = entry->name(locale_);
         if (name.isEmpty()) return true;
         result.push_back(xdgApplicationEntry(*entry, id, path, locale_));
+        result.back().iconFile = xdgIconFile(result.back().iconName, pixmaps);
         return true;
     });
     std::sort(result.begin(), result.end(), [](const ApplicationEntry& a, const ApplicationEntry& b) {

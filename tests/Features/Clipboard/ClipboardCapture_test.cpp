@@ -196,6 +196,23 @@ TEST_F(ClipboardCaptureTest, PollsFastForFourSecondsAfterAChange) {
     EXPECT_EQ(feature->currentInterval(), 1000ms);
 }
 
+// A clipboard that announces its owners is read at each announcement, with no timer: copies in quick
+// succession are all recorded, in order.
+TEST_F(ClipboardCaptureTest, AnnouncedCopiesAreEachReadAsTheyAreMade) {
+    feature->stop();
+    test.pasteboard->announces = true;
+    feature->start();
+    for (const char* copied : {"one", "two", "three", "four", "five", "six"})
+        test.pasteboard->copyText(QString::fromUtf8(copied));
+    EXPECT_EQ(captureTexts(feature->items()), (QStringList{"six", "five", "four", "three", "two", "one"}));
+    const int reads = test.pasteboard->reads;
+    test.scheduler->advance(10s);
+    EXPECT_EQ(test.pasteboard->reads, reads) << "nothing polls";
+    feature->stop();
+    test.pasteboard->copyText(QStringLiteral("while off"));
+    EXPECT_EQ(test.pasteboard->reads, reads);
+}
+
 TEST_F(ClipboardCaptureTest, ReadsThatAnswerLateStillRecordTheirChange) {
     test.pasteboard->holdReads = true;
     test.pasteboard->copyText(QStringLiteral("slow owner"));
@@ -210,7 +227,6 @@ TEST_F(ClipboardCaptureTest, ReadsThatAnswerLateStillRecordTheirChange) {
 TEST_F(ClipboardCaptureTest, PasteWritesMovesAndTypesIntoTheWindowItCameFrom) {
     copy(QStringLiteral("one"));
     copy(QStringLiteral("two"));
-    // A cut entry keeps its mark when pasted: its text is still the cut one.
     copy(QString(20001, u'z'));
     feature->togglePanel();
     ASSERT_TRUE(feature->panel().isVisible());
@@ -228,9 +244,12 @@ TEST_F(ClipboardCaptureTest, PasteWritesMovesAndTypesIntoTheWindowItCameFrom) {
     tick();
     EXPECT_EQ(feature->items().size(), 3u) << "the paste's write is not captured";
 
+    // A cut text pastes as stored and loses its mark at the top.
+    ASSERT_TRUE(cutEntry.truncated);
     feature->togglePanel();
     feature->panel().commit(1);
-    EXPECT_TRUE(feature->items().front().truncated);
+    EXPECT_EQ(test.pasteboard->writes.back().text, *cutEntry.textContent());
+    EXPECT_FALSE(feature->items().front().truncated);
     EXPECT_EQ(feature->items().front().id, cutEntry.id);
 }
 

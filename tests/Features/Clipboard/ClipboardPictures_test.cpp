@@ -80,6 +80,7 @@ protected:
             panel.panel()->setPalette(KuvoAppearances::palette(dark));
             QCoreApplication::processEvents();
             const QImage picture = panel.panel()->grab().toImage();
+            TextContrast::check(*panel.panel(), name.toStdString() + (dark ? " dark" : " light"));
             EXPECT_FALSE(picture.isNull());
             EXPECT_TRUE(picture.save(QStringLiteral("%1/%2-%3.png")
                                          .arg(clipboardPictures(), name,

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kuvo {
 namespace {
@@ -86,6 +88,46 @@ TEST_F(ApplicationScanTest, ThousandsOfEntriesAreListedOnce) {
     const XdgApplications apps(XdgApplications::defaultFolders(), QString(), QString());
     EXPECT_EQ(names(apps).size(), 2000);
     EXPECT_FALSE(apps.defaultFor(QStringLiteral("inode/directory")));
+}
+
+// An application whose icon the theme lacks shows its own picture: the file its entry names, else a PNG or
+// XPM of that name in a pixmaps folder, the largest of a set of sizes; none where there is no such file.
+TEST_F(ApplicationScanTest, IconsOutsideTheThemeComeFromTheEntryOrThePixmapsFolder) {
+    const QByteArray xpm = "/* XPM */\nstatic char *x[] = {\"2 2 1 1\", \"a c #FF0000\", \"aa\", \"aa\"};\n";
+    write("usr/pixmaps/mini.xterm_32x32.xpm", xpm);
+    write("usr/pixmaps/mini.xterm_48x48.xpm", xpm);
+    write("usr/pixmaps/mini.xterm_16x16.xpm", xpm);
+    write("usr/pixmaps/plain.png", "not really a picture");
+    write("home/pixmaps/own.xpm", xpm);
+    write("usr/pixmaps/other.xpm", xpm);
+    const QString absolute = root.path() + "/elsewhere/icon.xpm";
+    write("elsewhere/icon.xpm", xpm);
+    ASSERT_EQ(::mkfifo((root.path() + "/usr/pixmaps/fifo.xpm").toUtf8().constData(), 0600), 0);
+    app("usr/applications/xterm.desktop", "XTerm", "Icon=mini.xterm\n");
+    app("usr/applications/plain.desktop", "Plain", "Icon=plain\n");
+    app("usr/applications/own.desktop", "Own", "Icon=own.xpm\n");
+    app("usr/applications/absolute.desktop", "Absolute", "Icon=" + absolute.toUtf8() + "\n");
+    app("usr/applications/gone.desktop", "Gone", "Icon=/nowhere/icon.png\n");
+    app("usr/applications/themed.desktop", "Themed", "Icon=org.example.Themed\n");
+    app("usr/applications/fifo.desktop", "Fifo", "Icon=fifo\n");
+    app("usr/applications/none.desktop", "None");
+
+    const XdgApplications apps(XdgApplications::defaultFolders(), QString(), QString());
+    QHash<QString, std::pair<QString, bool>> found;
+    for (const auto& [entry, picture] :
+         CommandBarFeature::withPictures(CommandBarFeature::applications(apps)))
+        found.insert(entry.name, {entry.iconFile.mid(root.path().size()), !picture.isNull()});
+    const QHash<QString, std::pair<QString, bool>> expected{
+        {"XTerm", {"/usr/pixmaps/mini.xterm_48x48.xpm", true}},
+        {"Plain", {"/usr/pixmaps/plain.png", false}}, // not a picture: the symbol shows
+        {"Own", {"/home/pixmaps/own.xpm", true}},
+        {"Absolute", {"/elsewhere/icon.xpm", true}},
+        {"Gone", {"", false}},
+        {"Themed", {"", false}},
+        {"Fifo", {"", false}}, // not a regular file: never opened
+        {"None", {"", false}},
+    };
+    EXPECT_EQ(found, expected);
 }
 
 } // namespace

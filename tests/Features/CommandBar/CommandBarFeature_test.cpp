@@ -138,6 +138,57 @@ TEST_F(CommandBarTest, TitlesFollowStateAndSubtitlesTheShortcuts) {
     EXPECT_EQ(byId(bar().kuvoCommands(), "sound.mixer").subtitle, "Sound");
 }
 
+// Every own command's subtitle: its group, and the shortcut of its binding while the store has one.
+TEST_F(CommandBarTest, EverySubtitleIsItsGroupAndItsShortcut) {
+    const auto tools = [](const char* key) -> const ShortcutBinding* {
+        for (const ShortcutBinding& binding : ToolsFeature::shortcuts())
+            if (binding.key == QLatin1String(key)) return &binding;
+        ADD_FAILURE() << "no tools binding " << key;
+        return nullptr;
+    };
+    struct Row {
+        const char* id;
+        const char* group;
+        const ShortcutBinding* binding;
+    };
+    const Row rows[] = {
+        {"awake.toggle", "Keep awake", nullptr},
+        {"tools.capture", "Tools", tools("tools.capture")},
+        {"tools.scrollCapture", "Tools", tools("tools.scrollCapture")},
+        {"tools.ocr", "Tools", tools("tools.ocr")},
+        {"tools.color", "Tools", tools("tools.color")},
+        {"tools.mic", "Tools", tools("tools.mic")},
+        {"tools.lock", "Tools", tools("tools.lock")},
+        {"tools.desktop", "Tools", nullptr},
+        {"tools.dim", "Tools", tools("tools.dimDown")},
+        {"tools.undim", "Tools", tools("tools.dimUp")},
+        {"clipboard.panel", "Clipboard", &ClipboardFeature::historyShortcut()},
+        {"clipboard.plain", "Clipboard", &ClipboardFeature::plainShortcut()},
+        {"clipboard.cleanurl", "Clipboard", nullptr},
+        {"sound.mixer", "Sound", &SoundFeature::mixerShortcut()},
+        {"sound.cycle", "Sound", &SoundFeature::cycleOutputShortcut()},
+        {"settings", "Settings", nullptr},
+    };
+    allModules(true);
+    for (const bool cleared : {false, true}) {
+        const auto commands = bar().kuvoCommands();
+        ASSERT_EQ(commands.size(), std::size(rows));
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.id) + (cleared ? " (cleared)" : ""));
+            QString expected = QString::fromUtf8(row.group);
+            if (row.binding && !cleared) {
+                const auto shortcut = test.shortcuts.shortcut(*row.binding);
+                ASSERT_TRUE(shortcut);
+                expected += QStringLiteral(" \u00B7 ") + shortcut->display();
+            }
+            EXPECT_EQ(byId(commands, QString::fromUtf8(row.id)).subtitle, expected);
+        }
+        // A binding the user cleared leaves the group alone.
+        for (const Row& row : rows)
+            if (row.binding) test.shortcuts.set(std::nullopt, *row.binding);
+    }
+}
+
 TEST_F(CommandBarTest, OffersTheFileManagerFirstAndEachNameOnce) {
     auto& apps = *test.applications;
     apps.entries = {{"org.zed.Files", "Files", {}, "/usr/share/applications/org.zed.Files.desktop"},
@@ -266,28 +317,54 @@ TEST_F(CommandBarTest, HeightFollowsTheResults) {
     EXPECT_EQ(panel().panel()->x(), left);
 }
 
-TEST_F(CommandBarTest, KeysEditTheQueryAtItsEndOnly) {
+// The search field edits as any line edit does; the arrows up and down, Return, Escape and Tab stay the
+// panel's.
+TEST_F(CommandBarTest, KeysEditTheQueryAsInALineEdit) {
     allModules(true);
     bar().toggle();
     const auto own = idsOf(panel().results());
-    type("m");
+    type("mum");
     EXPECT_NE(idsOf(panel().results()), own);
     key(Qt::Key_Down);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(panel().input()->selectedText(), "mum") << "Ctrl+A selects the query";
+    type("xterm");
+    EXPECT_EQ(panel().query(), "xterm") << "typing replaces the selection";
+    key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Backspace);
     EXPECT_EQ(panel().query(), "");
     EXPECT_EQ(idsOf(panel().results()), own);
     EXPECT_EQ(panel().selection(), 0);
+
+    type("abc");
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
     key(Qt::Key_Backspace);
+    EXPECT_EQ(panel().query(), "bc");
+    key(Qt::Key_End);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    type("x");
+    EXPECT_EQ(panel().query(), "bx");
+    key(Qt::Key_Home);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(panel().query(), "x");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "bx") << "Ctrl+Z undoes";
+    key(Qt::Key_End);
+    type(" word");
+    key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "bx ") << "Ctrl+Backspace deletes a word";
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+
     key(Qt::Key_Up);
     EXPECT_EQ(panel().selection(), 0);
     for (int i = 0; i < 20; ++i)
         key(Qt::Key_Down);
     EXPECT_EQ(panel().selection(), 15);
-    // Arrows, Tab and Home edit nothing; Ctrl and Super combinations type nothing.
-    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Tab, Qt::Key_Home})
-        key(k);
+    // Tab keeps the focus in the field; Ctrl and Super combinations type nothing.
+    key(Qt::Key_Tab);
     key(Qt::Key_Q, Qt::ControlModifier);
-    key(Qt::Key_W, Qt::ControlModifier);
     key(Qt::Key_A, Qt::MetaModifier);
     EXPECT_EQ(panel().query(), "");
     EXPECT_TRUE(panel().shown());
@@ -295,7 +372,13 @@ TEST_F(CommandBarTest, KeysEditTheQueryAtItsEndOnly) {
     test.pasteboard->copyText(QStringLiteral("   word\n"));
     key(Qt::Key_V, Qt::ControlModifier);
     key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(panel().query(), "wordword");
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(panel().query(), "wordwordword");
+    // A paste lands at the cursor, over the selection.
+    key(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    test.pasteboard->copyText(QStringLiteral("x"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(panel().query(), "x");
     // A paste of megabytes is capped.
     test.pasteboard->copyText(QString(4 << 20, QLatin1Char('x')) + QChar(0x7));
     key(Qt::Key_V, Qt::ControlModifier);

@@ -6,6 +6,7 @@
 #include "Fakes/PictureInk.h"
 #include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
+#include "Fakes/TextContrast.h"
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/CommandBar/CommandBarFeature.h"
 #include "Features/CommandBar/CommandBarPanelController.h"
@@ -75,6 +76,7 @@ TEST_F(CommandBarPictures, Panel) {
     const auto save = [&](const char* name) {
         const QImage image = panelPicture();
         EXPECT_TRUE(image.save(folder() + QStringLiteral("/panel-%1.png").arg(QLatin1String(name))));
+        TextContrast::check(*bar.panel().view(), std::string("command bar ") + name);
         EXPECT_EQ(image.size(), bar.panel().view()->size() + QSize(40, 40)) << name;
         return image;
     };

@@ -190,6 +190,43 @@ TEST_F(PeekFixture, RefusalsDropTheNoticeForGood) {
     EXPECT_TRUE(model().peek());
 }
 
+// The notice is in front at once, before the model takes it, and the panel that is idle again when it
+// ends goes until the menu closes.
+TEST_F(PeekFixture, ANoticeShowsOverTheStatusMenu) {
+    controller->setHiddenForMenu(true);
+    ASSERT_FALSE(controller->panel().isOrderedIn());
+    controller->presentPeek(kVolumePeek, 1.5);
+    EXPECT_TRUE(controller->panel().isOrderedIn());
+    t.scheduler->runDue();
+    EXPECT_TRUE(controller->panel().isOrderedIn());
+    advance(1500ms + NotchWindowController::peekRestDelay);
+    EXPECT_FALSE(controller->panel().isOrderedIn());
+    controller->setHiddenForMenu(false);
+    EXPECT_TRUE(controller->panel().isOrderedIn());
+}
+
+// A panel whose track changes the module does not take shows them itself.
+TEST_F(PeekFixture, ATrackChangeWithoutTheModulesHandlerShowsOnThePanel) {
+    NowPlayingInfo track;
+    track.title = QStringLiteral("Song");
+    track.artist = QStringLiteral("Band");
+    ASSERT_TRUE(controller->media().onTrackChange);
+    controller->media().onTrackChange(track);
+    t.scheduler->runDue();
+    ASSERT_EQ(model().peek(), NotchWindowController::trackPeek(track));
+    EXPECT_EQ(model().peek()->symbol, QStringLiteral("music.note"));
+    EXPECT_EQ(model().peek()->mood, PilwickMood::music);
+    advance(3200ms);
+    EXPECT_FALSE(model().peek());
+
+    std::vector<QString> handed;
+    controller->onTrackChange = [&](const NowPlayingInfo& info) { handed.push_back(info.title); };
+    controller->media().onTrackChange(track);
+    t.scheduler->runDue();
+    EXPECT_EQ(handed, std::vector<QString>{QStringLiteral("Song")});
+    EXPECT_FALSE(model().peek());
+}
+
 // The open frame is set a turn before the panel opens; a notice arriving in between must not take it.
 TEST_F(PeekFixture, ANoticeOnTheOpeningTurnLeavesTheOpenFrame) {
     const SystemAlert permission{

@@ -60,14 +60,12 @@ private:
     QTemporaryDir dir_;
 };
 
-// Texts in one language for the life of the object: English from no catalogue at all, the others from
-// the bundled catalogue.
+// Texts in one language for the life of the object, from the bundled catalogue (English has only its
+// plural forms there).
 class Language {
 public:
     explicit Language(AppLanguage language)
-        : catalog_(language == AppLanguage::english
-                       ? StringCatalog()
-                       : StringCatalog::load(StringCatalog::defaultURL, language)) {
+        : catalog_(StringCatalog::load(StringCatalog::defaultURL, language)) {
         Localization::setCurrentForTesting(language);
         StringCatalog::setSharedForTesting(&catalog_);
     }

@@ -40,10 +40,14 @@ protected:
         return *mixer_;
     }
     // A stream of `pid` whose owner is `owner` running `exe`.
+    static AudioRouting::Stream stream(std::uint32_t id, std::int32_t pid, bool running,
+                                       const QString& appId = {}, std::int32_t owner = 0,
+                                       const QString& exe = {}, const QString& comm = {}) {
+        return {id, pid, appId, QStringLiteral("stream"), running, owner ? owner : pid, exe, comm};
+    }
     void play(std::uint32_t id, std::int32_t pid, bool running, const QString& appId = {},
               std::int32_t owner = 0, const QString& exe = {}, const QString& comm = {}) {
-        test.routing->available.push_back(
-            {id, pid, appId, QStringLiteral("stream"), running, owner ? owner : pid, exe, comm});
+        test.routing->available.push_back(stream(id, pid, running, appId, owner, exe, comm));
     }
     QStringList keys() {
         QStringList result;
@@ -237,12 +241,10 @@ TEST_F(AppVolumeMixerTest, TheRefreshPeriodFollowsWatchTokensAndWhatIsApplied) {
     EXPECT_EQ(mixer().timerInterval(), std::nullopt);
 
     // The server's word on its streams refreshes at once; stopping ends listener and timer.
-    play(41, 410, true, QStringLiteral("org.b"));
-    Q_EMIT test.routing->streamsChanged();
+    test.routing->announce({{stream(41, 410, true, QStringLiteral("org.b"))}});
     EXPECT_EQ(keys(), (QStringList{"org.a", "org.b"}));
     mixer().stop();
-    play(42, 420, true, QStringLiteral("org.c"));
-    Q_EMIT test.routing->streamsChanged();
+    test.routing->announce({{stream(42, 420, true, QStringLiteral("org.c"))}});
     EXPECT_EQ(keys().size(), 2);
 }
 
@@ -313,6 +315,37 @@ TEST_F(AppVolumeMixerTest, TheEngineRestartsOnlyWhenWhatItTapsOrWhereItPlaysChan
     EXPECT_TRUE(test.routing->mixers.empty()) << "nothing left to apply stops the engine";
     EXPECT_TRUE(mixer().engineSignature().isEmpty());
     EXPECT_EQ(*test.defaults.object(QString::fromUtf8(SoundSettings::appEQ)), Json::object());
+}
+
+// Between listings the server's batches of changes are applied as they say, without a listing: streams
+// that come, change and go, and a whole new list after a new connection.
+TEST_F(AppVolumeMixerTest, TheServersChangesUpdateTheRowsWithoutAListing) {
+    test.defaults.set(QString::fromUtf8(SoundSettings::appVolumes), Json{{"org.a", 0.5}});
+    test.routing->holdReads = true;
+    mixer().start();
+    test.routing->announce({{stream(49, 490, true, QStringLiteral("org.early"))}});
+    EXPECT_TRUE(mixer().apps().empty()) << "changes before the first listing show only part of it";
+    play(50, 500, true, QStringLiteral("org.a"));
+    test.routing->answerReads();
+    ASSERT_EQ(keys(), (QStringList{"org.a", "org.early"}));
+    EXPECT_EQ(mixer().engineSignature(), QStringList{"org.a:[50]"});
+
+    test.routing->announce(
+        {{stream(51, 510, true, QStringLiteral("org.b")), stream(52, 501, true, QStringLiteral("org.a"))}});
+    EXPECT_EQ(keys(), (QStringList{"org.a", "org.b", "org.early"}));
+    EXPECT_EQ(mixer().engineSignature(), QStringList{"org.a:[50, 52]"}) << "a tapped row's new stream";
+    test.routing->announce({{stream(51, 510, false, QStringLiteral("org.b"))}, {49}});
+    EXPECT_EQ(keys(), QStringList{"org.a"}) << "paused without a volume, and gone";
+    const auto pidRow = stream(60, 600, true);
+    test.routing->announce({{pidRow}});
+    mixer().setVolume(0.3f, row(QStringLiteral("pid:600")));
+    test.routing->announce({{}, {60}});
+    EXPECT_FALSE(mixer().volumes().contains(QStringLiteral("pid:600"))) << "its settings end with it";
+    EXPECT_EQ(test.routing->heldReads(), 0u) << "no change asked for a listing";
+
+    test.routing->announce({{stream(70, 700, true, QStringLiteral("org.c"))}, {}, true});
+    EXPECT_EQ(keys(), QStringList{"org.c"}) << "a whole list replaces what was known";
+    EXPECT_TRUE(test.routing->mixers.empty()) << "the tapped row went with the old list";
 }
 
 // The stream list comes when the server answers: nothing waits for it, reads asked for meanwhile run once

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -138,6 +139,25 @@ TEST_F(MixerPanelTest, SlidersSetVolumesAndBoostRaisesTheirCeiling) {
     panel().view()->sliders()[2]->setValue(2500);
     EXPECT_TRUE(labels().contains(QStringLiteral("250%")));
     EXPECT_TRUE(labels().contains(QStringLiteral("Boost is on: you can go past 100%.")));
+}
+
+// The first opening shows what the module's start made: the view is made ahead, follows the rows while
+// hidden, and each closing makes the next opening's.
+TEST_F(MixerPanelTest, ItsViewIsMadeAheadAndFollowsTheRowsWhileHidden) {
+    sound.start();
+    QCoreApplication::processEvents(); // the start is done
+    const QPointer<MixerView> ahead = panel().view();
+    ASSERT_FALSE(ahead.isNull()) << "nothing made before the first opening";
+    EXPECT_FALSE(panel().isVisible());
+    playing(3);
+    EXPECT_EQ(ahead->sliders().size(), 4u) << "hidden, it follows the rows";
+    panel().show();
+    EXPECT_EQ(panel().view(), ahead.data()) << "the opening shows the view made ahead";
+    panel().hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ahead.isNull()) << "every opening starts from a new view";
+    ASSERT_NE(panel().view(), nullptr);
+    EXPECT_EQ(panel().view()->sliders().size(), 4u);
 }
 
 TEST_F(MixerPanelTest, Pictures) {

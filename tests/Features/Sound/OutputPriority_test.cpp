@@ -62,20 +62,24 @@ TEST_F(OutputPriorityTest, NewOutputsRankExternalFirstBuiltInLastAndRenamesKeepT
     EXPECT_EQ(OutputPriority(defaults, audio).order(), priority.order());
 }
 
-TEST_F(OutputPriorityTest, TheFirstSetAfterLaunchIsABaselineSoAHandPickedOutputSurvivesARestart) {
+TEST_F(OutputPriorityTest, TheFirstOutputsHeardAfterLaunchApplyTheRankingThenOnlyChangesDo) {
     defaults.setValue(SoundSettings::priorityEnabled, true);
     defaults.set(QString::fromUtf8(SoundSettings::priorityList),
                  OutputPriority::encode({{"usb", "USB Headset"}, {"builtin", "Speakers"}}).toStdString());
-    audio.setDefaults(1, 3); // picked by hand below the headset
+    audio.setDefaults(1, 3); // below the headset
     {
         OutputPriority priority(defaults, audio);
         priority.devicesChanged({}); // the server not heard yet
-        seen(priority);
         EXPECT_TRUE(audio.defaultRequests.empty());
-        // The server restarts with the same outputs: no change.
+        seen(priority);
+        EXPECT_EQ(audio.defaultDevice(false), 2u) << "the ranking applies at start";
+        EXPECT_EQ(priority.lastSwitch(), QStringLiteral("Switched to USB Headset"));
+
+        // Picked by hand; the server restarts with the same outputs: no change, the choice stays.
+        audio.setDefaults(1, 3);
         priority.devicesChanged({});
         seen(priority);
-        EXPECT_TRUE(audio.defaultRequests.empty());
+        EXPECT_EQ(audio.defaultDevice(false), 1u);
 
         // A new output is plugged in: the ranking applies, the newcomer first.
         connect(4, "Dock", "dock");
@@ -87,10 +91,11 @@ TEST_F(OutputPriorityTest, TheFirstSetAfterLaunchIsABaselineSoAHandPickedOutputS
         seen(priority);
         EXPECT_EQ(audio.defaultDevice(false), 2u);
     }
+    // Picked by hand, then the program restarts: the ranking wins again.
     audio.setDefaults(1, 3);
     OutputPriority restarted(defaults, audio);
     seen(restarted);
-    EXPECT_EQ(audio.defaultDevice(false), 1u);
+    EXPECT_EQ(audio.defaultDevice(false), 2u);
 }
 
 TEST_F(OutputPriorityTest, SwitchingOnAppliesAndOnlyAConfirmedSwitchIsReported) {

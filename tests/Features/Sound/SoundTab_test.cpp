@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -101,6 +101,38 @@ TEST_F(SoundTabTest, TheHeaderOffersTheNextOutputOnlyWithTwoAndTheRowsFollowTheM
     sound.mixer().setVolume(1.5f, sound.mixer().apps()[0]);
     EXPECT_TRUE(texts(tab).contains(QStringLiteral("150%")));
     EXPECT_TRUE(texts(tab).contains(QStringLiteral("alpha")));
+}
+
+// Under the pointer the button stays its symbol alone on the notch's black: no panel hides it. The tab so
+// drawn is left as <build>/pictures/sound/tab-next-hovered.png.
+TEST_F(SoundTabTest, TheNextOutputButtonLooksTheSameUnderThePointer) {
+    outputs(2);
+    sound.start();
+    SoundTab tab(sound);
+    tab.resize(460, 150);
+    QCoreApplication::processEvents();
+    QAbstractButton* next = tab.nextOutput();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->size(), QSize(20, 18));
+    const auto picture = [&tab] {
+        QImage image(tab.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        tab.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    tab.show(); // laid out, so the button is where it is drawn
+    QCoreApplication::processEvents();
+    const QRect button(next->mapTo(&tab, QPoint(0, 0)), next->size());
+    const QImage resting = picture().copy(button);
+    next->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage whole = picture();
+    const QImage hovered = whole.copy(button);
+    const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/sound");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(whole.save(folder + QStringLiteral("/tab-next-hovered.png")));
+    EXPECT_GT(PictureInk::count(hovered, hovered.rect(), Qt::black), 10) << "the symbol shows";
+    EXPECT_EQ(hovered, resting);
 }
 
 TEST_F(SoundTabTest, ShowingTakesOneWatchAndHidingGivesItBack) {

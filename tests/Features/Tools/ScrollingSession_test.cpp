@@ -2,7 +2,7 @@
 // thread reading a page the test scrolls: Done before scrolling copies the visible part with its note;
 // scrolling then the shortcut again copies the stitched page; Escape cancels and a second ending does
 // nothing; a stream that cannot start, or stops, ends the session; no toast while recording; the missing
-// Accessibility; and where the status panel goes.
+// Accessibility; and where the status panel goes, over the top of an area with no room around it.
 
 #include "App/FeatureManager.h"
 #include "Fakes/TestPlatform.h"
@@ -94,15 +94,15 @@ struct SessionTest : ::testing::Test {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
     }
-    // The shortcut, a drag over the area (global points (100, 300) to (300, 420)), the settle before it
-    // starts, and its first frame.
-    ScrollingSession* begin() {
+    // The shortcut, a drag over the area (by default global points (100, 300) to (300, 420)), the settle
+    // before it starts, and its first frame.
+    ScrollingSession* begin(QPointF from = {100, 480}, QPointF to = {300, 600}) {
         tools.captureScrolling();
         auto* overlay = tools.screenshots().session().overlay();
         if (!overlay) return nullptr;
-        for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, QPointF(100, 480)},
-                                       std::pair{QEvent::MouseMove, QPointF(300, 600)},
-                                       std::pair{QEvent::MouseButtonRelease, QPointF(300, 600)}}) {
+        for (const auto& [type, at] :
+             {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to},
+              std::pair{QEvent::MouseButtonRelease, to}}) {
             QMouseEvent event(type, at, at, Qt::LeftButton,
                               type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
             QCoreApplication::sendEvent(overlay, &event);
@@ -114,6 +114,10 @@ struct SessionTest : ::testing::Test {
     }
     bool ended() {
         return settle([this] { return tools.screenshots().scrolling() == nullptr; });
+    }
+    // The picture is encoded on a later turn than the session's end, and its toast posted with it.
+    bool copiedInTime() {
+        return settle([this] { return !copied().isNull(); });
     }
     QStringList shown() {
         for (int turn = 0; turn < 3; ++turn)
@@ -154,11 +158,28 @@ TEST_F(SessionTest, DoneBeforeScrollingCopiesTheVisiblePart) {
 
     session->hud()->doneButton()->click();
     ASSERT_TRUE(ended());
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     EXPECT_EQ(copied(), sessionFrame(0));
     EXPECT_EQ(shown(), QStringList{"Screenshot copied, you didn't scroll: visible part only"});
     EXPECT_TRUE(test.pointerEvents->monitors().empty());
     EXPECT_TRUE(test.keyEvents->keyMonitors.empty());
     EXPECT_FALSE(test.toast.heldBack());
+}
+
+// With no room around a full-screen area, the panel goes over its top and Done still ends the session;
+// the strip under the panel is left out of the frames, so the panel is not in the picture.
+TEST_F(SessionTest, AFullScreenAreaHasItsPanelOverItsTop) {
+    ScrollingSession* session = begin({0, 0}, {1440, 900});
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->hud(), nullptr);
+    ASSERT_TRUE(session->hud()->isVisible());
+    const QRect panel = session->hud()->geometry();
+    EXPECT_EQ(panel.top(), 0);
+    EXPECT_DOUBLE_EQ(panel.x() + panel.width() / 2.0, 720);
+    EXPECT_EQ(test.screenCapture->openedAreas, std::vector<QRectF>{QRectF(0, 0, 1440, 900 - panel.height())});
+    session->hud()->doneButton()->click();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(copied(), sessionFrame(0));
 }
 
 TEST_F(SessionTest, ScrollingThenTheShortcutAgainCopiesThePage) {
@@ -172,7 +193,7 @@ TEST_F(SessionTest, ScrollingThenTheShortcutAgainCopiesThePage) {
     tools.captureScrolling();
     ASSERT_TRUE(ended());
     // The page under its header, without the scroll bar's strip; encoded away from the main thread.
-    ASSERT_TRUE(settle([this] { return !copied().isNull(); })) << "nothing copied";
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     const QImage image = copied();
     ASSERT_EQ(image.size(), QSize(180, sessionHeight + 100));
     EXPECT_EQ(image.copy(0, 0, 180, sessionHeader), sessionFrame(0).copy(0, 0, 180, sessionHeader))
@@ -216,6 +237,7 @@ TEST_F(SessionTest, AStreamThatCannotStartOrStopsEndsTheSession) {
     // The display server went away, or the screens changed: what was recorded is kept.
     screen->failing = true;
     ASSERT_TRUE(ended());
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     EXPECT_EQ(shown(), QStringList{"Screenshot copied, you didn't scroll: visible part only"});
 }
 
@@ -227,28 +249,29 @@ TEST_F(SessionTest, WithoutAccessibilityNothingStarts) {
     EXPECT_EQ(shown(), QStringList{"Scrolling capture needs Accessibility"});
 }
 
-TEST(ScrollingHud, ThePanelNeverCoversTheArea) {
+TEST(ScrollingHud, ThePanelGoesBesideTheAreaElseOverItsTop) {
     const QRectF visible(0, 40, 1440, 860); // bottom-left points, a panel of 40 at the bottom
     const QSizeF size(420, 40);
     struct Case {
         const char* name;
         QRectF area;
-        std::optional<QRectF> panel;
+        QRectF panel;
+        QRectF uncovered;
     };
     const Case cases[] = {
-        {"below", {500, 300, 200, 200}, QRectF(390, 250, 420, 40)},
-        {"above, near the bottom", {500, 60, 200, 200}, QRectF(390, 270, 420, 40)},
-        {"beside, full height", {0, 40, 900, 860}, QRectF(910, 450, 420, 40)},
-        {"kept on the screen", {0, 300, 100, 100}, QRectF(0, 250, 420, 40)},
-        {"nowhere", {0, 40, 1440, 860}, std::nullopt},
+        {"below", {500, 300, 200, 200}, {390, 250, 420, 40}, {500, 300, 200, 200}},
+        {"above, near the bottom", {500, 60, 200, 200}, {390, 270, 420, 40}, {500, 60, 200, 200}},
+        {"beside, full height", {0, 40, 900, 860}, {910, 450, 420, 40}, {0, 40, 900, 860}},
+        {"kept on the screen", {0, 300, 100, 100}, {0, 250, 420, 40}, {0, 300, 100, 100}},
+        {"over the top of the whole screen", {0, 0, 1440, 900}, {510, 860, 420, 40}, {0, 0, 1440, 860}},
+        {"over the top, kept on the screen", {0, 40, 1420, 860}, {500, 860, 420, 40}, {0, 40, 1420, 820}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto panel = ScrollingHud::placement(c.area, size, visible);
+        const QRectF panel = ScrollingHud::placement(c.area, size, visible);
         EXPECT_EQ(panel, c.panel);
-        if (panel) {
-            EXPECT_FALSE(panel->intersects(c.area));
-        }
+        EXPECT_EQ(ScrollingHud::uncovered(c.area, panel), c.uncovered);
+        EXPECT_FALSE(panel.intersects(ScrollingHud::uncovered(c.area, panel)));
     }
     ScrollingHud hud({});
     EXPECT_GE(hud.panelSize().width(), ScrollingHud::minimumWidth);

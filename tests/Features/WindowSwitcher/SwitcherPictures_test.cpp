@@ -6,6 +6,7 @@
 #include "Core/SettingsNavigation.h"
 #include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
+#include "Fakes/TextContrast.h"
 #include "Features/WindowSwitcher/SwitcherItem.h"
 #include "Features/WindowSwitcher/SwitcherPanelController.h"
 #include "Features/WindowSwitcher/SwitcherView.h"
@@ -96,6 +97,7 @@ protected:
         painter.end();
         EXPECT_TRUE(
             image.save(switcherPicturesFolder() + QStringLiteral("/panel-%1.png").arg(QLatin1String(name))));
+        TextContrast::check(*panelWidget, std::string("switcher panel ") + name);
     }
 
     TestPlatform test;

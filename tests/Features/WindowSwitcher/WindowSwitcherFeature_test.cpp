@@ -7,6 +7,7 @@
 #include "Platform/Shortcut.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace kuvo {
@@ -49,6 +50,21 @@ protected:
     TestPlatform test;
     WindowSwitcherFeature switcher{test.context};
 };
+
+// After the start the panel is made ahead, off screen and hidden; nothing of that rehearsal stays for the
+// first session, which shows on screen with its own windows.
+TEST_F(WindowSwitcherTest, ThePanelIsMadeAheadAndTheFirstSessionShowsOnlyItsWindows) {
+    switcher.start();
+    QCoreApplication::processEvents(); // the start is done
+    ASSERT_NE(switcher.panel().panel(), nullptr);
+    EXPECT_FALSE(switcher.panel().panel()->isVisible());
+    EXPECT_TRUE(switcher.panel().model().windows().empty());
+    key(tab);
+    ASSERT_TRUE(switcher.panel().isShown());
+    EXPECT_EQ(switcher.panel().model().windows().size(), 3u);
+    EXPECT_TRUE(switcher.panel().panel()->isVisible());
+    EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(switcher.panel().panel()->geometry()));
+}
 
 TEST_F(WindowSwitcherTest, TakesOnlyTheCombinationsItOpensOn) {
     switcher.start();

@@ -162,6 +162,50 @@ TEST_F(SnapDragTest, AWindowTheWindowManagerMovesAMomentLaterStillFollows) {
     EXPECT_FALSE(shown());
 }
 
+// The window manager moves the window from the press on. A drag first heard far from the press (the pointer
+// jumped there, or was looked at late) follows whether the window had moved by that first look or not.
+TEST_F(SnapDragTest, ADragFirstHeardFarFromThePressStillFollows) {
+    for (const bool movedByTheFirstLook : {false, true}) {
+        SCOPED_TRACE(movedByTheFirstLook);
+        test.windows->stack.front().frame.moveTopLeft({300, 300});
+        pointer.send(Side::global, PointerEventType::leftMouseDown, start);
+        drag(start + QPointF(-150, 0), movedByTheFirstLook);
+        drag(start + QPointF(-300, 0));
+        drag({0, 400});
+        EXPECT_TRUE(shown());
+        release();
+    }
+}
+
+// A pointer that reaches the edge within the check interval and stays there sends nothing more: the check
+// comes once the interval has passed, where the pointer was last heard.
+TEST_F(SnapDragTest, APointerHeldAtTheEdgeIsCheckedOnceTheIntervalHasPassed) {
+    pointer.send(Side::global, PointerEventType::leftMouseDown, start);
+    pointer.send(Side::global, PointerEventType::leftMouseDragged, start + QPointF(-2, 0));
+    test.scheduler->advance(20ms);
+    test.windows->stack.front().frame.moveTopLeft(QPointF(300, 300) + (QPointF(0, 400) - start));
+    pointer.send(Side::global, PointerEventType::leftMouseDragged, {0, 400});
+    EXPECT_FALSE(shown());
+    test.scheduler->advance(40ms);
+    EXPECT_FALSE(shown()) << "not before 0.06 s";
+    test.scheduler->advance(1ms);
+    EXPECT_TRUE(shown());
+    release();
+    test.scheduler->advance(50ms);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].second, QRectF(0, 0, 500, 780));
+
+    // A text selection held still is checked once as well, and stays unfollowed.
+    test.windows->stack.front().frame.moveTopLeft({300, 300});
+    pointer.send(Side::global, PointerEventType::leftMouseDown, start);
+    pointer.send(Side::global, PointerEventType::leftMouseDragged, start + QPointF(-2, 0));
+    test.scheduler->advance(20ms);
+    pointer.send(Side::global, PointerEventType::leftMouseDragged, {0, 400});
+    test.scheduler->advance(100ms);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(test.scheduler->pendingCount(), 0u) << "one look, then nothing while it is held";
+}
+
 TEST_F(SnapDragTest, StoppingOrNoPermissionShowsNothing) {
     drag(start);
     drag({0, 400});

@@ -163,7 +163,7 @@ void CalendarTab::paintList(QPainter* painter) {
             const QString text = relative(event.start, now);
             const double textWidth = calendarTextWidth(relativeFont, text);
             calendarLine(painter, QRectF(right - textWidth, row.top(), textWidth, row.height()), text,
-                         relativeFont, NotchColors::white(0.45), Qt::AlignRight | Qt::AlignVCenter);
+                         relativeFont, NotchColors::white(0.55), Qt::AlignRight | Qt::AlignVCenter);
             right -= textWidth + 10;
         }
         if (painter) {

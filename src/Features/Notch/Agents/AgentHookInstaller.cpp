@@ -6,9 +6,11 @@
 #include "Features/Notch/Agents/SettingsLock.h"
 #include "Support/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,8 +274,19 @@ ConnectionState readConnectionState(const std::string& path, const std::optional
     if (failure) return {};
     const std::optional<Settings> settings = parsed(bytes);
     if (!settings) return {};
-    const bool installed = executable && isInstalled(*settings, *executable);
-    return {installed, !installed && hasOwnEntries(*settings)};
+    // Another copy's entries are that copy's to rewrite, unless its program is no longer there.
+    std::set<std::string> commands;
+    anyEntry(*settings, [&](const nlohmann::json& entry) {
+        commands.insert(entry.at("command").get<std::string>());
+        return false;
+    });
+    const auto gone = [](const std::string& program) {
+        struct stat info {};
+        return ::stat(program.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    };
+    const bool moved = executable && !commands.empty() && !commands.contains(*executable) &&
+                       std::ranges::all_of(commands, gone);
+    return {!commands.empty(), moved};
 }
 
 bool connectionState(const std::string& path) {

@@ -65,10 +65,11 @@ Settings removing(const Settings& settings);
 bool hasOwnEntries(const Settings& settings);
 // An entry that runs exactly this executable path.
 bool isInstalled(const Settings& settings, const std::string& executable);
-// Read from the file: installed for the executable, and whether stale entries of ours are there.
+// Read from the file: connected while it holds entries of any copy of the application, and whether
+// they all name a program gone from its path (it moved), so this copy can take them over.
 struct ConnectionState {
     bool installed = false;
-    bool stale = false;
+    bool moved = false;
 };
 ConnectionState readConnectionState(const std::string& path, const std::optional<std::string>& executable);
 bool connectionState(const std::string& path);

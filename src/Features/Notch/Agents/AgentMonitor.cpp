@@ -130,6 +130,8 @@ AgentMonitor::~AgentMonitor() {
     answerQueue_.finish(std::chrono::seconds(1));
     heartbeatTimer_.reset();
     housekeepingTimer_.reset();
+    // Gone with the program, so no hook waits on a process id that may soon be another's.
+    if (running_) ::unlink(AgentPaths::heartbeat().c_str());
 }
 
 void AgentMonitor::readConnection(std::function<void()> then) {
@@ -142,7 +144,7 @@ void AgentMonitor::readConnection(std::function<void()> then) {
         [this, then = std::move(then)](const AgentHookInstaller::ConnectionState& state) {
             --editsUnderway_;
             connected_ = state.installed;
-            stale_ = state.stale;
+            moved_ = state.moved;
             if (then) then();
             Q_EMIT connectionChanged();
         });
@@ -211,7 +213,7 @@ void AgentMonitor::connect() {
         }
         lastError_.reset();
         connected_ = true;
-        stale_ = false;
+        moved_ = false;
         // A disconnect asked for meanwhile wins.
         if (latest && !running_) start();
     });
@@ -248,8 +250,9 @@ void AgentMonitor::start() {
 void AgentMonitor::startConnected() {
     // An edit asked for meanwhile decides the connection and starts the monitor itself when it connected.
     if (isEditing() || !wanted_) return;
-    // Entries of ours that run another path (the program moved) are rewritten to this one.
-    if (!connected_ && stale_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
+    // Only the user's Connect writes the agent tool's settings. Entries another copy wrote count as
+    // connected and stay that copy's; only entries whose program is gone (it moved) become this one's.
+    if (moved_ && executablePath && !AgentHookInstaller::locationProblem(*executablePath)) {
         connect();
         return;
     }
@@ -287,12 +290,28 @@ void AgentMonitor::stopWatching() {
     watcher_.reset();
     heartbeatTimer_.reset();
     ::unlink(AgentPaths::heartbeat().c_str());
+    setHeartbeatFails(false);
     if (was) Q_EMIT runningChanged();
 }
 
-void AgentMonitor::writeHeartbeat() const {
+void AgentMonitor::writeHeartbeat() {
     // A liveness mark on the main thread: it must not wait on the disk, and a crash makes it moot anyway.
-    AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()), {.durable = false});
+    const auto written =
+        AtomicFile::write(AgentPaths::heartbeat(), std::to_string(::getpid()), {.durable = false});
+    // Said once per run of failures; the next beat tries again.
+    if (!written && !heartbeatFails_) {
+        const Error failure = errorOf(written.code());
+        qCCritical(agentsLog).noquote()
+            << "sinal de vida não gravado, os pedidos dos agentes não chegam:" << ErrorCode::of(failure);
+        qCDebug(agentsLog).noquote() << "sinal de vida:" << failure.description;
+    }
+    setHeartbeatFails(!written);
+}
+
+void AgentMonitor::setHeartbeatFails(bool fails) {
+    if (fails == heartbeatFails_) return;
+    heartbeatFails_ = fails;
+    Q_EMIT heartbeatChanged();
 }
 
 void AgentMonitor::drainInbox() {

@@ -55,6 +55,9 @@ public:
     // The executable of another copy of the program whose hook asked last and was refused: only the copy
     // that wrote a hook can answer it. Cleared when a request of this copy arrives.
     const std::optional<QString>& otherCopy() const { return otherCopy_; }
+    // The liveness file could not be written at the last beat: hooks take the program for gone and drop
+    // their events until a later beat writes it.
+    bool heartbeatFails() const { return heartbeatFails_; }
 
     const std::optional<QString>& lastError() const { return lastError_; }
     // A connect or disconnect is writing the agent tool's settings, or they are being read; the outcome
@@ -98,6 +101,7 @@ Q_SIGNALS:
     void runningChanged();
     void returnedToTerminalChanged();
     void otherCopyChanged();
+    void heartbeatChanged();
     void connectionChanged(); // also when an edit starts or ends, and for a new last error
     void settingsChanged();
 
@@ -114,7 +118,8 @@ private:
     void showReturnedToTerminal(const QString& project);
     void stopWatching();
     void updateHousekeeping();
-    void writeHeartbeat() const;
+    void writeHeartbeat();
+    void setHeartbeatFails(bool fails);
     // Runs the edit off the main thread; `done` gets its outcome on the main thread, and whether no other
     // edit was asked for in the meantime.
     void editSettings(AgentHookInstaller::Transform transform,
@@ -135,9 +140,10 @@ private:
 
     std::optional<QString> lastError_;
     bool connected_ = false;
-    bool stale_ = false;
+    bool moved_ = false;
     bool running_ = false;
     bool wanted_ = false; // started and not stopped since
+    bool heartbeatFails_ = false;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     // Verifications and deliveries run one at a time in the order asked; settings edits have their own
     // queue so that waiting for the lock never holds up an answer.

@@ -1,6 +1,7 @@
 #include "Features/Notch/Agents/AgentsTab.h"
 
 #include "Features/Notch/Agents/AgentMonitor.h"
+#include "Features/Notch/Agents/Core/AgentPaths.h"
 #include "Features/Notch/Agents/Core/AgentSummary.h"
 #include "Features/Notch/Agents/PermissionCard.h"
 #include "Features/Notch/NotchColors.h"
@@ -16,6 +17,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 #include <QToolTip>
 #include <chrono>
 #include <cmath>
@@ -63,6 +65,7 @@ AgentsTab::AgentsTab(AgentMonitor& agents, Clock& clock, std::function<void()> o
     connect(&agents_, &AgentMonitor::pendingChanged, this, &AgentsTab::relayout);
     connect(&agents_, &AgentMonitor::returnedToTerminalChanged, this, &AgentsTab::relayout);
     connect(&agents_, &AgentMonitor::otherCopyChanged, this, &AgentsTab::relayout);
+    connect(&agents_, &AgentMonitor::heartbeatChanged, this, &AgentsTab::relayout);
     breathing_.setInterval(33);
     connect(&breathing_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     relayout();
@@ -113,15 +116,25 @@ QString AgentsTab::age(double seconds) {
 }
 
 bool AgentsTab::showsBanner() const {
-    return agents_.returnedToTerminal().has_value() || agents_.otherCopy().has_value();
+    return agents_.heartbeatFails() || agents_.returnedToTerminal().has_value() ||
+           agents_.otherCopy().has_value();
+}
+
+bool AgentsTab::bannerIsOneLine() const {
+    return !agents_.heartbeatFails() && agents_.returnedToTerminal();
 }
 
 double AgentsTab::bannerHeight() const {
-    // The other copy's path needs room: two lines.
-    return agents_.returnedToTerminal() ? 14 : 28;
+    // A path needs room: two lines.
+    return bannerIsOneLine() ? 14 : 28;
 }
 
 QString AgentsTab::bannerText() const {
+    // First, as nothing else reaches the program while it lasts.
+    if (agents_.heartbeatFails())
+        return T("Claude Code's requests can't reach Kuvo Control: %@ can't be written.",
+                 PermissionLayout::abbreviatingHome(QString::fromStdString(AgentPaths::heartbeat()),
+                                                    QDir::homePath()));
     if (const auto& project = agents_.returnedToTerminal())
         return T("Didn't reach Claude: the question went back to the terminal · %@",
                  agentsTabMarked(*project));
@@ -231,7 +244,7 @@ void AgentsTab::paintRow(QPainter& painter, const Row& row) const {
     painter.drawText(QPointF(x, baseline(detailMetrics)),
                      detailMetrics.elidedText(detail.left(2000), Qt::ElideRight, std::max(0.0, right - x)));
     painter.setFont(ageFont);
-    painter.setPen(NotchColors::white(0.35));
+    painter.setPen(NotchColors::white(0.55));
     painter.drawText(QPointF(row.rect.right() - 8 - ageWidth, baseline(ageMetrics)), ageText);
 }
 
@@ -270,7 +283,7 @@ void AgentsTab::paintEvent(QPaintEvent*) {
     if (showsBanner()) {
         const QFont font = kuvoFont(10.5, QFont::DemiBold);
         const QFontMetricsF metrics(font);
-        const bool returned = agents_.returnedToTerminal().has_value();
+        const bool returned = bannerIsOneLine();
         Symbols::paint(painter, QRectF(0, topMargin + 1, 12, 12),
                        returned ? QStringLiteral("arrow.uturn.backward.circle.fill")
                                 : QStringLiteral("exclamationmark.triangle.fill"),
@@ -284,7 +297,10 @@ void AgentsTab::paintEvent(QPaintEvent*) {
         else {
             painter.save();
             painter.setClipRect(box);
-            painter.drawText(box, Qt::AlignTop | Qt::AlignLeft | Qt::TextWrapAnywhere, bannerText());
+            // Words stay whole; only a path longer than the line breaks inside.
+            QTextOption wrapping(Qt::AlignTop | Qt::AlignLeft);
+            wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.drawText(box, bannerText(), wrapping);
             painter.restore();
         }
     }

@@ -41,7 +41,8 @@ public:
     PermissionCard* card() const { return card_; }
     bool showsEmptyState() const { return emptyState_; }
     bool showsBanner() const;
-    // The line over the card: a question that went back to the terminal, or a request this copy refused.
+    // The line over the card: hooks that cannot reach the program, a question that went back to the
+    // terminal, or a request this copy refused.
     QString bannerText() const;
     double bannerHeight() const;
     const std::optional<QString>& expandedRequest() const { return expanded_; }
@@ -60,6 +61,7 @@ protected:
 
 private:
     void relayout();
+    bool bannerIsOneLine() const;
     void paintRow(QPainter& painter, const Row& row) const;
     void paintEmptyState(QPainter& painter) const;
     double pulsePhase() const;

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/EventSounds.h"
+#include "Support/CountText.h"
 #include "Support/Notifier.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
@@ -224,8 +225,8 @@ void NotchTimer::finish() {
         const int rest = isLongRest_ ? longRestMinutes_ : restMinutes_;
         phase_ = Phase::rest;
         tell(T("Pomodoro complete"),
-             isLongRest_ ? T("That makes %@. Now a %@-minute long break.", completedPomodoros_, rest)
-                         : T("That makes %@. Now a %@-minute break.", completedPomodoros_, rest),
+             isLongRest_ ? Tn(rest, "That makes %@. Now a %@-minute long break.", completedPomodoros_, rest)
+                         : Tn(rest, "That makes %@. Now a %@-minute break.", completedPomodoros_, rest),
              T("Pomodoro %@ complete · %@ min break", completedPomodoros_, rest), "cup.and.saucer.fill");
         begin(rest * 60.0);
         return;

@@ -94,6 +94,42 @@ TEST_F(AgentHookInstallerTest, ConnectAndDisconnectWriteTheExactFile) {
     EXPECT_EQ(slurp(settings()), "{}");
 }
 
+// Entries of any copy mean connected; they are this copy's to take over only when every program they
+// name is gone from its path.
+TEST_F(AgentHookInstallerTest, ConnectionStateCountsEveryCopyAndTellsAMovedOne) {
+    const std::string present = home_.path() + "/bin/VezaZezudod";
+    mkdir((home_.path() + "/bin").c_str(), 0700);
+    put(present, "#!/bin/sh\n");
+    const std::string gone = home_.path() + "/moved/VezaZezudod";
+    struct Case {
+        const char* name;
+        std::vector<std::string> copies;
+        Installer::ConnectionState expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {false, false}},
+        {"this copy", {exe}, {true, false}},
+        {"another copy", {present}, {true, false}},
+        {"a moved copy", {gone}, {true, true}},
+        {"a moved and another copy", {gone, present}, {true, false}},
+        {"a moved copy and this one", {gone, exe}, {true, false}},
+    };
+    mkdir(claude().c_str(), 0700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json file = {{"model", "x"}};
+        for (const std::string& copy : c.copies) {
+            // One event each, as copies that connected with other switches would leave them.
+            file["hooks"]["Stop"].push_back(
+                {{"hooks", {{{"type", "command"}, {"command", copy}, {"args", {"--agent-hook"}}}}}});
+        }
+        put(settings(), file.dump());
+        const auto state = Installer::readConnectionState(settings(), exe);
+        EXPECT_EQ(state.installed, c.expected.installed);
+        EXPECT_EQ(state.moved, c.expected.moved);
+    }
+}
+
 TEST_F(AgentHookInstallerTest, OtherProgramsEntriesKeepTheirPlaces) {
     mkdir(claude().c_str(), 0700);
     const json other = {{"type", "command"}, {"command", "/usr/bin/notify"}};
@@ -245,7 +281,7 @@ TEST_F(AgentHookInstallerTest, HostileSettingsFilesAreRefusedAndLeftAlone) {
         {
             const Unprivileged reader(hostile.denied);
             const auto state = Installer::readConnectionState(settings(), exe);
-            EXPECT_FALSE(state.installed || state.stale);
+            EXPECT_FALSE(state.installed || state.moved);
             if (name == "empty") continue; // no settings yet: connecting writes the first ones
             error = connect();
         }

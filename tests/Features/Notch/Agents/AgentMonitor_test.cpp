@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <sys/stat.h>
@@ -290,6 +291,43 @@ TEST_F(AgentMonitorTest, AFolderFailureIsLoggedByItsCodeAndDescribedOnlyInDebugO
     EXPECT_EQ(lines, expected);
 }
 
+// A folder where the liveness file goes keeps every hook away: said once in the log and to the agents
+// tab, tried again at each beat, and over once a beat can write it.
+TEST_F(AgentMonitorTest, AHeartbeatThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
+    ASSERT_FALSE(AgentPaths::ensureDirectories());
+    const std::string heartbeat = AgentPaths::heartbeat();
+    ASSERT_EQ(mkdir(heartbeat.c_str(), 0700), 0);
+    static std::vector<QtMsgType> lines;
+    lines.clear();
+    // Its words go to debug output; what counts is the one line above it.
+    const auto previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type != QtDebugMsg) lines.push_back(type);
+        });
+    QSignalSpy told(monitor_.get(), &AgentMonitor::heartbeatChanged);
+    connectAndStart();
+    EXPECT_TRUE(monitor_->heartbeatFails());
+    scheduler_.advance(15s);
+    scheduler_.advance(15s);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(lines, std::vector<QtMsgType>{QtCriticalMsg});
+    EXPECT_EQ(told.count(), 1);
+
+    ASSERT_EQ(rmdir(heartbeat.c_str()), 0);
+    scheduler_.advance(15s);
+    EXPECT_FALSE(monitor_->heartbeatFails());
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_TRUE(AgentPaths::appIsAlive(std::chrono::system_clock::now()));
+}
+
+// Quitting takes the liveness file with it: the process id in it may soon be another program's.
+TEST_F(AgentMonitorTest, TheHeartbeatGoesWithTheProgram) {
+    connectAndStart();
+    ASSERT_EQ(access(AgentPaths::heartbeat().c_str(), F_OK), 0);
+    monitor_.reset();
+    EXPECT_NE(access(AgentPaths::heartbeat().c_str(), F_OK), 0);
+}
+
 TEST_F(AgentMonitorTest, ARequestIsVerifiedOnceAndOnlyAVerifiedCompleteOneCanBeAllowed) {
     AgentEvent notUuid = request();
     notUuid.id = "nope";
@@ -443,6 +481,25 @@ TEST_F(AgentMonitorTest, DisconnectLeavesNothingBehind) {
     EXPECT_EQ(delivered_.size(), 1u);
     EXPECT_TRUE(QDir(QString::fromStdString(AgentPaths::inbox()))
                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// Starting only reads the agent tool's settings: another copy's entries (an installed package beside a
+// build folder) count as connected and are left to that copy, byte for byte and without a backup.
+TEST_F(AgentMonitorTest, EntriesOfAnotherCopyCountAsConnectedAndStayAsTheyAre) {
+    const std::string other = home_.path() + "/app/VezaZezudod";
+    std::ofstream(other) << "#!/bin/sh\n";
+    mkdir((home_.path() + "/.claude").c_str(), 0700);
+    const std::string written =
+        std::get<nlohmann::json>(AgentHookInstaller::installing(nlohmann::json::object(), other, true))
+            .dump(2);
+    std::ofstream(monitor_->settingsPath) << written;
+    monitor_->start();
+    settle();
+    EXPECT_TRUE(monitor_->isConnected());
+    EXPECT_TRUE(monitor_->isRunning());
+    std::ifstream file(monitor_->settingsPath);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), written);
+    EXPECT_NE(access(AgentHookInstaller::backupPath(monitor_->settingsPath, 1).c_str(), F_OK), 0);
 }
 
 TEST_F(AgentMonitorTest, StaleEntriesOfAMovedProgramAreRewrittenOnStart) {

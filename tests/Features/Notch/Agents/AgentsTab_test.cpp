@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,26 @@ TEST_F(AgentsTabFixture, ARefusedRequestOfAnotherCopySaysWhyAboveTheRows) {
     ASSERT_EQ(tab->rows().size(), 1u);
     EXPECT_GE(tab->rows()[0].rect.top(), tab->bannerHeight());
     picture(QStringLiteral("agents-other-copy.png"));
+}
+
+TEST_F(AgentsTabFixture, HooksThatCannotReachTheProgramAreSaidAboveTheRows) {
+    ASSERT_FALSE(AgentPaths::ensureDirectories());
+    ASSERT_EQ(QDir().mkpath(QString::fromStdString(AgentPaths::heartbeat())), true);
+    monitor.executablePath = "/opt/kuvo-test/VezaZezudod";
+    monitor.fallbackSockets = home.path() + "/fallback"; // the shared one belongs to other tests' hooks
+    monitor.connect();
+    QSignalSpy changed(&monitor, &AgentMonitor::connectionChanged);
+    while (monitor.isEditing())
+        ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(monitor.isRunning());
+    sessions(1);
+    ASSERT_TRUE(tab->showsBanner());
+    EXPECT_EQ(tab->bannerText(), QStringLiteral("Claude Code's requests can't reach Kuvo Control: "
+                                                "~/.local/share/Kuvo/Control/Agents/app-alive can't be "
+                                                "written."));
+    ASSERT_EQ(tab->rows().size(), 1u);
+    EXPECT_GE(tab->rows()[0].rect.top(), tab->bannerHeight());
+    picture(QStringLiteral("agents-heartbeat-fails.png"));
 }
 
 TEST_F(AgentsTabFixture, StateTextsAndDots) {

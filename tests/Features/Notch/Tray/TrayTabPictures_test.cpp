@@ -144,6 +144,7 @@ TEST(TrayTabPictures, PreviewWindow) {
                                     QColor(247, 166, 191), 16);
     })) << "the picture itself";
     preview.step(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.kind() == ShelfPreview::Kind::text; })) << "the text";
     const QImage shownText = saveOnBlack(preview, QStringLiteral("preview-text"));
     EXPECT_FALSE(PictureInk::contains(shownText, QColor(247, 166, 191), 16)) << "the picture is gone";
     EXPECT_GT(PictureInk::count(shownText, QRect(QPoint(18, 18), preview.size()), Qt::black), 500);

@@ -1,0 +1,130 @@
+# The Debian forms of the project's documents: the change log and the machine-readable copyright file.
+
+# Days since 1970-01-01 of a "YYYY-MM-DD" date (the proleptic Gregorian calendar).
+function(kuvo_days_since_epoch date out_var)
+    if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-0*([0-9]+)-0*([0-9]+)$")
+        message(FATAL_ERROR "not a date: ${date}")
+    endif()
+    set(y ${CMAKE_MATCH_1})
+    set(m ${CMAKE_MATCH_2})
+    set(d ${CMAKE_MATCH_3})
+    # Years counted from March, so the leap day ends one.
+    if(m LESS_EQUAL 2)
+        math(EXPR y "${y} - 1")
+        math(EXPR m "${m} + 9")
+    else()
+        math(EXPR m "${m} - 3")
+    endif()
+    math(EXPR era "${y} / 400")
+    math(EXPR yoe "${y} - ${era} * 400")
+    math(EXPR doy "(153 * ${m} + 2) / 5 + ${d} - 1")
+    math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+    math(EXPR days "${era} * 146097 + ${doe} - 719468")
+    set(${out_var} ${days} PARENT_SCOPE)
+endfunction()
+
+# Appends `text` to `out_var` as changelog lines of at most 80 characters: the first line after "  * ",
+# the others after four blanks.
+function(kuvo_wrap_item text out_var)
+    string(REPLACE " " ";" words "${text}")
+    set(result "${${out_var}}")
+    set(line "  *")
+    set(fresh TRUE)
+    foreach(word IN LISTS words)
+        string(LENGTH "${line} ${word}" length)
+        if(length GREATER 80 AND NOT fresh)
+            string(APPEND result "${line}\n")
+            set(line "   ")
+        endif()
+        string(APPEND line " ${word}")
+        set(fresh FALSE)
+    endforeach()
+    string(APPEND result "${line}\n")
+    set(${out_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The English change log as a Debian change log, newest first as the log keeps it: one entry per
+# "## VERSION — DATE" heading (the version given three parts, as the package's), its bullets as the
+# entry's items, signed by `maintainer` at midnight of the date. Sets `date_var` to the newest date and
+# `epoch_var` to its seconds: the time every file of the package carries.
+function(kuvo_debian_changelog changelog package maintainer out_file epoch_var date_var)
+    file(READ "${changelog}" text)
+    string(ASCII 1 semicolon)
+    string(REPLACE ";" "${semicolon}" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(weekdays Thu Fri Sat Sun Mon Tue Wed)
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    set(result "")
+    set(trailer "")
+    unset(newest)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^## ([0-9][0-9.]*) — (([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]))")
+            set(version ${CMAKE_MATCH_1})
+            set(date ${CMAKE_MATCH_2})
+            set(year ${CMAKE_MATCH_3})
+            math(EXPR month "${CMAKE_MATCH_4} - 1")
+            set(day ${CMAKE_MATCH_5})
+            if(version MATCHES "^[0-9]+\\.[0-9]+$")
+                string(APPEND version ".0")
+            endif()
+            kuvo_days_since_epoch(${date} days)
+            if(NOT DEFINED newest)
+                set(newest ${days})
+                set(${date_var} ${date} PARENT_SCOPE)
+            endif()
+            math(EXPR weekday "${days} % 7")
+            list(GET weekdays ${weekday} weekday)
+            list(GET months ${month} month)
+            string(APPEND result "${trailer}${package} (${version}) unstable; urgency=medium\n\n")
+            set(trailer "\n -- ${maintainer}  ${weekday}, ${day} ${month} ${year} 00:00:00 +0000\n\n")
+        elseif(NOT trailer STREQUAL "" AND line MATCHES "^- (.+)$")
+            set(item "${CMAKE_MATCH_1}")
+            string(REPLACE "`" "" item "${item}")
+            string(REPLACE "**" "" item "${item}")
+            kuvo_wrap_item("${item}" result)
+        endif()
+    endforeach()
+    if(NOT DEFINED newest)
+        message(FATAL_ERROR "${changelog} has no \"## VERSION — DATE\" heading")
+    endif()
+    string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+    string(APPEND result "${trailer}")
+    string(REPLACE "${semicolon}" ";" result "${result}")
+    file(WRITE "${out_file}" "${result}")
+    math(EXPR epoch "${newest} * 86400")
+    set(${epoch_var} ${epoch} PARENT_SCOPE)
+endfunction()
+
+# The machine-readable copyright file (Debian's copyright format 1.0) for the whole source, from the MIT
+# licence text in `license`: its "Copyright (c) …" line is the holder, the text after it the licence.
+function(kuvo_debian_copyright license name contact source out_file)
+    file(STRINGS "${license}" lines)
+    set(holder "")
+    set(body "")
+    foreach(line IN LISTS lines)
+        if(holder STREQUAL "")
+            if(line MATCHES "^Copyright \\(c\\) (.+)$")
+                set(holder "${CMAKE_MATCH_1}")
+            endif()
+        elseif(line STREQUAL "")
+            string(APPEND body " .\n")
+        else()
+            string(APPEND body " ${line}\n")
+        endif()
+    endforeach()
+    if(holder STREQUAL "" OR body STREQUAL "")
+        message(FATAL_ERROR "${license} has no \"Copyright (c) …\" line followed by the licence")
+    endif()
+    # The licence text starts after the blank line that follows the holder.
+    string(REGEX REPLACE "^ \\.\n" "" body "${body}")
+    file(WRITE "${out_file}"
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+        "Upstream-Name: ${name}\n"
+        "Upstream-Contact: ${contact}\n"
+        "Source: ${source}\n"
+        "\n"
+        "Files: *\n"
+        "Copyright: ${holder}\n"
+        "License: Expat\n"
+        "${body}")
+endfunction()
