@@ -43,8 +43,9 @@ void KuvoButtonStyle::paintEvent(QPaintEvent*) {
     const bool neutral = isNeutral(size_) || !isEnabled();
     const QRectF capsule = rect();
     painter.setPen(Qt::NoPen);
+    // White type on the brand's own blue is 2.9:1; on the deep blue it is about 5:1.
     painter.setBrush(neutral ? KuvoSettingsMetrics::neutralButtonFill().resolve(this)
-                             : KuvoTheme::controlAccent());
+                             : KuvoTheme::accentDeep());
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.setPen(neutral ? KuvoSettingsMetrics::textPrimary().resolve(this) : QColor(Qt::white));
     painter.setFont(font());

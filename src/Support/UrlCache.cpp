@@ -33,8 +33,9 @@ public:
     void start() {
         network_ = new QNetworkAccessManager(this);
         disk_ = new QNetworkDiskCache(network_);
-        disk_->setMaximumCacheSize(diskCapacity);
+        // The folder first: a new size makes the store expire entries, and it warns without one.
         prepare();
+        disk_->setMaximumCacheSize(diskCapacity);
         network_->setCache(disk_);
     }
 

@@ -36,7 +36,7 @@ TEST(KuvoSettingsMetrics, ColoursHoldBothLooks) {
     EXPECT_EQ(M::rowColor().resolve(false), QColor::fromRgbF(1, 1, 1, 0.75f));
     EXPECT_EQ(M::rowColor().resolve(true), QColor::fromRgbF(1, 1, 1, 0.08f));
     EXPECT_EQ(M::textPrimary().resolve(true).rgb(), kuvoHex(0xEEEEEE).rgb());
-    EXPECT_NEAR(M::textTertiary().resolve(false).alphaF(), 0.4, 0.01);
+    EXPECT_NEAR(M::textTertiary().resolve(false).alphaF(), 0.56, 0.01) << "4.5:1 on white";
     EXPECT_TRUE(kuvoIsDark(KuvoAppearances::palette(true)));
     EXPECT_FALSE(kuvoIsDark(KuvoAppearances::palette(false)));
 }

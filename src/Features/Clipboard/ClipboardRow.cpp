@@ -76,7 +76,8 @@ void ClipboardRow::paint(QPainter& p, const QRectF& rect, const QWidget& host, C
         p.setBrush(withAlpha(primary, 0.1));
         p.drawEllipse(badge);
         p.setFont(kuvoFont(11, QFont::DemiBold, true));
-        p.setPen(secondary);
+        // The selection's fill under the badge's own would take the lighter grey below 4.5:1.
+        p.setPen(isSelected ? primary : secondary);
         p.drawText(badge, Qt::AlignCenter, QString::number(index + 1));
     }
     x += badgeSide + rowGap;
@@ -159,7 +160,7 @@ void ClipboardRow::paint(QPainter& p, const QRectF& rect, const QWidget& host, C
     }
     y += 2;
     p.setFont(ageFont);
-    p.setPen(tertiary);
+    p.setPen(isSelected ? secondary : tertiary);
     p.drawText(QPointF(x, y + ageMetrics.ascent()), age);
     p.restore();
 }

@@ -192,12 +192,12 @@ TEST_F(SnappingTest, ShortcutsAreBoundWhileRunning) {
 TEST_F(SnappingTest, TheDragSwitchStartsAndStopsTheDragMonitor) {
     EXPECT_TRUE(snapping.snapByDragging()); // absent means on
     snapping.start();
-    EXPECT_EQ(pointer.monitors().size(), 2u);
+    EXPECT_EQ(pointer.monitors().size(), 3u) << "the press, the drag and the release";
     snapping.setSnapByDragging(false);
     EXPECT_TRUE(pointer.monitors().empty());
     EXPECT_FALSE(test.defaults.boolean(QStringLiteral("snapping.drag")).value_or(true));
     snapping.setSnapByDragging(true);
-    EXPECT_EQ(pointer.monitors().size(), 2u);
+    EXPECT_EQ(pointer.monitors().size(), 3u);
     snapping.stop();
     EXPECT_TRUE(pointer.monitors().empty());
     // Off, starting the module leaves drags alone.
