@@ -28,7 +28,8 @@ void KuvoPillButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor fill = primary_ ? KuvoTheme::accent() : KuvoTheme::surface();
+    // White type on the brand's own blue is 2.9:1; on the deep blue it is about 5:1.
+    QColor fill = primary_ ? KuvoTheme::accentDeep() : KuvoTheme::surface();
     if (isDown()) fill = fill.darker(115);
     painter.setBrush(fill);
     const QRectF pill = rect();

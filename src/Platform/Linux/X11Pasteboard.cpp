@@ -93,10 +93,12 @@ X11Pasteboard::X11Pasteboard(std::shared_ptr<XConnection> x, QObject* parent)
 
     if (const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
-            if (const xcb_setup_t* setup = xcb_get_setup(x11->connection())) {
-                toolkitBase_ = setup->resource_id_base;
-                toolkitMask_ = setup->resource_id_mask;
-            }
+            // No connection on the offscreen platform the snapshot renderer uses.
+            if (xcb_connection_t* const toolkit = x11->connection())
+                if (const xcb_setup_t* setup = xcb_get_setup(toolkit)) {
+                    toolkitBase_ = setup->resource_id_base;
+                    toolkitMask_ = setup->resource_id_mask;
+                }
     if (!x_ || !x_->isAvailable()) return;
     const auto xfixes = x_->xfixes();
     clipboard_ = x_->atom("CLIPBOARD");
