@@ -32,9 +32,11 @@ struct PasteboardContent {
 };
 
 // The general clipboard. `changeCount` is our own counter: it moves on every change of owner and on each
-// of our own writes, and never otherwise, so reading it costs nothing. Reads are asynchronous and bounded
-// in time and size, so an owner that never answers or sends too much never blocks the caller; the answer
-// arrives on the main thread. Writes take the clipboard at once.
+// of our own writes, and never otherwise, so reading it costs nothing. Where the platform announces new
+// owners, `changed` comes at once for each owner that is not us, so each copy can be read before the next
+// replaces it; elsewhere the count must be polled. Reads are asynchronous and bounded in time and size, so
+// an owner that never answers or sends too much never blocks the caller; the answer arrives on the main
+// thread. Writes take the clipboard at once.
 class Pasteboard : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
 
     using QObject::QObject;
     virtual qint64 changeCount() const = 0;
+    // Whether `changed` comes for every other owner; otherwise the count must be polled.
+    virtual bool announcesChanges() const = 0;
     virtual void read(std::function<void(PasteboardContent)> done) = 0;
     // The plain text alone, bounded the same way.
     virtual void readText(std::function<void(std::optional<QString>)> done) = 0;
@@ -61,7 +65,7 @@ public:
     virtual void writeSelectionText(const QString& text) = 0;
 
 Q_SIGNALS:
-    // The count moved.
+    // Another owner took the clipboard: the count moved. Not for our own writes.
     void changed();
 };
 

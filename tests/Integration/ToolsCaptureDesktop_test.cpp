@@ -10,6 +10,7 @@
 #include "Features/Tools/ScreenshotCapture.h"
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/X11Pasteboard.h"
+#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XRootGrab.h"
 #include "Platform/Shortcut.h"
 
@@ -181,7 +182,7 @@ TEST_F(ToolsCaptureDesktop, TheFixturesTwoLinesGoThroughTheScreenIntoTheClipboar
 TEST_F(ToolsCaptureDesktop, AScreenshotThatCannotBeEncodedKeepsTheClipboard) {
     ownClipboard("earlier");
     TestPlatform test;
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard(std::make_shared<XConnection>());
     ScreenshotCapture capture({*test.permissions, *test.displays, *test.pointerEvents, *test.windows,
                                *test.keyEvents, *test.screenCapture, *test.scheduler, pasteboard, test.toast,
                                *test.clock});

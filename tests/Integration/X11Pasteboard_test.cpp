@@ -3,10 +3,13 @@
 
 #include "DesktopSupport.h"
 #include "Platform/Linux/X11Pasteboard.h"
+#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XSelectionReader.h"
 
+#include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -61,7 +64,7 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     EXPECT_LT(fetch, 300ms + 3s);
 
     // The pasteboard gives a whole read three seconds at most.
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard(std::make_shared<XConnection>());
     std::optional<PasteboardContent> answer;
     bool loopRan = false;
     const auto start = std::chrono::steady_clock::now();
@@ -72,6 +75,29 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     EXPECT_TRUE(loopRan) << "the main thread waited for the owner";
     EXPECT_TRUE(answer->types.isEmpty());
     EXPECT_FALSE(answer->text);
+}
+
+// The server announces each owner that is not us: our own write moves the count without an announcement
+// (the server reports in order, so its notice would have come before the other program's), another
+// program's copy is announced, and a clipboard left without an owner is not a copy.
+TEST(X11PasteboardDesktopTest, OtherOwnersAreAnnouncedAndOurOwnWritesAreNot) {
+    KUVO_REQUIRE_DESKTOP();
+    X11Pasteboard pasteboard(std::make_shared<XConnection>());
+    ASSERT_TRUE(pasteboard.announcesChanges());
+    QSignalSpy changed(&pasteboard, &Pasteboard::changed);
+    const qint64 before = pasteboard.changeCount();
+    pasteboard.writeText(QStringLiteral("ours"));
+    EXPECT_EQ(pasteboard.changeCount(), before + 1);
+    std::optional<SilentOwner> other(std::in_place);
+    ASSERT_TRUE(desktop::waitUntil([&] { return changed.count() > 0; }, 10s));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(pasteboard.changeCount(), before + 2);
+
+    other.reset();
+    pasteboard.writeText(QStringLiteral("ours again"));
+    SilentOwner last;
+    ASSERT_TRUE(desktop::waitUntil([&] { return changed.count() > 1; }, 10s));
+    EXPECT_EQ(changed.count(), 2) << "the owner that went, or our write, was taken for a copy";
 }
 
 } // namespace

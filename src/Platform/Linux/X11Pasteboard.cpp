@@ -1,5 +1,6 @@
 #include "Platform/Linux/X11Pasteboard.h"
 
+#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XSelectionReader.h"
 
 #include <QBuffer>
@@ -10,6 +11,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QVariant>
+
+#include <xcb/xfixes.h>
 
 namespace kuvo {
 namespace {
@@ -79,25 +82,49 @@ private:
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent) {
+X11Pasteboard::X11Pasteboard(std::shared_ptr<XConnection> x, QObject* parent)
+    : Pasteboard(parent), x_(std::move(x)) {
     auto* worker = new PasteboardWorker;
     worker->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
     worker_ = worker;
     thread_.setObjectName(QStringLiteral("kuvo.pasteboard"));
     thread_.start();
-    if (auto* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && !writing_) bump();
-        });
+
+    if (const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+            // No connection on the offscreen platform the snapshot renderer uses.
+            if (xcb_connection_t* const toolkit = x11->connection())
+                if (const xcb_setup_t* setup = xcb_get_setup(toolkit)) {
+                    toolkitBase_ = setup->resource_id_base;
+                    toolkitMask_ = setup->resource_id_mask;
+                }
+    if (!x_ || !x_->isAvailable()) return;
+    const auto xfixes = x_->xfixes();
+    clipboard_ = x_->atom("CLIPBOARD");
+    if (!xfixes || clipboard_ == XCB_ATOM_NONE) return;
+    owners_ = x_->subscribe(XEventFilter::ofType(xfixes->firstEvent + XCB_XFIXES_SELECTION_NOTIFY),
+                            [this](const xcb_generic_event_t& event) { ownerChanged(event); });
+    xcb_xfixes_select_selection_input(x_->get(), x_->root(), clipboard_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    x_->flush();
 }
 
 X11Pasteboard::~X11Pasteboard() {
+    if (owners_.isActive()) {
+        owners_.reset();
+        xcb_xfixes_select_selection_input(x_->get(), x_->root(), clipboard_, 0);
+        x_->flush();
+    }
     thread_.quit();
     thread_.wait();
 }
 
-void X11Pasteboard::bump() {
+void X11Pasteboard::ownerChanged(const xcb_generic_event_t& event) {
+    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    if (notify.selection != clipboard_ || notify.owner == XCB_NONE) return;
+    // Our own writes moved the count as they were made.
+    if (toolkitMask_ != 0 && (notify.owner & ~toolkitMask_) == toolkitBase_) return;
     ++count_;
     Q_EMIT changed();
 }
@@ -135,24 +162,18 @@ QList<QUrl> X11Pasteboard::fileUrls(const QByteArray& uriList) {
     return urls;
 }
 
-namespace {
-
-void setClipboard(QMimeData* data) {
+void X11Pasteboard::write(QMimeData* data) {
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setMimeData(data, QClipboard::Clipboard);
     else
         delete data;
+    ++count_;
 }
-
-} // namespace
 
 void X11Pasteboard::writeText(const QString& text) {
     auto* data = new QMimeData;
     data->setText(text);
-    writing_ = true;
-    setClipboard(data);
-    writing_ = false;
-    bump();
+    write(data);
 }
 
 void X11Pasteboard::writeSelectionText(const QString& text) {
@@ -163,10 +184,7 @@ void X11Pasteboard::writeSelectionText(const QString& text) {
 void X11Pasteboard::writeImage(const QImage& image) {
     auto* data = new QMimeData;
     data->setImageData(image);
-    writing_ = true;
-    setClipboard(data);
-    writing_ = false;
-    bump();
+    write(data);
 }
 
 namespace {
@@ -204,10 +222,7 @@ private:
 } // namespace
 
 void X11Pasteboard::writePng(const QByteArray& png) {
-    writing_ = true;
-    setClipboard(new LazyTiffMimeData(png));
-    writing_ = false;
-    bump();
+    write(new LazyTiffMimeData(png));
 }
 
 void X11Pasteboard::writeFiles(const QList<QUrl>& files) {
@@ -218,10 +233,7 @@ void X11Pasteboard::writeFiles(const QList<QUrl>& files) {
     for (const QUrl& url : files)
         gnome += '\n' + url.toEncoded();
     data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-    writing_ = true;
-    setClipboard(data);
-    writing_ = false;
-    bump();
+    write(data);
 }
 
 } // namespace kuvo
