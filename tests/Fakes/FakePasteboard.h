@@ -24,7 +24,7 @@ public:
     void copy(PasteboardContent offered) {
         content = std::move(offered);
         ++count_;
-        if (announces) Q_EMIT changed();
+        if (announces) Q_EMIT copied(content);
     }
     void copyText(const QString& text, QStringList types = {QStringLiteral("text/plain")}) {
         PasteboardContent offered;

@@ -182,7 +182,7 @@ TEST_F(ToolsCaptureDesktop, TheFixturesTwoLinesGoThroughTheScreenIntoTheClipboar
 TEST_F(ToolsCaptureDesktop, AScreenshotThatCannotBeEncodedKeepsTheClipboard) {
     ownClipboard("earlier");
     TestPlatform test;
-    X11Pasteboard pasteboard(std::make_shared<XConnection>());
+    X11Pasteboard pasteboard;
     ScreenshotCapture capture({*test.permissions, *test.displays, *test.pointerEvents, *test.windows,
                                *test.keyEvents, *test.screenCapture, *test.scheduler, pasteboard, test.toast,
                                *test.clock});

@@ -3,10 +3,9 @@
 
 #include "DesktopSupport.h"
 #include "Platform/Linux/X11Pasteboard.h"
-#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XSelectionReader.h"
 
-#include <QSignalSpy>
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
@@ -64,7 +63,7 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     EXPECT_LT(fetch, 300ms + 3s);
 
     // The pasteboard gives a whole read three seconds at most.
-    X11Pasteboard pasteboard(std::make_shared<XConnection>());
+    X11Pasteboard pasteboard;
     std::optional<PasteboardContent> answer;
     bool loopRan = false;
     const auto start = std::chrono::steady_clock::now();
@@ -77,27 +76,42 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     EXPECT_FALSE(answer->text);
 }
 
-// The server announces each owner that is not us: our own write moves the count without an announcement
-// (the server reports in order, so its notice would have come before the other program's), another
-// program's copy is announced, and a clipboard left without an owner is not a copy.
-TEST(X11PasteboardDesktopTest, OtherOwnersAreAnnouncedAndOurOwnWritesAreNot) {
+// Each owner that is not us is read as it comes, off the main thread: two copies made and given up while
+// the main thread takes no event are both seen, in order. Our own write moves the count without an
+// announcement (the server reports in order, so its notice would have come before the others'), and a
+// clipboard left without an owner is not a copy.
+TEST(X11PasteboardDesktopTest, OtherOwnersAreReadAsTheyComeAndOurOwnWritesAreNot) {
     KUVO_REQUIRE_DESKTOP();
-    X11Pasteboard pasteboard(std::make_shared<XConnection>());
+    X11Pasteboard pasteboard;
     ASSERT_TRUE(pasteboard.announcesChanges());
-    QSignalSpy changed(&pasteboard, &Pasteboard::changed);
+    QStringList copies;
+    QObject::connect(&pasteboard, &Pasteboard::copied, [&](const PasteboardContent& content) {
+        copies.append(content.text.value_or(QString()));
+    });
     const qint64 before = pasteboard.changeCount();
     pasteboard.writeText(QStringLiteral("ours"));
     EXPECT_EQ(pasteboard.changeCount(), before + 1);
-    std::optional<SilentOwner> other(std::in_place);
-    ASSERT_TRUE(desktop::waitUntil([&] { return changed.count() > 0; }, 10s));
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(pasteboard.changeCount(), before + 2);
 
-    other.reset();
+    for (const char* text : {"first", "second"}) {
+        // In the foreground until it has given its text once, then gone: only a read made while it was
+        // there sees it. Waiting for it runs no event of this thread.
+        QProcess owner;
+        owner.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-loops"), QStringLiteral("1"),
+                     QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        ASSERT_TRUE(owner.waitForStarted(10000));
+        owner.write(text);
+        owner.closeWriteChannel();
+        ASSERT_TRUE(owner.waitForFinished(10000)) << text << " was never read";
+    }
+    ASSERT_TRUE(desktop::waitUntil([&] { return copies.size() >= 2; }, 10s));
+    EXPECT_EQ(copies, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(pasteboard.changeCount(), before + 3);
+
     pasteboard.writeText(QStringLiteral("ours again"));
     SilentOwner last;
-    ASSERT_TRUE(desktop::waitUntil([&] { return changed.count() > 1; }, 10s));
-    EXPECT_EQ(changed.count(), 2) << "the owner that went, or our write, was taken for a copy";
+    ASSERT_TRUE(desktop::waitUntil([&] { return copies.size() > 2; }, 10s));
+    EXPECT_EQ(copies.size(), 3) << "the owner that went, or our write, was taken for a copy";
 }
 
 } // namespace

@@ -113,7 +113,7 @@ void ClipboardFeature::start() {
     // Each copy is read as it is made, before the next can replace it; a clipboard that does not say when
     // it changes is polled.
     if (pasteboard_.announcesChanges())
-        changes_ = connect(&pasteboard_, &Pasteboard::changed, this, [this] { poll(); });
+        changes_ = connect(&pasteboard_, &Pasteboard::copied, this, &ClipboardFeature::copied);
     else
         startTimer(restingPoll);
     context_.hotKeys.bind(historyShortcut(), [self = QPointer(this)] {

@@ -145,6 +145,8 @@ Q_SIGNALS:
 private:
     StatusMenuEntries menuEntries(const QString& pauseTitle);
     void poll(std::optional<QString> source = std::nullopt);
+    // An announced copy, read as it was made; its source is the window in front now.
+    void copied(const PasteboardContent& content);
     void record(const PasteboardContent& content, const std::optional<QString>& source);
     bool recordFiles(const QList<QUrl>& files);
     bool recordText(const PasteboardContent& content);

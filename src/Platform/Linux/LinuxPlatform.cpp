@@ -73,7 +73,7 @@ std::unique_ptr<Platform> makeLinuxPlatform() {
     platform->desktopLook = std::make_unique<PortalDesktopLook>();
     platform->loginItems = std::make_unique<AutostartLoginItems>();
     platform->floatingPanels = std::make_unique<XFloatingPanels>(x);
-    platform->pasteboard = std::make_unique<X11Pasteboard>(x);
+    platform->pasteboard = std::make_unique<X11Pasteboard>();
     platform->keyEvents = std::make_unique<XTestKeyEvents>(x);
     platform->dragPasteboard = std::make_unique<XDragPasteboard>(x);
     platform->screenCapture = std::make_unique<XCompositeScreenCapture>(x);

@@ -1,6 +1,5 @@
 #include "Platform/Linux/X11Pasteboard.h"
 
-#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XSelectionReader.h"
 
 #include <QBuffer>
@@ -10,9 +9,8 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QVariant>
-
-#include <xcb/xfixes.h>
 
 namespace kuvo {
 namespace {
@@ -26,11 +24,32 @@ constexpr auto readBound = 3s;
 // Text targets, best first.
 const QByteArrayList textTargets{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"};
 
-// The worker thread's object: owns the reader, which must stay on that thread.
+// The worker thread's object: owns the reader, which stays on that thread once the worker moved there.
 class PasteboardWorker : public QObject {
 public:
+    PasteboardWorker() : reader_(std::make_unique<XSelectionReader>()) {}
+
+    bool followOwners() { return reader_->followOwners(); }
+
+    // On the worker's thread: each new owner that is not `ours` is read as it comes and given to `copied`.
+    void watch(std::function<bool(xcb_window_t)> ours, std::function<void(PasteboardContent)> copied) {
+        ours_ = std::move(ours);
+        copied_ = std::move(copied);
+        notifier_ = std::make_unique<QSocketNotifier>(reader_->fileDescriptor(), QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readNewOwners(); });
+        readNewOwners();
+    }
+
+    // A read's own waits take in announcements the socket no longer signals: they are read after it.
+    void readNewOwners() {
+        if (!copied_) return;
+        for (auto owners = reader_->newOwners(); !owners.empty(); owners = reader_->newOwners())
+            // Every owner before the last has been replaced already: only the last can still be read.
+            if (const xcb_window_t last = owners.back(); last != XCB_NONE && !ours_(last))
+                copied_(read(false));
+    }
+
     PasteboardContent read(bool textOnly) {
-        if (!reader_) reader_ = std::make_unique<XSelectionReader>();
         PasteboardContent content;
         const auto start = std::chrono::steady_clock::now();
         const auto deadline = [&] {
@@ -78,55 +97,58 @@ public:
 
 private:
     std::unique_ptr<XSelectionReader> reader_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<bool(xcb_window_t)> ours_;
+    std::function<void(PasteboardContent)> copied_;
 };
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(std::shared_ptr<XConnection> x, QObject* parent)
-    : Pasteboard(parent), x_(std::move(x)) {
+X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent) {
     auto* worker = new PasteboardWorker;
+    following_ = worker->followOwners();
     worker->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
     worker_ = worker;
     thread_.setObjectName(QStringLiteral("kuvo.pasteboard"));
     thread_.start();
+    if (!following_) return;
 
+    // Our own writes go through the toolkit, whose clipboard window is among its connection's ids; they
+    // moved the count as they were made.
+    std::uint32_t ourBase = 0, ourMask = 0;
     if (const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
             // No connection on the offscreen platform the snapshot renderer uses.
             if (xcb_connection_t* const toolkit = x11->connection())
                 if (const xcb_setup_t* setup = xcb_get_setup(toolkit)) {
-                    toolkitBase_ = setup->resource_id_base;
-                    toolkitMask_ = setup->resource_id_mask;
+                    ourBase = setup->resource_id_base;
+                    ourMask = setup->resource_id_mask;
                 }
-    if (!x_ || !x_->isAvailable()) return;
-    const auto xfixes = x_->xfixes();
-    clipboard_ = x_->atom("CLIPBOARD");
-    if (!xfixes || clipboard_ == XCB_ATOM_NONE) return;
-    owners_ = x_->subscribe(XEventFilter::ofType(xfixes->firstEvent + XCB_XFIXES_SELECTION_NOTIFY),
-                            [this](const xcb_generic_event_t& event) { ownerChanged(event); });
-    xcb_xfixes_select_selection_input(x_->get(), x_->root(), clipboard_,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
-    x_->flush();
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, ourBase, ourMask, self = this] {
+            worker->watch([ourBase, ourMask](
+                              xcb_window_t owner) { return ourMask != 0 && (owner & ~ourMask) == ourBase; },
+                          [self](PasteboardContent content) {
+                              // The backend waits for this thread before it goes, so it is still there.
+                              QMetaObject::invokeMethod(
+                                  self,
+                                  [self, content = std::move(content)] { self->copiedOnWorker(content); },
+                                  Qt::QueuedConnection);
+                          });
+        },
+        Qt::QueuedConnection);
 }
 
 X11Pasteboard::~X11Pasteboard() {
-    if (owners_.isActive()) {
-        owners_.reset();
-        xcb_xfixes_select_selection_input(x_->get(), x_->root(), clipboard_, 0);
-        x_->flush();
-    }
     thread_.quit();
     thread_.wait();
 }
 
-void X11Pasteboard::ownerChanged(const xcb_generic_event_t& event) {
-    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
-    if (notify.selection != clipboard_ || notify.owner == XCB_NONE) return;
-    // Our own writes moved the count as they were made.
-    if (toolkitMask_ != 0 && (notify.owner & ~toolkitMask_) == toolkitBase_) return;
+void X11Pasteboard::copiedOnWorker(const PasteboardContent& content) {
     ++count_;
-    Q_EMIT changed();
+    Q_EMIT copied(content);
 }
 
 void X11Pasteboard::readOnWorker(bool textOnly, std::function<void(PasteboardContent)> done) {
@@ -138,6 +160,7 @@ void X11Pasteboard::readOnWorker(bool textOnly, std::function<void(PasteboardCon
             QMetaObject::invokeMethod(
                 self, [done, content = std::move(content)]() mutable { done(std::move(content)); },
                 Qt::QueuedConnection);
+            worker->readNewOwners();
         },
         Qt::QueuedConnection);
 }

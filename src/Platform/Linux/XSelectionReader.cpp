@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <utility>
 #include <vector>
+
+#include <xcb/xfixes.h>
 
 namespace kuvo {
 namespace {
@@ -58,8 +61,10 @@ xcb_atom_t XSelectionReader::atom(const QByteArray& name) {
 template <class Wanted> bool XSelectionReader::waitFor(Deadline deadline, Wanted wanted) {
     xcb_connection_t* c = connection_.get();
     for (;;) {
-        while (const XEvent event{xcb_poll_for_event(c)})
+        while (const XEvent event{xcb_poll_for_event(c)}) {
+            if (keptAsOwner(*event)) continue;
             if (wanted(*event)) return true;
+        }
         if (!isAvailable()) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -67,6 +72,41 @@ template <class Wanted> bool XSelectionReader::waitFor(Deadline deadline, Wanted
         pollfd socket{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&socket, 1, int(left.count()));
     }
+}
+
+bool XSelectionReader::followOwners() {
+    if (!isAvailable() || clipboard_ == XCB_NONE) return false;
+    if (ownerEvent_ != 0) return true;
+    xcb_connection_t* c = connection_.get();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!extension || !extension->present) return false;
+    // The server takes no XFixes request before the version is agreed.
+    const XReply<xcb_xfixes_query_version_reply_t> version(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    if (!version) return false;
+    ownerEvent_ = extension->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    xcb_xfixes_select_selection_input(c, root_, clipboard_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    xcb_flush(c);
+    return true;
+}
+
+int XSelectionReader::fileDescriptor() const {
+    return isAvailable() ? xcb_get_file_descriptor(connection_.get()) : -1;
+}
+
+bool XSelectionReader::keptAsOwner(const xcb_generic_event_t& event) {
+    if (ownerEvent_ == 0 || (event.response_type & 0x7f) != ownerEvent_) return false;
+    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    if (notify.selection == clipboard_) owners_.push_back(notify.owner);
+    return true;
+}
+
+std::vector<xcb_window_t> XSelectionReader::newOwners() {
+    if (isAvailable())
+        while (const XEvent event{xcb_poll_for_event(connection_.get())})
+            keptAsOwner(*event);
+    return std::exchange(owners_, {});
 }
 
 std::optional<QByteArray> XSelectionReader::takeProperty(qsizetype maxBytes, bool* incremental, bool* cut) {

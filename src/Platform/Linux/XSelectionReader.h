@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -30,13 +31,24 @@ public:
     std::optional<QByteArray> fetch(const QByteArray& target, qsizetype maxBytes, Deadline deadline,
                                     bool* cut = nullptr);
 
+    // Asks the server to announce each new owner of the selection on this connection (XFixes); false
+    // without the extension.
+    bool followOwners();
+    // Readable when announcements may be waiting.
+    int fileDescriptor() const;
+    // The owners announced since the last call, oldest first; XCB_NONE where the selection was left
+    // without one.
+    std::vector<xcb_window_t> newOwners();
+
 private:
     struct Disconnect {
         void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
     };
 
     xcb_atom_t atom(const QByteArray& name);
-    // Waits for an event that `wanted` accepts; other events are dropped.
+    // Keeps an owner announcement for `newOwners`; false for any other event.
+    bool keptAsOwner(const xcb_generic_event_t& event);
+    // Waits for an event that `wanted` accepts; announcements are kept, other events dropped.
     template <class Wanted> bool waitFor(Deadline deadline, Wanted wanted);
     std::optional<QByteArray> takeProperty(qsizetype maxBytes, bool* incremental, bool* cut);
     // Starts a fresh requestor window, so that a transfer given up on cannot reach the next one.
@@ -48,6 +60,10 @@ private:
     xcb_atom_t clipboard_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;
     xcb_atom_t incr_ = XCB_NONE;
+    // The XFixes selection notice's event code once owners are followed, else 0.
+    std::uint8_t ownerEvent_ = 0;
+    // Announced while a read waited for its own events.
+    std::vector<xcb_window_t> owners_;
 };
 
 } // namespace kuvo
