@@ -55,7 +55,9 @@ public:
         const auto deadline = [&] {
             return std::min(std::chrono::steady_clock::now() + requestBound, start + readBound);
         };
-        for (const QByteArray& target : reader_->targets(deadline()))
+        // UTF-8 text, what nearly every copy offers, is asked for with the targets.
+        auto [targets, utf8] = reader_->targetsAnd("UTF8_STRING", Pasteboard::maxTextBytes, deadline());
+        for (const QByteArray& target : targets)
             content.types.append(QString::fromLatin1(target));
         const auto offered = [&](const QByteArray& target) {
             return content.types.contains(QString::fromLatin1(target));
@@ -65,6 +67,10 @@ public:
                 content.files = X11Pasteboard::fileUrls(*list);
         for (const QByteArray& target : textTargets) {
             if (!offered(target)) continue;
+            if (target == "UTF8_STRING" && utf8) {
+                content.text = QString::fromUtf8(*utf8);
+                break;
+            }
             bool cut = false;
             auto bytes = reader_->fetch(target, Pasteboard::maxTextBytes, deadline(), &cut);
             if (!bytes) break;
