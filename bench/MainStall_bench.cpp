@@ -14,6 +14,10 @@
 //   Paste       a clipboard owner that never answers, pasted into the command bar, 6 s
 //   Sensor      the settings window on the performance page, whose sampler reads every temperature
 //               sensor; one sensor's file (under KUVO_SYSTEM_ROOT) stops answering for 6 s
+//   Desktop icons  the desktop icons are hidden from the command bar while the settings service
+//               (dconf-service, behind GSettings on a desktop that has the setting) is stopped, 6 s
+//   Power start the program is started again while UPower's mock is stopped: how much longer its main
+//               thread is held before its loop first runs than at the first start, with UPower answering
 // Goal for each: at most 50 ms (16.7 ms where the work is ours alone).
 #include "DesktopDisplay.h"
 #include "DesktopProgram.h"
@@ -31,6 +35,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,27 +74,31 @@ pid_t pulsePid() {
     return 0;
 }
 
-// A dbusmock service of its own, stopped and continued by signal.
-class Mock {
+// A process of this bench, stopped and continued by signal, ended with it.
+class Service {
 public:
-    explicit Mock(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{"/usr/bin/python3", "-m", "dbusmock"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        pid_ = spawn(command);
-    }
-    ~Mock() {
+    explicit Service(const std::vector<std::string>& command,
+                     const std::vector<std::string>& environment = {})
+        : pid_(spawn(command, environment)) {}
+    ~Service() {
         ::kill(pid_, SIGCONT);
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }
-    Mock(const Mock&) = delete;
-    Mock& operator=(const Mock&) = delete;
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
     void pause() const { ::kill(pid_, SIGSTOP); }
     void resume() const { ::kill(pid_, SIGCONT); }
 
 private:
     pid_t pid_ = 0;
 };
+
+// A dbusmock service of its own.
+std::vector<std::string> dbusmock(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"/usr/bin/python3", "-m", "dbusmock"});
+    return arguments;
+}
 
 int python(const std::string& body) {
     return run({"/usr/bin/python3", "-c",
@@ -181,32 +190,54 @@ public:
         std::ifstream file(path_);
         long long at = 0, late = 0;
         double worst = 0;
-        const auto ns = [](Clock::time_point t) {
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-        };
         while (file >> at >> late)
             if (at >= ns(from) && at <= ns(to)) worst = std::max(worst, late / 1000.0);
         return worst;
     }
+    // The lateness of the first tick logged after `from`, in ms: for a program started then, how long
+    // its start held the main thread before the loop ran.
+    double first(Clock::time_point from) const {
+        std::ifstream file(path_);
+        long long at = 0, late = 0;
+        while (file >> at >> late)
+            if (at >= ns(from)) return late / 1000.0;
+        return 0;
+    }
 
 private:
+    static long long ns(Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    }
     std::string path_;
 };
+
+// A GSettings schema folder with the key a MATE desktop hides its icons with.
+std::string makeIconSchemas() {
+    char folder[] = "/tmp/kuvo-stall-schemas-XXXXXX";
+    if (!::mkdtemp(folder)) fail("no schema folder");
+    std::ofstream(std::string(folder) + "/org.mate.background.gschema.xml")
+        << "<schemalist><schema id='org.mate.background' path='/org/mate/desktop/background/'>"
+           "<key name='show-desktop-icons' type='b'><default>true</default></key></schema></schemalist>\n";
+    if (run({"glib-compile-schemas", folder}) != 0) fail("the schema did not compile");
+    return folder;
+}
 
 std::map<std::string, double> figures;
 
 void report(const std::string& name, double worst, double goal) {
     figures[name] = worst;
-    std::printf("%-12s worst lateness of the 5 ms timer: %8.1f ms (goal at most %.1f ms: %s)\n", name.c_str(),
+    std::printf("%-13s worst lateness of the 5 ms timer: %8.1f ms (goal at most %.1f ms: %s)\n", name.c_str(),
                 worst, goal, worst <= goal ? "met" : "missed");
 }
 
 void BM_MainStall(benchmark::State& state) {
-    Mock logind({"--system", "--template", "logind"});
-    Mock screenSaver(
-        {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"});
+    const Service logind(dbusmock({"--system", "--template", "logind"}));
+    const Service screenSaver(dbusmock(
+        {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"}));
     if (!waitForName("system", "org.freedesktop.login1")) fail("logind's mock did not start");
     if (!waitForName("session", "org.freedesktop.ScreenSaver")) fail("the screen saver's mock did not start");
+    const Service upower(dbusmock({"--system", "--template", "upower"}));
+    if (!waitForName("system", "org.freedesktop.UPower")) fail("UPower's mock did not start");
     const std::string sys = makeBacklight();
     if (python("m = dbus.Interface(system.get_object('org.freedesktop.login1', '/org/freedesktop/login1'),"
                " 'org.freedesktop.DBus.Mock')\n"
@@ -233,6 +264,11 @@ void BM_MainStall(benchmark::State& state) {
     ::setenv("KUVO_LOOP_PROBE", probe.path().c_str(), 1);
     ::setenv("KUVO_SYSFS_ROOT", sys.c_str(), 1);
     ::setenv("KUVO_SYSTEM_ROOT", systemRoot.c_str(), 1);
+    // A desktop with a setting for its icons, kept by the settings service as on a real session.
+    const std::string schemas = makeIconSchemas();
+    ::setenv("XDG_CURRENT_DESKTOP", "MATE", 1);
+    ::setenv("GSETTINGS_SCHEMA_DIR", schemas.c_str(), 1);
+    ::setenv("GSETTINGS_BACKEND", "dconf", 1);
     std::string settings;
     for (const char* id :
          {"keepawake", "switcher", "notch", "snapping", "clipboard", "tools", "sound", "commandbar"})
@@ -243,8 +279,13 @@ void BM_MainStall(benchmark::State& state) {
     settings += ", \"kuvo.settings.lastPane\": \"performance\"";
     DesktopDisplay display;
     display.moveTo(960, 700);
-    const DesktopProgram program(settings);
+    const auto firstStart = Clock::now();
+    std::optional<DesktopProgram> program(std::in_place, settings);
+    // It keeps the settings in the program's own home.
+    const Service dconf({"/usr/libexec/dconf-service"}, program->environment());
+    if (!waitForName("session", "ca.desrt.dconf")) fail("the settings service did not start");
     std::this_thread::sleep_for(8s); // every module started, the keys taken
+    const double heldAnswering = probe.first(firstStart);
     // The command bar's first opening builds its panel: done before any case is timed.
     display.keys({altL}, space);
     std::this_thread::sleep_for(1s);
@@ -340,6 +381,32 @@ void BM_MainStall(benchmark::State& state) {
         answerSensor(sensor);
         std::this_thread::sleep_for(1s);
         report("Sensor", probe.worst(from, Clock::now()), goalMs);
+
+        display.keys({}, escape);
+        std::this_thread::sleep_for(1s);
+        from = Clock::now();
+        dconf.pause();
+        display.keys({altL}, space);
+        std::this_thread::sleep_for(500ms);
+        for (const char c : std::string("desktop icons"))
+            display.keys({}, static_cast<xcb_keysym_t>(c));
+        std::this_thread::sleep_for(300ms);
+        display.keys({}, enter);
+        std::this_thread::sleep_for(6s);
+        dconf.resume();
+        std::this_thread::sleep_for(1s);
+        report("Desktop icons", probe.worst(from, Clock::now()), goalMs);
+
+        program.reset();
+        upower.pause();
+        from = Clock::now();
+        program.emplace(settings);
+        std::this_thread::sleep_for(8s);
+        upower.resume();
+        const double heldStopped = probe.first(from);
+        std::printf("start held %.1f ms with UPower answering, %.1f ms with it stopped\n", heldAnswering,
+                    heldStopped);
+        report("Power start", std::max(0.0, heldStopped - heldAnswering), goalMs);
     }
     for (const pid_t player : {tone, untapped}) {
         ::kill(player, SIGTERM);
@@ -349,6 +416,7 @@ void BM_MainStall(benchmark::State& state) {
         state.counters[name + "_worst_ms"] = worst;
     run({"rm", "-rf", sys});
     run({"rm", "-rf", systemRoot});
+    run({"rm", "-rf", schemas});
 }
 
 } // namespace

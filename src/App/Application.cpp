@@ -30,6 +30,10 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     // A tray utility: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before the services: a start held up by one of them shows as the lateness of the first tick.
+    std::unique_ptr<LoopProbe> probe;
+    if (const QByteArray path = qgetenv("KUVO_LOOP_PROBE"); !path.isEmpty())
+        probe = std::make_unique<LoopProbe>(path.toStdString());
     // Declared in this order, so they go in the reverse one, all before the application object.
     AppServices services(std::make_unique<Defaults>(Defaults::standardFilePath()), makePlatform);
     const QStringList arguments = QApplication::arguments();
@@ -39,9 +43,6 @@ int runApplication(int argc, char** argv, const std::function<std::unique_ptr<Pl
     AppDelegate delegate(services.context(), steps, std::move(options), [] { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
-    std::unique_ptr<LoopProbe> probe;
-    if (const QByteArray path = qgetenv("KUVO_LOOP_PROBE"); !path.isEmpty())
-        probe = std::make_unique<LoopProbe>(path.toStdString());
     return QApplication::exec();
 }
 

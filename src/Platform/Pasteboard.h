@@ -32,9 +32,12 @@ struct PasteboardContent {
 };
 
 // The general clipboard. `changeCount` is our own counter: it moves on every change of owner and on each
-// of our own writes, and never otherwise, so reading it costs nothing. Reads are asynchronous and bounded
-// in time and size, so an owner that never answers or sends too much never blocks the caller; the answer
-// arrives on the main thread. Writes take the clipboard at once.
+// of our own writes, and never otherwise, so reading it costs nothing. Where the platform announces new
+// owners, each owner that is not us is read off the main thread as it comes and given by `copied`, so a
+// copy replaced at once, or made while the main thread is busy, is still seen; elsewhere the count must be
+// polled. Reads are asynchronous and bounded in time and size, so
+// an owner that never answers or sends too much never blocks the caller; the answer arrives on the main
+// thread. Writes take the clipboard at once.
 class Pasteboard : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +48,8 @@ public:
 
     using QObject::QObject;
     virtual qint64 changeCount() const = 0;
+    // Whether `copied` comes for every other owner; otherwise the count must be polled.
+    virtual bool announcesChanges() const = 0;
     virtual void read(std::function<void(PasteboardContent)> done) = 0;
     // The plain text alone, bounded the same way.
     virtual void readText(std::function<void(std::optional<QString>)> done) = 0;
@@ -61,8 +66,9 @@ public:
     virtual void writeSelectionText(const QString& text) = 0;
 
 Q_SIGNALS:
-    // The count moved.
-    void changed();
+    // Another owner took the clipboard, offering `content` (read as the owner came): the count moved. Not for
+    // our own writes.
+    void copied(const kuvo::PasteboardContent& content);
 };
 
 } // namespace kuvo

@@ -30,6 +30,10 @@ public:
         flushes.push_back(timeout);
         return true;
     }
+    bool finishForQuit() override {
+        ++quitFinishes;
+        return true;
+    }
     QStringList unreadableFiles() const override { return unreadable; }
     void setOnSetAside(std::function<void()> handler) override { onSetAside = std::move(handler); }
 
@@ -44,6 +48,7 @@ public:
     std::vector<double> flushes;
     QStringList unreadable;
     int loads = 0;
+    int quitFinishes = 0;
     bool loadPersist = false;
     std::function<void(std::vector<ClipItem>)> pendingLoad;
     std::function<void()> onSetAside;

@@ -7,14 +7,15 @@
 namespace kuvo {
 
 // A clipboard in memory. A test sets what another application copied with `copy`, which moves the count
-// as an owner change does; reads answer at once unless `holdReads` keeps them for `answerReads`. Writes
-// are kept as the content and recorded.
+// as an owner change does (announced only when `announces` is set); reads answer at once unless
+// `holdReads` keeps them for `answerReads`. Writes are kept as the content and recorded.
 class FakePasteboard : public Pasteboard {
     Q_OBJECT
 public:
     using Pasteboard::Pasteboard;
 
     PasteboardContent content;
+    bool announces = false;
     bool holdReads = false;
     int reads = 0;
     std::vector<PasteboardContent> writes;
@@ -22,7 +23,8 @@ public:
     // Another application takes the clipboard with `offered`.
     void copy(PasteboardContent offered) {
         content = std::move(offered);
-        bump();
+        ++count_;
+        if (announces) Q_EMIT copied(content);
     }
     void copyText(const QString& text, QStringList types = {QStringLiteral("text/plain")}) {
         PasteboardContent offered;
@@ -39,6 +41,7 @@ public:
     }
 
     qint64 changeCount() const override { return count_; }
+    bool announcesChanges() const override { return announces; }
     void read(std::function<void(PasteboardContent)> done) override {
         ++reads;
         if (holdReads)
@@ -84,11 +87,7 @@ private:
     void write(PasteboardContent written) {
         writes.push_back(written);
         content = std::move(written);
-        bump();
-    }
-    void bump() {
         ++count_;
-        Q_EMIT changed();
     }
 
     qint64 count_ = 1;

@@ -8,7 +8,9 @@
 #include "Platform/Shortcut.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -282,6 +284,60 @@ TEST_F(ClipboardPanelFocus, ReopenedRightAfterEscapeAClickElsewhereStillClosesIt
 
 // A stock xterm binds no key to the clipboard: the pick reaches it through the primary selection and
 // Shift+Insert.
+// Ten copies made by xclip a tenth of a second apart, one of them a picture: each owner is read as the
+// server announces it, before the next takes its place, so all ten are in the history, in order. Pasting
+// the oldest entry ten times over (it goes to the top each time) walks them from first to last, and the
+// program's own writes of the pastes are not taken for copies.
+TEST(ClipboardDesktopTest, TenCopiesATenthOfASecondApartAreAllInTheHistoryInOrder) {
+    KUVO_REQUIRE_DESKTOP();
+    QTemporaryDir home;
+    auto environment = desktop::isolatedEnvironment(home.path());
+    ASSERT_TRUE(desktop::writeSettings(environment, R"({"didFinishOnboarding": true})"));
+    desktop::logHotKeys(environment);
+    desktop::AppProcess app({}, environment);
+    const Shortcut history = ClipboardFeature::historyShortcut().fallback;
+    ASSERT_TRUE(desktop::waitForHotKey(app, history.keyCode, history.modifiers, 60s))
+        << "the program never took its shortcut";
+
+    const QString picture = home.filePath(QStringLiteral("copied.png"));
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(Qt::darkMagenta);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    constexpr int pictureAt = 5;
+    const auto copied = [](int n) { return QStringLiteral("fast copy %1").arg(n); };
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 1; n <= 10; ++n) {
+        // The copies' spacing is the case itself, not a wait for something to happen.
+        desktop::waitUntil([&] { return clock.elapsed() >= (n - 1) * 100; }, 10s);
+        const QStringList clipboard{QStringLiteral("-selection"), QStringLiteral("clipboard")};
+        const auto made =
+            n == pictureAt
+                ? desktop::run(QStringLiteral("xclip"),
+                               clipboard + QStringList{QStringLiteral("-t"), QStringLiteral("image/png"),
+                                                       QStringLiteral("-i"), picture})
+                : desktop::run(QStringLiteral("xclip"), clipboard, 10s, copied(n).toUtf8());
+        ASSERT_TRUE(made.ok()) << n;
+    }
+
+    for (int n = 1; n <= 10; ++n) {
+        ASSERT_TRUE(runXdotool({QStringLiteral("key"), QStringLiteral("super+shift+v")}).ok());
+        ASSERT_TRUE(desktop::waitUntil([&] { return keyPanelHeight(app.pid()).has_value(); }, 10s)) << n;
+        QStringList keys{QStringLiteral("key")};
+        for (int down = 0; down < 12; ++down)
+            keys << QStringLiteral("Down");
+        ASSERT_TRUE(runXdotool(keys << QStringLiteral("Return")).ok());
+        if (n == pictureAt)
+            EXPECT_TRUE(desktop::waitUntil([&] { return clipboardTargets().contains("image/png"); }, 10s))
+                << "the oldest entry is not the picture: " << clipboardText().toStdString();
+        else
+            EXPECT_TRUE(desktop::waitUntil([&] { return clipboardText() == copied(n); }, 10s))
+                << "the oldest entry is \"" << clipboardText().toStdString() << "\", not \""
+                << copied(n).toStdString() << "\"";
+        ASSERT_TRUE(desktop::waitUntil([&] { return !panelHeight(app.pid()).has_value(); }, 10s)) << n;
+    }
+}
+
 TEST(ClipboardDesktopTest, APickIsPastedIntoAStockXterm) {
     KUVO_REQUIRE_DESKTOP();
     QTemporaryDir home;

@@ -166,7 +166,7 @@ TEST(ClipboardQuit, ASecretServiceThatNeverAnswersHoldsUpNeitherTheQuitNorWrites
     ASSERT_TRUE(silent.waitForACall(60s)) << "the program never asked the Secret Service";
     ASSERT_TRUE(app.isRunning());
 
-    // Two seconds for the store's work at quit; the rest is slack for a loaded machine under the
+    // The store gives the keychain a moment at quit; the rest is slack for a loaded machine under the
     // sanitizers. A quit that waited on the keychain would take its call's whole timeout, 25 s.
     QElapsedTimer quitting;
     quitting.start();

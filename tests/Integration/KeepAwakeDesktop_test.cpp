@@ -162,7 +162,10 @@ TEST_F(KeepAwakeDesktopTest, UPowerBatteryWarnsOnceStopsAtTheThresholdAndTheChar
     Notifier notifier(notifications);
     FeatureContext context = test.contextWith(notifier);
     KeepAwakeFeature feature(context);
-    EXPECT_EQ(feature.battery().state(), (BatteryState{true, 50, false, false}));
+    // UPower's first answer comes after start, never waited for.
+    EXPECT_TRUE(desktop::waitUntil([&] {
+        return feature.battery().state() == BatteryState{true, 50, false, false};
+    }));
 
     feature.activate();
     ASSERT_TRUE(desktop::waitUntil([&] { return feature.isActive(); }));

@@ -67,6 +67,8 @@ TEST(PerformanceAlertsDesktopTest, UPowerBatteryGivesTheReportTheHealthAndOneLow
     DBusNotifications notifications;
     // The service is known once the bus first answers; the program's first check comes a minute later.
     ASSERT_TRUE(desktop::waitUntil([&] { return notifications.isAvailable(); }));
+    ASSERT_TRUE(desktop::waitUntil(
+        [&] { return power.sources() && !power.sources()->empty(); })); // UPower's first answer
     Notifier notifier(notifications);
     Defaults defaults;
     FakeClock clock;

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <atomic>
 
 using namespace kuvo;
 using namespace kuvo::desktop;
@@ -124,4 +126,30 @@ TEST_F(SoundHungDesktop, AnEngineStartWaitsOnNoHungServerAndTakesEffectWhenTheSe
     sound->stop();
     EXPECT_TRUE(waitUntil([&] { return toneSink() == QStringLiteral("kuvo_private"); }, 10s))
         << "stopping gives the stream back where it played";
+}
+
+// Quitting in the first seconds after start, while the server hangs before it has even greeted us: the
+// routing's end cuts the wait in progress short instead of letting it run out the server's answer bound.
+TEST(SoundHungQuit, TheRoutingsEndCutsAWaitOnAHungServerShort) {
+    KUVO_REQUIRE_DESKTOP();
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.start());
+    server.pause();
+    auto routing = std::make_unique<PulseAudioRouting>(server.address().toStdString());
+    PulseAudioRouting* const raw = routing.get(); // the work may run while the end clears the owner
+    std::atomic<bool> asking = false;
+    QObject receiver;
+    routing->runInOrder(&receiver,
+                        [&] {
+                            asking = true;
+                            raw->createTap({}, QStringLiteral("hung"));
+                        },
+                        {});
+    ASSERT_TRUE(waitUntil([&] { return asking.load(); }, 10s));
+    QElapsedTimer ending;
+    ending.start();
+    routing.reset();
+    EXPECT_LT(ending.elapsed(), PulseConnection::answerBound.count())
+        << "the end waited for the server's answer bound to run out";
+    server.resume();
 }

@@ -10,6 +10,7 @@
 #include "Features/Tools/ScreenshotCapture.h"
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/X11Pasteboard.h"
+#include "Platform/Linux/XConnection.h"
 #include "Platform/Linux/XRootGrab.h"
 #include "Platform/Shortcut.h"
 

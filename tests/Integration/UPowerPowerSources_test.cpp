@@ -53,9 +53,10 @@ TEST(UPowerPowerSources, MonitorsFollowUPowerSignalsWithoutAskingTheBusAgain) {
     QTemporaryDir sysfs;
     ASSERT_TRUE(writeBattery(sysfs, 77));
 
+    // The kernel's tree stands in until UPower's first answers arrive.
     UPowerPowerSources sources(sysfs.path());
     BatteryMonitor first(sources), second(sources);
-    EXPECT_EQ(first.state(), (BatteryState{true, 50, false, false}));
+    ASSERT_TRUE(waitUntil([&] { return first.state() == BatteryState{true, 50, false, false}; }));
     python(kUPower + QStringLiteral("up.ClearCalls()\n"));
 
     setPercentage(40.0);

@@ -50,6 +50,12 @@ std::optional<Placed> windowSized(qint64 pid, QSize size) {
     return std::nullopt;
 }
 
+std::optional<Placed> waitForWindowSized(qint64 pid, QSize size, std::chrono::milliseconds bound) {
+    std::optional<Placed> window;
+    desktop::waitUntil([&] { return (window = windowSized(pid, size)).has_value(); }, bound);
+    return window;
+}
+
 // Whether `upper` is stacked over `lower`, both children of the root.
 bool stackedOver(std::uint32_t upper, std::uint32_t lower) {
     const QString tree = QString::fromUtf8(
@@ -87,13 +93,8 @@ TEST(WelcomeDesktop, TheFirstRunShowsThePanelAtTheTopCentreAndTheNextDoesNot) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     {
         desktop::AppProcess first({}, home.environment);
-        std::optional<Placed> panel;
-        ASSERT_TRUE(desktop::waitUntil(
-            [&] {
-                return (panel = windowSized(first.pid(), {380, 245})).has_value();
-            },
-            15s))
-            << "no welcome panel";
+        const auto panel = waitForWindowSized(first.pid(), {380, 245}, 15s);
+        ASSERT_TRUE(panel) << "no welcome panel";
         EXPECT_EQ(panel->frame.top(), screen.top());
         EXPECT_NEAR(panel->frame.center().x(), screen.center().x(), 1);
         // The notch's island rests at the same top edge: the card hangs over it.
@@ -138,22 +139,12 @@ TEST(WelcomeDesktop, TheSettingsWindowOpensBelowTheIntroduction) {
     KUVO_REQUIRE_DESKTOP();
     Home home;
     desktop::AppProcess first({}, home.environment);
-    std::optional<Placed> panel;
-    ASSERT_TRUE(desktop::waitUntil(
-        [&] {
-            return (panel = windowSized(first.pid(), {380, 245})).has_value();
-        },
-        15s))
-        << "no welcome panel";
+    const auto panel = waitForWindowSized(first.pid(), {380, 245}, 15s);
+    ASSERT_TRUE(panel) << "no welcome panel";
     desktop::AppProcess second({}, home.environment);
     EXPECT_EQ(second.waitForExit(15s), 0);
-    std::optional<Placed> window;
-    ASSERT_TRUE(desktop::waitUntil(
-        [&] {
-            return (window = windowSized(first.pid(), {880, 620})).has_value();
-        },
-        15s))
-        << "no settings window";
+    const auto window = waitForWindowSized(first.pid(), {880, 620}, 15s);
+    ASSERT_TRUE(window) << "no settings window";
     // The client area's top; the window manager's title bar sits above it.
     EXPECT_GT(window->frame.top() - 20, panel->frame.bottom()) << "the panel covers the window's top edge";
     EXPECT_TRUE(windowSized(first.pid(), {380, 245}).has_value()) << "the introduction stays";
@@ -167,13 +158,8 @@ TEST(WelcomeDesktop, AfterAnUpdateTheWhatsNewWindowOpensAboutASecondLater) {
     QElapsedTimer clock;
     clock.start();
     desktop::AppProcess program({}, home.environment);
-    std::optional<Placed> window;
-    ASSERT_TRUE(desktop::waitUntil(
-        [&] {
-            return (window = windowSized(program.pid(), {480, 560})).has_value();
-        },
-        20s))
-        << "no what's-new window";
+    const auto window = waitForWindowSized(program.pid(), {480, 560}, 20s);
+    ASSERT_TRUE(window) << "no what's-new window";
     EXPECT_GE(clock.elapsed(), 1200);
     EXPECT_EQ(home.read().value(QStringLiteral("app.lastVersionSeen")).toString(),
               QStringLiteral(KUVO_VERSION));

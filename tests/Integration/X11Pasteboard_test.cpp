@@ -5,8 +5,10 @@
 #include "Platform/Linux/X11Pasteboard.h"
 #include "Platform/Linux/XSelectionReader.h"
 
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -72,6 +74,44 @@ TEST(X11PasteboardDesktopTest, AnOwnerThatNeverAnswersCostsTheDeadlineOnly) {
     EXPECT_TRUE(loopRan) << "the main thread waited for the owner";
     EXPECT_TRUE(answer->types.isEmpty());
     EXPECT_FALSE(answer->text);
+}
+
+// Each owner that is not us is read as it comes, off the main thread: two copies made and given up while
+// the main thread takes no event are both seen, in order. Our own write moves the count without an
+// announcement (the server reports in order, so its notice would have come before the others'), and a
+// clipboard left without an owner is not a copy.
+TEST(X11PasteboardDesktopTest, OtherOwnersAreReadAsTheyComeAndOurOwnWritesAreNot) {
+    KUVO_REQUIRE_DESKTOP();
+    X11Pasteboard pasteboard;
+    ASSERT_TRUE(pasteboard.announcesChanges());
+    QStringList copies;
+    QObject::connect(&pasteboard, &Pasteboard::copied, [&](const PasteboardContent& content) {
+        copies.append(content.text.value_or(QString()));
+    });
+    const qint64 before = pasteboard.changeCount();
+    pasteboard.writeText(QStringLiteral("ours"));
+    EXPECT_EQ(pasteboard.changeCount(), before + 1);
+
+    for (const char* text : {"first", "second"}) {
+        // In the foreground until it has given its text once, then gone: only a read made while it was
+        // there sees it. Waiting for it runs no event of this thread.
+        QProcess owner;
+        owner.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-quiet"), QStringLiteral("-loops"), QStringLiteral("1"),
+                     QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        ASSERT_TRUE(owner.waitForStarted(10000));
+        owner.write(text);
+        owner.closeWriteChannel();
+        ASSERT_TRUE(owner.waitForFinished(10000)) << text << " was never read";
+    }
+    ASSERT_TRUE(desktop::waitUntil([&] { return copies.size() >= 2; }, 10s));
+    EXPECT_EQ(copies, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(pasteboard.changeCount(), before + 3);
+
+    pasteboard.writeText(QStringLiteral("ours again"));
+    SilentOwner last;
+    ASSERT_TRUE(desktop::waitUntil([&] { return copies.size() > 2; }, 10s));
+    EXPECT_EQ(copies.size(), 3) << "the owner that went, or our write, was taken for a copy";
 }
 
 } // namespace

@@ -81,6 +81,13 @@ void ClipboardFeature::poll(std::optional<QString> source) {
     });
 }
 
+void ClipboardFeature::copied(const PasteboardContent& content) {
+    lastChangeCount_ = pasteboard_.changeCount();
+    lastChangeAt_ = context_.platform.clock->monotonicNow();
+    const auto front = activeWindowInfo();
+    record(content, front ? std::optional(front->applicationId) : std::nullopt);
+}
+
 void ClipboardFeature::record(const PasteboardContent& content, const std::optional<QString>& source) {
     if (paused_) return;
     if (ClipboardFilter::isPrivate(content.types)) return;

@@ -110,7 +110,12 @@ void ClipboardFeature::start() {
     if (front && front->pid != QCoreApplication::applicationPid()) lastForeignWindow_ = front->id;
     activation_ = connect(&windows_, &Windows::activeWindowChanged, this, &ClipboardFeature::activated);
     lastChangeAt_.reset();
-    startTimer(restingPoll);
+    // Each copy is read as it is made, before the next can replace it; a clipboard that does not say when
+    // it changes is polled.
+    if (pasteboard_.announcesChanges())
+        changes_ = connect(&pasteboard_, &Pasteboard::copied, this, &ClipboardFeature::copied);
+    else
+        startTimer(restingPoll);
     context_.hotKeys.bind(historyShortcut(), [self = QPointer(this)] {
         if (self) self->openPanel();
     });
@@ -123,6 +128,7 @@ void ClipboardFeature::start() {
 
 void ClipboardFeature::stop() {
     timer_.reset();
+    disconnect(changes_);
     disconnect(activation_);
     context_.hotKeys.unbind(historyShortcut());
     context_.hotKeys.unbind(plainShortcut());
@@ -353,6 +359,11 @@ void ClipboardFeature::saveNow() {
 }
 
 void ClipboardFeature::finishWrites(double timeout) {
+    savePending();
+    store_->flush(timeout);
+}
+
+void ClipboardFeature::savePending() {
     if (saveWork_) {
         saveWork_->cancel();
         saveWork_.reset();
@@ -377,7 +388,6 @@ void ClipboardFeature::finishWrites(double timeout) {
             return result;
         });
     }
-    store_->flush(timeout);
 }
 
 void ClipboardFeature::load() {
@@ -435,7 +445,8 @@ ClipboardFeature::Merged ClipboardFeature::merge(const std::vector<ClipItem>& lo
 }
 
 void ClipboardFeature::prepareForQuit() {
-    finishWrites(2.0);
+    savePending();
+    store_->finishForQuit();
 }
 
 StatusMenuEntries ClipboardFeature::menuEntries(const QString& pauseTitle) {

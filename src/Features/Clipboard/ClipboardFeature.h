@@ -115,7 +115,7 @@ public:
 
     // Saves what is pending and waits at most `timeout` seconds for the store to finish writing.
     void finishWrites(double timeout);
-    // Quitting gives the store two seconds to finish writing.
+    // Saves what is pending; the store finishes what it can without waiting long on a hung keychain.
     void prepareForQuit() override;
 
     QWidget* makeSettingsPage(const SettingsPageContext& context) override;
@@ -145,6 +145,8 @@ Q_SIGNALS:
 private:
     StatusMenuEntries menuEntries(const QString& pauseTitle);
     void poll(std::optional<QString> source = std::nullopt);
+    // An announced copy, read as it was made; its source is the window in front now.
+    void copied(const PasteboardContent& content);
     void record(const PasteboardContent& content, const std::optional<QString>& source);
     bool recordFiles(const QList<QUrl>& files);
     bool recordText(const PasteboardContent& content);
@@ -163,6 +165,8 @@ private:
     void rebuildExclusions();
     void scheduleSave();
     void saveNow();
+    // Starts the debounced save now, or the merge with the disk when the load has not arrived.
+    void savePending();
     void load();
     void loaded(std::vector<ClipItem> entries);
     ClipboardStore::Snapshot snapshot() const;
@@ -181,6 +185,7 @@ private:
     std::optional<WindowId> lastForeignWindow_;
     std::optional<WindowId> previousWindow_;
     QMetaObject::Connection activation_;
+    QMetaObject::Connection changes_; // the clipboard's announcements, while started
     std::optional<std::vector<ExcludedApp>> installedManagers_;
     std::vector<ClipItem> items_;
     int maxItems_;

@@ -185,6 +185,12 @@ bool ClipboardStore::flush(double timeout) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
 }
 
+bool ClipboardStore::finishForQuit() {
+    if (queue_.finish(keychainQuitBound)) return true;
+    worker_->close();
+    return queue_.finish(closingBound);
+}
+
 bool ClipboardStore::memoryOnly() const {
     return worker_->memoryOnly;
 }
@@ -294,8 +300,10 @@ std::optional<QByteArray> ClipboardStore::Worker::askKeychain(bool create) {
 bool ClipboardStore::Worker::writeSealed(const QByteArray& data, const QString& filePath,
                                          const QByteArray& key) const {
     std::optional<QByteArray> sealed = ClipboardSeal::seal(data, QFileInfo(filePath).fileName(), key);
+    // A file the user replaced by a link keeps it: the file it leads to gets the new content.
     return sealed && AtomicFile::write(QFile::encodeName(filePath).toStdString(),
-                                       std::string_view(sealed->constData(), std::size_t(sealed->size())));
+                                       std::string_view(sealed->constData(), std::size_t(sealed->size())),
+                                       {.throughLinks = true});
 }
 
 std::vector<StoredItem> ClipboardStore::Worker::encode(const std::vector<ClipItem>& entries,

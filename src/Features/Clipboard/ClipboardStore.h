@@ -33,6 +33,8 @@ public:
 
     // How long the store's end waits for work still queued, once the keychain can no longer hold it up.
     static constexpr std::chrono::milliseconds closingBound{1000};
+    // How long a quit waits on a keychain that does not answer.
+    static constexpr std::chrono::milliseconds keychainQuitBound{400};
 
     static SecretItem keyItem();
     static QString defaultDirectory();
@@ -51,6 +53,10 @@ public:
     virtual void saveOver(bool persist, std::function<Snapshot(std::vector<ClipItem> loaded)> build);
     // Waits at most `timeout` seconds for the work queued so far; true when it all finished in time.
     virtual bool flush(double timeout);
+    // For a quit: the work queued so far gets `keychainQuitBound`; then no keychain call is waited on any
+    // more (one in progress is cancelled, none starts), and what needs no keychain gets `closingBound`.
+    // True when it all finished.
+    virtual bool finishForQuit();
     virtual QStringList unreadableFiles() const;
     void deleteUnreadable();
     virtual void setOnSetAside(std::function<void()> handler) { onSetAside_ = std::move(handler); }

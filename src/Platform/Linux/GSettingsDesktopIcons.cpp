@@ -52,9 +52,9 @@ bool GSettingsDesktopIcons::hidden() const {
 
 void GSettingsDesktopIcons::setHidden(bool hidden) {
     if (!settings_) return;
+    // The backend sends the change on its own thread and reads here see it at once; waiting for the
+    // settings service to store it (g_settings_sync) would hold the program for as long as it hangs.
     g_settings_set_boolean(static_cast<GSettings*>(settings_.get()), key, hidden ? FALSE : TRUE);
-    // Written before the call returns, so a reader started right after sees it.
-    g_settings_sync();
 }
 
 } // namespace kuvo

@@ -72,11 +72,12 @@ PulseAudioRouting::PulseAudioRouting(std::string server)
 }
 
 PulseAudioRouting::~PulseAudioRouting() {
-    // Work still running uses this object. Closing, it makes nothing new: a listing ends within the
-    // server's answer bound, and the work handed over last (the engine's stop, giving the streams back)
-    // within a few more. Work that was not started is dropped here, and what it held stops now; whatever
-    // is left, the lines below give back.
+    // Work still running uses this object. Closing, it makes nothing new, and from here to the last stream
+    // given back nothing waits on the server past `quitBound`: a hung server holds up no quit, and what
+    // it did not give back, the next connection clears. Work that was not started is dropped here, and
+    // what it held stops now; whatever is left, the lines below give back.
     closing_ = true;
+    pulse_.endWaitsWithin(quitBound);
     if (!worker_->finish(PulseConnection::answerBound * 4))
         qCWarning(lcRouting) << "el servidor de sonido no respondió al cerrar";
     worker_.reset();

@@ -43,6 +43,8 @@ public:
     static constexpr const char* globalSinkName = "kuvo_control_global";
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
+    // The longest the end waits on the server, for all it does.
+    static constexpr std::chrono::milliseconds quitBound{400};
 
     // `server` as libpulse takes it ("unix:/path"); empty for the usual one.
     explicit PulseAudioRouting(std::string server = {});

@@ -4,6 +4,8 @@
 
 #include <pulse/rtclock.h>
 
+#include <algorithm>
+
 namespace kuvo {
 
 Q_LOGGING_CATEGORY(lcPulseConnection, "com.kelvorand.kuvo.control.sound.pulse")
@@ -63,6 +65,8 @@ bool PulseConnection::reconnect() {
 void PulseConnection::close() {
     if (!loop_) return;
     pa_threaded_mainloop_lock(loop_);
+    if (lastDeadlineTimer_) pa_threaded_mainloop_get_api(loop_)->time_free(lastDeadlineTimer_);
+    lastDeadlineTimer_ = nullptr;
     dropContext();
     pa_threaded_mainloop_unlock(loop_);
     pa_threaded_mainloop_stop(loop_);
@@ -70,18 +74,33 @@ void PulseConnection::close() {
     loop_ = nullptr;
 }
 
+namespace {
+
+// libpulse's wait has no time limit of its own: a timer on the loop wakes it at the deadline.
+void wake(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+} // namespace
+
+void PulseConnection::endWaitsWithin(std::chrono::milliseconds bound) {
+    if (!loop_) return;
+    pa_threaded_mainloop_lock(loop_);
+    lastDeadline_ = pa_rtclock_now() + static_cast<pa_usec_t>(std::chrono::microseconds(bound).count());
+    if (!lastDeadlineTimer_ && context_)
+        lastDeadlineTimer_ = pa_context_rttime_new(context_, lastDeadline_, wake, loop_);
+    pa_threaded_mainloop_unlock(loop_);
+}
+
 bool PulseConnection::waitFor(const std::function<bool()>& done, std::chrono::milliseconds bound) {
     if (done()) return true;
     if (!context_) return false;
-    const pa_usec_t deadline =
-        pa_rtclock_now() + static_cast<pa_usec_t>(std::chrono::microseconds(bound).count());
-    // libpulse's wait has no time limit of its own: a timer on the loop wakes it at the deadline.
-    const auto wake = [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* loop) {
-        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-    };
+    const pa_usec_t deadline = std::min(
+        pa_rtclock_now() + static_cast<pa_usec_t>(std::chrono::microseconds(bound).count()), lastDeadline_);
     pa_time_event* timer = pa_context_rttime_new(context_, deadline, wake, loop_);
     if (!timer) return false;
-    while (!done() && pa_rtclock_now() < deadline)
+    // The last deadline is read at every turn: endWaitsWithin may bring it forward while this waits.
+    while (!done() && pa_rtclock_now() < std::min(deadline, lastDeadline_))
         pa_threaded_mainloop_wait(loop_);
     pa_threaded_mainloop_get_api(loop_)->time_free(timer);
     return done();

@@ -41,6 +41,9 @@ public:
     // With the lock held: waits (bounded) for `operation` to finish and releases it, cancelling it when
     // the server did not answer in time; whether it completed.
     bool await(pa_operation* operation, std::chrono::milliseconds bound = answerBound);
+    // Takes the lock: from now on no wait, the one in progress included, lasts past `bound` from now. For
+    // an end that must not wait on a hung server.
+    void endWaitsWithin(std::chrono::milliseconds bound);
 
 private:
     void dropContext();
@@ -52,6 +55,8 @@ private:
     pa_context_notify_cb_t onState_ = nullptr;
     pa_context_subscribe_cb_t onEvent_ = nullptr;
     void* owner_ = nullptr;
+    pa_usec_t lastDeadline_ = PA_USEC_INVALID; // none until endWaitsWithin; the largest value
+    pa_time_event* lastDeadlineTimer_ = nullptr;
 };
 
 } // namespace kuvo

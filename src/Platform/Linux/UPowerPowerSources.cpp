@@ -9,7 +9,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QDeadlineTimer>
 #include <QVariant>
 #include <cmath>
 #include <optional>
@@ -24,8 +23,6 @@ const QString kDevice = QStringLiteral("org.freedesktop.UPower.Device");
 const QString kDisplayDevice = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int kCallTimeoutMs = 3000;
-// The first reading waits on the bus during start-up, so all of its calls together wait only briefly.
-constexpr int kFirstReadingBudgetMs = 1000;
 
 // UPower's device kinds and states.
 constexpr uint kLinePower = 1;
@@ -57,12 +54,6 @@ std::optional<QString> devicePath(const QDBusMessage& message) {
     return argument.value<QDBusObjectPath>().path();
 }
 
-QDBusMessage callBefore(const QDBusMessage& call, const QDeadlineTimer& deadline) {
-    const auto left = static_cast<int>(deadline.remainingTime());
-    if (left <= 0) return {};
-    return QDBusConnection::systemBus().call(call, QDBus::Block, left);
-}
-
 } // namespace
 
 UPowerPowerSources::UPowerPowerSources(QString sysfsRoot, QObject* parent)
@@ -87,15 +78,9 @@ UPowerPowerSources::UPowerPowerSources(QString sysfsRoot, QObject* parent)
                     SLOT(onDeviceAdded(QDBusMessage)));
         bus.connect(kService, kPath, kService, QStringLiteral("DeviceRemoved"), this,
                     SLOT(onDeviceRemoved(QDBusMessage)));
-        // Owners read once as they are made; from here on, only signals bring news.
-        const QDeadlineTimer deadline(kFirstReadingBudgetMs);
-        display_ = DBusProperties::fromReply(callBefore(getAll(kDisplayDevice), deadline));
-        if (display_)
-            for (const QDBusObjectPath& path : paths(callBefore(enumerateDevices(), deadline)))
-                if (const auto device = DBusProperties::fromReply(callBefore(getAll(path.path()), deadline)))
-                    devices_[path.path()] = *device;
-        // A service slow to answer is read again in the background; the kernel's tree stands in meanwhile.
-        if (!display_ || deadline.hasExpired()) fetchAll();
+        // Read once at the start, then only signals bring news; the kernel's tree stands in until the
+        // answers arrive.
+        fetchAll();
     }
     update();
 }
@@ -114,41 +99,56 @@ void UPowerPowerSources::onServiceUnregistered() {
     update();
 }
 
+void UPowerPowerSources::ask(const QDBusMessage& call, std::function<void(const QDBusMessage&)> then) {
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, generation = generation_, then = std::move(then)] {
+                watcher->deleteLater();
+                if (generation == generation_) then(watcher->reply());
+            });
+}
+
+// Applied together once all have answered, so that no reading is made of a battery without its charger.
 void UPowerPowerSources::fetchAll() {
-    fetchDisplay();
-    auto* call = new QDBusPendingCallWatcher(
-        QDBusConnection::systemBus().asyncCall(enumerateDevices(), kCallTimeoutMs), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, generation = generation_] {
-        call->deleteLater();
-        if (generation != generation_) return;
-        std::map<QString, QVariantMap> known;
-        for (const QDBusObjectPath& path : paths(call->reply())) {
-            if (const auto it = devices_.find(path.path()); it != devices_.end()) known.insert(*it);
-            fetchDevice(path.path());
-        }
-        devices_ = std::move(known);
+    struct Batch {
+        std::optional<QVariantMap> display;
+        std::map<QString, QVariantMap> devices;
+        int waiting = 2; // the display device and the device list
+    };
+    auto batch = std::make_shared<Batch>();
+    const auto answered = [this, batch] {
+        if (--batch->waiting > 0) return;
+        display_ = std::move(batch->display);
+        devices_ = std::move(batch->devices);
         update();
+    };
+    ask(getAll(kDisplayDevice), [batch, answered](const QDBusMessage& reply) {
+        batch->display = DBusProperties::fromReply(reply);
+        answered();
+    });
+    ask(enumerateDevices(), [this, batch, answered](const QDBusMessage& reply) {
+        const QList<QDBusObjectPath> listed = paths(reply);
+        batch->waiting += int(listed.size());
+        for (const QDBusObjectPath& path : listed)
+            ask(getAll(path.path()), [batch, answered, path = path.path()](const QDBusMessage& device) {
+                if (auto properties = DBusProperties::fromReply(device)) batch->devices[path] = *properties;
+                answered();
+            });
+        answered();
     });
 }
 
 void UPowerPowerSources::fetchDisplay() {
-    auto* call = new QDBusPendingCallWatcher(
-        QDBusConnection::systemBus().asyncCall(getAll(kDisplayDevice), kCallTimeoutMs), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, generation = generation_] {
-        call->deleteLater();
-        if (generation != generation_) return;
-        display_ = DBusProperties::fromReply(call->reply());
+    ask(getAll(kDisplayDevice), [this](const QDBusMessage& reply) {
+        display_ = DBusProperties::fromReply(reply);
         update();
     });
 }
 
 void UPowerPowerSources::fetchDevice(const QString& path) {
-    auto* call = new QDBusPendingCallWatcher(
-        QDBusConnection::systemBus().asyncCall(getAll(path), kCallTimeoutMs), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call, path, generation = generation_] {
-        call->deleteLater();
-        if (generation != generation_) return;
-        if (const auto device = DBusProperties::fromReply(call->reply())) {
+    ask(getAll(path), [this, path](const QDBusMessage& reply) {
+        if (const auto device = DBusProperties::fromReply(reply)) {
             devices_[path] = *device;
             update();
         }

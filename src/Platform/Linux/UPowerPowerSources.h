@@ -4,6 +4,7 @@
 #include "Platform/PowerSources.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -17,9 +18,9 @@ class PowerSupplyEvents;
 // UPower on the system bus: its display device gives the battery (percentage, state, presence), its
 // line-power devices the charger. The readings live in a cache that UPower's own signals keep current
 // (changed properties, added and removed devices, the service coming and going), so `sources()` never
-// asks the bus and any number of monitors share one set of readings. Only construction waits on the bus,
-// once and briefly, so that the first reading is there at once; everything later is asynchronous.
-// Without UPower the sysfs power-supply tree is read instead, again on every kernel power-supply event.
+// asks the bus and any number of monitors share one set of readings. Nothing waits on the bus: until
+// UPower's first answers arrive, and whenever it is away, the sysfs power-supply tree is read instead,
+// again on every kernel power-supply event.
 class UPowerPowerSources : public PowerSources {
     Q_OBJECT
 public:
@@ -36,7 +37,9 @@ private Q_SLOTS:
 private:
     void onServiceRegistered();
     void onServiceUnregistered();
-    // Asks for the display device and every device; answers arrive later.
+    // Calls UPower; `then` gets the reply unless the service came or went meanwhile.
+    void ask(const QDBusMessage& call, std::function<void(const QDBusMessage&)> then);
+    // Asks for the display device and every device; answers arrive later, and are applied together.
     void fetchAll();
     void fetchDevice(const QString& path);
     void fetchDisplay();

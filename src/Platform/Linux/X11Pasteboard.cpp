@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QVariant>
 
 namespace kuvo {
@@ -23,17 +24,40 @@ constexpr auto readBound = 3s;
 // Text targets, best first.
 const QByteArrayList textTargets{"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT"};
 
-// The worker thread's object: owns the reader, which must stay on that thread.
+// The worker thread's object: owns the reader, which stays on that thread once the worker moved there.
 class PasteboardWorker : public QObject {
 public:
+    PasteboardWorker() : reader_(std::make_unique<XSelectionReader>()) {}
+
+    bool followOwners() { return reader_->followOwners(); }
+
+    // On the worker's thread: each new owner that is not `ours` is read as it comes and given to `copied`.
+    void watch(std::function<bool(xcb_window_t)> ours, std::function<void(PasteboardContent)> copied) {
+        ours_ = std::move(ours);
+        copied_ = std::move(copied);
+        notifier_ = std::make_unique<QSocketNotifier>(reader_->fileDescriptor(), QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readNewOwners(); });
+        readNewOwners();
+    }
+
+    // A read's own waits take in announcements the socket no longer signals: they are read after it.
+    void readNewOwners() {
+        if (!copied_) return;
+        for (auto owners = reader_->newOwners(); !owners.empty(); owners = reader_->newOwners())
+            // Every owner before the last has been replaced already: only the last can still be read.
+            if (const xcb_window_t last = owners.back(); last != XCB_NONE && !ours_(last))
+                copied_(read(false));
+    }
+
     PasteboardContent read(bool textOnly) {
-        if (!reader_) reader_ = std::make_unique<XSelectionReader>();
         PasteboardContent content;
         const auto start = std::chrono::steady_clock::now();
         const auto deadline = [&] {
             return std::min(std::chrono::steady_clock::now() + requestBound, start + readBound);
         };
-        for (const QByteArray& target : reader_->targets(deadline()))
+        // UTF-8 text, what nearly every copy offers, is asked for with the targets.
+        auto [targets, utf8] = reader_->targetsAnd("UTF8_STRING", Pasteboard::maxTextBytes, deadline());
+        for (const QByteArray& target : targets)
             content.types.append(QString::fromLatin1(target));
         const auto offered = [&](const QByteArray& target) {
             return content.types.contains(QString::fromLatin1(target));
@@ -43,6 +67,10 @@ public:
                 content.files = X11Pasteboard::fileUrls(*list);
         for (const QByteArray& target : textTargets) {
             if (!offered(target)) continue;
+            if (target == "UTF8_STRING" && utf8) {
+                content.text = QString::fromUtf8(*utf8);
+                break;
+            }
             bool cut = false;
             auto bytes = reader_->fetch(target, Pasteboard::maxTextBytes, deadline(), &cut);
             if (!bytes) break;
@@ -75,21 +103,48 @@ public:
 
 private:
     std::unique_ptr<XSelectionReader> reader_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<bool(xcb_window_t)> ours_;
+    std::function<void(PasteboardContent)> copied_;
 };
 
 } // namespace
 
 X11Pasteboard::X11Pasteboard(QObject* parent) : Pasteboard(parent) {
     auto* worker = new PasteboardWorker;
+    following_ = worker->followOwners();
     worker->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
     worker_ = worker;
     thread_.setObjectName(QStringLiteral("kuvo.pasteboard"));
     thread_.start();
-    if (auto* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && !writing_) bump();
-        });
+    if (!following_) return;
+
+    // Our own writes go through the toolkit, whose clipboard window is among its connection's ids; they
+    // moved the count as they were made.
+    std::uint32_t ourBase = 0, ourMask = 0;
+    if (const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>())
+            // No connection on the offscreen platform the snapshot renderer uses.
+            if (xcb_connection_t* const toolkit = x11->connection())
+                if (const xcb_setup_t* setup = xcb_get_setup(toolkit)) {
+                    ourBase = setup->resource_id_base;
+                    ourMask = setup->resource_id_mask;
+                }
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, ourBase, ourMask, self = this] {
+            worker->watch([ourBase, ourMask](
+                              xcb_window_t owner) { return ourMask != 0 && (owner & ~ourMask) == ourBase; },
+                          [self](PasteboardContent content) {
+                              // The backend waits for this thread before it goes, so it is still there.
+                              QMetaObject::invokeMethod(
+                                  self,
+                                  [self, content = std::move(content)] { self->copiedOnWorker(content); },
+                                  Qt::QueuedConnection);
+                          });
+        },
+        Qt::QueuedConnection);
 }
 
 X11Pasteboard::~X11Pasteboard() {
@@ -97,9 +152,9 @@ X11Pasteboard::~X11Pasteboard() {
     thread_.wait();
 }
 
-void X11Pasteboard::bump() {
+void X11Pasteboard::copiedOnWorker(const PasteboardContent& content) {
     ++count_;
-    Q_EMIT changed();
+    Q_EMIT copied(content);
 }
 
 void X11Pasteboard::readOnWorker(bool textOnly, std::function<void(PasteboardContent)> done) {
@@ -111,6 +166,7 @@ void X11Pasteboard::readOnWorker(bool textOnly, std::function<void(PasteboardCon
             QMetaObject::invokeMethod(
                 self, [done, content = std::move(content)]() mutable { done(std::move(content)); },
                 Qt::QueuedConnection);
+            worker->readNewOwners();
         },
         Qt::QueuedConnection);
 }
@@ -135,24 +191,18 @@ QList<QUrl> X11Pasteboard::fileUrls(const QByteArray& uriList) {
     return urls;
 }
 
-namespace {
-
-void setClipboard(QMimeData* data) {
+void X11Pasteboard::write(QMimeData* data) {
     if (auto* clipboard = QGuiApplication::clipboard())
         clipboard->setMimeData(data, QClipboard::Clipboard);
     else
         delete data;
+    ++count_;
 }
-
-} // namespace
 
 void X11Pasteboard::writeText(const QString& text) {
     auto* data = new QMimeData;
     data->setText(text);
-    writing_ = true;
-    setClipboard(data);
-    writing_ = false;
-    bump();
+    write(data);
 }
 
 void X11Pasteboard::writeSelectionText(const QString& text) {
@@ -163,10 +213,7 @@ void X11Pasteboard::writeSelectionText(const QString& text) {
 void X11Pasteboard::writeImage(const QImage& image) {
     auto* data = new QMimeData;
     data->setImageData(image);
-    writing_ = true;
-    setClipboard(data);
-    writing_ = false;
-    bump();
+    write(data);
 }
 
 namespace {
@@ -204,10 +251,7 @@ private:
 } // namespace
 
 void X11Pasteboard::writePng(const QByteArray& png) {
-    writing_ = true;
-    setClipboard(new LazyTiffMimeData(png));
-    writing_ = false;
-    bump();
+    write(new LazyTiffMimeData(png));
 }
 
 void X11Pasteboard::writeFiles(const QList<QUrl>& files) {
@@ -218,10 +262,7 @@ void X11Pasteboard::writeFiles(const QList<QUrl>& files) {
     for (const QUrl& url : files)
         gnome += '\n' + url.toEncoded();
     data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
-    writing_ = true;
-    setClipboard(data);
-    writing_ = false;
-    bump();
+    write(data);
 }
 
 } // namespace kuvo

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
 namespace kuvo {
@@ -106,6 +107,18 @@ std::optional<XExtension> XConnection::xinput2() {
             result.reset();
     }
     xinput2_ = result;
+    return result;
+}
+
+std::optional<XExtension> XConnection::xfixes() {
+    if (xfixes_) return *xfixes_;
+    std::optional<XExtension> result = extension(xcb_xfixes_id);
+    if (result) {
+        const XReply<xcb_xfixes_query_version_reply_t> version(
+            xcb_xfixes_query_version_reply(get(), xcb_xfixes_query_version(get(), 5, 0), nullptr));
+        if (!version || version->major_version < 1) result.reset();
+    }
+    xfixes_ = result;
     return result;
 }
 

@@ -63,6 +63,9 @@ public:
     // XInput 2, announced as 2.2 once for every backend (the server keeps one version per client): raw
     // events then keep arriving while another client grabs the pointer. Nothing when the server has less.
     std::optional<XExtension> xinput2();
+    // XFixes, its version settled once for every backend (it answers nothing before): selection-owner
+    // notices need 1.0. Nothing when the server lacks it.
+    std::optional<XExtension> xfixes();
     // A backend's share of this client's XInput 2 mask on `window` for `device`; see XInputMasks.
     XInputShare selectXInput(xcb_window_t window, std::uint16_t device);
 
@@ -93,6 +96,7 @@ private:
     XEventRouter router_;
     XInputMasks xinputMasks_;
     std::optional<std::optional<XExtension>> xinput2_; // asked once
+    std::optional<std::optional<XExtension>> xfixes_;  // asked once
     std::unique_ptr<QSocketNotifier> notifier_;        // after the connection: gone before the socket closes
     bool broken_ = false;
     bool keyboardHeld_ = false;

@@ -23,13 +23,9 @@ constexpr std::uint32_t dragMaxTypes = 256;
 XDragPasteboard::XDragPasteboard(std::shared_ptr<XConnection> x, QObject* parent)
     : DragPasteboard(parent), x_(std::move(x)) {
     if (!x_ || !x_->isAvailable()) return;
-    const auto xfixes = x_->extension(xcb_xfixes_id);
+    const auto xfixes = x_->xfixes();
     if (!xfixes) return;
     xcb_connection_t* c = x_->get();
-    // XFixes answers nothing before its version is settled.
-    const XReply<xcb_xfixes_query_version_reply_t> version(
-        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
-    if (!version || version->major_version < 1) return;
     if (!x_->intern({"XdndSelection", "XdndTypeList", "TARGETS", "KUVO_DRAG_TARGETS"})) return;
     selection_ = x_->atom("XdndSelection");
     typeList_ = x_->atom("XdndTypeList");

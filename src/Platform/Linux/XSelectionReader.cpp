@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <utility>
 #include <vector>
+
+#include <xcb/xfixes.h>
 
 namespace kuvo {
 namespace {
 
 // More targets than any real owner offers; the rest are ignored.
 constexpr std::size_t maxTargets = 256;
+// A TARGETS answer larger than this is not read.
+constexpr qsizetype maxTargetsBytes = 64 * 1024;
 // Property reads in pieces of this many 32-bit units.
 constexpr std::uint32_t chunkUnits = 1u << 20;
 
@@ -23,6 +28,7 @@ XSelectionReader::XSelectionReader() : connection_(xcb_connect(nullptr, nullptr)
     root_ = screen->root;
     clipboard_ = atom("CLIPBOARD");
     property_ = atom("KUVO_SELECTION");
+    second_ = atom("KUVO_SELECTION_2");
     incr_ = atom("INCR");
     renewWindow();
 }
@@ -49,17 +55,23 @@ void XSelectionReader::renewWindow() {
 }
 
 xcb_atom_t XSelectionReader::atom(const QByteArray& name) {
+    // A copy lives only until the next one: each round trip saved is time to read it in.
+    if (const auto known = atoms_.constFind(name); known != atoms_.cend()) return *known;
     xcb_connection_t* c = connection_.get();
     const XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (!reply) return XCB_ATOM_NONE;
+    atoms_.insert(name, reply->atom);
+    return reply->atom;
 }
 
 template <class Wanted> bool XSelectionReader::waitFor(Deadline deadline, Wanted wanted) {
     xcb_connection_t* c = connection_.get();
     for (;;) {
-        while (const XEvent event{xcb_poll_for_event(c)})
+        while (const XEvent event{xcb_poll_for_event(c)}) {
+            if (keptAsOwner(*event)) continue;
             if (wanted(*event)) return true;
+        }
         if (!isAvailable()) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -69,14 +81,50 @@ template <class Wanted> bool XSelectionReader::waitFor(Deadline deadline, Wanted
     }
 }
 
-std::optional<QByteArray> XSelectionReader::takeProperty(qsizetype maxBytes, bool* incremental, bool* cut) {
+bool XSelectionReader::followOwners() {
+    if (!isAvailable() || clipboard_ == XCB_NONE) return false;
+    if (ownerEvent_ != 0) return true;
+    xcb_connection_t* c = connection_.get();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!extension || !extension->present) return false;
+    // The server takes no XFixes request before the version is agreed.
+    const XReply<xcb_xfixes_query_version_reply_t> version(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+    if (!version) return false;
+    ownerEvent_ = extension->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    xcb_xfixes_select_selection_input(c, root_, clipboard_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    xcb_flush(c);
+    return true;
+}
+
+int XSelectionReader::fileDescriptor() const {
+    return isAvailable() ? xcb_get_file_descriptor(connection_.get()) : -1;
+}
+
+bool XSelectionReader::keptAsOwner(const xcb_generic_event_t& event) {
+    if (ownerEvent_ == 0 || (event.response_type & 0x7f) != ownerEvent_) return false;
+    const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
+    if (notify.selection == clipboard_) owners_.push_back(notify.owner);
+    return true;
+}
+
+std::vector<xcb_window_t> XSelectionReader::newOwners() {
+    if (isAvailable())
+        while (const XEvent event{xcb_poll_for_event(connection_.get())})
+            keptAsOwner(*event);
+    return std::exchange(owners_, {});
+}
+
+std::optional<QByteArray> XSelectionReader::takeProperty(xcb_atom_t property, qsizetype maxBytes,
+                                                         bool* incremental, bool* cut) {
     xcb_connection_t* c = connection_.get();
     QByteArray data;
     std::uint32_t offset = 0;
     for (;;) {
         // Deleting the property with its last piece tells an incremental owner to send the next one.
         const XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, chunkUnits),
+            c, xcb_get_property(c, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, offset, chunkUnits),
             nullptr));
         if (!reply) return std::nullopt;
         if (incremental) *incremental = reply->type == incr_;
@@ -97,21 +145,68 @@ std::optional<QByteArray> XSelectionReader::takeProperty(qsizetype maxBytes, boo
 QByteArrayList XSelectionReader::targets(Deadline deadline) {
     QByteArrayList names;
     if (!isAvailable()) return names;
-    const auto data = fetch(QByteArrayLiteral("TARGETS"), 64 * 1024, deadline);
-    if (!data) return names;
+    const auto data = fetch(QByteArrayLiteral("TARGETS"), maxTargetsBytes, deadline);
+    return data ? targetNames(*data) : names;
+}
+
+std::pair<QByteArrayList, std::optional<QByteArray>>
+XSelectionReader::targetsAnd(const QByteArray& target, qsizetype maxBytes, Deadline deadline) {
+    if (!isAvailable() || window_ == XCB_NONE) return {};
     xcb_connection_t* c = connection_.get();
-    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(data->constData());
-    const std::size_t count = std::min(maxTargets, std::size_t(data->size()) / sizeof(xcb_atom_t));
-    std::vector<xcb_get_atom_name_cookie_t> cookies;
-    for (std::size_t i = 0; i < count; ++i)
-        cookies.push_back(xcb_get_atom_name(c, atoms[i]));
-    for (const auto cookie : cookies) {
-        const XReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr));
-        if (!reply) continue;
-        const QByteArray name(xcb_get_atom_name_name(reply.get()),
-                              xcb_get_atom_name_name_length(reply.get()));
-        if (!names.contains(name)) names.append(name);
+    const xcb_atom_t targetsAtom = atom("TARGETS"), wanted = atom(target);
+    xcb_delete_property(c, window_, property_);
+    xcb_delete_property(c, window_, second_);
+    xcb_convert_selection(c, window_, clipboard_, targetsAtom, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(c, window_, clipboard_, wanted, second_, XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    std::optional<bool> targetsConverted, wantedConverted;
+    const bool answered = waitFor(deadline, [&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
+        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        if (notify.requestor != window_ || notify.selection != clipboard_) return false;
+        (notify.target == targetsAtom ? targetsConverted : wantedConverted) =
+            notify.property != XCB_ATOM_NONE;
+        return targetsConverted && wantedConverted;
+    });
+    if (!answered) {
+        renewWindow();
+        return {};
     }
+    std::pair<QByteArrayList, std::optional<QByteArray>> result;
+    if (*targetsConverted)
+        if (const auto data = takeProperty(property_, maxTargetsBytes, nullptr, nullptr))
+            result.first = targetNames(*data);
+    if (*wantedConverted) {
+        bool incremental = false;
+        auto data = takeProperty(second_, maxBytes, &incremental, nullptr);
+        // An incremental or oversized answer is left to `fetch`, which follows it to its end or its bound.
+        if (data && !incremental)
+            result.second = std::move(data);
+        else
+            renewWindow();
+    }
+    return result;
+}
+
+QByteArrayList XSelectionReader::targetNames(const QByteArray& answer) {
+    QByteArrayList names;
+    xcb_connection_t* c = connection_.get();
+    const auto* atoms = reinterpret_cast<const xcb_atom_t*>(answer.constData());
+    const std::size_t count = std::min(maxTargets, std::size_t(answer.size()) / sizeof(xcb_atom_t));
+    // Names asked for only once per server: the same owners offer the same targets copy after copy.
+    std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!names_.contains(atoms[i])) asked.emplace_back(atoms[i], xcb_get_atom_name(c, atoms[i]));
+    for (const auto& [atom, cookie] : asked) {
+        const XReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookie, nullptr));
+        if (reply)
+            names_.insert(atom, QByteArray(xcb_get_atom_name_name(reply.get()),
+                                           xcb_get_atom_name_name_length(reply.get())));
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (const auto name = names_.constFind(atoms[i]); name != names_.cend() && !names.contains(*name))
+            names.append(*name);
     return names;
 }
 
@@ -141,7 +236,7 @@ std::optional<QByteArray> XSelectionReader::fetch(const QByteArray& target, qsiz
     if (!converted) return std::nullopt;
 
     bool incremental = false;
-    auto data = takeProperty(maxBytes, &incremental, cut);
+    auto data = takeProperty(property_, maxBytes, &incremental, cut);
     if (!data || !incremental || (cut && *cut)) {
         // A transfer given up on before its end must not reach the next read.
         if (!data || (cut && *cut)) renewWindow();
@@ -158,7 +253,8 @@ std::optional<QByteArray> XSelectionReader::fetch(const QByteArray& target, qsiz
         });
         bool pieceCut = false;
         const auto piece =
-            more ? takeProperty(maxBytes - whole.size(), nullptr, cut ? &pieceCut : nullptr) : std::nullopt;
+            more ? takeProperty(property_, maxBytes - whole.size(), nullptr, cut ? &pieceCut : nullptr)
+                 : std::nullopt;
         if (!piece) {
             renewWindow();
             return std::nullopt;

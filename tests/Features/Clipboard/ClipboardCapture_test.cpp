@@ -196,6 +196,23 @@ TEST_F(ClipboardCaptureTest, PollsFastForFourSecondsAfterAChange) {
     EXPECT_EQ(feature->currentInterval(), 1000ms);
 }
 
+// A clipboard that announces its owners is read at each announcement, with no timer: copies in quick
+// succession are all recorded, in order.
+TEST_F(ClipboardCaptureTest, AnnouncedCopiesAreEachReadAsTheyAreMade) {
+    feature->stop();
+    test.pasteboard->announces = true;
+    feature->start();
+    for (const char* copied : {"one", "two", "three", "four", "five", "six"})
+        test.pasteboard->copyText(QString::fromUtf8(copied));
+    EXPECT_EQ(captureTexts(feature->items()), (QStringList{"six", "five", "four", "three", "two", "one"}));
+    const int reads = test.pasteboard->reads;
+    test.scheduler->advance(10s);
+    EXPECT_EQ(test.pasteboard->reads, reads) << "nothing polls";
+    feature->stop();
+    test.pasteboard->copyText(QStringLiteral("while off"));
+    EXPECT_EQ(test.pasteboard->reads, reads);
+}
+
 TEST_F(ClipboardCaptureTest, ReadsThatAnswerLateStillRecordTheirChange) {
     test.pasteboard->holdReads = true;
     test.pasteboard->copyText(QStringLiteral("slow owner"));

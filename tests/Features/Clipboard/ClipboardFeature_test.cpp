@@ -228,6 +228,11 @@ TEST_F(ClipboardFeatureTest, FinishWritesRunsThePendingSaveAndWaits) {
     EXPECT_EQ(store->flushes, std::vector<double>{2.0});
     test.scheduler->advance(5s);
     EXPECT_EQ(store->saved.size(), before + 1) << "the debounced save does not run again";
+
+    feature->insert(text("copied as the program quits"));
+    feature->prepareForQuit();
+    EXPECT_EQ(store->saved.size(), before + 2);
+    EXPECT_EQ(store->quitFinishes, 1) << "the quit's own bounds, not the long wait";
 }
 
 // Quitting before the load arrived: what was copied meanwhile is merged with the disk and written.

@@ -327,6 +327,29 @@ TEST_F(ClipboardStoreTest, AKeychainThatNeverAnswersIsCancelledAtTheEnd) {
     EXPECT_EQ(fileBytes(file("pins.json")), pinsBefore);
 }
 
+// Quitting while the keychain hangs: with the key already in hand the history is saved all the same; without
+// it the quit gives the keychain a moment, then cancels the call itself rather than wait on it.
+TEST_F(ClipboardStoreTest, AQuitSavesWhatNeedsNoKeychainAndWaitsOnAHungOneNoLonger) {
+    save({{text("pin", true)}, std::vector<ClipItem>{text("first")}});
+    secrets.silent = true;
+    store->save({{text("pin", true)}, std::vector<ClipItem>{text("copied just before quitting")}});
+    EXPECT_TRUE(store->finishForQuit());
+    EXPECT_EQ(secrets.cancellations, 0);
+    auto history = StoredItem::decode(openFile("history.enc").value_or(""));
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->size(), 1u);
+    EXPECT_EQ(history->front().text, QStringLiteral("copied just before quitting"));
+
+    restart(); // the key is no longer in hand
+    const QStringList before = tree(dir);
+    const int reads = secrets.reads;
+    store->save({{text("pin", true)}, std::vector<ClipItem>{text("needs the key")}});
+    ASSERT_TRUE(waitUntil([&] { return secrets.reads == reads + 1; }));
+    EXPECT_TRUE(store->finishForQuit()) << "what was left once the keychain was given up needed none";
+    EXPECT_EQ(secrets.cancellations, 1) << "the quit itself gave up on the keychain";
+    EXPECT_EQ(tree(dir), before);
+}
+
 // No key, no disk: legacy files are still read, but nothing is migrated, set aside or written in the clear.
 TEST_F(ClipboardStoreTest, WithoutAKeyLegacyIsReadAndNothingIsWritten) {
     copyFolder(legacyFixture, dir);
@@ -526,6 +549,34 @@ TEST_F(ClipboardStoreTest, SettingAsideNeverReplacesAnEarlierFile) {
     EXPECT_TRUE(load(true).empty());
     EXPECT_EQ(fileBytes(file("pins.enc" + suffix())), QByteArray("an earlier one"));
     EXPECT_EQ(fileBytes(file("pins.enc" + suffix() + "-1")), QByteArray("damaged"));
+}
+
+// Lists the user keeps elsewhere stay links: saving writes through them, and a linked file that does not
+// open is copied aside while the link stays.
+TEST_F(ClipboardStoreTest, LinkedListsAreWrittenThroughTheirLinks) {
+    const QString elsewhere = root.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    save({{text("pin", true)}, std::vector<ClipItem>{text("first")}});
+    for (const QString& name : {QStringLiteral("pins.enc"), QStringLiteral("history.enc")}) {
+        ASSERT_TRUE(QFile::rename(file(name), elsewhere + "/" + name));
+        ASSERT_TRUE(QFile::link(elsewhere + "/" + name, file(name)));
+    }
+    writeBytes(elsewhere + "/history.enc", "damaged history");
+    restart();
+    EXPECT_EQ(load(true).size(), 1u) << "the pin still reads through its link";
+    save({{text("pin", true)}, std::vector<ClipItem>{text("second")}});
+
+    for (const QString& name : {QStringLiteral("pins.enc"), QStringLiteral("history.enc")}) {
+        EXPECT_EQ(QFileInfo(file(name)).symLinkTarget(), elsewhere + "/" + name) << name.toStdString();
+        EXPECT_EQ(mode(elsewhere + "/" + name), 0600) << name.toStdString();
+    }
+    EXPECT_EQ(fileBytes(file("history.enc" + suffix())), QByteArray("damaged history"));
+    EXPECT_FALSE(QFileInfo(file("history.enc" + suffix())).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(file("history.enc" + suffix() + "-1"))) << "set aside once";
+    restart();
+    const auto loaded = load(true);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1].text(), QStringLiteral("second"));
 }
 
 TEST_F(ClipboardStoreTest, WithoutPersistenceAnUnreadableHistoryIsLeftAlone) {
