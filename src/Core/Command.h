@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Shortcut.h"
+#include "Support/ShortcutText.h"
 
 #include <QString>
 #include <functional>
@@ -20,9 +21,10 @@ struct Command {
     static constexpr const char* applicationPrefix = "app:";
     bool isApplication() const { return id.startsWith(QLatin1String(applicationPrefix)); }
 
-    // "Tools · Super+Shift+7", or the group alone without a shortcut.
+    // "Tools · Super+Shift+7", or the group alone without a shortcut; the key named as every shortcut box
+    // names it ("Sonido · Ctrl+Alt+Intro").
     static QString subtitleFor(const QString& group, const std::optional<Shortcut>& shortcut) {
-        return shortcut ? group + QStringLiteral(" \u00B7 ") + shortcut->display() : group;
+        return shortcut ? group + QStringLiteral(" \u00B7 ") + shortcutText(*shortcut) : group;
     }
 };
 

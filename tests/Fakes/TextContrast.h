@@ -2,9 +2,10 @@
 
 // Every text a view draws, measured for contrast as a reader meets it: the view is painted once into a
 // recorder that notes each run of text with its pen, font, place and the widget painting it, and once into
-// a picture, whose commonest colour under the run is the background. The ink is the pen laid over that
-// background at the pen's opacity. Small text needs 4.5:1, large text (24 px, or 18.7 px bold) 3:1; the
-// text of a disabled control is not held to it.
+// a picture, whose commonest colour in a band just outside the run's box is the background (inside the box,
+// a bold run's own ink can outnumber what lies under it). The ink is the pen laid over that background at
+// the pen's opacity. Small text needs 4.5:1, large text (24 px, or 18.7 px bold) 3:1; the text of a
+// disabled control is not held to it.
 
 #include <QApplication>
 #include <QColor>
@@ -63,6 +64,22 @@ inline QColor commonest(const QImage& image, const QRect& area) {
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ++seen[image.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
+        if (it.value() > most) best = it.key(), most = it.value();
+    return QColor::fromRgb(best);
+}
+
+// The commonest colour of the band `margin` pixels wide around `box` in `image`, or of the box itself
+// where the band falls outside the picture.
+inline QColor around(const QImage& image, const QRect& box, int margin = 3) {
+    QHash<QRgb, int> seen;
+    const QRect outer = box.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!box.contains(x, y)) ++seen[image.pixel(x, y) | 0xFF000000u];
+    if (seen.isEmpty()) return commonest(image, box);
     QRgb best = 0;
     int most = -1;
     for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
@@ -156,25 +173,28 @@ inline std::vector<DrawnText> drawnTexts(QWidget& view) {
 inline void check(QWidget& view, const std::string& where) {
     const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (const DrawnText& text : drawnTexts(view)) {
-        const QRect area = text.rect.intersected(picture.rect());
-        if (area.isEmpty() || (text.widget && !text.widget->isEnabled())) continue;
-        const QColor background = commonest(picture, area);
-        // A run hidden under another view, or clipped away, left no mark.
-        bool marked = false;
-        for (int y = area.top(); y <= area.bottom() && !marked; ++y)
-            for (int x = area.left(); x <= area.right() && !marked; ++x)
-                marked = (picture.pixel(x, y) | 0xFF000000u) != background.rgb();
-        // Ink of exactly the colour found under it is a run placed where it does not show (a button's
-        // label drawn through a cached pixmap lands elsewhere): not measured.
-        if (!marked || text.pen.rgb() == background.rgb()) continue;
+        if (text.widget && !text.widget->isEnabled()) continue;
+        // Only the part of the run inside its own widget can show; a run scrolled or clipped out of it
+        // left nothing to read.
+        QRect shown = text.rect.intersected(picture.rect());
+        if (text.widget && text.widget != &view && view.isAncestorOf(text.widget))
+            shown &= QRect(text.widget->mapTo(&view, QPoint(0, 0)), text.widget->size());
+        if (shown.isEmpty()) continue;
+        const QColor background = around(picture, shown);
         // The painter's opacity fades a view in or out; a text is measured as it stands once it has come.
         const QColor ink = over(text.pen, text.pen.alphaF(), background);
         const bool large = text.pixelSize >= 24 || (text.bold && text.pixelSize >= 18.66);
         const double needed = large ? 3.0 : 4.5;
         const double measured = ratio(ink, background);
-        EXPECT_GE(measured, needed) << where << ": “" << text.text.toStdString() << "” in "
-                                    << qPrintable(text.pen.name(QColor::HexArgb)) << " on "
-                                    << qPrintable(background.name()) << " is " << measured << ":1";
+        if (measured >= needed) continue;
+        // A run that left no mark is measured too: ink of its background's colour is the faintest text.
+        bool marked = false;
+        for (int y = shown.top(); y <= shown.bottom() && !marked; ++y)
+            for (int x = shown.left(); x <= shown.right() && !marked; ++x)
+                marked = (picture.pixel(x, y) | 0xFF000000u) != background.rgb();
+        ADD_FAILURE() << where << ": “" << text.text.toStdString() << "” in "
+                      << qPrintable(text.pen.name(QColor::HexArgb)) << " on " << qPrintable(background.name())
+                      << " is " << measured << ":1, needs " << needed << (marked ? "" : " (it left no mark)");
     }
 }
 

@@ -227,18 +227,26 @@ public:
         return all;
     }
 
-    // The text as a count of one puts it where it reads as several, or none.
+    // The text as a count of one puts it where it reads as several, or none. The noun may follow the value
+    // at once ("%@ itens") or after a word that describes it ("%@ open windows").
     static std::optional<QString> pluralAfterOne(const QString& text) {
         // Words that follow a value without counting it: verbs after a key's name, a size freed.
         static const QStringList notCounts{"undoes", "dims", "brightens", "starts", "was", "liberados"};
-        static const QRegularExpression word(QStringLiteral("%(?:[0-9]+\\$)?@ ([\\p{L}]{3,})\\b"),
-                                             QRegularExpression::UseUnicodePropertiesOption);
-        for (const auto& match : word.globalMatch(text)) {
-            const QString after = match.captured(1);
-            if (after.endsWith(u's') && !notCounts.contains(after))
-                return QString(text).replace(match.capturedStart(),
-                                             match.capturedEnd(1) - match.capturedStart(),
-                                             QStringLiteral("1 ") + after);
+        static const QRegularExpression words(QStringLiteral("%(?:[0-9]+\\$)?@ (\\p{L}+)(?: (\\p{L}+))?"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+        const auto plural = [](const QString& word) {
+            return word.size() >= 3 && word.endsWith(u's') && !notCounts.contains(word);
+        };
+        for (const auto& match : words.globalMatch(text)) {
+            const QString first = match.captured(1), second = match.captured(2);
+            const bool describes = !plural(first) && first == first.toLower() && !notCounts.contains(first);
+            const int noun = plural(first) ? 1 : describes && plural(second) ? 2 : 0;
+            if (noun == 0) continue;
+            const QString counted =
+                text.mid(match.capturedStart(1), match.capturedEnd(noun) - match.capturedStart(1));
+            return QString(text).replace(match.capturedStart(),
+                                         match.capturedEnd(noun) - match.capturedStart(),
+                                         QStringLiteral("1 ") + counted);
         }
         return std::nullopt;
     }
@@ -250,8 +258,14 @@ TEST_F(ShippedCatalogueTest, ACountOfOneReadsInTheSingular) {
               QStringLiteral("1 itens no histórico"));
     EXPECT_TRUE(CountOfOne::pluralAfterOne(QStringLiteral("hace %@ días")));
     EXPECT_TRUE(CountOfOne::pluralAfterOne(QStringLiteral("“%@”: %2$@ windows placed")));
-    for (const char* text : {"%@ item no histórico", "%@ GB free of %@", "%@ s ago",
-                             "%@ dims and %@ brightens", "%@ min", "Keeps your computer awake."})
+    EXPECT_TRUE(CountOfOne::pluralAfterOne(QStringLiteral("%@ pomodoros")));
+    EXPECT_EQ(CountOfOne::pluralAfterOne(QStringLiteral("%@ of %@ rated cycles")),
+              QStringLiteral("%@ of 1 rated cycles"));
+    EXPECT_EQ(CountOfOne::pluralAfterOne(QStringLiteral("%@ open windows")),
+              QStringLiteral("1 open windows"));
+    for (const char* text :
+         {"%@ item no histórico", "%@ GB free of %@", "%@ s ago", "%@ dims and %@ brightens", "%@ min",
+          "%@ is available", "%@ de %@ ciclo previsto", "Keeps your computer awake."})
         EXPECT_FALSE(CountOfOne::pluralAfterOne(QString::fromUtf8(text))) << text;
 
     const QByteArray data = bytes();
@@ -284,6 +298,63 @@ TEST_F(ShippedCatalogueTest, NoTextSpeaksOfTheOtherPlatform) {
         EXPECT_TRUE(SettingsPictures::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
     for (const char* text : {"Super+Shift+V", "Machine", "Ctrl+Alt+←", "Keeps your computer awake."})
         EXPECT_FALSE(SettingsPictures::speaksOfTheOtherPlatform(QString::fromUtf8(text))) << text;
+}
+
+// A key reads one way in every text, as the shortcut boxes show it: a key a language names otherwise
+// ("Space (key)": "Espacio") never shows there under its English name, and a shortcut's modifiers keep the
+// names the boxes give them (no "Mayús+Alt" beside "Super+Shift+V").
+class KeyNames {
+public:
+    // The keys `table`'s language names otherwise: English name to its own.
+    static QHash<QString, QString> renamed(const StringCatalog::Table& table) {
+        const QString suffix = QStringLiteral(" (key)");
+        QHash<QString, QString> names;
+        for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
+            if (entry.key().endsWith(suffix) && entry.value() != entry.key().chopped(suffix.size()))
+                names.insert(entry.key().chopped(suffix.size()), entry.value());
+        return names;
+    }
+
+    // The first key name of `text` that a shortcut box would show otherwise, or none.
+    static std::optional<QString> stray(const QString& text, const QHash<QString, QString>& renamed) {
+        static const QRegularExpression modifier(QStringLiteral("(\\p{L}+) ?\\+"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+        static const QStringList modifiers{"Super", "Ctrl", "Alt", "Shift"};
+        for (const auto& match : modifier.globalMatch(text))
+            if (!modifiers.contains(match.captured(1))) return match.captured(1);
+        for (auto name = renamed.constBegin(); name != renamed.constEnd(); ++name) {
+            const QRegularExpression word(QStringLiteral("(?<!\\p{L})") +
+                                              QRegularExpression::escape(name.key()) +
+                                              QStringLiteral("(?!\\p{L})"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+            if (word.match(text).hasMatch()) return name.key();
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(ShippedCatalogueTest, KeysAreNamedAsTheShortcutBoxesNameThem) {
+    // The check itself: what it must catch, and what it must leave alone.
+    const QHash<QString, QString> spanish{{"Space", "Espacio"}, {"Return", "Intro"}};
+    for (const char* text : {"Mayús+Alt da pasos finos", "Alt+Space y escribe", "pulsa Return"})
+        EXPECT_TRUE(KeyNames::stray(QString::fromUtf8(text), spanish)) << text;
+    for (const char* text :
+         {"Ctrl+Alt + número", "Super + flechas", "Alt+Espacio", "Esc cancela", "Spacebar"})
+        EXPECT_FALSE(KeyNames::stray(QString::fromUtf8(text), spanish)) << text;
+
+    const QByteArray data = bytes();
+    for (const QString& language : {QStringLiteral("es"), QStringLiteral("pt-BR")}) {
+        const StringCatalog::Table table = StringCatalog::table(data, language);
+        const QHash<QString, QString> renamed = KeyNames::renamed(table);
+        ASSERT_TRUE(renamed.contains(QStringLiteral("Space"))) << language.toStdString();
+        QStringList texts = table.values();
+        for (const StringCatalog::PluralForms& forms : StringCatalog::plurals(data, language))
+            texts << forms.one << forms.other;
+        for (const QString& text : texts)
+            if (const auto name = KeyNames::stray(text, renamed))
+                ADD_FAILURE() << language.toStdString() << " names “" << name->toStdString()
+                              << "” otherwise than a shortcut box: " << text.toStdString();
+    }
 }
 
 } // namespace

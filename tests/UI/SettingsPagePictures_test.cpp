@@ -5,6 +5,7 @@
 #include "App/FeatureManager.h"
 #include "App/Snapshots.h"
 #include "Core/SettingsNavigation.h"
+#include "Fakes/InterfaceLanguage.h"
 #include "Fakes/SettingsPictures.h"
 #include "Fakes/TestPlatform.h"
 #include "Support/Localization.h"
@@ -24,23 +25,6 @@ namespace {
 struct Language {
     AppLanguage language;
     const char* folder;
-};
-
-// The interface language of a picture, set before anything is built: modules translate their names once.
-struct InterfaceLanguage {
-    explicit InterfaceLanguage(AppLanguage language)
-        : catalog(StringCatalog::load(StringCatalog::defaultURL, language)) {
-        StringCatalog::setSharedForTesting(&catalog);
-        Localization::setCurrentForTesting(language);
-    }
-    ~InterfaceLanguage() {
-        Localization::setCurrentForTesting(std::nullopt);
-        StringCatalog::setSharedForTesting(nullptr);
-    }
-    InterfaceLanguage(const InterfaceLanguage&) = delete;
-    InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
-
-    StringCatalog catalog;
 };
 
 class SettingsPagePictures : public ::testing::TestWithParam<Language> {
@@ -71,7 +55,7 @@ TEST_P(SettingsPagePictures, EveryPageInBothLooks) {
     QStringList missed;
     setMissedTextsForTesting(&missed);
     QStringList english;
-    const StringCatalog::Table& table = language.catalog.table();
+    const StringCatalog::Table& table = language.catalog().table();
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry) {
         const QString shown = LocalizedText::format(entry.key(), {});

@@ -3,9 +3,11 @@
 #include "Features/Clipboard/ClipboardPanelController.h"
 #include "Features/Clipboard/ClipboardRow.h"
 #include "Features/Clipboard/ClipboardRowsView.h"
+#include "Features/Clipboard/PanelKey.h"
 #include "KuvoKit/KuvoSettingsMetrics.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QPainter>
@@ -100,7 +102,8 @@ void ClipboardListView::paintEvent(QPaintEvent*) {
     Symbols::paint(p, QRectF(x, midY - 7, 14, 14), QStringLiteral("magnifyingglass"),
                    query.isEmpty() ? tertiary : secondary);
     x += 14 + 8;
-    const QString hint = T("↑↓ or Super+1–9 select · ↩ paste · Alt+P pin · Alt+Backspace delete");
+    const QString hint = T("↑↓ or Super+1–9 select · ↩ paste · %@ pin · %@ delete",
+                           shortcutText(PanelKey::pin), shortcutText(PanelKey::removal));
     const QFont hintFont = kuvoFont(8);
     const double hintWidth = QFontMetricsF(hintFont).horizontalAdvance(hint);
     const double hintLeft = width() - headerPaddingX - hintWidth;

@@ -1,6 +1,7 @@
 #include "Features/Clipboard/ClipboardPage.h"
 
 #include "Features/Clipboard/ClipboardFilter.h"
+#include "Features/Clipboard/PanelKey.h"
 #include "KuvoKit/KuvoButtonStyle.h"
 #include "KuvoKit/KuvoLabel.h"
 #include "KuvoKit/KuvoPicker.h"
@@ -255,8 +256,8 @@ QWidget* ClipboardPage::panelKeys() {
     section->addRow(new ShortcutRow(T("↑ ↓ or Super+1–9"), T("selects an item")));
     section->addRow(new ShortcutRow(QStringLiteral("↩"), T("pastes it where you were typing")));
     section->addRow(
-        new ShortcutRow(QStringLiteral("Alt+P"), T("pins the item (always on top and saved to disk)")));
-    section->addRow(new ShortcutRow(shortcutText({51, Shortcut::option}), T("deletes the selected item")));
+        new ShortcutRow(shortcutText(PanelKey::pin), T("pins the item (always on top and saved to disk)")));
+    section->addRow(new ShortcutRow(shortcutText(PanelKey::removal), T("deletes the selected item")));
     return section;
 }
 

@@ -12,9 +12,9 @@ constexpr std::uint32_t upKey = 126;
 constexpr std::uint32_t downKey = 125;
 constexpr std::uint32_t returnKey = 36;
 constexpr std::uint32_t enterKey = 76;
-constexpr std::uint32_t backspaceKey = 51;
+constexpr std::uint32_t backspaceKey = PanelKey::removal.keyCode;
 constexpr std::uint32_t escapeKey = 53;
-constexpr std::uint32_t pKey = 35;
+constexpr std::uint32_t pKey = PanelKey::pin.keyCode;
 
 // A decimal integer with an optional sign and ASCII digits only; nothing on anything else or overflow.
 std::optional<int> panelKeyNumber(const QString& text) {

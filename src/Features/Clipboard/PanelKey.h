@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Shortcut.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,10 @@ struct PanelKey {
 
     PanelKey(Kind kind = Kind::pass, int index = 0, QString text = {})
         : kind(kind), index(index), text(std::move(text)) {}
+
+    // The keys that pin and delete, as the panel's hint and the settings page name them.
+    static constexpr Shortcut pin{35, Shortcut::option};
+    static constexpr Shortcut removal{51, Shortcut::option};
 
     Kind kind;
     int index;    // choose

@@ -21,6 +21,7 @@
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/SymbolView.h"
 #include "KuvoKit/Symbols.h"
+#include "Support/CountText.h"
 #include "Support/Defaults.h"
 #include "Support/Text.h"
 #include "Support/Toast.h"
@@ -160,7 +161,7 @@ QString NotchPage::delayLabel(double seconds) {
 }
 
 QString NotchPage::everyLabel(int count) {
-    return count == 0 ? T("never") : QString::number(count) + QStringLiteral(" pomodoros");
+    return count == 0 ? T("never") : Tn(count, "%@ pomodoros", count);
 }
 
 void NotchPage::rebuild() {

@@ -101,9 +101,13 @@ QString BatteryHistory::Trend::summary(const QString& languageCode) const {
     text += displayDate(since, languageCode) +
             QStringLiteral(": %1 → %2 mAh (").arg(fromCapacity).arg(toCapacity) + signedChange +
             (language == Language::spanish ? QStringLiteral(" %)") : QStringLiteral("%)"));
-    if (fromCycles && toCycles)
+    if (fromCycles && toCycles) {
+        // The count the noun follows is the last one: "0 → 1 cycle".
+        const bool one = *toCycles == 1;
         text += QStringLiteral(" · %1 → %2 ").arg(*fromCycles).arg(*toCycles) +
-                (language == Language::english ? QStringLiteral("cycles") : QStringLiteral("ciclos"));
+                (language == Language::english ? (one ? QStringLiteral("cycle") : QStringLiteral("cycles"))
+                                               : (one ? QStringLiteral("ciclo") : QStringLiteral("ciclos")));
+    }
     return text;
 }
 

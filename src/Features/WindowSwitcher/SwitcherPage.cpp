@@ -1,10 +1,12 @@
 #include "Features/WindowSwitcher/SwitcherPage.h"
 
+#include "Features/WindowSwitcher/SwitcherKeys.h"
 #include "Features/WindowSwitcher/WindowSwitcherFeature.h"
 #include "KuvoKit/KuvoSection.h"
 #include "KuvoKit/PermissionRow.h"
 #include "KuvoKit/SettingRow.h"
 #include "KuvoKit/ShortcutRow.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QVBoxLayout>
@@ -62,16 +64,20 @@ QWidget* SwitcherPage::howTo() {
         T("How to use it"),
         T("While this module is on, Super+Tab (and Alt+Tab when allowed) opens this switcher instead of your "
           "window manager's. A window manager that already holds those keys keeps them."));
-    section->addRow(new ShortcutRow(QStringLiteral("Super+Tab"), T("opens the switcher and moves forward")));
-    section->addRow(new ShortcutRow(QStringLiteral("Super+Shift+Tab"), T("moves backwards")));
+    const auto either = [](const Shortcut& first, const Shortcut& second) {
+        return shortcutText(first) + QStringLiteral(" / ") + shortcutText(second);
+    };
+    section->addRow(
+        new ShortcutRow(shortcutText(SwitcherKey::forward), T("opens the switcher and moves forward")));
+    section->addRow(new ShortcutRow(shortcutText(SwitcherKey::backward), T("moves backwards")));
     section->addRow(new ShortcutRow(T("Super + arrows"), T("move around the grid")));
     section->addRow(new ShortcutRow(T("Type"), T("searches by window or app title")));
-    section->addRow(
-        new ShortcutRow(QStringLiteral("Super+W / Super+M"), T("closes / minimizes the selected window")));
-    section->addRow(new ShortcutRow(QStringLiteral("Super+H / Super+Q"),
+    section->addRow(new ShortcutRow(either(SwitcherKey::close, SwitcherKey::minimize),
+                                    T("closes / minimizes the selected window")));
+    section->addRow(new ShortcutRow(either(SwitcherKey::hideApp, SwitcherKey::quitApp),
                                     T("minimizes / closes every window of its app")));
     section->addRow(new ShortcutRow(T("Release Super"), T("switches to the selected window")));
-    section->addRow(new ShortcutRow(QStringLiteral("Esc"), T("cancels")));
+    section->addRow(new ShortcutRow(shortcutText(SwitcherKey::cancel), T("cancels")));
     return section;
 }
 

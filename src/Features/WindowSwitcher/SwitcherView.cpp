@@ -1,10 +1,12 @@
 #include "Features/WindowSwitcher/SwitcherView.h"
 
 #include "Features/WindowSwitcher/SwitcherItem.h"
+#include "Features/WindowSwitcher/SwitcherKeys.h"
 #include "Features/WindowSwitcher/SwitcherModel.h"
 #include "Features/WindowSwitcher/SwitcherPanelController.h"
 #include "KuvoKit/KuvoTheme.h"
 #include "KuvoKit/Symbols.h"
+#include "Support/ShortcutText.h"
 #include "Support/Text.h"
 
 #include <QFontMetricsF>
@@ -164,11 +166,12 @@ void SwitcherView::paintEvent(QPaintEvent*) {
         painter.setFont(hintFont);
         // Small type: the secondary grey, not the faded one, keeps it readable on the panel.
         painter.setPen(KuvoTheme::textSecondary());
-        painter.drawText(
-            textBox, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(hintFont).elidedText(
-                T("Type to search · Super+W close · Super+M minimize · Super+H hide app · Super+Q close app"),
-                Qt::ElideRight, textBox.width()));
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(hintFont).elidedText(
+                             T("Type to search · %@ close · %@ minimize · %@ hide app · %@ close app",
+                               shortcutText(SwitcherKey::close), shortcutText(SwitcherKey::minimize),
+                               shortcutText(SwitcherKey::hideApp), shortcutText(SwitcherKey::quitApp)),
+                             Qt::ElideRight, textBox.width()));
     } else {
         const QFont queryFont = kuvoFont(13, QFont::Medium);
         painter.setFont(queryFont);

@@ -2,6 +2,7 @@
 
 #include "Core/FeatureContext.h"
 #include "Core/SettingsPageContext.h"
+#include "Features/WindowSwitcher/SwitcherKeys.h"
 #include "Features/WindowSwitcher/SwitcherPage.h"
 #include "Features/WindowSwitcher/SwitcherPanelController.h"
 #include "Features/WindowSwitcher/WindowEnumerator.h"
@@ -22,13 +23,6 @@ namespace {
 constexpr Setting<bool> includeMinimizedSetting{"switcher.includeMinimized", true};
 constexpr Setting<bool> showThumbnailsSetting{"switcher.showThumbnails", true};
 constexpr Setting<bool> optionTabSetting{"switcher.optionTab", false};
-
-// Stored key codes the session reads.
-namespace SwitcherKey {
-constexpr std::uint32_t h = 4, q = 12, w = 13, m = 46;
-constexpr std::uint32_t returnKey = 36, tab = 48, backspace = 51, escape = 53, keypadEnter = 76;
-constexpr std::uint32_t left = 123, right = 124, down = 125, up = 126;
-} // namespace SwitcherKey
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // keys and sizes, and when a chosen command runs.
 
 #include "App/FeatureManager.h"
+#include "Fakes/InterfaceLanguage.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/Clipboard/ClipboardFeature.h"
 #include "Features/CommandBar/CommandBarFeature.h"
@@ -186,6 +187,30 @@ TEST_F(CommandBarTest, EverySubtitleIsItsGroupAndItsShortcut) {
         // A binding the user cleared leaves the group alone.
         for (const Row& row : rows)
             if (row.binding) test.shortcuts.set(std::nullopt, *row.binding);
+    }
+}
+
+// A row names its shortcut's keys as the shortcut boxes do, in the interface's language.
+TEST(CommandBarLanguage, SubtitlesNameTheKeysInTheInterfaceLanguage) {
+    struct Case {
+        AppLanguage language;
+        const char* mixer;
+        const char* history;
+    };
+    for (const Case& c :
+         {Case{AppLanguage::english, "Sound · Ctrl+Alt+Return", "Clipboard · Super+Space"},
+          Case{AppLanguage::spanish, "Sonido · Ctrl+Alt+Intro", "Portapapeles · Super+Espacio"},
+          Case{AppLanguage::portuguese, "Som · Ctrl+Alt+Enter", "Área de transferência · Super+Espaço"}}) {
+        const InterfaceLanguage language(c.language);
+        TestPlatform test;
+        FeatureManager features{test.context};
+        features.sound().setEnabled(true);
+        features.clipboard().setEnabled(true);
+        test.shortcuts.set(Shortcut{36, Shortcut::control | Shortcut::option}, SoundFeature::mixerShortcut());
+        test.shortcuts.set(Shortcut{49, Shortcut::command}, ClipboardFeature::historyShortcut());
+        const auto commands = features.commandBar().kuvoCommands();
+        EXPECT_EQ(byId(commands, "sound.mixer").subtitle, QString::fromUtf8(c.mixer));
+        EXPECT_EQ(byId(commands, "clipboard.panel").subtitle, QString::fromUtf8(c.history));
     }
 }
 

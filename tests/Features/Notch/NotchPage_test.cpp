@@ -4,6 +4,7 @@
 
 #include "Core/SettingsNavigation.h"
 #include "Core/SettingsPageContext.h"
+#include "Fakes/InterfaceLanguage.h"
 #include "Fakes/TestPlatform.h"
 #include "Features/KeepAwake/KeepAwakeFeature.h"
 #include "Features/Notch/NotchFeature.h"
@@ -266,6 +267,23 @@ TEST_F(NotchPageTest, SteppersStayInTheirRanges) {
     EXPECT_EQ(t.defaults.integer(QStringLiteral("timer.longEvery")), 0);
     EXPECT_EQ(find<QLabel>("kuvo.notch.longEvery")->text(), QStringLiteral("never"));
     EXPECT_EQ(NotchPage::everyLabel(4), QStringLiteral("4 pomodoros"));
+}
+
+// "Long break every" counts pomodoros in the singular for one, in each language.
+TEST(NotchPageLabels, APomodoroCountOfOneReadsInTheSingular) {
+    struct Case {
+        AppLanguage language;
+        int count;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{AppLanguage::english, 1, "1 pomodoro"}, Case{AppLanguage::english, 4, "4 pomodoros"},
+          Case{AppLanguage::spanish, 1, "1 pomodoro"}, Case{AppLanguage::spanish, 2, "2 pomodoros"},
+          Case{AppLanguage::portuguese, 1, "1 pomodoro"},
+          Case{AppLanguage::portuguese, 10, "10 pomodoros"}}) {
+        const InterfaceLanguage language(c.language);
+        EXPECT_EQ(NotchPage::everyLabel(c.count), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(NotchPageTest, ShowANoticePostsTheSampleToast) {

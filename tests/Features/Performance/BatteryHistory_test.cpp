@@ -84,6 +84,10 @@ TEST(BatteryHistoryTest, SummaryInThreeLanguages) {
     const BatteryHistory::Trend fromNothing{"not a day"_q, 0, 4100, 1, 2};
     EXPECT_EQ(fromNothing.summary("fr"_q),
               "Since not a day: 0 → 4100 mAh (+0,0%) · 1 → 2 cycles"_q); // French decimals, English words
+    // The noun follows the last count: one cycle reads in the singular.
+    const BatteryHistory::Trend firstCycle{"2025-03-03"_q, 5000, 4990, 0, 1};
+    EXPECT_EQ(firstCycle.summary("en"_q), "Since 3 Mar 25: 5000 → 4990 mAh (−0.2%) · 0 → 1 cycle"_q);
+    EXPECT_EQ(firstCycle.summary("es"_q), "Desde el 3 mar 25: 5000 → 4990 mAh (−0,2 %) · 0 → 1 ciclo"_q);
     EXPECT_EQ(BatteryHistory::displayDate("2025-13-40"_q, "en"_q), "2025-13-40"_q);
 }
 

@@ -2,8 +2,7 @@
 
 // Fixture trees of /proc and /sys for the performance readers, and the text catalogue for one language.
 
-#include "Support/Localization.h"
-#include "Support/StringCatalog.h"
+#include "Fakes/InterfaceLanguage.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -62,22 +61,6 @@ private:
 
 // Texts in one language for the life of the object, from the bundled catalogue (English has only its
 // plural forms there).
-class Language {
-public:
-    explicit Language(AppLanguage language)
-        : catalog_(StringCatalog::load(StringCatalog::defaultURL, language)) {
-        Localization::setCurrentForTesting(language);
-        StringCatalog::setSharedForTesting(&catalog_);
-    }
-    ~Language() {
-        StringCatalog::setSharedForTesting(nullptr);
-        Localization::setCurrentForTesting(std::nullopt);
-    }
-    Language(const Language&) = delete;
-    Language& operator=(const Language&) = delete;
-
-private:
-    StringCatalog catalog_;
-};
+using Language = InterfaceLanguage;
 
 } // namespace kuvo::performance
