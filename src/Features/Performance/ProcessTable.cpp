@@ -29,9 +29,10 @@ std::optional<std::int32_t> processId(std::string_view name) {
 // A share of the descriptors the process may open, so that the other samplers and the rest of the
 // program keep theirs.
 std::size_t fileBudget() {
+    constexpr std::size_t most = 4096;
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-    return std::min<std::size_t>(4096, std::size_t(limit.rlim_cur) / 8);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    return limit.rlim_cur == RLIM_INFINITY ? most : std::min(most, std::size_t(limit.rlim_cur) / 8);
 }
 
 } // namespace
