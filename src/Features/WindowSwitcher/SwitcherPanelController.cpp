@@ -98,13 +98,11 @@ void SwitcherPanelController::prepare(bool previews) {
     view->setTranslucent(services_.displays.compositing());
     panel_->layout()->addWidget(view);
     relayout();
-    // Left of and above every screen, whose coordinates start at 0; the panel never takes the focus.
-    const QPoint at = panel_->pos();
-    panel_->move(-panel_->width() - 10000, -panel_->height() - 10000);
-    panel_->show();
-    // A window off every screen is never exposed, so the toolkit would not paint it: the grid is drawn
-    // into its pixel buffer here, which makes that buffer (megabytes, their pages touched) and loads what
-    // the cells draw with.
+    // The toolkit paints a window only once it is exposed, which one kept off every screen never is: the
+    // grid is drawn straight into the window's pixel buffer, which makes that buffer (megabytes, their
+    // pages touched) and loads what the cells draw with. Before the window is shown, so that it is mapped
+    // no longer than before.
+    panel_->winId();
     if (QBackingStore* store = panel_->backingStore()) {
         const QRegion all(panel_->rect());
         store->resize(panel_->size());
@@ -112,6 +110,10 @@ void SwitcherPanelController::prepare(bool previews) {
         panel_->render(store->paintDevice(), QPoint(), all);
         store->endPaint();
     }
+    // Left of and above every screen, whose coordinates start at 0; the panel never takes the focus.
+    const QPoint at = panel_->pos();
+    panel_->move(-panel_->width() - 10000, -panel_->height() - 10000);
+    panel_->show();
     panel_->hide();
     panel_->move(at);
     delete view.data();
