@@ -2,6 +2,7 @@
 
 #include "Features/Performance/CPUTicks.h"
 #include "Features/Performance/MemorySample.h"
+#include "Features/Performance/ProcessTable.h"
 #include "Features/Performance/SystemProbes.h"
 #include "Features/Performance/Temperature.h"
 #include "Features/Performance/TemperatureSensors.h"
@@ -50,7 +51,8 @@ public:
 
     // Samples now and every 2 s. Does nothing in sample mode or while running, so the first detail holds.
     void start(Detail detail);
-    // Stops the timer; histories and last readings stay, so a restart continues them.
+    // Stops the timer; histories and last readings stay, so a restart continues them. The process files
+    // kept open for the snapshots are closed.
     void stop();
     bool isRunning() const { return timer_ != nullptr; }
     Detail detail() const { return detail_; }
@@ -185,6 +187,7 @@ private:
     std::shared_ptr<const SystemProbes> counterReader_;
     std::shared_ptr<const SystemProbes> deviceReader_;
     std::shared_ptr<const TemperatureSensors> sensorReader_;
+    std::shared_ptr<ProcessTable> processTable_;
     Lane counters_, devices_, processes_; // last: gone first, so no reading comes back to the rest
 };
 

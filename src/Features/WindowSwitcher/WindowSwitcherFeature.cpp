@@ -134,7 +134,8 @@ void WindowSwitcherFeature::start() {
     scheduleRetryIfNeeded();
     // Once the start is done and off the key's path: the first session then costs what a later one does.
     QTimer::singleShot(0, this, [this] {
-        if (running_ && !sessionActive_) panel_->prepare();
+        if (running_ && !sessionActive_)
+            panel_->prepare(showThumbnails_ && permissions_.screenRecordingGranted());
     });
 }
 
