@@ -4,7 +4,12 @@ namespace kuvo {
 
 std::optional<ApplicationEntry> Applications::entryForProgram(const QString& executable,
                                                               const QString& applicationId) const {
-    const std::vector<ApplicationEntry> entries = windowEntries();
+    return entryForProgramIn(windowEntries(), executable, applicationId);
+}
+
+std::optional<ApplicationEntry> Applications::entryForProgramIn(const std::vector<ApplicationEntry>& entries,
+                                                                const QString& executable,
+                                                                const QString& applicationId) {
     if (!applicationId.isEmpty())
         for (const ApplicationEntry& entry : entries)
             if (entry.id == applicationId) return entry;

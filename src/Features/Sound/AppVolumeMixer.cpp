@@ -7,7 +7,6 @@
 #include "Support/Defaults.h"
 #include "Support/Text.h"
 
-#include <QCollator>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -58,6 +57,7 @@ QString mixerObjectList(const std::vector<std::uint32_t>& objects) {
 AppVolumeMixer::AppVolumeMixer(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       engine_(std::make_shared<MixEngine>(services_.audio, services_.routing)) {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
     load();
     connect(&watchers_, &WatchCount::countChanged, this, &AppVolumeMixer::watchersChanged);
 }
@@ -237,15 +237,20 @@ void AppVolumeMixer::applyChanges(const AudioRouting::StreamChanges& changes) {
     } else {
         // Changes to a listing not yet read would show some programs only; the listing brings them all.
         if (!listed_) return;
-        std::erase_if(streams_, [&changes](const AudioRouting::Stream& stream) {
-            return std::ranges::find(changes.removed, stream.id) != changes.removed.end();
-        });
+        bool changed = std::erase_if(streams_, [&changes](const AudioRouting::Stream& stream) {
+                           return std::ranges::find(changes.removed, stream.id) != changes.removed.end();
+                       }) > 0;
         for (const AudioRouting::Stream& stream : changes.changed)
             if (const auto it = std::ranges::find(streams_, stream.id, &AudioRouting::Stream::id);
-                it != streams_.end())
-                *it = stream;
-            else
+                it == streams_.end()) {
                 streams_.push_back(stream);
+                changed = true;
+            } else if (*it != stream) {
+                *it = stream;
+                changed = true;
+            }
+        // A change no row shows (a volume set elsewhere, a move between devices) leaves rows and engine be.
+        if (!changed) return;
     }
     showRows(streams_);
     syncEngine(false);
@@ -289,11 +294,9 @@ void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) 
     std::vector<AudioApp> rows;
     for (Group& group : ordered)
         rows.push_back(std::move(group.row));
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::ranges::stable_sort(rows, [&collator](const AudioApp& a, const AudioApp& b) {
+    std::ranges::stable_sort(rows, [this](const AudioApp& a, const AudioApp& b) {
         if (a.isPlaying != b.isPlaying) return a.isPlaying;
-        return collator.compare(a.name, b.name) < 0;
+        return collator_.compare(a.name, b.name) < 0;
     });
     // A process row's settings end with its process.
     std::erase_if(volumes_,
