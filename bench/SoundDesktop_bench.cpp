@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,8 @@ namespace {
 constexpr xcb_keysym_t controlL = 0xffe3, altL = 0xffe9, superL = 0xffeb, letterV = 0x0076, escape = 0xff1b;
 
 // Tones on the second null sink, each with an application id of its own, for as long as the object lives.
+// Started detached: children of ours would add three descriptors each to every wait of the event loop the
+// mixer measured here runs on, which the program's own loop never has.
 class Players {
 public:
     explicit Players(const QString& tone) : tone_(tone) {}
@@ -78,24 +82,34 @@ public:
 
     void resize(int count) {
         while (int(players_.size()) > count) {
-            players_.back()->kill();
-            players_.back()->waitForFinished(2000);
+            ::kill(pid_t(players_.back()), SIGKILL);
             players_.pop_back();
         }
         while (int(players_.size()) < count) {
-            auto player = std::make_unique<QProcess>();
-            player->start(QStringLiteral("paplay"),
-                          {QStringLiteral("--device=kuvo_test_b"),
-                           QStringLiteral("--property=application.id=org.kuvo.bench%1").arg(players_.size()),
-                           tone_});
-            players_.push_back(std::move(player));
+            qint64 pid = 0;
+            if (!QProcess::startDetached(
+                    QStringLiteral("paplay"),
+                    {QStringLiteral("--device=kuvo_test_b"),
+                     QStringLiteral("--property=application.id=org.kuvo.bench%1").arg(players_.size()),
+                     tone_},
+                    QString(), &pid) ||
+                pid <= 0)
+                break;
+            players_.push_back(pid);
         }
     }
 
 private:
     QString tone_;
-    std::vector<std::unique_ptr<QProcess>> players_;
+    std::vector<qint64> players_;
 };
+
+// A figure as printed with `decimals` places: its verdict never contradicts the figure beside it (0.996
+// printed as 1.00 is not below 1).
+double asPrinted(double figure, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(figure * scale) / scale;
+}
 
 // The one-minute load average, for the figures' context.
 double loadAverage() {
@@ -338,8 +352,8 @@ int main(int argc, char** argv) {
         std::printf(
             "mixer panel, %2d rows, first opening: like for like %.3f of pavucontrol started (goal: "
             "at most 0.1, %s); slowest of all %zu openings %.1f ms (goal: under 50 ms, %s); load %.1f\n",
-            rows, cold, cold > 0 && cold <= 0.1 ? "met" : "missed", all.size(), slowest,
-            slowest < 50 ? "met" : "missed", loadAverage());
+            rows, cold, cold > 0 && asPrinted(cold, 3) <= 0.1 ? "met" : "missed", all.size(), slowest,
+            asPrinted(slowest, 1) < 50 ? "met" : "missed", loadAverage());
         std::printf(
             "  %d px high: first opening %.1f ms against pavucontrol started to mapped %.1f ms, %.1fx "
             "faster; warm, %.1f ms (median of %zu) against a running pavucontrol raised %.1f ms: %.1fx\n",
@@ -429,7 +443,8 @@ int main(int argc, char** argv) {
     std::printf(
         "mixer refresh, one event over %zu rows of %d streams: like for like %.2f (goal: below 1, %s); "
         "load %.1f\n",
-        mixer.apps().size(), streams, ratio, ratio > 0 && ratio < 1 ? "met" : "missed", loadAverage());
+        mixer.apps().size(), streams, ratio, ratio > 0 && asPrinted(ratio, 2) < 1 ? "met" : "missed",
+        loadAverage());
     std::printf(
         "  from the server's answer to the mixer having taken the change in: %.2f ms (median of %zu; from "
         "the request %.2f ms) against pactl list sink-inputs less pactl info, %.2f − %.2f = %.2f ms\n",
