@@ -149,27 +149,42 @@ public:
     VolumeClient& operator=(const VolumeClient&) = delete;
 
     // Sets the volume; `answered()` is when the server's answer came, which it sends with the event.
-    void set(std::uint32_t input, double fraction) {
+    // With `thenList`, the client lists the streams as soon as the answer comes, as pactl's listing would
+    // on a connection already open: `listed()` is when that listing ended.
+    void set(std::uint32_t input, double fraction, bool thenList = false) {
         pa_cvolume volume;
         pa_cvolume_set(&volume, 2, pa_sw_volume_from_linear(fraction));
         pa_threaded_mainloop_lock(loop_);
         answered_.reset();
-        const auto done = [](pa_context*, int, void* self) {
-            static_cast<VolumeClient*>(self)->answered_ = Clock::now();
+        listed_.reset();
+        thenList_ = thenList;
+        const auto done = [](pa_context* context, int, void* data) {
+            auto* self = static_cast<VolumeClient*>(data);
+            self->answered_ = Clock::now();
+            if (!self->thenList_) return;
+            const auto each = [](pa_context*, const pa_sink_input_info*, int eol, void* data) {
+                if (eol != 0) static_cast<VolumeClient*>(data)->listed_ = Clock::now();
+            };
+            if (pa_operation* o = pa_context_get_sink_input_info_list(context, each, self))
+                pa_operation_unref(o);
         };
         if (pa_operation* o = pa_context_set_sink_input_volume(context_, input, &volume, done, this))
             pa_operation_unref(o);
         pa_threaded_mainloop_unlock(loop_);
     }
-    std::optional<Clock::time_point> answered() {
-        pa_threaded_mainloop_lock(loop_);
-        const auto at = answered_;
-        pa_threaded_mainloop_unlock(loop_);
-        return at;
-    }
+    std::optional<Clock::time_point> answered() { return locked(answered_); }
+    std::optional<Clock::time_point> listed() { return locked(listed_); }
 
 private:
-    std::optional<Clock::time_point> answered_;
+    std::optional<Clock::time_point> locked(const std::optional<Clock::time_point>& at) {
+        pa_threaded_mainloop_lock(loop_);
+        const auto copy = at;
+        pa_threaded_mainloop_unlock(loop_);
+        return copy;
+    }
+
+    std::optional<Clock::time_point> answered_, listed_;
+    bool thenList_ = false;
     pa_threaded_mainloop* loop_;
     pa_context* context_;
 };
@@ -394,7 +409,7 @@ int main(int argc, char** argv) {
                              arrived = true;
                      });
     const std::vector<AudioRouting::Stream> known = routing.streams();
-    std::vector<double> refresh, whole;
+    std::vector<double> refresh, whole, afterChange;
     double refreshCpu = 0;
     if (!known.empty()) {
         VolumeClient client;
@@ -414,6 +429,18 @@ int main(int argc, char** argv) {
         }
         // In clock ticks: over all the events, not per event.
         refreshCpu = (ownCpuMillis() - cpuStart) / 50;
+        // The server's listing in the state the event finds it in (a volume just set, the streams being
+        // mixed again): listed at the answer on an open connection, as pactl's listing less its start.
+        for (int i = 0; i < 20; ++i) {
+            const auto start = Clock::now();
+            client.set(known[std::size_t(i) % known.size()].id, i % 2 ? 0.5 : 0.6, true);
+            while (!client.listed() && msSince(start) < 5000)
+                QThread::usleep(100);
+            const auto answered = client.answered(), listed = client.listed();
+            if (answered && listed) afterChange.push_back(ms(*listed - *answered));
+            // The mixer takes that change in too: not measured.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
     }
     // The full listing of a new connection, as at the program's start and after a reconnection.
     std::vector<double> full;
@@ -454,6 +481,11 @@ int main(int argc, char** argv) {
         "owners): %.2f ms (median of %zu) against the whole pactl list sink-inputs run %.2f ms: %.2f\n",
         fullCount, median(full), full.size(), median(pactl),
         median(pactl) > 0 ? median(full) / median(pactl) : 0.0);
+    const double sameState = median(afterChange) > 0 ? median(refresh) / median(afterChange) : 0.0;
+    std::printf(
+        "  in the same state of the server (a volume just set): the listing asked at the answer on an open "
+        "connection %.2f ms (median of %zu): %.2f\n",
+        median(afterChange), afterChange.size(), sameState);
     std::printf("  CPU ours %.2f ms per event (over 50), pactl's two runs %.2f ms\n", refreshCpu, pactlCpu);
     return 0;
 }
