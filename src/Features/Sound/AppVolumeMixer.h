@@ -136,7 +136,7 @@ private:
     WatchCount watchers_;
     int watching_ = 0;
     std::vector<AudioApp> apps_;
-    QCollator collator_;                        // made once: opening one costs more than sorting the rows
+    QCollator collator_;                        // made once, not on every change
     std::vector<AudioRouting::Stream> streams_; // the last listing with the changes since applied
     bool listed_ = false;                       // `streams_` is from this run
     std::optional<QString> lastError_;
