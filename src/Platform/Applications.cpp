@@ -4,12 +4,7 @@ namespace kuvo {
 
 std::optional<ApplicationEntry> Applications::entryForProgram(const QString& executable,
                                                               const QString& applicationId) const {
-    return entryForProgramIn(windowEntries(), executable, applicationId);
-}
-
-std::optional<ApplicationEntry> Applications::entryForProgramIn(const std::vector<ApplicationEntry>& entries,
-                                                                const QString& executable,
-                                                                const QString& applicationId) {
+    const std::vector<ApplicationEntry> entries = windowEntries();
     if (!applicationId.isEmpty())
         for (const ApplicationEntry& entry : entries)
             if (entry.id == applicationId) return entry;

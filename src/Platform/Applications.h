@@ -40,12 +40,6 @@ public:
     // program is `executable` (the same path, or the same file name when Exec names the program bare).
     virtual std::optional<ApplicationEntry> entryForProgram(const QString& executable,
                                                             const QString& applicationId) const;
-
-protected:
-    // `entryForProgram` over these entries.
-    static std::optional<ApplicationEntry> entryForProgramIn(const std::vector<ApplicationEntry>& entries,
-                                                             const QString& executable,
-                                                             const QString& applicationId);
 };
 
 } // namespace kuvo

@@ -45,8 +45,6 @@ public:
         std::int32_t ownerPid = 0;
         QString executable = {};  // the owner's executable, a full path
         QString processName = {}; // the owner's short process name
-
-        bool operator==(const Stream&) const = default;
     };
 
     // One cycle on the real-time thread: one input buffer per tap in the mixer's tap order (the list may

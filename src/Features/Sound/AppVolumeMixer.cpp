@@ -45,6 +45,13 @@ std::optional<std::vector<double>> mixerNumbers(const Defaults::Json& value) {
     return result;
 }
 
+// What a row is made from: the owner, its program and the stream's names and state.
+bool mixerSameStream(const AudioRouting::Stream& a, const AudioRouting::Stream& b) {
+    return a.pid == b.pid && a.applicationId == b.applicationId && a.name == b.name &&
+           a.running == b.running && a.ownerPid == b.ownerPid && a.executable == b.executable &&
+           a.processName == b.processName;
+}
+
 QString mixerObjectList(const std::vector<std::uint32_t>& objects) {
     QStringList ids;
     for (const std::uint32_t id : objects)
@@ -223,6 +230,8 @@ void AppVolumeMixer::readRows(bool forceEngine) {
                                       reading_ = false;
                                       streams_ = std::move(streams);
                                       listed_ = true;
+                                      // Entries installed or removed since show from here on.
+                                      entries_.clear();
                                       showRows(streams_);
                                       syncEngine(force);
                                       if (std::exchange(readAgain_, false)) readRows(false);
@@ -234,6 +243,7 @@ void AppVolumeMixer::applyChanges(const AudioRouting::StreamChanges& changes) {
     if (changes.whole) {
         streams_ = changes.changed;
         listed_ = true;
+        entries_.clear();
     } else {
         // Changes to a listing not yet read would show some programs only; the listing brings them all.
         if (!listed_) return;
@@ -245,7 +255,7 @@ void AppVolumeMixer::applyChanges(const AudioRouting::StreamChanges& changes) {
                 it == streams_.end()) {
                 streams_.push_back(stream);
                 changed = true;
-            } else if (*it != stream) {
+            } else if (!mixerSameStream(*it, stream)) {
                 *it = stream;
                 changed = true;
             }
@@ -266,7 +276,7 @@ void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) 
         if (stream.pid <= 0 || stream.pid == services_.ownPid) continue;
         const std::int32_t owner = stream.ownerPid > 0 ? stream.ownerPid : stream.pid;
         if (owner == services_.ownPid) continue;
-        const auto entry = services_.applications.entryForProgram(stream.executable, stream.applicationId);
+        const auto& entry = entryFor(stream);
         const QString key = entry ? entry->id
                             : !stream.applicationId.isEmpty()
                                 ? stream.applicationId
@@ -304,6 +314,17 @@ void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) 
     std::erase_if(appEQ_,
                   [&groups](const auto& e) { return mixerIsPidKey(e.first) && !groups.contains(e.first); });
     publishRows(std::move(rows));
+}
+
+const std::optional<ApplicationEntry>& AppVolumeMixer::entryFor(const AudioRouting::Stream& stream) {
+    const std::pair key{stream.executable, stream.applicationId};
+    auto it = entries_.find(key);
+    if (it == entries_.end())
+        it =
+            entries_
+                .emplace(key, services_.applications.entryForProgram(stream.executable, stream.applicationId))
+                .first;
+    return it->second;
 }
 
 bool AppVolumeMixer::publishRows(std::vector<AudioApp> rows) {

@@ -304,19 +304,10 @@ std::optional<ApplicationEntry> XdgApplications::entry(const QString& id) const 
     return result;
 }
 
-const std::vector<ApplicationEntry>& XdgApplications::keptWindowEntries() const {
+std::vector<ApplicationEntry> XdgApplications::windowEntries() const {
     // Asked before the first reading came back: read here once rather than name windows wrongly.
     if (!windowEntries_) windowEntries_ = xdgReadWindowEntries(folders_, locale_);
     return *windowEntries_;
-}
-
-std::vector<ApplicationEntry> XdgApplications::windowEntries() const {
-    return keptWindowEntries();
-}
-
-std::optional<ApplicationEntry> XdgApplications::entryForProgram(const QString& executable,
-                                                                 const QString& applicationId) const {
-    return entryForProgramIn(keptWindowEntries(), executable, applicationId);
 }
 
 bool XdgApplications::launch(const QString& id) {

@@ -38,9 +38,6 @@ public:
     std::optional<ApplicationEntry> entry(const QString& id) const override;
     // The newest reading: an entry added, removed or replaced shows once it has been read again.
     std::vector<ApplicationEntry> windowEntries() const override;
-    // Over the kept reading, without a copy of it: asked once per stream of the mixer.
-    std::optional<ApplicationEntry> entryForProgram(const QString& executable,
-                                                    const QString& applicationId) const override;
     bool launch(const QString& id) override;
     std::optional<ApplicationEntry> defaultFor(const QString& mimeType) const override;
 
@@ -49,7 +46,6 @@ public:
 
 private:
     void readWindowEntries();
-    const std::vector<ApplicationEntry>& keptWindowEntries() const;
 
     QStringList folders_;
     QString locale_;
