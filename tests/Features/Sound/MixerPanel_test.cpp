@@ -172,7 +172,7 @@ TEST_F(MixerPanelTest, RowsComeAndGoAloneWhileItIsOpen) {
     EXPECT_EQ(panel().view()->sliders()[1], kept.data());
     const QStringList shown = labels();
     EXPECT_LT(shown.indexOf(QStringLiteral("app01")), shown.indexOf(QStringLiteral("app02")))
-        << shown.join(',');
+        << shown.join(',').toStdString();
     playing(1);
     ASSERT_EQ(panel().view()->sliders().size(), 2u);
     EXPECT_EQ(panel().view()->sliders()[1], kept.data());
