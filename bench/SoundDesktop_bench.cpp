@@ -44,6 +44,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,8 @@ namespace {
 constexpr xcb_keysym_t controlL = 0xffe3, altL = 0xffe9, superL = 0xffeb, letterV = 0x0076, escape = 0xff1b;
 
 // Tones on the second null sink, each with an application id of its own, for as long as the object lives.
+// Started detached: children of ours would add three descriptors each to every wait of the event loop the
+// mixer measured here runs on, which the program's own loop never has.
 class Players {
 public:
     explicit Players(const QString& tone) : tone_(tone) {}
@@ -78,24 +82,34 @@ public:
 
     void resize(int count) {
         while (int(players_.size()) > count) {
-            players_.back()->kill();
-            players_.back()->waitForFinished(2000);
+            ::kill(pid_t(players_.back()), SIGKILL);
             players_.pop_back();
         }
         while (int(players_.size()) < count) {
-            auto player = std::make_unique<QProcess>();
-            player->start(QStringLiteral("paplay"),
-                          {QStringLiteral("--device=kuvo_test_b"),
-                           QStringLiteral("--property=application.id=org.kuvo.bench%1").arg(players_.size()),
-                           tone_});
-            players_.push_back(std::move(player));
+            qint64 pid = 0;
+            if (!QProcess::startDetached(
+                    QStringLiteral("paplay"),
+                    {QStringLiteral("--device=kuvo_test_b"),
+                     QStringLiteral("--property=application.id=org.kuvo.bench%1").arg(players_.size()),
+                     tone_},
+                    QString(), &pid) ||
+                pid <= 0)
+                break;
+            players_.push_back(pid);
         }
     }
 
 private:
     QString tone_;
-    std::vector<std::unique_ptr<QProcess>> players_;
+    std::vector<qint64> players_;
 };
+
+// A figure as printed with `decimals` places: its verdict never contradicts the figure beside it (0.996
+// printed as 1.00 is not below 1).
+double asPrinted(double figure, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(figure * scale) / scale;
+}
 
 // The one-minute load average, for the figures' context.
 double loadAverage() {
@@ -135,27 +149,42 @@ public:
     VolumeClient& operator=(const VolumeClient&) = delete;
 
     // Sets the volume; `answered()` is when the server's answer came, which it sends with the event.
-    void set(std::uint32_t input, double fraction) {
+    // With `thenList`, the client lists the streams as soon as the answer comes, as pactl's listing would
+    // on a connection already open: `listed()` is when that listing ended.
+    void set(std::uint32_t input, double fraction, bool thenList = false) {
         pa_cvolume volume;
         pa_cvolume_set(&volume, 2, pa_sw_volume_from_linear(fraction));
         pa_threaded_mainloop_lock(loop_);
         answered_.reset();
-        const auto done = [](pa_context*, int, void* self) {
-            static_cast<VolumeClient*>(self)->answered_ = Clock::now();
+        listed_.reset();
+        thenList_ = thenList;
+        const auto done = [](pa_context* context, int, void* data) {
+            auto* self = static_cast<VolumeClient*>(data);
+            self->answered_ = Clock::now();
+            if (!self->thenList_) return;
+            const auto each = [](pa_context*, const pa_sink_input_info*, int eol, void* data) {
+                if (eol != 0) static_cast<VolumeClient*>(data)->listed_ = Clock::now();
+            };
+            if (pa_operation* o = pa_context_get_sink_input_info_list(context, each, self))
+                pa_operation_unref(o);
         };
         if (pa_operation* o = pa_context_set_sink_input_volume(context_, input, &volume, done, this))
             pa_operation_unref(o);
         pa_threaded_mainloop_unlock(loop_);
     }
-    std::optional<Clock::time_point> answered() {
-        pa_threaded_mainloop_lock(loop_);
-        const auto at = answered_;
-        pa_threaded_mainloop_unlock(loop_);
-        return at;
-    }
+    std::optional<Clock::time_point> answered() { return locked(answered_); }
+    std::optional<Clock::time_point> listed() { return locked(listed_); }
 
 private:
-    std::optional<Clock::time_point> answered_;
+    std::optional<Clock::time_point> locked(const std::optional<Clock::time_point>& at) {
+        pa_threaded_mainloop_lock(loop_);
+        const auto copy = at;
+        pa_threaded_mainloop_unlock(loop_);
+        return copy;
+    }
+
+    std::optional<Clock::time_point> answered_, listed_;
+    bool thenList_ = false;
     pa_threaded_mainloop* loop_;
     pa_context* context_;
 };
@@ -338,8 +367,8 @@ int main(int argc, char** argv) {
         std::printf(
             "mixer panel, %2d rows, first opening: like for like %.3f of pavucontrol started (goal: "
             "at most 0.1, %s); slowest of all %zu openings %.1f ms (goal: under 50 ms, %s); load %.1f\n",
-            rows, cold, cold > 0 && cold <= 0.1 ? "met" : "missed", all.size(), slowest,
-            slowest < 50 ? "met" : "missed", loadAverage());
+            rows, cold, cold > 0 && asPrinted(cold, 3) <= 0.1 ? "met" : "missed", all.size(), slowest,
+            asPrinted(slowest, 1) < 50 ? "met" : "missed", loadAverage());
         std::printf(
             "  %d px high: first opening %.1f ms against pavucontrol started to mapped %.1f ms, %.1fx "
             "faster; warm, %.1f ms (median of %zu) against a running pavucontrol raised %.1f ms: %.1fx\n",
@@ -380,7 +409,7 @@ int main(int argc, char** argv) {
                              arrived = true;
                      });
     const std::vector<AudioRouting::Stream> known = routing.streams();
-    std::vector<double> refresh, whole;
+    std::vector<double> refresh, whole, afterChange;
     double refreshCpu = 0;
     if (!known.empty()) {
         VolumeClient client;
@@ -400,6 +429,18 @@ int main(int argc, char** argv) {
         }
         // In clock ticks: over all the events, not per event.
         refreshCpu = (ownCpuMillis() - cpuStart) / 50;
+        // The server's listing in the state the event finds it in (a volume just set, the streams being
+        // mixed again): listed at the answer on an open connection, as pactl's listing less its start.
+        for (int i = 0; i < 20; ++i) {
+            const auto start = Clock::now();
+            client.set(known[std::size_t(i) % known.size()].id, i % 2 ? 0.5 : 0.6, true);
+            while (!client.listed() && msSince(start) < 5000)
+                QThread::usleep(100);
+            const auto answered = client.answered(), listed = client.listed();
+            if (answered && listed) afterChange.push_back(ms(*listed - *answered));
+            // The mixer takes that change in too: not measured.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
     }
     // The full listing of a new connection, as at the program's start and after a reconnection.
     std::vector<double> full;
@@ -429,7 +470,8 @@ int main(int argc, char** argv) {
     std::printf(
         "mixer refresh, one event over %zu rows of %d streams: like for like %.2f (goal: below 1, %s); "
         "load %.1f\n",
-        mixer.apps().size(), streams, ratio, ratio > 0 && ratio < 1 ? "met" : "missed", loadAverage());
+        mixer.apps().size(), streams, ratio, ratio > 0 && asPrinted(ratio, 2) < 1 ? "met" : "missed",
+        loadAverage());
     std::printf(
         "  from the server's answer to the mixer having taken the change in: %.2f ms (median of %zu; from "
         "the request %.2f ms) against pactl list sink-inputs less pactl info, %.2f − %.2f = %.2f ms\n",
@@ -439,6 +481,11 @@ int main(int argc, char** argv) {
         "owners): %.2f ms (median of %zu) against the whole pactl list sink-inputs run %.2f ms: %.2f\n",
         fullCount, median(full), full.size(), median(pactl),
         median(pactl) > 0 ? median(full) / median(pactl) : 0.0);
+    const double sameState = median(afterChange) > 0 ? median(refresh) / median(afterChange) : 0.0;
+    std::printf(
+        "  in the same state of the server (a volume just set): the listing asked at the answer on an open "
+        "connection %.2f ms (median of %zu): %.2f\n",
+        median(afterChange), afterChange.size(), sameState);
     std::printf("  CPU ours %.2f ms per event (over 50), pactl's two runs %.2f ms\n", refreshCpu, pactlCpu);
     return 0;
 }

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <unistd.h>
 
@@ -30,13 +29,10 @@ const AudioApp* mixerDesktopRow(const AppVolumeMixer& mixer, const QString& key)
 TEST(AppVolumeMixerDesktop, RowsFollowTheServersEventsWithoutATimer) {
     KUVO_REQUIRE_DESKTOP();
     Localization::setCurrentForTesting(AppLanguage::english);
-    PrivateSoundServer server;
-    ASSERT_TRUE(server.start());
-    QTemporaryDir dir;
-    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(writeTone(tone, 120));
+    ServerWithTone pulse;
+    ASSERT_TRUE(pulse.start());
     TestPlatform test;
-    PulseAudioRouting routing(server.address().toStdString());
+    PulseAudioRouting routing(pulse.server.address().toStdString());
     AppVolumeMixer mixer(
         {test.defaults, *test.audio, routing, *test.applications, *test.scheduler, std::int32_t(::getpid())});
     std::vector<AudioRouting::StreamChanges> batches;
@@ -47,8 +43,8 @@ TEST(AppVolumeMixerDesktop, RowsFollowTheServersEventsWithoutATimer) {
     const QString first = QStringLiteral("org.kuvo.events.first"),
                   second = QStringLiteral("org.kuvo.events.second");
     {
-        const Tone one(tone, QStringLiteral("kuvo_private"), {QStringLiteral("application.id=") + first},
-                       server.address());
+        const Tone one(pulse.tone, QStringLiteral("kuvo_private"),
+                       {QStringLiteral("application.id=") + first}, pulse.server.address());
         ASSERT_TRUE(waitUntil([&] { return mixerDesktopRow(mixer, first) != nullptr; }, 10s));
         EXPECT_EQ(mixerDesktopRow(mixer, first)->pid, one.pid());
         EXPECT_EQ(mixerDesktopRow(mixer, first)->name, QStringLiteral("paplay")) << "its owner, named";
@@ -57,7 +53,7 @@ TEST(AppVolumeMixerDesktop, RowsFollowTheServersEventsWithoutATimer) {
         // A volume set elsewhere comes as that one stream changed.
         batches.clear();
         pactl({QStringLiteral("set-sink-input-volume"), QString::number(stream), QStringLiteral("50%")},
-              server.address());
+              pulse.server.address());
         EXPECT_TRUE(waitUntil(
             [&] {
                 return std::ranges::any_of(batches, [&](const AudioRouting::StreamChanges& batch) {
@@ -68,8 +64,8 @@ TEST(AppVolumeMixerDesktop, RowsFollowTheServersEventsWithoutATimer) {
 
         std::optional<std::uint32_t> secondStream;
         {
-            const Tone two(tone, QStringLiteral("kuvo_private"), {QStringLiteral("application.id=") + second},
-                           server.address());
+            const Tone two(pulse.tone, QStringLiteral("kuvo_private"),
+                           {QStringLiteral("application.id=") + second}, pulse.server.address());
             ASSERT_TRUE(waitUntil([&] { return mixerDesktopRow(mixer, second) != nullptr; }, 10s));
             secondStream = mixerDesktopRow(mixer, second)->processObjects.at(0);
         }

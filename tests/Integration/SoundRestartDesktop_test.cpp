@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 using namespace kuvo;
 using namespace kuvo::desktop;
 
@@ -53,16 +51,13 @@ QString restartSinkOf(const QString& server, qint64 pid) {
 TEST(SoundRestartDesktop, TheModuleTakesUpTheServerAgainAfterItRestarts) {
     KUVO_REQUIRE_DESKTOP();
     Localization::setCurrentForTesting(AppLanguage::english);
-    PrivateSoundServer server;
-    ASSERT_TRUE(server.start());
-    QTemporaryDir dir;
-    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(writeTone(tone, 120));
+    ServerWithTone pulse;
+    ASSERT_TRUE(pulse.start());
 
     QtScheduler scheduler; // the server's reconnection runs on real time
     TestPlatform test;
-    test.platform.audio = std::make_unique<PulseAudioSystem>(scheduler, server.address().toStdString());
-    test.platform.routing = std::make_unique<PulseAudioRouting>(server.address().toStdString());
+    test.platform.audio = std::make_unique<PulseAudioSystem>(scheduler, pulse.server.address().toStdString());
+    test.platform.routing = std::make_unique<PulseAudioRouting>(pulse.server.address().toStdString());
     test.defaults.setValue(SoundSettings::priorityEnabled, true);
     SoundFeature sound(test.context);
     sound.setToastSink([](const QString&, const QString&, double) {});
@@ -70,16 +65,16 @@ TEST(SoundRestartDesktop, TheModuleTakesUpTheServerAgainAfterItRestarts) {
     const QString privateName = QStringLiteral("Kuvo_Private");
     ASSERT_TRUE(waitUntil([&] { return sound.outputName() == privateName; }, 10s));
     {
-        const Tone before(tone, kRestartSink, {QStringLiteral("application.id=") + kRestartToneId},
-                          server.address());
+        const Tone before(pulse.tone, kRestartSink, {QStringLiteral("application.id=") + kRestartToneId},
+                          pulse.server.address());
         ASSERT_TRUE(waitUntil([&] { return restartToneRow(sound) != nullptr; }, 10s));
     }
 
-    server.kill();
+    pulse.server.kill();
     ASSERT_TRUE(waitUntil([&] { return sound.devices().empty() && !sound.output(); }, 10s))
         << "the module never saw the server go";
 
-    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(pulse.server.start());
     // The first retries come within a few seconds; the bound leaves room for a slow machine.
     ASSERT_TRUE(waitUntil([&] { return sound.outputName() == privateName; }, 30s))
         << "the output never came back";
@@ -87,16 +82,16 @@ TEST(SoundRestartDesktop, TheModuleTakesUpTheServerAgainAfterItRestarts) {
     pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
            QStringLiteral("sink_name=kuvo_restart_usb"),
            QStringLiteral("sink_properties=device.description=kuvo_restart_usb")},
-          server.address());
+          pulse.server.address());
     EXPECT_TRUE(waitUntil(
         [&] {
-            return pactl({QStringLiteral("get-default-sink")}, server.address()) ==
+            return pactl({QStringLiteral("get-default-sink")}, pulse.server.address()) ==
                    QLatin1String("kuvo_restart_usb");
         },
         10s));
     EXPECT_EQ(sound.priority().lastSwitch(), QStringLiteral("Switched to kuvo_restart_usb"));
-    const Tone after(tone, kRestartSink, {QStringLiteral("application.id=") + kRestartToneId},
-                     server.address());
+    const Tone after(pulse.tone, kRestartSink, {QStringLiteral("application.id=") + kRestartToneId},
+                     pulse.server.address());
     ASSERT_TRUE(waitUntil([&] { return restartToneRow(sound) != nullptr; }, 10s))
         << "the programs' rows never came from the new server";
 
@@ -104,14 +99,15 @@ TEST(SoundRestartDesktop, TheModuleTakesUpTheServerAgainAfterItRestarts) {
     sound.mixer().setVolume(0.5f, *restartToneRow(sound));
     EXPECT_TRUE(waitUntil(
         [&] {
-            return restartSinkOf(server.address(), after.pid()) ==
+            return restartSinkOf(pulse.server.address(), after.pid()) ==
                    QLatin1String(PulseAudioRouting::mixerSinkName);
         },
         10s))
-        << "the stream is on " << restartSinkOf(server.address(), after.pid()).toStdString();
+        << "the stream is on " << restartSinkOf(pulse.server.address(), after.pid()).toStdString();
 
     sound.stop();
-    EXPECT_TRUE(waitUntil([&] { return restartSinkOf(server.address(), after.pid()) == kRestartSink; }, 10s))
+    EXPECT_TRUE(
+        waitUntil([&] { return restartSinkOf(pulse.server.address(), after.pid()) == kRestartSink; }, 10s))
         << "stopping gives the stream back where it played";
     Localization::setCurrentForTesting(std::nullopt);
 }

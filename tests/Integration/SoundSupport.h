@@ -88,4 +88,15 @@ private:
     ChildProcess process_;
 };
 
+// A sound server of the test's own, started, with two minutes of tone to play on it: how the tests that
+// follow one server through its changes begin.
+struct ServerWithTone {
+    PrivateSoundServer server;
+    QTemporaryDir dir;
+    QString tone = dir.filePath(QStringLiteral("tone.wav"));
+
+    // False when the server does not answer or the tone cannot be written.
+    bool start() { return server.start() && writeTone(tone, 120); }
+};
+
 } // namespace kuvo::desktop

@@ -7,7 +7,6 @@
 #include "Support/Defaults.h"
 #include "Support/Text.h"
 
-#include <QCollator>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -46,6 +45,13 @@ std::optional<std::vector<double>> mixerNumbers(const Defaults::Json& value) {
     return result;
 }
 
+// What a row is made from: the owner, its program and the stream's names and state.
+bool mixerSameStream(const AudioRouting::Stream& a, const AudioRouting::Stream& b) {
+    return a.pid == b.pid && a.applicationId == b.applicationId && a.name == b.name &&
+           a.running == b.running && a.ownerPid == b.ownerPid && a.executable == b.executable &&
+           a.processName == b.processName;
+}
+
 QString mixerObjectList(const std::vector<std::uint32_t>& objects) {
     QStringList ids;
     for (const std::uint32_t id : objects)
@@ -58,6 +64,7 @@ QString mixerObjectList(const std::vector<std::uint32_t>& objects) {
 AppVolumeMixer::AppVolumeMixer(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
       engine_(std::make_shared<MixEngine>(services_.audio, services_.routing)) {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
     load();
     connect(&watchers_, &WatchCount::countChanged, this, &AppVolumeMixer::watchersChanged);
 }
@@ -223,6 +230,8 @@ void AppVolumeMixer::readRows(bool forceEngine) {
                                       reading_ = false;
                                       streams_ = std::move(streams);
                                       listed_ = true;
+                                      // Entries installed or removed since show from here on.
+                                      entries_.clear();
                                       showRows(streams_);
                                       syncEngine(force);
                                       if (std::exchange(readAgain_, false)) readRows(false);
@@ -234,18 +243,24 @@ void AppVolumeMixer::applyChanges(const AudioRouting::StreamChanges& changes) {
     if (changes.whole) {
         streams_ = changes.changed;
         listed_ = true;
+        entries_.clear();
     } else {
         // Changes to a listing not yet read would show some programs only; the listing brings them all.
         if (!listed_) return;
-        std::erase_if(streams_, [&changes](const AudioRouting::Stream& stream) {
-            return std::ranges::find(changes.removed, stream.id) != changes.removed.end();
-        });
+        bool changed = std::erase_if(streams_, [&changes](const AudioRouting::Stream& stream) {
+                           return std::ranges::find(changes.removed, stream.id) != changes.removed.end();
+                       }) > 0;
         for (const AudioRouting::Stream& stream : changes.changed)
             if (const auto it = std::ranges::find(streams_, stream.id, &AudioRouting::Stream::id);
-                it != streams_.end())
-                *it = stream;
-            else
+                it == streams_.end()) {
                 streams_.push_back(stream);
+                changed = true;
+            } else if (!mixerSameStream(*it, stream)) {
+                *it = stream;
+                changed = true;
+            }
+        // A change no row shows (a volume set elsewhere, a move between devices) leaves rows and engine be.
+        if (!changed) return;
     }
     showRows(streams_);
     syncEngine(false);
@@ -261,7 +276,7 @@ void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) 
         if (stream.pid <= 0 || stream.pid == services_.ownPid) continue;
         const std::int32_t owner = stream.ownerPid > 0 ? stream.ownerPid : stream.pid;
         if (owner == services_.ownPid) continue;
-        const auto entry = services_.applications.entryForProgram(stream.executable, stream.applicationId);
+        const auto& entry = entryFor(stream);
         const QString key = entry ? entry->id
                             : !stream.applicationId.isEmpty()
                                 ? stream.applicationId
@@ -289,11 +304,9 @@ void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) 
     std::vector<AudioApp> rows;
     for (Group& group : ordered)
         rows.push_back(std::move(group.row));
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::ranges::stable_sort(rows, [&collator](const AudioApp& a, const AudioApp& b) {
+    std::ranges::stable_sort(rows, [this](const AudioApp& a, const AudioApp& b) {
         if (a.isPlaying != b.isPlaying) return a.isPlaying;
-        return collator.compare(a.name, b.name) < 0;
+        return collator_.compare(a.name, b.name) < 0;
     });
     // A process row's settings end with its process.
     std::erase_if(volumes_,
@@ -301,6 +314,17 @@ void AppVolumeMixer::showRows(const std::vector<AudioRouting::Stream>& streams) 
     std::erase_if(appEQ_,
                   [&groups](const auto& e) { return mixerIsPidKey(e.first) && !groups.contains(e.first); });
     publishRows(std::move(rows));
+}
+
+const std::optional<ApplicationEntry>& AppVolumeMixer::entryFor(const AudioRouting::Stream& stream) {
+    const std::pair key{stream.executable, stream.applicationId};
+    auto it = entries_.find(key);
+    if (it == entries_.end())
+        it =
+            entries_
+                .emplace(key, services_.applications.entryForProgram(stream.executable, stream.applicationId))
+                .first;
+    return it->second;
 }
 
 bool AppVolumeMixer::publishRows(std::vector<AudioApp> rows) {

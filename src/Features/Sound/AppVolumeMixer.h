@@ -3,9 +3,11 @@
 #include "Features/Sound/AudioApp.h"
 #include "Features/Sound/MixEngine.h"
 #include "KuvoKit/WatchCount.h"
+#include "Platform/Applications.h"
 #include "Platform/AudioRouting.h"
 #include "Platform/Scheduler.h"
 
+#include <QCollator>
 #include <QObject>
 #include <QStringList>
 #include <chrono>
@@ -17,7 +19,6 @@
 
 namespace kuvo {
 
-class Applications;
 class AudioRouting;
 class AudioSystem;
 class Defaults;
@@ -115,6 +116,8 @@ private:
     void applyChanges(const AudioRouting::StreamChanges& changes);
     void showRows(const std::vector<AudioRouting::Stream>& streams);
     bool publishRows(std::vector<AudioApp> rows);
+    // The program's desktop entry, looked up once per program between full listings.
+    const std::optional<ApplicationEntry>& entryFor(const AudioRouting::Stream& stream);
     void forgetEndedProcesses();
     std::vector<AudioApp> tappedApps() const;
     QStringList signature(const std::vector<AudioApp>& tapped) const;
@@ -135,6 +138,9 @@ private:
     WatchCount watchers_;
     int watching_ = 0;
     std::vector<AudioApp> apps_;
+    // Desktop entries by (executable, application id): a lookup copies the whole list of entries.
+    std::map<std::pair<QString, QString>, std::optional<ApplicationEntry>> entries_;
+    QCollator collator_;                        // made once, not on every change
     std::vector<AudioRouting::Stream> streams_; // the last listing with the changes since applied
     bool listed_ = false;                       // `streams_` is from this run
     std::optional<QString> lastError_;

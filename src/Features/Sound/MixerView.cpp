@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
+#include <map>
 
 namespace kuvo {
 
@@ -160,22 +161,39 @@ void MixerView::updateRow(Row& row, const QString& name, float value, float max,
     row.slider->setValue(mixerPosition(value));
 }
 
-void MixerView::rebuildApps() {
-    for (Row& row : appRows_)
-        delete row.widget;
-    appRows_.clear();
-    rowKeys_.clear();
+void MixerView::syncAppRows() {
+    // Rows are kept by key: only a program that came gets a row made, only one that went loses its row.
+    std::map<QString, Row> kept;
+    for (std::size_t i = 0; i < appRows_.size(); ++i)
+        kept.emplace(rowKeys_[i], appRows_[i]);
+    std::vector<Row> rows;
+    std::vector<QString> keys;
     for (const AudioApp& app : state_.apps) {
-        Row row = makeRow({}, &app, listBody_);
-        row.widget->setFixedHeight(kMixerRowHeight);
-        listLayout_->insertWidget(listLayout_->count() - 1, row.widget);
-        connect(row.slider, &QSlider::valueChanged, this, [this, key = app.key](int position) {
-            for (const AudioApp& each : state_.apps)
-                if (each.key == key && onAppVolume) return onAppVolume(each, float(position) / kMixerSteps);
-        });
-        appRows_.push_back(row);
-        rowKeys_.push_back(app.key);
+        Row row;
+        if (const auto it = kept.find(app.key); it != kept.end()) {
+            row = it->second;
+            kept.erase(it);
+        } else {
+            row = makeRow({}, &app, listBody_);
+            row.widget->setFixedHeight(kMixerRowHeight);
+            connect(row.slider, &QSlider::valueChanged, this, [this, key = app.key](int position) {
+                for (const AudioApp& each : state_.apps)
+                    if (each.key == key && onAppVolume)
+                        return onAppVolume(each, float(position) / kMixerSteps);
+            });
+        }
+        rows.push_back(row);
+        keys.push_back(app.key);
     }
+    for (const auto& [key, row] : kept)
+        delete row.widget;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (listLayout_->indexOf(rows[i].widget) != int(i)) {
+            listLayout_->removeWidget(rows[i].widget);
+            listLayout_->insertWidget(int(i), rows[i].widget);
+        }
+    appRows_ = std::move(rows);
+    rowKeys_ = std::move(keys);
 }
 
 void MixerView::setState(State state) {
@@ -183,7 +201,7 @@ void MixerView::setState(State state) {
     std::vector<QString> keys;
     for (const AudioApp& app : state_.apps)
         keys.push_back(app.key);
-    if (keys != rowKeys_) rebuildApps();
+    if (keys != rowKeys_) syncAppRows();
     updateRow(everything_, T("Everything"), state_.systemVolume, 1, false);
     for (std::size_t i = 0; i < appRows_.size(); ++i) {
         const AudioApp& app = state_.apps[i];

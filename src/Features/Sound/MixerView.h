@@ -53,7 +53,7 @@ private:
     };
     Row makeRow(const QString& symbol, const AudioApp* app, QWidget* parent);
     void updateRow(Row& row, const QString& name, float value, float max, bool playing);
-    void rebuildApps();
+    void syncAppRows();
 
     State state_;
     Row everything_{};

@@ -58,16 +58,13 @@ void onIndex(pa_context*, std::uint32_t index, void* reply) {
     pa_threaded_mainloop_signal(r->loop, 0);
 }
 
-std::string inputProperty(const pa_proplist* list, const char* key) {
-    const char* value = list ? pa_proplist_gets(list, key) : nullptr;
-    return value ? value : "";
-}
-
 } // namespace
 
 PulseAudioRouting::PulseAudioRouting(std::string server)
-    : pulse_("Kuvo Control Mixer", std::move(server)),
-      worker_(std::make_unique<SerialWorkQueue>(workOwner_)) {
+    : pulse_("Kuvo Control Mixer", std::move(server)), worker_(std::make_unique<SerialWorkQueue>(workOwner_)),
+      streams_(
+          pulse_, [this](const InputInfo& input) { return isOurs(input); },
+          [this](const StreamChanges& changes) { Q_EMIT streamsChanged(changes); }) {
     pulse_.open(&PulseAudioRouting::onState, &PulseAudioRouting::onEvent, this);
 }
 
@@ -101,7 +98,7 @@ void PulseAudioRouting::onState(pa_context* context, void* self) {
                 pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr))
             pa_operation_unref(o);
         // Asked after the subscription: a change the listing misses comes as an event after it.
-        routing->askListing();
+        routing->streams_.askListing();
         // No call goes ahead before leftovers are cleared: a tap must never land on a stale sink. Ours
         // count too: on a new connection this object holds none.
         routing->leftovers_.clear(context, PulseLeftovers::Own::cleared, [routing] {
@@ -109,8 +106,7 @@ void PulseAudioRouting::onState(pa_context* context, void* self) {
             pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
         });
     } else if (!PA_CONTEXT_IS_GOOD(state)) {
-        const std::scoped_lock lock(routing->streamsLock_);
-        routing->knownListed_ = false;
+        routing->streams_.connectionLost();
     }
     pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
 }
@@ -119,25 +115,9 @@ void PulseAudioRouting::onEvent(pa_context* context, pa_subscription_event_type_
                                 void* self) {
     auto* routing = static_cast<PulseAudioRouting*>(self);
     if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;
-    const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-    if (kind == PA_SUBSCRIPTION_EVENT_REMOVE) {
-        const std::scoped_lock lock(routing->streamsLock_);
-        // Before this connection's listing, what is known is an older connection's.
-        const auto gone = routing->known_.find(index);
-        if (!routing->knownListed_ || gone == routing->known_.end()) return;
-        const std::int32_t pid = gone->second.pid;
-        routing->known_.erase(gone);
-        // A pid no stream holds may come back as another process.
-        if (std::ranges::none_of(routing->known_, [pid](const auto& e) { return e.second.pid == pid; }))
-            routing->owners_.erase(pid);
-        routing->touched_.insert(index);
-        routing->announce();
+    routing->streams_.follow(context, type, index);
+    if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap())
         return;
-    }
-    // Only the stream that changed is asked for.
-    if (pa_operation* o = pa_context_get_sink_input_info(context, index, &PulseAudioRouting::onChanged, self))
-        pa_operation_unref(o);
-    if (kind != PA_SUBSCRIPTION_EVENT_NEW || !routing->globalTap()) return;
     if (pa_operation* o =
             pa_context_get_sink_input_info(context, index, &PulseAudioRouting::onNewInput, self))
         pa_operation_unref(o);
@@ -148,7 +128,7 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
     auto* routing = static_cast<PulseAudioRouting*>(self);
     Tap* tap = routing->globalTap();
     if (eol != 0 || !info || !tap) return;
-    if (routing->isOurs(inputInfo(*info)) || info->sink == routing->globalSink_.index ||
+    if (routing->isOurs(InputInfo::of(*info)) || info->sink == routing->globalSink_.index ||
         info->sink == routing->mixerSink_.index ||
         std::ranges::find(tap->excluding, info->index) != tap->excluding.end())
         return;
@@ -156,48 +136,6 @@ void PulseAudioRouting::onNewInput(pa_context* context, const pa_sink_input_info
     if (pa_operation* o = pa_context_move_sink_input_by_index(context, info->index,
                                                               routing->globalSink_.index, nullptr, nullptr))
         pa_operation_unref(o);
-}
-
-void PulseAudioRouting::onListed(pa_context* context, const pa_sink_input_info* info, int eol, void* self) {
-    auto* routing = static_cast<PulseAudioRouting*>(self);
-    if (context != routing->pulse_.context()) return; // a connection dropped since
-    if (eol == 0 && info) {
-        if (auto stream = routing->describe(*info)) routing->listing_.push_back(std::move(*stream));
-        return;
-    }
-    routing->listingAsked_ = false;
-    if (eol < 0) {
-        pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
-        return; // asked again by the next call that needs it
-    }
-    {
-        const std::scoped_lock lock(routing->streamsLock_);
-        routing->known_.clear();
-        for (Stream& stream : std::exchange(routing->listing_, {}))
-            routing->known_.emplace(stream.id, std::move(stream));
-        std::erase_if(routing->owners_, [routing](const auto& owner) {
-            return std::ranges::none_of(routing->known_,
-                                        [&owner](const auto& e) { return e.second.pid == owner.first; });
-        });
-        routing->knownListed_ = true;
-        routing->touched_.clear();
-        routing->wholeChanged_ = true;
-        routing->announce();
-    }
-    pa_threaded_mainloop_signal(routing->pulse_.loop(), 0);
-}
-
-void PulseAudioRouting::onChanged(pa_context* context, const pa_sink_input_info* info, int eol, void* self) {
-    auto* routing = static_cast<PulseAudioRouting*>(self);
-    // None: the stream went before the answer, and its removal says so.
-    if (eol != 0 || !info || context != routing->pulse_.context()) return;
-    auto stream = routing->describe(*info);
-    if (!stream) return;
-    const std::scoped_lock lock(routing->streamsLock_);
-    if (!routing->knownListed_) return; // the listing on its way holds it
-    routing->known_.insert_or_assign(stream->id, std::move(*stream));
-    routing->touched_.insert(info->index);
-    routing->announce();
 }
 
 void PulseAudioRouting::onStreamState(pa_stream*, void* self) {
@@ -280,41 +218,12 @@ void PulseAudioRouting::forgetConnection() {
         sink->name.clear();
     }
     settled_ = false;
-    listingAsked_ = false;
-    const std::scoped_lock lock(streamsLock_);
-    knownListed_ = false;
+    streams_.forget();
 }
 
 int PulseAudioRouting::error() const {
     const int code = pulse_.context() ? pa_context_errno(pulse_.context()) : PA_ERR_CONNECTIONREFUSED;
     return code != 0 ? code : PA_ERR_UNKNOWN;
-}
-
-PulseAudioRouting::InputInfo PulseAudioRouting::inputInfo(const pa_sink_input_info& info) {
-    InputInfo input{info.index,
-                    info.sink,
-                    false,
-                    info.corked != 0,
-                    std::atoi(inputProperty(info.proplist, PA_PROP_APPLICATION_PROCESS_ID).c_str()),
-                    inputProperty(info.proplist, PA_PROP_APPLICATION_ID),
-                    inputProperty(info.proplist, PA_PROP_APPLICATION_NAME)};
-    if (input.name.empty()) input.name = info.name ? info.name : "";
-    return input;
-}
-
-std::optional<AudioRouting::Stream> PulseAudioRouting::describe(const pa_sink_input_info& info) {
-    const InputInfo input = inputInfo(info);
-    if (isOurs(input)) return std::nullopt;
-    auto owner = owners_.find(input.pid);
-    if (owner == owners_.end()) owner = owners_.emplace(input.pid, processOwner(input.pid)).first;
-    return Stream{.id = input.index,
-                  .pid = input.pid,
-                  .applicationId = QString::fromStdString(input.applicationId),
-                  .name = QString::fromStdString(input.name),
-                  .running = !input.corked,
-                  .ownerPid = owner->second.pid,
-                  .executable = owner->second.executable,
-                  .processName = owner->second.name};
 }
 
 std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
@@ -328,9 +237,9 @@ std::vector<PulseAudioRouting::InputInfo> PulseAudioRouting::inputs() {
             pa_threaded_mainloop_signal(l->loop, 0);
             return;
         }
-        l->inputs.push_back(inputInfo(*info));
+        l->inputs.push_back(InputInfo::of(*info));
     };
-    listed_ = pulse_.await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
+    pulse_.await(pa_context_get_sink_input_info_list(pulse_.context(), each, &listing));
     for (auto& input : listing.inputs)
         input.own = isOurs(input);
     return listing.inputs;
@@ -466,32 +375,11 @@ bool PulseAudioRouting::isAvailable() const {
     return pulse_.isReady();
 }
 
-void PulseAudioRouting::askListing() {
-    if (listingAsked_) return;
-    listing_.clear();
-    pa_operation* o =
-        pa_context_get_sink_input_info_list(pulse_.context(), &PulseAudioRouting::onListed, this);
-    listingAsked_ = o != nullptr;
-    if (o) pa_operation_unref(o);
-}
-
 bool PulseAudioRouting::listed() {
-    const auto known = [this] {
-        const std::scoped_lock lock(streamsLock_);
-        return knownListed_;
-    };
     if (!ready()) return false;
-    if (!known()) askListing();
+    if (!streams_.isListed()) streams_.askListing();
     // A server that is there but said nothing in time is hung, not empty.
-    return pulse_.waitFor([&] { return known() || !pulse_.isReady(); }) && known();
-}
-
-std::vector<AudioRouting::Stream> PulseAudioRouting::knownStreams() const {
-    std::vector<Stream> result;
-    result.reserve(known_.size());
-    for (const auto& [id, stream] : known_)
-        result.push_back(stream);
-    return result;
+    return pulse_.waitFor([&] { return streams_.isListed() || !pulse_.isReady(); }) && streams_.isListed();
 }
 
 std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
@@ -499,19 +387,11 @@ std::vector<AudioRouting::Stream> PulseAudioRouting::streams() {
     pa_threaded_mainloop_lock(pulse_.loop());
     const bool known = listed();
     pa_threaded_mainloop_unlock(pulse_.loop());
-    const std::scoped_lock lock(streamsLock_);
-    return known ? knownStreams() : std::vector<Stream>();
+    return known ? streams_.known() : std::vector<Stream>();
 }
 
 void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::vector<Stream>)> done) {
-    {
-        const std::scoped_lock lock(streamsLock_);
-        if (knownListed_) {
-            readers_.push_back({receiver, std::move(done)});
-            announce();
-            return;
-        }
-    }
+    if (streams_.isListed()) return streams_.handOver(receiver, std::move(done));
     // A hung server is asked again until it answers or goes; the caller keeps what it had meanwhile.
     worker_->run(
         [this] {
@@ -526,42 +406,8 @@ void PulseAudioRouting::readStreams(QObject* receiver, std::function<void(std::v
         [this, receiver = QPointer(receiver), done = std::move(done)](bool known) mutable {
             if (!receiver) return;
             if (!known) return done({});
-            const std::scoped_lock lock(streamsLock_);
-            readers_.push_back({receiver, std::move(done)});
-            announce();
+            streams_.handOver(receiver, std::move(done));
         });
-}
-
-void PulseAudioRouting::announce() {
-    if (std::exchange(announcing_, true)) return;
-    QMetaObject::invokeMethod(this, &PulseAudioRouting::deliver, Qt::QueuedConnection);
-}
-
-void PulseAudioRouting::deliver() {
-    StreamChanges changes;
-    std::vector<Reader> readers;
-    std::vector<Stream> listing;
-    {
-        const std::scoped_lock lock(streamsLock_);
-        announcing_ = false;
-        changes.whole = std::exchange(wholeChanged_, false);
-        if (changes.whole) {
-            changes.changed = knownStreams();
-        } else {
-            for (const std::uint32_t id : touched_)
-                if (const auto it = known_.find(id); it != known_.end())
-                    changes.changed.push_back(it->second);
-                else
-                    changes.removed.push_back(id);
-        }
-        touched_.clear();
-        readers = std::exchange(readers_, {});
-        // Read with the changes, so a listing never goes back behind a batch already handed over.
-        if (!readers.empty()) listing = knownListed_ ? knownStreams() : std::vector<Stream>();
-    }
-    if (changes.whole || !changes.changed.empty() || !changes.removed.empty()) Q_EMIT streamsChanged(changes);
-    for (Reader& reader : readers)
-        if (reader.receiver) reader.done(listing);
 }
 
 void PulseAudioRouting::runInOrder(QObject* receiver, std::function<void()> work,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/AudioRouting.h"
-#include "Platform/Linux/ProcessOwner.h"
+#include "Platform/Linux/PulseAudioStreams.h"
 #include "Platform/Linux/PulseConnection.h"
 #include "Platform/Linux/PulseLeftovers.h"
 #include "Platform/Linux/SampleRing.h"
@@ -33,9 +33,7 @@ class SerialWorkQueue;
 // server lock. A call that finds the connection lost connects anew, and what lived on the old
 // connection is gone with it.
 //
-// The applications' streams are listed once per connection and then followed by the server's events on
-// the server thread: only a stream that changed is asked for, and its owner is read under /proc once per
-// process. The main thread gets the changes of a burst in one batch and listings from what is known.
+// The applications' streams are followed by `PulseAudioStreams` on this connection.
 class PulseAudioRouting final : public AudioRouting {
     Q_OBJECT
 public:
@@ -106,42 +104,22 @@ private:
         std::string name{};
         std::string monitor() const { return name + ".monitor"; }
     };
-    struct InputInfo {
-        std::uint32_t index = PA_INVALID_INDEX;
-        std::uint32_t sink = PA_INVALID_INDEX;
-        bool own = false;
-        bool corked = false;
-        std::int32_t pid = 0;
-        std::string applicationId, name;
-    };
+    using InputInfo = PulseAudioStreams::Input;
 
     static void onState(pa_context* context, void* self);
     static void onEvent(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index,
                         void* self);
     static void onNewInput(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
-    static void onListed(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
-    static void onChanged(pa_context* context, const pa_sink_input_info* info, int eol, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onRead(pa_stream* stream, std::size_t bytes, void* capture);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* mixer);
-
-    // Main thread: hands the changes gathered since the last batch, and the listings asked for, over.
-    void deliver();
-    // With `streamsLock_` held: a delivery is on its way.
-    void announce();
-    std::vector<Stream> knownStreams() const;
 
     // All below with the server lock held.
     bool ready();
     // Whether the streams are listed on a live connection; waits a bounded time for the listing.
     bool listed();
-    void askListing();
-    // The stream as the program sees it, none when it is ours.
-    std::optional<Stream> describe(const pa_sink_input_info& info);
-    static InputInfo inputInfo(const pa_sink_input_info& info);
     void forgetConnection();
     int error() const;
-    // Sets `listed_`: whether the server answered the listing in time.
     std::vector<InputInfo> inputs();
     std::optional<std::uint32_t> sinkIndex(const std::string& name);
     int ensureSink(OwnSink& sink);
@@ -154,7 +132,6 @@ private:
     Tap* globalTap();
 
     PulseConnection pulse_;
-    bool listed_ = false;
     std::atomic<bool> closing_ = false;
     QObject workOwner_;
     std::unique_ptr<SerialWorkQueue> worker_; // the program's calls that wait on the server, one at a time
@@ -165,23 +142,7 @@ private:
     std::map<std::uint32_t, std::unique_ptr<Tap>> taps_;
     std::map<std::uint32_t, std::unique_ptr<Mixer>> mixers_;
     std::uint32_t nextId_ = 1;
-    // Owners by pid, kept while a stream of the pid is known: a process keeps its name while it lives.
-    std::map<std::int32_t, ProcessOwner> owners_;
-    std::vector<Stream> listing_; // a connection's listing as it comes in
-    bool listingAsked_ = false;
-
-    struct Reader {
-        QPointer<QObject> receiver;
-        std::function<void(std::vector<Stream>)> done;
-    };
-    // Shared by the server thread, which follows the streams, and the main thread, which takes them.
-    mutable std::mutex streamsLock_;
-    std::map<std::uint32_t, Stream> known_;
-    bool knownListed_ = false;        // `known_` is the live connection's
-    std::set<std::uint32_t> touched_; // changed or gone since the last batch
-    bool wholeChanged_ = false;       // listed anew since the last batch
-    std::vector<Reader> readers_;
-    bool announcing_ = false;
+    PulseAudioStreams streams_;
 };
 
 } // namespace kuvo

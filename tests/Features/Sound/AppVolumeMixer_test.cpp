@@ -348,6 +348,27 @@ TEST_F(AppVolumeMixerTest, TheServersChangesUpdateTheRowsWithoutAListing) {
     EXPECT_TRUE(test.routing->mixers.empty()) << "the tapped row went with the old list";
 }
 
+// A volume set elsewhere comes as a stream that changed but looks as before: the rows and the engine stay
+// as they are, while the work on the engine is still on its way too.
+TEST_F(AppVolumeMixerTest, AChangeNoRowShowsLeavesRowsAndEngineBe) {
+    test.defaults.set(QString::fromUtf8(SoundSettings::appVolumes), Json{{"org.a", 0.5}});
+    play(50, 500, true, QStringLiteral("org.a"));
+    play(51, 510, true, QStringLiteral("org.b"));
+    test.routing->holdWork = true;
+    mixer().start();
+    ASSERT_EQ(test.routing->heldWork(), 1u) << "the engine's start";
+    int shown = 0;
+    QObject::connect(&mixer(), &AppVolumeMixer::appsChanged, [&shown] { ++shown; });
+
+    test.routing->announce({{stream(50, 500, true, QStringLiteral("org.a"))}});
+    EXPECT_EQ(test.routing->heldWork(), 1u) << "nothing more for the engine";
+    test.routing->announce({{stream(51, 510, false, QStringLiteral("org.b"))}});
+    EXPECT_EQ(shown, 1) << "a pause still shows";
+    EXPECT_EQ(keys(), QStringList{"org.a"});
+    test.routing->runHeldWork();
+    EXPECT_EQ(mixer().engineSignature(), QStringList{"org.a:[50]"});
+}
+
 // The stream list comes when the server answers: nothing waits for it, reads asked for meanwhile run once
 // after it, and an answer that finds the mixer stopped changes nothing.
 TEST_F(AppVolumeMixerTest, StreamListsArriveWhenTheServerAnswersAndNeverAfterAStop) {

@@ -160,6 +160,24 @@ TEST_F(MixerPanelTest, ItsViewIsMadeAheadAndFollowsTheRowsWhileHidden) {
     EXPECT_EQ(panel().view()->sliders().size(), 4u);
 }
 
+// A program that starts or stops while the panel is open adds or drops its own row only: the others'
+// sliders stay, so one under the user's hand is never made anew mid-drag.
+TEST_F(MixerPanelTest, RowsComeAndGoAloneWhileItIsOpen) {
+    sound.start();
+    playing(2);
+    panel().show();
+    const QPointer<QSlider> kept = panel().view()->sliders()[1];
+    playing(3);
+    ASSERT_EQ(panel().view()->sliders().size(), 4u);
+    EXPECT_EQ(panel().view()->sliders()[1], kept.data());
+    const QStringList shown = labels();
+    EXPECT_LT(shown.indexOf(QStringLiteral("app01")), shown.indexOf(QStringLiteral("app02")))
+        << shown.join(',').toStdString();
+    playing(1);
+    ASSERT_EQ(panel().view()->sliders().size(), 2u);
+    EXPECT_EQ(panel().view()->sliders()[1], kept.data());
+}
+
 TEST_F(MixerPanelTest, Pictures) {
     const QString folder = QStringLiteral(KUVO_BINARY_DIR "/pictures/sound");
     QDir().mkpath(folder);
