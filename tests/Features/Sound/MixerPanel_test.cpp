@@ -170,6 +170,7 @@ TEST_F(MixerPanelTest, RowsComeAndGoAloneWhileItIsOpen) {
     playing(3);
     ASSERT_EQ(panel().view()->sliders().size(), 4u);
     EXPECT_EQ(panel().view()->sliders()[1], kept.data());
+    QCoreApplication::processEvents(); // a row laid out in a shown list shows on the next turn
     const QStringList shown = labels();
     EXPECT_LT(shown.indexOf(QStringLiteral("app01")), shown.indexOf(QStringLiteral("app02")))
         << shown.join(',').toStdString();
