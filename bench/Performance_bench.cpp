@@ -5,21 +5,17 @@
 // sampler's workers is done and taken in on this (the main) thread.
 // BM_TickWithProcesses  one full-detail tick that takes the process snapshot; "vs_bare" is its time over a
 //                       bare loop that opens and reads each /proc/<pid>/stat once, measured in the same
-//                       iterations (the goal: at most 1.2); "read_vs_bare" the process table's reading
-//                       alone on this thread, so the rest of the round (the hops to the workers and
-//                       back, the results applied) shows as the difference
+//                       iterations (the goal: at most 1.2)
 // BM_TickWithoutProcesses  the full-detail tick between two snapshots (the goal: under 0.3 ms)
 // BM_PsListing, BM_TopListing  `ps -eo pid,comm,time,rss` and `top -bn1` to their end, each beside the same
 //                       program asked for its version (its start), for comparison; the summary after the
 //                       run gives vs_bare first, then the tick's share of each listing less its start (the
 //                       goal: at most 0.1 of ps), then of the whole run for context
-#include "Features/Performance/ProcessTable.h"
 #include "Features/Performance/SystemStats.h"
 #include "Features/Performance/TemperatureSensors.h"
 #include "ManualScheduler.h"
 #include "Platform/Linux/SystemClock.h"
 #include "ProgramRun.h"
-#include "Verdict.h"
 
 #include <QCoreApplication>
 
@@ -128,8 +124,7 @@ double seconds(std::chrono::steady_clock::duration duration) {
 void BM_TickWithProcesses(benchmark::State& state) {
     const SleepingChildren children(childCount);
     Sampler sampler;
-    double bare = 0, timed = 0, read = 0;
-    ProcessTable table(SystemFiles("/")); // the snapshot's reading alone, here, beside the bare loop
+    double bare = 0, timed = 0;
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -137,9 +132,6 @@ void BM_TickWithProcesses(benchmark::State& state) {
         const auto bareStart = std::chrono::steady_clock::now();
         listed = bareStatLoop();
         bare += seconds(std::chrono::steady_clock::now() - bareStart);
-        const auto readStart = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(table.sample({}));
-        read += seconds(std::chrono::steady_clock::now() - readStart);
         const auto tickStart = std::chrono::steady_clock::now();
         state.ResumeTiming();
         sampler.round();
@@ -150,7 +142,6 @@ void BM_TickWithProcesses(benchmark::State& state) {
     state.counters["processes"] = listed;
     state.counters["bare_ms"] = bare / double(state.iterations()) * 1e3;
     state.counters["vs_bare"] = timed / bare;
-    state.counters["read_vs_bare"] = read / bare;
     secondsPerRun["tick"] = timed / double(state.iterations());
     vsBare = timed / bare;
 }
@@ -244,19 +235,18 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const auto tick = secondsPerRun.find("tick");
     if (tick == secondsPerRun.end()) return 0;
-    const double shownBare = verdict::shownUp(vsBare, 3);
-    std::printf("tick with processes / a bare /proc loop in this process: %.3f (goal ≤ 1.2) %s\n", shownBare,
-                shownBare <= 1.2 ? "met" : "MISSED");
+    std::printf("tick with processes / a bare /proc loop in this process: %.3f (goal ≤ 1.2) %s\n", vsBare,
+                vsBare <= 1.2 ? "met" : "MISSED");
     for (const char* other : {"ps", "top"}) {
         const auto found = secondsPerRun.find(other);
         if (found == secondsPerRun.end() || found->second <= 0) continue;
         const double work = found->second - startSecondsPerRun[other];
-        const double ratio = verdict::shownUp(work > 0 ? tick->second / work : 0, 3);
-        std::printf("tick with processes / %s less its start: %.3f (%s: %.2f − %.2f ms)%s\n", other, ratio,
-                    other, found->second * 1e3, startSecondsPerRun[other] * 1e3,
-                    std::string_view(other) == "ps"
-                        ? (work > 0 && ratio <= 0.1 ? ", goal ≤ 0.1 met" : ", goal ≤ 0.1 MISSED")
-                        : "");
+        std::printf(
+            "tick with processes / %s less its start: %.3f (%s: %.2f − %.2f ms)%s\n", other,
+            work > 0 ? tick->second / work : 0, other, found->second * 1e3, startSecondsPerRun[other] * 1e3,
+            std::string_view(other) == "ps"
+                ? (work > 0 && tick->second / work <= 0.1 ? ", goal ≤ 0.1 met" : ", goal ≤ 0.1 MISSED")
+                : "");
         std::printf("  context: tick with processes / whole %s run: %.3f\n", other,
                     tick->second / found->second);
     }

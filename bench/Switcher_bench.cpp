@@ -17,7 +17,6 @@
 #include "Platform/Linux/XCompositeScreenCapture.h"
 #include "Platform/Linux/XConnection.h"
 #include "ProgramRun.h"
-#include "Verdict.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -233,8 +232,7 @@ int main(int argc, char** argv) {
     // Ours is resident: the program is running and its key grabbed, as it is for a user; rofi starts a
     // process per press. The first opening of a just-started program is the nearest to rofi's cold one.
     if (!opening.empty() && !rofi.empty()) {
-        const double first = verdict::shownUp(opening.front() / median(rofi), 2),
-                     later = verdict::shownUp(median(opening) / median(rofi), 2);
+        const double first = opening.front() / median(rofi), later = median(opening) / median(rofi);
         std::printf(
             "open to first frame with 50 windows, ours resident, rofi started per press: first opening "
             "like for like %.2f (goal: at most 0.5, %s), later openings %.2f (goal: at most 0.5, %s)\n",

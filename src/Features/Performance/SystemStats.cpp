@@ -17,7 +17,6 @@ SystemStats::SystemStats(Services services, QObject* parent)
       deviceReader_(
           std::make_shared<const SystemProbes>(services.probes.files(), nullptr, services.probes.home())),
       sensorReader_(std::make_shared<const TemperatureSensors>(services.temperatures)),
-      processTable_(std::make_shared<ProcessTable>(services.processes.files())),
       counters_(*this, services.runner), devices_(*this, services.runner),
       processes_(*this, services.runner) {
     if (const auto memory = services_.probes.memory())
@@ -36,10 +35,7 @@ void SystemStats::start(Detail detail) {
 }
 
 void SystemStats::stop() {
-    if (!timer_) return;
     timer_.reset();
-    // On the table's worker, after a snapshot under way.
-    if (detail_ == Detail::full) processes_.queue.run([table = processTable_] { table->release(); });
 }
 
 void SystemStats::setSampleHistories(History cpu, History gpu, History memory, History networkIn,
@@ -113,8 +109,8 @@ void SystemStats::sample() {
         if (ticks_ % 2 == 0)
             launch(
                 processes_,
-                [table = processTable_, names = services_.processes.applicationNames()] {
-                    return table->sample(names);
+                [files = services_.processes.files(), names = services_.processes.applicationNames()] {
+                    return TopProcesses::sample(files, names);
                 },
                 [this, at](std::vector<TopProcesses::Sample> samples) {
                     takeProcesses(std::move(samples), at);

@@ -2,7 +2,6 @@
 
 #include "Features/Performance/CPUTicks.h"
 #include "Features/Performance/MemorySample.h"
-#include "Features/Performance/ProcessTable.h"
 #include "Features/Performance/SystemProbes.h"
 #include "Features/Performance/Temperature.h"
 #include "Features/Performance/TemperatureSensors.h"
@@ -51,8 +50,7 @@ public:
 
     // Samples now and every 2 s. Does nothing in sample mode or while running, so the first detail holds.
     void start(Detail detail);
-    // Stops the timer; histories and last readings stay, so a restart continues them. The process files
-    // kept open for the snapshots are closed.
+    // Stops the timer; histories and last readings stay, so a restart continues them.
     void stop();
     bool isRunning() const { return timer_ != nullptr; }
     Detail detail() const { return detail_; }
@@ -187,7 +185,6 @@ private:
     std::shared_ptr<const SystemProbes> counterReader_;
     std::shared_ptr<const SystemProbes> deviceReader_;
     std::shared_ptr<const TemperatureSensors> sensorReader_;
-    std::shared_ptr<ProcessTable> processTable_;
     Lane counters_, devices_, processes_; // last: gone first, so no reading comes back to the rest
 };
 

@@ -1,6 +1,5 @@
 #include "Features/Performance/TopProcesses.h"
 
-#include "Features/Performance/ProcessTable.h"
 #include "Platform/Windows.h"
 
 #include "Platform/SystemText.h"
@@ -8,32 +7,67 @@
 #include <QCollator>
 #include <algorithm>
 #include <charconv>
-#include <optional>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace kuvo {
 
 namespace {
 
+std::optional<std::int32_t> pidOf(std::string_view name) {
+    std::int32_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end != name.data() + name.size() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
 // Orders by the measure, highest first, then by name as people sort them, ignoring case.
 template <class Measure>
 std::vector<TopProcesses::Usage> top(std::vector<TopProcesses::Usage> usages, std::size_t limit,
                                      Measure measure) {
-    // Made only for a tie: most snapshots have none among the leaders.
-    std::optional<QCollator> collator;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto before = [&](const TopProcesses::Usage& a, const TopProcesses::Usage& b) {
         if (measure(a) != measure(b)) return measure(a) > measure(b);
-        if (!collator) {
-            collator.emplace();
-            collator->setCaseSensitivity(Qt::CaseInsensitive);
-        }
-        if (const int order = collator->compare(a.name, b.name); order != 0) return order < 0;
+        if (const int order = collator.compare(a.name, b.name); order != 0) return order < 0;
         return a.pid < b.pid;
     };
     const std::size_t kept = std::min(limit, usages.size());
     std::partial_sort(usages.begin(), usages.begin() + std::ptrdiff_t(kept), usages.end(), before);
     usages.resize(kept);
     return usages;
+}
+
+// A process's stat line, relative to the open /proc folder (a shorter lookup than the whole path). The
+// kernel writes the line in one piece into a buffer that holds it, so a short read is its end and one
+// read does for nearly every process; `buffer` keeps its size between calls.
+std::optional<std::string_view> readStat(int folder, const char* relative, std::string& buffer) {
+    constexpr std::size_t first = 4096;
+    constexpr std::size_t largest = 1 << 20;
+    if (buffer.size() < first) buffer.resize(first);
+    const int fd = ::openat(folder, relative, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::size_t used = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data() + used, buffer.size() - used);
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        used += std::size_t(got);
+        if (got == 0 || used < buffer.size()) break;
+        if (buffer.size() >= largest) {
+            ok = false;
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return std::string_view(buffer.data(), used);
 }
 
 } // namespace
@@ -69,7 +103,7 @@ TopProcesses::ApplicationNames TopProcesses::windowApplicationNames(const Window
     };
 }
 
-std::optional<TopProcesses::StatFields> TopProcesses::parseFields(std::string_view text) {
+std::optional<TopProcesses::Sample> TopProcesses::parseStat(std::int32_t pid, std::string_view text) {
     // "pid (comm) state ppid …": the name may hold spaces and ")" itself, so it ends at the last ")".
     const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
@@ -92,24 +126,13 @@ std::optional<TopProcesses::StatFields> TopProcesses::parseFields(std::string_vi
         if (error != std::errc() || parsed != token.data() + token.size()) return std::nullopt;
     }
     if (utime < 0 || stime < 0) return std::nullopt;
-    return StatFields{comm, utime + stime, rss};
-}
-
-std::optional<TopProcesses::Sample> TopProcesses::parseStat(std::int32_t pid, std::string_view text) {
-    const auto fields = parseFields(text);
-    if (!fields) return std::nullopt;
-    return sampleOf(pid, processName(pid, fields->command), *fields);
-}
-
-QString TopProcesses::processName(std::int32_t pid, std::string_view command) {
-    return command.empty()
-               ? QStringLiteral("PID %1").arg(pid)
-               : SystemText::repaired(QString::fromUtf8(command.data(), qsizetype(command.size())));
-}
-
-TopProcesses::Sample TopProcesses::sampleOf(std::int32_t pid, QString name, const StatFields& fields) {
-    return {pid, std::move(name), double(fields.ticks) * secondsPerTick(),
-            double(std::max<std::int64_t>(fields.pages, 0)) * pageBytes()};
+    Sample sample;
+    sample.pid = pid;
+    sample.name = comm.empty() ? QStringLiteral("PID %1").arg(pid)
+                               : SystemText::repaired(QString::fromUtf8(comm.data(), qsizetype(comm.size())));
+    sample.cpuSeconds = double(utime + stime) * secondsPerTick();
+    sample.memory = double(std::max<std::int64_t>(rss, 0)) * pageBytes();
+    return sample;
 }
 
 std::unordered_map<std::int32_t, QString> TopProcesses::applicationNames() const {
@@ -123,32 +146,45 @@ std::vector<TopProcesses::Sample> TopProcesses::sample() const {
 std::vector<TopProcesses::Sample>
 TopProcesses::sample(const SystemFiles& files,
                      const std::unordered_map<std::int32_t, QString>& applications) {
-    return ProcessTable(files).sample(applications);
+    std::vector<Sample> samples;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(files.path("proc").c_str()), ::closedir);
+    if (!dir) return samples;
+    const int folder = ::dirfd(dir.get());
+    std::string buffer;
+    std::string relative;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        const auto pid = pidOf(name);
+        if (!pid) continue;
+        relative.assign(name).append("/stat");
+        // Gone since the listing, or unreadable: left out.
+        const auto text = readStat(folder, relative.c_str(), buffer);
+        if (!text) continue;
+        auto sample = parseStat(*pid, *text);
+        if (!sample) continue;
+        if (const auto found = applications.find(*pid);
+            found != applications.end() && !found->second.isEmpty())
+            sample->name = SystemText::repaired(found->second);
+        samples.push_back(std::move(*sample));
+    }
+    return samples;
 }
 
 std::vector<TopProcesses::Usage> TopProcesses::cpuUsage(const std::vector<Sample>& earlier,
                                                         const std::vector<Sample>& later, double seconds) {
     std::vector<Usage> usages;
     if (!(seconds > 0)) return usages;
-    // By id, a later sample of an id after the earlier, so that the one found is the last; /proc lists
-    // in id order already, which keeps this sort cheap.
-    std::vector<std::pair<std::int32_t, double>> before;
+    std::unordered_map<std::int32_t, double> before;
     before.reserve(earlier.size());
     for (const Sample& sample : earlier)
-        before.emplace_back(sample.pid, sample.cpuSeconds);
-    std::stable_sort(before.begin(), before.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        before[sample.pid] = sample.cpuSeconds;
     usages.reserve(later.size());
     for (const Sample& sample : later) {
-        const auto after =
-            std::upper_bound(before.begin(), before.end(), sample.pid,
-                             [](std::int32_t pid, const auto& entry) { return pid < entry.first; });
-        if (after == before.begin() || std::prev(after)->first != sample.pid) continue;
-        const double earlierSeconds = std::prev(after)->second;
+        const auto found = before.find(sample.pid);
         // A process with less time than before is a new one under a reused id.
-        if (sample.cpuSeconds < earlierSeconds) continue;
+        if (found == before.end() || sample.cpuSeconds < found->second) continue;
         usages.push_back(
-            {sample.pid, sample.name, (sample.cpuSeconds - earlierSeconds) / seconds * 100, sample.memory});
+            {sample.pid, sample.name, (sample.cpuSeconds - found->second) / seconds * 100, sample.memory});
     }
     return usages;
 }

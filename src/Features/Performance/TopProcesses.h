@@ -51,19 +51,8 @@ public:
     static std::vector<Sample> sample(const SystemFiles& files,
                                       const std::unordered_map<std::int32_t, QString>& applications);
 
-    // What one process's /proc/<pid>/stat line gives, its command pointing into the line.
-    struct StatFields {
-        std::string_view command;
-        std::int64_t ticks = 0; // user + system
-        std::int64_t pages = 0; // resident
-    };
-    // A stat line's fields; nothing when it does not parse. The command runs to the last ")".
-    static std::optional<StatFields> parseFields(std::string_view text);
-    // One process's /proc/<pid>/stat; nothing when it does not parse.
+    // One process's /proc/<pid>/stat; nothing when it does not parse. The name runs to the last ")".
     static std::optional<Sample> parseStat(std::int32_t pid, std::string_view text);
-    // The name a stat line's command gives: "PID <id>" when it is empty.
-    static QString processName(std::int32_t pid, std::string_view command);
-    static Sample sampleOf(std::int32_t pid, QString name, const StatFields& fields);
     static std::vector<Usage> cpuUsage(const std::vector<Sample>& earlier, const std::vector<Sample>& later,
                                        double seconds);
     static std::vector<Usage> topByCPU(std::vector<Usage> usages, std::size_t limit, double threshold);

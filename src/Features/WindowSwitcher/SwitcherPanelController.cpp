@@ -10,7 +10,6 @@
 #include "Support/Text.h"
 
 #include <QBackingStore>
-#include <QCoreApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <QTextBoundaryFinder>
@@ -58,7 +57,7 @@ void SwitcherPanelController::show(std::vector<SwitcherWindow> windows, int init
     model_.itemSize = thumbnails ? QSizeF(210, 168) : QSizeF(152, 132);
     model_.cellFrames.clear();
     ++capture_;
-    if (thumbnails) captureThumbnails(model_.allWindows, true);
+    if (thumbnails) captureThumbnails(model_.allWindows);
     if (!panel_) makePanel();
     if (view_) {
         view_->hide();
@@ -81,7 +80,7 @@ void SwitcherPanelController::show(std::vector<SwitcherWindow> windows, int init
     startFollowingMouse();
 }
 
-void SwitcherPanelController::prepare(bool previews) {
+void SwitcherPanelController::prepare() {
     if (panel_) return;
     makePanel();
     // A grid as large as a session shows (four full rows), so the window's pixel buffer is made at its
@@ -98,32 +97,17 @@ void SwitcherPanelController::prepare(bool previews) {
     view->setTranslucent(services_.displays.compositing());
     panel_->layout()->addWidget(view);
     relayout();
-    // The toolkit paints a window only once it is exposed, which one kept off every screen never is: the
-    // grid is drawn straight into the window's pixel buffer, which makes that buffer (megabytes, their
-    // pages touched) and loads what the cells draw with. Before the window is shown, so that it is mapped
-    // no longer than before.
-    panel_->winId();
-    if (QBackingStore* store = panel_->backingStore()) {
-        const QRegion all(panel_->rect());
-        store->resize(panel_->size());
-        store->beginPaint(all);
-        panel_->render(store->paintDevice(), QPoint(), all);
-        store->endPaint();
-    }
     // Left of and above every screen, whose coordinates start at 0; the panel never takes the focus.
     const QPoint at = panel_->pos();
     panel_->move(-panel_->width() - 10000, -panel_->height() - 10000);
     panel_->show();
+    view->repaint();
+    if (QBackingStore* store = panel_->backingStore()) store->flush(QRegion(panel_->rect()));
     panel_->hide();
     panel_->move(at);
     delete view.data();
     model_.allWindows.clear();
     model_.setWindows({});
-    // The previews' path too (the display server's copies of the windows, the reading worker and its
-    // buffers), with the windows open now; given back unless a session has begun meanwhile.
-    if (previews)
-        captureThumbnails(
-            WindowEnumerator::windows(services_.windows, false, QCoreApplication::applicationPid()), false);
 }
 
 SwitcherView* SwitcherPanelController::view() const {
@@ -305,19 +289,16 @@ void SwitcherPanelController::click(int index) {
     if (onCommit) onCommit();
 }
 
-void SwitcherPanelController::captureThumbnails(const std::vector<SwitcherWindow>& windows, bool show) {
+void SwitcherPanelController::captureThumbnails(const std::vector<SwitcherWindow>& windows) {
     std::vector<WindowId> ids;
     ids.reserve(windows.size());
     for (const SwitcherWindow& window : windows)
         ids.push_back(window.id);
     if (ids.empty()) return;
     services_.capture.captureWindows(
-        ids, previewSide, [self = QPointer(this), number = capture_, show](ScreenCapture::Images images) {
+        ids, previewSide, [self = QPointer(this), number = capture_](ScreenCapture::Images images) {
             if (!self || number != self->capture_) return;
-            if (show)
-                self->model_.setThumbnails(std::move(images));
-            else
-                self->services_.capture.releaseWindows();
+            self->model_.setThumbnails(std::move(images));
         });
 }
 

@@ -50,9 +50,8 @@ public:
     void show(std::vector<SwitcherWindow> windows, int initialSelection, bool thumbnails);
     void hide();
     // Before the first session, off the key's path: makes the panel's window and draws a grid of sample
-    // cells in it once off every screen, and with `previews` reads the open windows' previews once, so
-    // the first session costs what a later one does.
-    void prepare(bool previews);
+    // cells in it once off every screen, so the first session costs what a later one does.
+    void prepare();
     void advance(int step);
     void advanceRow(int rows);
     void filterAppend(const QString& text);
@@ -85,8 +84,7 @@ private:
     void relayout();
     void applyFilter(bool keepSelection);
     void remove(const std::vector<WindowId>& ids);
-    // Shows the previews in the grid when they come, or with `show` false only gives the windows back.
-    void captureThumbnails(const std::vector<SwitcherWindow>& windows, bool show);
+    void captureThumbnails(const std::vector<SwitcherWindow>& windows);
     // Loads the first application icon still missing from the session numbered `session`, then the next
     // in a later turn of the event loop.
     void loadNextIcon(std::uint64_t session);

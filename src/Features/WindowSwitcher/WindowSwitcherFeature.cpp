@@ -134,8 +134,7 @@ void WindowSwitcherFeature::start() {
     scheduleRetryIfNeeded();
     // Once the start is done and off the key's path: the first session then costs what a later one does.
     QTimer::singleShot(0, this, [this] {
-        if (running_ && !sessionActive_)
-            panel_->prepare(showThumbnails_ && permissions_.screenRecordingGranted());
+        if (running_ && !sessionActive_) panel_->prepare();
     });
 }
 
