@@ -179,6 +179,7 @@ TEST_F(SessionTest, AFullScreenAreaHasItsPanelOverItsTop) {
     EXPECT_EQ(test.screenCapture->openedAreas, std::vector<QRectF>{QRectF(0, 0, 1440, 900 - panel.height())});
     session->hud()->doneButton()->click();
     ASSERT_TRUE(ended());
+    ASSERT_TRUE(copiedInTime()) << "nothing copied";
     EXPECT_EQ(copied(), sessionFrame(0));
 }
 
